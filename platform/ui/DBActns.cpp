@@ -1,0 +1,108 @@
+// Dataset actions: a data link tells the action about every change of the
+// dataset's state, position or content, and the action re-checks itself.
+#include "platform/ui/DBActns.h"
+
+#include "platform/data/DB.h"
+
+class TDataSetActionLink : public TDataLink {
+public:
+    explicit TDataSetActionLink(TDataSetAction* Action) : FAction(Action) {}
+
+protected:
+    void ActiveChanged() override { FAction->Update(); }
+    void EditingChanged() override { FAction->Update(); }
+    void DataSetChanged() override {
+        TDataLink::DataSetChanged();
+        FAction->Update();
+    }
+    void DataSetScrolled(Integer Distance) override {
+        TDataLink::DataSetScrolled(Distance);
+        FAction->Update();
+    }
+
+private:
+    TDataSetAction* FAction;
+};
+
+namespace {
+bool InEditModes(const TDataSet* d) {
+    return d->State() == dsEdit || d->State() == dsInsert;
+}
+} // namespace
+
+TDataSetAction::TDataSetAction(TComponent* AOwner)
+    : TAction(AOwner), FLink(std::make_unique<TDataSetActionLink>(this)) {}
+
+TDataSetAction::~TDataSetAction() {
+    FLink->SetDataSource(nullptr);
+}
+
+TDataSource* TDataSetAction::DataSource() const {
+    return FLink->DataSource();
+}
+
+void TDataSetAction::SetDataSource(TDataSource* Value) {
+    FLink->SetDataSource(Value);
+    Update();
+}
+
+TDataSet* TDataSetAction::DataSet() const {
+    return FLink->DataSet();
+}
+
+bool TDataSetAction::Update() {
+    if (TAction::Update()) return true;
+    TDataSet* d = DataSet();
+    SetEnabled(d && CanRun(d));
+    return true;
+}
+
+bool TDataSetAction::Execute() {
+    Update();
+    if (!Enabled()) return false;
+    if (OnExecute || (ActionList() && ActionList()->OnExecute)) return TAction::Execute();
+    if (TDataSet* d = DataSet()) Run(d);
+    return true;
+}
+
+bool TDataSetInsert::CanRun(TDataSet* d) const {
+    return d->Active() && d->CanModify() && !InEditModes(d);
+}
+void TDataSetInsert::Run(TDataSet* d) {
+    d->Insert();
+}
+
+bool TDataSetDelete::CanRun(TDataSet* d) const {
+    return d->Active() && !(d->Bof() && d->Eof()) && d->CanModify();
+}
+void TDataSetDelete::Run(TDataSet* d) {
+    d->Delete();
+}
+
+bool TDataSetEdit::CanRun(TDataSet* d) const {
+    return d->Active() && d->CanModify() && !InEditModes(d);
+}
+void TDataSetEdit::Run(TDataSet* d) {
+    d->Edit();
+}
+
+bool TDataSetPost::CanRun(TDataSet* d) const {
+    return InEditModes(d);
+}
+void TDataSetPost::Run(TDataSet* d) {
+    d->Post();
+}
+
+bool TDataSetCancel::CanRun(TDataSet* d) const {
+    return InEditModes(d);
+}
+void TDataSetCancel::Run(TDataSet* d) {
+    d->Cancel();
+}
+
+bool TDataSetRefresh::CanRun(TDataSet* d) const {
+    return d->Active();
+}
+void TDataSetRefresh::Run(TDataSet* d) {
+    d->Refresh();
+}
