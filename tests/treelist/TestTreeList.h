@@ -1,0 +1,95 @@
+// A tree list for the tests: plain nodes, a log of the expand and delete
+// events, and a small named tree built by one fixture.
+#pragma once
+
+#include "treelist/TreeList.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace treelisttest {
+
+class TTestTreeList : public TCustomcvTreeList {
+public:
+    using TCustomcvTreeList::TCustomcvTreeList;
+    bool RefuseFocus = false;
+    // Nodes the owner says may have children before they exist.
+    std::vector<const TcvTreeListNode*> MayHaveChildren;
+
+    bool FocusNode(TcvTreeListNode* Node) override { return !RefuseFocus && TCustomcvTreeList::FocusNode(Node); }
+    bool HasChildNodes(const TcvTreeListNode* Node) const override {
+        for (const TcvTreeListNode* node : MayHaveChildren)
+            if (node == Node) return true;
+        return TCustomcvTreeList::HasChildNodes(Node);
+    }
+
+protected:
+    TcvTreeListNode* CreateNode() override { return new TcvTreeListNode(this); }
+};
+
+// The tree, all collapsed:
+//   A         B         C
+//   +- A1               +- C1
+//   +- A2
+//      +- A21
+class NamedTree : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Tree = std::make_unique<TTestTreeList>(nullptr);
+        TUpdateGuard<TCustomcvTreeList> update(*Tree);
+        Name(Tree->Add(), "A");
+        Name(Tree->Add(), "B");
+        Name(Tree->Add(), "C");
+        Name(N("A")->AddChild(), "A1");
+        Name(N("A")->AddChild(), "A2");
+        Name(N("A2")->AddChild(), "A21");
+        Name(N("C")->AddChild(), "C1");
+        Tree->OnExpanding = [this](TObject*, TcvTreeListNode* node, bool& allow) {
+            Log.push_back("expanding " + NameOf(node));
+            allow = NameOf(node) != Vetoed;
+        };
+        Tree->OnCollapsing = [this](TObject*, TcvTreeListNode* node, bool& allow) {
+            Log.push_back("collapsing " + NameOf(node));
+            allow = NameOf(node) != Vetoed;
+        };
+        Tree->OnExpanded = [this](TObject*, TcvTreeListNode* node) { Log.push_back("expanded " + NameOf(node)); };
+        Tree->OnCollapsed = [this](TObject*, TcvTreeListNode* node) { Log.push_back("collapsed " + NameOf(node)); };
+        Tree->OnDeletion = [this](TObject*, TcvTreeListNode* node) { Log.push_back("deletion " + NameOf(node)); };
+    }
+    TcvTreeListNode* N(const std::string& name) { return Nodes.at(name); }
+    std::string NameOf(const TcvTreeListNode* node) const {
+        if (!node) return "-";
+        for (const auto& [name, n] : Nodes)
+            if (n == node) return name;
+        return "?";
+    }
+    void Name(TcvTreeListNode* node, const std::string& name) { Nodes[name] = node; }
+    // The shown rows, top to bottom, as names.
+    std::string Rows() const {
+        std::string rows;
+        for (TcvTreeListNode* node = Tree->Items(0); node; node = node->GetNextVisible())
+            rows += (rows.empty() ? "" : " ") + NameOf(node);
+        return rows;
+    }
+    // The whole tree in tree order, children in brackets.
+    std::string Shape(TcvTreeListNode* parent = nullptr) const {
+        std::string shape;
+        const int count = parent ? parent->Count() : Tree->Count();
+        for (int i = 0; i < count; ++i) {
+            TcvTreeListNode* node = parent ? parent->Items(i) : Tree->Items(i);
+            shape += (shape.empty() ? "" : " ") + NameOf(node);
+            if (node->Count() > 0) shape += "(" + Shape(node) + ")";
+        }
+        return shape;
+    }
+
+    std::unique_ptr<TTestTreeList> Tree;
+    std::map<std::string, TcvTreeListNode*> Nodes;
+    std::vector<std::string> Log;
+    std::string Vetoed;
+};
+
+} // namespace treelisttest
