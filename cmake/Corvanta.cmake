@@ -23,6 +23,14 @@ function(corvanta_tests target)
     CORVANTA_PROGRAM_DIR="${CORVANTA_PROGRAM_DIR}")
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} test_support GTest::gtest GTest::gmock)
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 120)
+  corvanta_test_program(${target})
+endfunction()
+
+# corvanta_test_program(<target>...)
+# Targets that a test runs. The target test_programs builds just these, so
+# the sanitizer build (tools/test.sh --sanitize) skips the benchmarks and demos.
+function(corvanta_test_program)
+  set_property(GLOBAL APPEND PROPERTY CORVANTA_TEST_PROGRAMS ${ARGN})
 endfunction()
 
 # corvanta_resources(<target> [FUNCTION <name>] <files>...)

@@ -4,18 +4,21 @@
 #   tools/test.sh --sanitize   the same suite in build-sanitize/, built with
 #                              AddressSanitizer (leak detection on) and
 #                              UndefinedBehaviorSanitizer; any finding fails
-#                              its test. Suppressions: tools/sanitize/.
+#                              its test. Suppressions: tools/sanitize/. Only
+#                              what the tests run is built (test_programs).
 # CORVANTA_JOBS sets the parallel jobs of the build and the tests (default:
 # every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${CORVANTA_JOBS:-$(nproc)}
 build=build
+target=all
 options=()
 case "${1:-}" in
   "") ;;
   --sanitize)
     build=build-sanitize
+    target=test_programs
     options=(-DCORVANTA_SANITIZE=ON)
     # Set before the build too: test discovery runs the test programs.
     export ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=0:check_initialization_order=1"
@@ -25,5 +28,5 @@ case "${1:-}" in
   *) echo "usage: tools/test.sh [--sanitize]" >&2; exit 2 ;;
 esac
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}" >/dev/null
-cmake --build "$build" -j"$jobs"
+cmake --build "$build" -j"$jobs" --target "$target"
 cd "$build" && ctest --output-on-failure -j"$jobs" --timeout 600
