@@ -7,7 +7,8 @@
 #                              its test. Suppressions: tools/sanitize/. Only
 #                              what the tests run is built (test_programs).
 # CORVANTA_JOBS sets the parallel jobs of the build and the tests (default:
-# every core).
+# every core). With ccache installed (tools/deps.sh), compiled objects are
+# kept between runs and between checkouts on one machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${CORVANTA_JOBS:-$(nproc)}
@@ -27,6 +28,12 @@ case "${1:-}" in
     ;;
   *) echo "usage: tools/test.sh [--sanitize]" >&2; exit 2 ;;
 esac
+if command -v ccache >/dev/null; then
+  # Paths below the checkout are hashed relative to it, so a fresh clone in
+  # another folder still finds its objects.
+  export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
+  options+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}" >/dev/null
 cmake --build "$build" -j"$jobs" --target "$target"
 cd "$build" && ctest --output-on-failure -j"$jobs" --timeout 600
