@@ -34,6 +34,17 @@ if command -v ccache >/dev/null; then
   export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
   options+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}" >/dev/null
-cmake --build "$build" -j"$jobs" --target "$target"
-cd "$build" && ctest --output-on-failure -j"$jobs" --timeout 600
+# Each phase says how long it took, so a slowdown shows where it is.
+phase() {
+  local name=$1 start=$SECONDS
+  shift
+  "$@"
+  echo "test.sh: $name ($build) took $((SECONDS - start)) s"
+}
+configure_and_build() {
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}" >/dev/null
+  cmake --build "$build" -j"$jobs" --target "$target"
+}
+phase build configure_and_build
+cd "$build"
+phase tests ctest --output-on-failure -j"$jobs" --timeout 600
