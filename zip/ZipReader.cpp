@@ -193,7 +193,9 @@ TZipReader::TZipReader(TComponent* AOwner)
     // The built-in disk prompt. Removable disks do not exist here, so a set is always
     // read as files: block files (the archive's name with the disk number as its
     // extension), or else the parts zip -s makes (".z01", ".z02", ... and the last one
-    // under the archive's own name).
+    // under the archive's own name). The archive's own name stands for the disk its end
+    // record was found on and no other: a set opened through its ".zfc" copy at another
+    // block would otherwise read a missing block's bytes from the block it was opened at.
     OnGetNextDisk = [this](TObject*, int NextDisk, std::string& FName) {
         if (GetMultiMode() == mmSpan) {
             if (ZipMessageBox(Format("Please insert disk %d of the multi-disk set.", NextDisk), "", zmbOKCancel) !=
@@ -201,12 +203,14 @@ TZipReader::TZipReader(TComponent* AOwner)
                 FName.clear();
             return;
         }
+        if (NextDisk - 1 == FNameDisk) return;
         const std::string block = BlockFileName(FName, NextDisk);
-        if (FileExists(block)) {
+        if (FileExists(block))
             FName = block;
-            return;
-        }
-        if (NextDisk <= FEndCentral->ThisDisk) FName = ChangeFileExt(FName, Format(".z%2.2d", NextDisk));
+        else if (NextDisk <= FEndCentral->ThisDisk)
+            FName = ChangeFileExt(FName, Format(".z%2.2d", NextDisk));
+        else
+            FName.clear();
     };
 }
 
@@ -415,6 +419,7 @@ void TZipReader::DropDirectory() {
     FEndCentral->Clear();
     FStamp = TArchiveStamp();
     FHaveDirectory = false;
+    FNameDisk = -1;
 }
 
 void TZipReader::SetDirectory(std::unique_ptr<TSortedZip> Contents) {
@@ -429,6 +434,7 @@ void TZipReader::SetDirectory(std::unique_ptr<TSortedZip> Contents) {
 void TZipReader::TakeWrittenDirectory(std::unique_ptr<TSortedZip> Contents, const TEndCentral& End) {
     SetDirectory(std::move(Contents));
     *FEndCentral = End;
+    FNameDisk = End.ThisDisk;
     FStamp = StampOf(FZipName);
 }
 
@@ -475,6 +481,7 @@ void TZipReader::ReadDirectory() {
         FStamp = stamp;
         return;
     }
+    FNameDisk = FEndCentral->ThisDisk;
     if (IsMultiDisk()) {
         // The open file is the last disk.
         FMultiMode = mmBlocks;

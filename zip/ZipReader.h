@@ -252,6 +252,7 @@ private:
     class TSetInput;
     std::unique_ptr<TSetInput> FInput;
     int FCurrentDisk = 0; // of the open archive stream; -1 when not known
+    int FNameDisk = -1;   // the disk ZipName itself is, as its end record says; -1 when that was not read
     TArchiveStamp FStamp;
     bool FHaveDirectory = false;
     bool FRebuilt = false;
