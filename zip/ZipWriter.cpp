@@ -288,7 +288,7 @@ private:
     std::unique_ptr<TZipHeaderInfo> ZipFile(const std::string& Path, bool& Skipped);
     void CopyEntry(const TZipHeaderInfo& Old);
     void Append(std::unique_ptr<TZipHeaderInfo> Entry);
-    // In a set: a header starts in a block with room and records that block's disk.
+    // In a set: a local header lies whole in one block and records that block's disk.
     void BeginHeader(TZipHeaderInfo& Entry);
     void StartBlockSet(const std::string& ZipName);
     void WriteCentralDirectory(TStream& Out);
@@ -568,7 +568,8 @@ void TZipWriter::TRun::DisposeSources() {
 
 void TZipWriter::TRun::BeginHeader(TZipHeaderInfo& Entry) {
     if (!FBlocks) return;
-    FBlocks->KeepTogether(1);
+    // Other readers take a local header from the one block its disk number names.
+    FBlocks->KeepTogether(Entry.LocalHeaderSize());
     Entry.DiskNumberStart = static_cast<uint16_t>(FBlocks->Disk());
 }
 

@@ -1,5 +1,5 @@
 // Sets of block files: written by the engine and read back from their last
-// block, judged by 7z as split archives; sets made by zip -s read after their
+// block, judged by 7z as split archives and, joined by zip, by unzip and Python; sets made by zip -s read after their
 // parts are renamed; the ".zfc" copy of the directory opens a set at any
 // block; a missing block ends the run instead of asking forever.
 #include <gtest/gtest.h>
@@ -86,6 +86,13 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
+    // Copies the blocks into split/ under the names zip -s gives the parts of set.zip.
+    void CopyAsZipSplit(int blocks) {
+        ForceDirectories(Path("split"));
+        for (int n = 1; n <= blocks; ++n)
+            std::filesystem::copy_file(Path(Format("set.%3.3d", n)),
+                                       Path(n < blocks ? Format("split/set.z%2.2d", n) : std::string("split/set.zip")));
+    }
     void ExpectUnpacked(const std::map<std::string, TBytes>& sources, const std::string& dest = "out/") {
         for (const auto& [name, data] : sources)
             EXPECT_EQ(ReadBytes(Path(dest + name)), data) << name;
@@ -111,13 +118,50 @@ TEST_F(DiskSetTest, BlocksReadBackFromTheLastAndPass7zAsASplitArchive) {
     ExpectUnpacked(sources);
 
     REQUIRE_TOOL("7z");
-    ForceDirectories(Path("split"));
-    for (int n = 1; n < blocks; ++n)
-        std::filesystem::copy_file(Path(Format("set.%3.3d", n)), Path(Format("split/set.z%2.2d", n)));
-    std::filesystem::copy_file(last, Path("split/set.zip"));
+    CopyAsZipSplit(blocks);
     EXPECT_EQ(RunCommand("7z t " + Quote(Path("split/set.zip"))), 0);
     EXPECT_EQ(RunCommand("cd " + Quote(Path("split")) + " && 7z x -oseven set.zip"), 0);
     ExpectUnpacked(sources, "split/seven/");
+}
+
+TEST_F(DiskSetTest, EveryFirstBlockSizeTheWriterTakesMakesASetTheOutsideToolsOpen) {
+    // Blocks smaller than a local header, or ending inside one, must not split a header.
+    REQUIRE_TOOL("7z");
+    REQUIRE_TOOL("zip");
+    REQUIRE_TOOL("unzip");
+    REQUIRE_TOOL("python3");
+    const auto sources = WriteSources(20000);
+    for (const int firstBlockSize : {1, 10, 30, 38, 39, 40, 45, 100, 1000, 8192}) {
+        SCOPED_TRACE(firstBlockSize);
+        for (const auto& file : WrittenFiles())
+            std::filesystem::remove_all(Path(file));
+        const int blocks =
+            static_cast<int>(WriteSet(sources, {.BlockSize = 8192, .FirstBlockSize = firstBlockSize}).size()) + 1;
+        ASSERT_GE(blocks, 3);
+        const std::string last = Path(Format("set.%3.3d", blocks));
+        TZipReader r(nullptr);
+        r.SetZipName(last);
+        r.ReadZip();
+        ASSERT_EQ(r.GetCount(), 3);
+        for (int i = 0; i < r.GetCount(); ++i) {
+            const TZipHeaderInfo& entry = *r.GetEntry(i);
+            EXPECT_LE(entry.RelativeOffset + entry.LocalHeaderSize(),
+                      std::filesystem::file_size(Path(Format("set.%3.3d", entry.DiskNumberStart + 1))))
+                << entry.FileName();
+        }
+        EXPECT_EQ(Unpack(last), 3);
+        ExpectUnpacked(sources);
+
+        CopyAsZipSplit(blocks);
+        EXPECT_EQ(RunCommand("7z t " + Quote(Path("split/set.zip"))), 0);
+        // unzip and Python take no split archive; zip joins it into one for them.
+        EXPECT_EQ(RunCommand("zip -s- " + Quote(Path("split/set.zip")) + " -O " + Quote(Path("joined.zip"))), 0);
+        EXPECT_EQ(RunCommand("unzip -tqq " + Quote(Path("joined.zip"))), 0);
+        EXPECT_EQ(RunCommand("python3 -c 'import sys, zipfile; sys.exit(zipfile.ZipFile(sys.argv[1]).testzip() is not "
+                             "None)' " +
+                             Quote(Path("joined.zip"))),
+                  0);
+    }
 }
 
 TEST_F(DiskSetTest, AThreeMegabyteArchiveBecomesThreeBlocksOfTheDefaultSize) {
