@@ -300,13 +300,15 @@ bool FindEndRecord(TEndCentral& end, TStream& stream) {
         end.CommentLength = Get16(p + 20);
         const Int64 recordPos = size - blockSize + i;
         end.CommentPosition = recordPos + EndRecordSize;
+        // A Zip64 locator sits right before the record; this engine writes and reads the classic format only.
+        // It is looked for first: a record that keeps every field in its Zip64 record marks the disk numbers
+        // 0xFFFF too, which is no set of a thousand disks.
+        if (i >= 20 && Get32(p - 20) == Zip64LocatorSignature)
+            throw EZipUnsupported("Zip64 archives are not supported");
         if (end.ThisDisk > MaxDiskNumber || end.CentralDisk > MaxDiskNumber || end.ThisDisk < end.CentralDisk) {
             end.Clear();
             return false;
         }
-        // A Zip64 locator sits right before the record; this engine writes and reads the classic format only.
-        if (i >= 20 && Get32(p - 20) == Zip64LocatorSignature)
-            throw EZipUnsupported("Zip64 archives are not supported");
         const Int64 commentAvailable = blockSize - i - EndRecordSize;
         const auto length = static_cast<size_t>(std::min<Int64>(end.CommentLength, commentAvailable));
         end.Comment.assign(reinterpret_cast<const char*>(p + EndRecordSize), length);
