@@ -468,7 +468,7 @@ void TZipReader::ReadDirectory() {
     auto contents = std::make_unique<TSortedZip>();
     if (!FindEndRecord(*FEndCentral, *FArchive)) {
         if (ReadConfigurationFile(*contents)) {
-            SetDirectory(std::move(contents));
+            if (!FRebuilt) SetDirectory(std::move(contents));
             FStamp = stamp;
             return;
         }
@@ -490,9 +490,9 @@ void TZipReader::ReadDirectory() {
     if (FEndCentral->TotalEntries > 0) {
         SeekDisk(FEndCentral->CentralDisk, FEndCentral->CentralOffset);
         ReadCentralDirectory(Input(), *contents);
-        if (!FHaveDirectory && FRebuilt) {
+        if (FRebuilt) {
             FStamp = stamp;
-            return; // the local-header walk built it
+            return; // the local-header walk built it; the headers read before it gave out are not all
         }
     }
     SetDirectory(std::move(contents));

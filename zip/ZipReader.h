@@ -190,6 +190,8 @@ protected:
     void ReadDirectory();
     // The end record and central directory from the ".zfc" file beside the archive; false without one.
     bool ReadConfigurationFile(TSortedZip& Contents);
+    // Reads the central headers into Contents. When one cannot be read the directory is rebuilt
+    // from the local headers instead and held at once (FRebuilt), or EBadZipFile raises.
     void ReadCentralDirectory(TStream& Stream, TSortedZip& Contents);
     void DropDirectory();
     // Takes a built list as the held directory and rebuilds the sorted view.

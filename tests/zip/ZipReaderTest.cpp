@@ -309,6 +309,24 @@ TEST_F(ZipReaderTest, MissingEndRecordIsRebuiltFromLocalHeadersWhenAssumedBad) {
     EXPECT_EQ(asked->GetCount(), 2);
 }
 
+TEST_F(ZipReaderTest, AnUnreadableCentralHeaderIsRebuiltFromLocalHeaders) {
+    const TBytes text = TextBytes(10000, 6);
+    const uint64_t size = WriteRawZip(Path("a.zip"), {{"one.txt", text, 8}, {"two.txt", text, 0}});
+    const TBytes whole = ReadBytes(Path("a.zip"));
+    for (const size_t damaged : {0, 1}) {
+        SCOPED_TRACE(damaged);
+        TBytes bytes = whole;
+        bytes[size - 22 - (2 - damaged) * (46 + 7)] = 'X'; // the header's signature
+        WriteBytes(Path("b.zip"), bytes);
+        std::filesystem::remove_all(Path("out"));
+        auto r = Reader(Path("b.zip"), Path("out"));
+        r->SetDoAll(true);
+        EXPECT_EQ(r->UnZip(), 2);
+        EXPECT_EQ(ReadBytes(Path("out/one.txt")), text);
+        EXPECT_EQ(ReadBytes(Path("out/two.txt")), text);
+    }
+}
+
 TEST_F(ZipReaderTest, TruncationAtEveryOffsetFailsCleanly) {
     // A cut archive may lose entries, never corrupt one: whatever lands is its source, byte for byte.
     const std::map<std::string, TBytes> sources{{"one.txt", TextBytes(3000, 7)}, {"two.bin", RandomBytes(1500, 8)}};
