@@ -481,6 +481,12 @@ void TZipReader::ReadDirectory() {
         FStamp = stamp;
         return;
     }
+    // A directory said to start past its own end record lies beyond the file: the archive is damaged,
+    // not empty, and what the local headers hold is not what the end record describes.
+    const int64_t recordPosition = FEndCentral->CommentPosition - EndRecordSize;
+    if (FEndCentral->CentralDisk == FEndCentral->ThisDisk && recordPosition >= 0 &&
+        FEndCentral->CentralOffset > recordPosition)
+        throw EBadZipFile(SNotValidZip);
     FNameDisk = FEndCentral->ThisDisk;
     if (IsMultiDisk()) {
         // The open file is the last disk.

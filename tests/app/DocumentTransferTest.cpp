@@ -407,6 +407,8 @@ TEST_F(DocumentTransferTest, AHostilePackageIsRefusedWithItsCauseAndChangesNothi
     const std::string valid = DocumentPackage(document + child, {attachment});
     std::string flipped = valid;
     flipped[30 + std::string("iovoltrane.mdb").size() + 100] ^= 0x20;
+    std::string directoryBeyond = valid; // the end record's directory offset points past the file
+    directoryBeyond.replace(directoryBeyond.size() - 22 + 16, 4, "\xFF\xFF\xFF\x7F");
     const struct {
         const char* What;
         std::string Package;
@@ -433,6 +435,7 @@ TEST_F(DocumentTransferTest, AHostilePackageIsRefusedWithItsCauseAndChangesNothi
         {"two entries of one name", DocumentPackage(document, {attachment, attachment}), damaged},
         {"a truncated zip", valid.substr(0, valid.size() - 30), damaged},
         {"a flipped bit", flipped, damaged},
+        {"a directory beyond the file", directoryBeyond, damaged},
         {"a zip bomb",
          DocumentPackage(document, {{"1@zero.dat", std::string(1 << 20, '\0'), false, true, uint64_t(1) << 30}}),
          "压缩包解压后过大或文件过多，无法导入"},

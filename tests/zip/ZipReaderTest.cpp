@@ -327,6 +327,35 @@ TEST_F(ZipReaderTest, AnUnreadableCentralHeaderIsRebuiltFromLocalHeaders) {
     }
 }
 
+TEST_F(ZipReaderTest, ADirectoryBeyondTheFileIsADamagedArchive) {
+    WriteRawZip(Path("empty.zip"), {});
+    const uint64_t size = WriteRawZip(Path("one.zip"), {{"one.txt", Bytes("one"), 0}});
+    struct TCase {
+        const char* Archive;
+        uint32_t CentralOffset;
+    } cases[] = {
+        {"empty.zip", 1000},
+        {"empty.zip", 1},
+        {"one.zip", static_cast<uint32_t>(size)},
+        {"one.zip", 0x7FFFFFFF},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Archive) + " " + std::to_string(c.CentralOffset));
+        TBytes bytes = ReadBytes(Path(c.Archive));
+        for (int i = 0; i < 4; ++i)
+            bytes[bytes.size() - 22 + 16 + static_cast<size_t>(i)] = static_cast<uint8_t>(c.CentralOffset >> (8 * i));
+        WriteBytes(Path("damaged.zip"), bytes);
+        auto r = Reader(Path("damaged.zip"), Path("out"));
+        try {
+            r->ReadZip();
+            ADD_FAILURE() << "read as " << r->GetCount() << " entries";
+        } catch (const EBadZipFile& e) {
+            EXPECT_EQ(e.Message(), "Not a valid zip file!");
+        }
+        EXPECT_EQ(r->GetCount(), 0);
+    }
+}
+
 TEST_F(ZipReaderTest, TruncationAtEveryOffsetFailsCleanly) {
     // A cut archive may lose entries, never corrupt one: whatever lands is its source, byte for byte.
     const std::map<std::string, TBytes> sources{{"one.txt", TextBytes(3000, 7)}, {"two.bin", RandomBytes(1500, 8)}};
