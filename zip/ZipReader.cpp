@@ -670,8 +670,11 @@ std::vector<int> TZipReader::SelectEntries(int64_t& Bytes) {
     std::vector<int> chosen;
     std::vector<std::string> patterns;
     for (int i = 0; i < FFilesList->Count(); ++i) {
-        const std::string line = ToForwardSlashes(FFilesList->Strings(i));
-        const auto named = FEntryNames.find(line);
+        // As given first: a "\" is a character of a name made on Unix (GetFilename gives it back so).
+        const std::string& given = FFilesList->Strings(i);
+        const std::string line = ToForwardSlashes(given);
+        auto named = FEntryNames.find(given);
+        if (named == FEntryNames.end()) named = FEntryNames.find(line);
         if (named == FEntryNames.end())
             patterns.push_back(UpperCase(line));
         else
