@@ -110,7 +110,7 @@ TEST_F(ZipInterop, InfoZipArchivesOfEveryLevelUnpackByteForByte) {
     REQUIRE_TOOL("zip");
     WriteSources("src/");
     for (int level = 0; level <= 9; ++level) {
-        const std::string archive = Path("z" + std::to_string(level) + ".zip");
+        const std::string archive = Path(Format("z%d.zip", level));
         ASSERT_EQ(RunCommand("cd " + Quote(Path("src")) + " && zip -q -" + std::to_string(level) + " -r " +
                              Quote(archive) + " ."),
                   0);

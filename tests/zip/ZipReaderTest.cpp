@@ -610,7 +610,7 @@ TEST_F(ZipReaderTest, EntryCommentOverTheFormatLimitIsRefusedAndTheOldOneStays) 
 TEST_F(ZipReaderTest, AnEntryCountThatWrappedPast65535IsRefusedAsZip64) {
     std::vector<TRawEntry> many(65537);
     for (size_t i = 0; i < many.size(); ++i)
-        many[i].Name = "e" + std::to_string(i);
+        many[i].Name = Format("e%u", i);
     WriteRawZip(Path("many.zip"), many); // the end record's count reads 1
     auto r = Reader(Path("many.zip"), Path("out"));
     try {
