@@ -29,7 +29,8 @@ bool Rename(const std::string& From, const std::string& To) {
 }
 
 // The name as this program writes it: GBK without the UTF-8 flag, or UTF-8
-// with it; a bare file name that names one file and nothing else.
+// with it; a bare file name that names one file and nothing else. A "\" the
+// reader left in a name is a character of it (a name made on Unix), no folder.
 bool IsPlainEntryName(const zip::TZipHeaderInfo& Entry) {
     const std::string& stored = Entry.StoredName();
     const bool encoded =
@@ -38,7 +39,7 @@ bool IsPlainEntryName(const zip::TZipHeaderInfo& Entry) {
     if (!encoded || !Entry.Directory().empty() || name.empty() || name == "." || name == "..") return false;
     return std::none_of(name.begin(), name.end(), [](char c) {
         const auto byte = static_cast<unsigned char>(c);
-        return byte < 0x20 || byte == 0x7F || c == '/' || c == '\\';
+        return byte < 0x20 || byte == 0x7F || c == '/';
     });
 }
 

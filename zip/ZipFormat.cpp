@@ -35,9 +35,9 @@ constexpr uint8_t HostMacOS = 19;
 // Names from a Unix host are in that system's own encoding, UTF-8 in practice, as
 // zip tools there write them without setting the bit; and bytes that are not GBK
 // but are valid UTF-8 come from a tool that wrote UTF-8 without saying so.
-std::string DecodeName(const std::string& raw, bool utf8, uint8_t host) {
+std::string DecodeName(const std::string& raw, bool utf8, bool unixHost) {
     if (utf8 || IsAscii(raw)) return raw;
-    if ((host == HostUnix || host == HostMacOS) && Utf8IsValid(raw)) return raw;
+    if (unixHost && Utf8IsValid(raw)) return raw;
     std::string decoded = GbkToUtf8(raw);
     if (Utf8ToGbk(decoded) != raw && Utf8IsValid(raw)) return raw;
     return decoded;
@@ -71,7 +71,12 @@ void TZipHeaderInfo::SetDirectory(const std::string& value) {
 
 void TZipHeaderInfo::EncodeName() {
     const std::string name = FullName();
-    if (IsGbkRepresentable(name)) {
+    // Elsewhere "\" may part folders, as it does on Windows; a name holding one is stored as made on
+    // Unix, so that readers (this one too) take it as the character it is here, and in UTF-8, as
+    // they take such names.
+    const bool unixName = name.find('\\') != std::string::npos;
+    VersionMadeBy = static_cast<uint16_t>((unixName ? HostUnix << 8 : 0) | (VersionMadeBy & 0xFF));
+    if (IsGbkRepresentable(name) && (!unixName || IsAscii(name))) {
         FStoredName = Utf8ToGbk(name);
         Flag &= static_cast<uint16_t>(~FlagUtf8Name);
     } else {
@@ -85,9 +90,15 @@ void TZipHeaderInfo::SetStoredName(const std::string& raw) {
     FStoredName = raw;
     FileNameLength = static_cast<uint16_t>(raw.size());
     // Separators are turned on the decoded text: a GBK trail byte can be 0x5C.
-    const std::string name = ToForwardSlashes(DecodeName(raw, Flag & FlagUtf8Name, VersionMadeBy >> 8));
+    std::string name = DecodeName(raw, Flag & FlagUtf8Name, MadeOnUnix());
+    if (!MadeOnUnix()) name = ToForwardSlashes(name);
     FDirectory = FolderPart(name);
     FFileName = NamePart(name);
+}
+
+bool TZipHeaderInfo::MadeOnUnix() const {
+    const uint8_t host = static_cast<uint8_t>(VersionMadeBy >> 8);
+    return host == HostUnix || host == HostMacOS;
 }
 
 void TZipHeaderInfo::SetFileComment(const std::string& value) {
@@ -300,13 +311,15 @@ bool FindEndRecord(TEndCentral& end, TStream& stream) {
         end.CommentLength = Get16(p + 20);
         const Int64 recordPos = size - blockSize + i;
         end.CommentPosition = recordPos + EndRecordSize;
+        // A Zip64 locator sits right before the record; this engine writes and reads the classic format only.
+        // It is looked for first: a record that keeps every field in its Zip64 record marks the disk numbers
+        // 0xFFFF too, which is no set of a thousand disks.
+        if (i >= 20 && Get32(p - 20) == Zip64LocatorSignature)
+            throw EZipUnsupported("Zip64 archives are not supported");
         if (end.ThisDisk > MaxDiskNumber || end.CentralDisk > MaxDiskNumber || end.ThisDisk < end.CentralDisk) {
             end.Clear();
             return false;
         }
-        // A Zip64 locator sits right before the record; this engine writes and reads the classic format only.
-        if (i >= 20 && Get32(p - 20) == Zip64LocatorSignature)
-            throw EZipUnsupported("Zip64 archives are not supported");
         const Int64 commentAvailable = blockSize - i - EndRecordSize;
         const auto length = static_cast<size_t>(std::min<Int64>(end.CommentLength, commentAvailable));
         end.Comment.assign(reinterpret_cast<const char*>(p + EndRecordSize), length);

@@ -2,7 +2,8 @@
 // header and end-of-central-directory record (little-endian, no Zip64), the
 // in-memory entry TZipHeaderInfo, the end record TEndCentral and the entry list
 // TSortedZip. Names are stored in code page 936 (GBK); a name GBK cannot hold is
-// stored as UTF-8 with flag bit 11. In memory names are UTF-8 with "/" folders.
+// stored as UTF-8 with flag bit 11, and a name holding "\" as made on Unix, in
+// UTF-8. In memory names are UTF-8 with "/" folders.
 #pragma once
 
 #include <cstdint>
@@ -81,10 +82,13 @@ public:
     // The name's bytes as stored; bit 11 of Flag tells their encoding.
     const std::string& StoredName() const { return FStoredName; }
     // Takes a name as read from a header and decodes it by the flag's bit 11 and
-    // the host in VersionMadeBy (set those first).
+    // the host in VersionMadeBy (set those first); "\" parts folders unless MadeOnUnix.
     void SetStoredName(const std::string& raw);
     void SetFileComment(const std::string& value);
 
+    // Made on a host whose names part folders with "/" alone (Unix, macOS), where "\" is a character
+    // of a name: the host byte of VersionMadeBy. A name the setters give a "\" is marked so.
+    bool MadeOnUnix() const;
     bool HasComment() const { return FileCommentLength > 0; }
     bool Encrypted() const { return Flag & FlagEncrypted; }
     // Encrypted by a scheme other than the traditional one (AES, strong encryption): no password opens it here.

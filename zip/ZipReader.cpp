@@ -193,7 +193,9 @@ TZipReader::TZipReader(TComponent* AOwner)
     // The built-in disk prompt. Removable disks do not exist here, so a set is always
     // read as files: block files (the archive's name with the disk number as its
     // extension), or else the parts zip -s makes (".z01", ".z02", ... and the last one
-    // under the archive's own name).
+    // under the archive's own name). The archive's own name stands for the disk its end
+    // record was found on and no other: a set opened through its ".zfc" copy at another
+    // block would otherwise read a missing block's bytes from the block it was opened at.
     OnGetNextDisk = [this](TObject*, int NextDisk, std::string& FName) {
         if (GetMultiMode() == mmSpan) {
             if (ZipMessageBox(Format("Please insert disk %d of the multi-disk set.", NextDisk), "", zmbOKCancel) !=
@@ -201,12 +203,14 @@ TZipReader::TZipReader(TComponent* AOwner)
                 FName.clear();
             return;
         }
+        if (NextDisk - 1 == FNameDisk) return;
         const std::string block = BlockFileName(FName, NextDisk);
-        if (FileExists(block)) {
+        if (FileExists(block))
             FName = block;
-            return;
-        }
-        if (NextDisk <= FEndCentral->ThisDisk) FName = ChangeFileExt(FName, Format(".z%2.2d", NextDisk));
+        else if (NextDisk <= FEndCentral->ThisDisk)
+            FName = ChangeFileExt(FName, Format(".z%2.2d", NextDisk));
+        else
+            FName.clear();
     };
 }
 
@@ -415,6 +419,7 @@ void TZipReader::DropDirectory() {
     FEndCentral->Clear();
     FStamp = TArchiveStamp();
     FHaveDirectory = false;
+    FNameDisk = -1;
 }
 
 void TZipReader::SetDirectory(std::unique_ptr<TSortedZip> Contents) {
@@ -429,6 +434,7 @@ void TZipReader::SetDirectory(std::unique_ptr<TSortedZip> Contents) {
 void TZipReader::TakeWrittenDirectory(std::unique_ptr<TSortedZip> Contents, const TEndCentral& End) {
     SetDirectory(std::move(Contents));
     *FEndCentral = End;
+    FNameDisk = End.ThisDisk;
     FStamp = StampOf(FZipName);
 }
 
@@ -462,7 +468,7 @@ void TZipReader::ReadDirectory() {
     auto contents = std::make_unique<TSortedZip>();
     if (!FindEndRecord(*FEndCentral, *FArchive)) {
         if (ReadConfigurationFile(*contents)) {
-            SetDirectory(std::move(contents));
+            if (!FRebuilt) SetDirectory(std::move(contents));
             FStamp = stamp;
             return;
         }
@@ -475,6 +481,13 @@ void TZipReader::ReadDirectory() {
         FStamp = stamp;
         return;
     }
+    // A directory said to start past its own end record lies beyond the file: the archive is damaged,
+    // not empty, and what the local headers hold is not what the end record describes.
+    const int64_t recordPosition = FEndCentral->CommentPosition - EndRecordSize;
+    if (FEndCentral->CentralDisk == FEndCentral->ThisDisk && recordPosition >= 0 &&
+        FEndCentral->CentralOffset > recordPosition)
+        throw EBadZipFile(SNotValidZip);
+    FNameDisk = FEndCentral->ThisDisk;
     if (IsMultiDisk()) {
         // The open file is the last disk.
         FMultiMode = mmBlocks;
@@ -483,9 +496,9 @@ void TZipReader::ReadDirectory() {
     if (FEndCentral->TotalEntries > 0) {
         SeekDisk(FEndCentral->CentralDisk, FEndCentral->CentralOffset);
         ReadCentralDirectory(Input(), *contents);
-        if (!FHaveDirectory && FRebuilt) {
+        if (FRebuilt) {
             FStamp = stamp;
-            return; // the local-header walk built it
+            return; // the local-header walk built it; the headers read before it gave out are not all
         }
     }
     SetDirectory(std::move(contents));
@@ -657,8 +670,11 @@ std::vector<int> TZipReader::SelectEntries(int64_t& Bytes) {
     std::vector<int> chosen;
     std::vector<std::string> patterns;
     for (int i = 0; i < FFilesList->Count(); ++i) {
-        const std::string line = ToForwardSlashes(FFilesList->Strings(i));
-        const auto named = FEntryNames.find(line);
+        // As given first: a "\" is a character of a name made on Unix (GetFilename gives it back so).
+        const std::string& given = FFilesList->Strings(i);
+        const std::string line = ToForwardSlashes(given);
+        auto named = FEntryNames.find(given);
+        if (named == FEntryNames.end()) named = FEntryNames.find(line);
         if (named == FEntryNames.end())
             patterns.push_back(UpperCase(line));
         else

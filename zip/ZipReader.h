@@ -190,6 +190,8 @@ protected:
     void ReadDirectory();
     // The end record and central directory from the ".zfc" file beside the archive; false without one.
     bool ReadConfigurationFile(TSortedZip& Contents);
+    // Reads the central headers into Contents. When one cannot be read the directory is rebuilt
+    // from the local headers instead and held at once (FRebuilt), or EBadZipFile raises.
     void ReadCentralDirectory(TStream& Stream, TSortedZip& Contents);
     void DropDirectory();
     // Takes a built list as the held directory and rebuilds the sorted view.
@@ -252,6 +254,7 @@ private:
     class TSetInput;
     std::unique_ptr<TSetInput> FInput;
     int FCurrentDisk = 0; // of the open archive stream; -1 when not known
+    int FNameDisk = -1;   // the disk ZipName itself is, as its end record says; -1 when that was not read
     TArchiveStamp FStamp;
     bool FHaveDirectory = false;
     bool FRebuilt = false;

@@ -29,6 +29,10 @@ namespace {
 constexpr int CopyBlockSize = 32768;
 constexpr uint64_t MaxClassicSize = 0xFFFFFFFFu;
 constexpr int MaxEntries = 0xFFFF;
+// The modes an entry made on Unix carries: a folder, a file, a read-only file.
+constexpr uint32_t UnixFolderMode = 040755;
+constexpr uint32_t UnixFileMode = 0100644;
+constexpr uint32_t UnixReadOnlyFileMode = 0100444;
 
 void CheckClassic(uint64_t value, const char* what) {
     if (value > MaxClassicSize)
@@ -283,12 +287,10 @@ private:
     void Expand();
     void AddFound(const std::string& Path);
     bool HasEntryNamed(const std::string& Name) const;
-    // The name an entry for Path is read back under: a "\" in a stored name reads as a separator.
-    std::string EntryName(const std::string& Path) const { return ToForwardSlashes(W.StoredName(Path)); }
     std::unique_ptr<TZipHeaderInfo> ZipFile(const std::string& Path, bool& Skipped);
     void CopyEntry(const TZipHeaderInfo& Old);
     void Append(std::unique_ptr<TZipHeaderInfo> Entry);
-    // In a set: a header starts in a block with room and records that block's disk.
+    // In a set: a local header lies whole in one block and records that block's disk.
     void BeginHeader(TZipHeaderInfo& Entry);
     void StartBlockSet(const std::string& ZipName);
     void WriteCentralDirectory(TStream& Out);
@@ -320,7 +322,7 @@ bool TZipWriter::TRun::HasEntryNamed(const std::string& Name) const {
 
 void TZipWriter::TRun::AddFound(const std::string& Path) {
     TStrings& files = *W.FilesList();
-    if (W.FZipAction == zaFreshen && !HasEntryNamed(EntryName(Path))) return;
+    if (W.FZipAction == zaFreshen && !HasEntryNamed(W.StoredName(Path))) return;
     files.Add(Path);
     W.TotalBytes() += std::max<int64_t>(FileSizeOf(Path), 0);
 }
@@ -454,6 +456,12 @@ std::unique_ptr<TZipHeaderInfo> TZipWriter::TRun::ZipFile(const std::string& Pat
         const bool readOnly = ::stat(Path.c_str(), &st) == 0 && IsReadOnlyMode(st.st_mode);
         entry->ExternalAttributes = readOnly ? 0x21 : 0x20;
     }
+    // Unix readers take a Unix-made entry's mode from the high word; without one they make the file unreadable.
+    if (entry->MadeOnUnix()) {
+        const bool readOnly = entry->ExternalAttributes & 0x01;
+        const uint32_t mode = folderEntry ? UnixFolderMode : readOnly ? UnixReadOnlyFileMode : UnixFileMode;
+        entry->ExternalAttributes |= mode << 16;
+    }
     entry->FileDate = DateTimeToDosDateTime(date);
     bool skip = false;
     W.DoStartZip(Path, *entry, skip);
@@ -568,7 +576,8 @@ void TZipWriter::TRun::DisposeSources() {
 
 void TZipWriter::TRun::BeginHeader(TZipHeaderInfo& Entry) {
     if (!FBlocks) return;
-    FBlocks->KeepTogether(1);
+    // Other readers take a local header from the one block its disk number names.
+    FBlocks->KeepTogether(Entry.LocalHeaderSize());
     Entry.DiskNumberStart = static_cast<uint16_t>(FBlocks->Disk());
 }
 
@@ -694,7 +703,7 @@ int TZipWriter::TRun::Execute() {
     for (int i = 0; FHaveOld && i < W.ZipContents().Count(); ++i)
         oldNames.insert(W.ZipContents().Entry(i)->FullName());
     for (int i = 0; i < files.Count(); ++i)
-        if (!oldNames.count(EntryName(files.Strings(i)))) ++entries;
+        if (!oldNames.count(W.StoredName(files.Strings(i)))) ++entries;
     if (entries > MaxEntries)
         throw EZipUnsupported("An archive holds at most 65535 entries; Zip64 archives are not supported");
 
@@ -710,7 +719,7 @@ int TZipWriter::TRun::Execute() {
     if (FHaveOld) {
         std::vector<std::string> names;
         for (int i = 0; i < files.Count(); ++i)
-            names.push_back(EntryName(files.Strings(i)));
+            names.push_back(W.StoredName(files.Strings(i)));
         for (int index = 0; index < W.ZipContents().Count(); ++index) {
             const TZipHeaderInfo& old = *W.ZipContents().Entry(index);
             int line = -1;

@@ -96,8 +96,10 @@ public:
         std::vector<std::string> rows;
         for (; !query.Eof(); query.Next()) {
             std::string row;
-            for (int i = 0; i < query.FieldCount(); ++i)
-                row += (i ? "|" : "") + query.Fields()[i]->AsString();
+            for (int i = 0; i < query.FieldCount(); ++i) {
+                if (i) row += '|';
+                row += query.Fields()[i]->AsString();
+            }
             rows.push_back(row);
         }
         return rows;
@@ -236,6 +238,7 @@ protected:
         sender.AddDocument(Kind, 5, "not exported");
         sender.AddAttachment(Kind, "1", "1@报告.doc", "one");
         sender.AddAttachment(Kind, "1", "1@it's.txt", "quote");
+        sender.AddAttachment(Kind, "1", "1@a\\b.txt", "one file");
         sender.AddAttachment(Kind, "11", "11@a@b.txt", "eleven");
         sender.AddAttachment(Kind, "11", "sub/11@报告.doc", "eleven deep");
         // A stray transfer database and its lock never travel as attachments.
@@ -254,7 +257,7 @@ TEST_F(DocumentTransferTest, RoundTripRenumbersEveryRowFromTheReceivingCounter) 
         SCOPED_TRACE(kind.Folder);
         MakePackage(kind);
         EXPECT_EQ(PackageEntries(Package),
-                  Sorted({"1@报告.doc", "1@it's.txt", "11@a@b.txt", "11@报告.doc", "iovoltrane.mdb"}));
+                  Sorted({"1@a\\b.txt", "1@报告.doc", "1@it's.txt", "11@a@b.txt", "11@报告.doc", "iovoltrane.mdb"}));
 
         Installation receiver;
         receiver.SetCounters(kind, 100);
@@ -265,7 +268,7 @@ TEST_F(DocumentTransferTest, RoundTripRenumbersEveryRowFromTheReceivingCounter) 
             EXPECT_EQ(counter.substr(counter.find('|')), "|102");
         // A key is matched only before the first "@": 11's files stay with 11.
         EXPECT_EQ(FolderFiles(receiver.Base(kind) + "100"),
-                  (std::vector<std::string>{"100@it's.txt=quote", "100@报告.doc=one"}));
+                  (std::vector<std::string>{"100@a\\b.txt=one file", "100@it's.txt=quote", "100@报告.doc=one"}));
         EXPECT_EQ(FolderFiles(receiver.Base(kind) + "101"),
                   (std::vector<std::string>{"101@a@b.txt=eleven", "101@报告.doc=eleven deep"}));
         fs::remove(Package);
@@ -308,7 +311,7 @@ TEST_F(DocumentTransferTest, ImportingTwiceAddsTwoSetsOfDocuments) {
     EXPECT_EQ(receiver.Import(AcceptanceApplication, Package), ImportDone);
     receiver.ExpectDocuments(AcceptanceApplication, {{1, "甲"}, {2, "乙"}, {3, "甲"}, {4, "乙"}});
     EXPECT_EQ(FolderFiles(receiver.Base(AcceptanceApplication) + "3"),
-              (std::vector<std::string>{"3@it's.txt=quote", "3@报告.doc=one"}));
+              (std::vector<std::string>{"3@a\\b.txt=one file", "3@it's.txt=quote", "3@报告.doc=one"}));
     EXPECT_EQ(SubFolders(receiver.Base(AcceptanceApplication)), (std::vector<std::string>{"1", "2", "3", "4"}));
 }
 
@@ -407,6 +410,8 @@ TEST_F(DocumentTransferTest, AHostilePackageIsRefusedWithItsCauseAndChangesNothi
     const std::string valid = DocumentPackage(document + child, {attachment});
     std::string flipped = valid;
     flipped[30 + std::string("iovoltrane.mdb").size() + 100] ^= 0x20;
+    std::string directoryBeyond = valid; // the end record's directory offset points past the file
+    directoryBeyond.replace(directoryBeyond.size() - 22 + 16, 4, "\xFF\xFF\xFF\x7F");
     const struct {
         const char* What;
         std::string Package;
@@ -429,10 +434,12 @@ TEST_F(DocumentTransferTest, AHostilePackageIsRefusedWithItsCauseAndChangesNothi
         {"a file of no document", DocumentPackage(document, {attachment, {"7@x.txt"}}), broken},
         {"a name with ../", DocumentPackage(document, {{"../1@x.txt"}}), damaged},
         {"an absolute name", DocumentPackage(document, {{"/tmp/1@x.txt"}}), damaged},
+        {"a Windows folder in a name", DocumentPackage(document, {{"sub\\1@x.txt"}}), damaged},
         {"a name of no GBK", DocumentPackage(document, {{"1@\x81\x20.txt"}}), damaged},
         {"two entries of one name", DocumentPackage(document, {attachment, attachment}), damaged},
         {"a truncated zip", valid.substr(0, valid.size() - 30), damaged},
         {"a flipped bit", flipped, damaged},
+        {"a directory beyond the file", directoryBeyond, damaged},
         {"a zip bomb",
          DocumentPackage(document, {{"1@zero.dat", std::string(1 << 20, '\0'), false, true, uint64_t(1) << 30}}),
          "压缩包解压后过大或文件过多，无法导入"},

@@ -1,7 +1,7 @@
 // Sets of block files: written by the engine and read back from their last
-// block, judged by 7z as split archives; sets made by zip -s read after their
-// parts are renamed; the ".zfc" copy of the directory stands in for a missing
-// last block; a missing middle block ends the run instead of asking forever.
+// block, judged by 7z as split archives and, joined by zip, by unzip and Python; sets made by zip -s read after their
+// parts are renamed; the ".zfc" copy of the directory opens a set at any
+// block; a missing block ends the run instead of asking forever.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -27,20 +27,29 @@ protected:
             WriteBytes(Path("src/" + name), data);
         return sources;
     }
+    struct TSetOptions {
+        int BlockSize = 65536;
+        int Level = 6;
+        int FirstBlockSize = 0; // 0: BlockSize
+        bool SaveInfo = false;
+        std::string Password = {};
+    };
     // Writes the sources as blocks of set.zip; returns the numbers OnPrepareNextDisk was called with.
-    std::vector<int> WriteSet(const std::map<std::string, TBytes>& sources, int blockSize, int level,
-                              bool saveInfo = false, int* saveOnFirstDisk = nullptr) {
+    std::vector<int> WriteSet(const std::map<std::string, TBytes>& sources, const TSetOptions& options,
+                              int* saveOnFirstDisk = nullptr) {
         TZipWriter w(nullptr);
         w.SetZipName(Path("set.zip"));
         for (const auto& entry : sources)
             w.FilesList()->Add(Path("src/" + entry.first));
-        w.SetPackLevel(level);
+        w.SetPackLevel(options.Level);
+        w.SetPassword(options.Password);
         w.MultiZipInfo()->MultiMode = mmBlocks;
-        w.MultiZipInfo()->FirstBlockSize = w.MultiZipInfo()->BlockSize = blockSize;
-        w.MultiZipInfo()->SaveZipInfoOnFirstDisk = saveInfo;
+        w.MultiZipInfo()->BlockSize = options.BlockSize;
+        w.MultiZipInfo()->FirstBlockSize = options.FirstBlockSize ? options.FirstBlockSize : options.BlockSize;
+        w.MultiZipInfo()->SaveZipInfoOnFirstDisk = options.SaveInfo;
         std::vector<int> prepared;
         w.OnPrepareNextDisk = [&](TObject*, int disk) { prepared.push_back(disk); };
-        for (int run = 0; run < (saveInfo ? 2 : 1); ++run)
+        for (int run = 0; run < (options.SaveInfo ? 2 : 1); ++run)
             w.Zip();
         if (saveOnFirstDisk) *saveOnFirstDisk = w.MultiZipInfo()->SaveOnFirstDisk;
         return prepared;
@@ -77,6 +86,13 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
+    // Copies the blocks into split/ under the names zip -s gives the parts of set.zip.
+    void CopyAsZipSplit(int blocks) {
+        ForceDirectories(Path("split"));
+        for (int n = 1; n <= blocks; ++n)
+            std::filesystem::copy_file(Path(Format("set.%3.3d", n)),
+                                       Path(n < blocks ? Format("split/set.z%2.2d", n) : std::string("split/set.zip")));
+    }
     void ExpectUnpacked(const std::map<std::string, TBytes>& sources, const std::string& dest = "out/") {
         for (const auto& [name, data] : sources)
             EXPECT_EQ(ReadBytes(Path(dest + name)), data) << name;
@@ -87,7 +103,7 @@ protected:
 
 TEST_F(DiskSetTest, BlocksReadBackFromTheLastAndPass7zAsASplitArchive) {
     const auto sources = WriteSources(200000);
-    const std::vector<int> prepared = WriteSet(sources, 65536, 6);
+    const std::vector<int> prepared = WriteSet(sources, {.BlockSize = 65536, .Level = 6});
     const int blocks = static_cast<int>(prepared.size()) + 1;
     ASSERT_GE(blocks, 3);
     std::vector<int> laterBlocks(blocks - 1);
@@ -102,18 +118,55 @@ TEST_F(DiskSetTest, BlocksReadBackFromTheLastAndPass7zAsASplitArchive) {
     ExpectUnpacked(sources);
 
     REQUIRE_TOOL("7z");
-    ForceDirectories(Path("split"));
-    for (int n = 1; n < blocks; ++n)
-        std::filesystem::copy_file(Path(Format("set.%3.3d", n)), Path(Format("split/set.z%2.2d", n)));
-    std::filesystem::copy_file(last, Path("split/set.zip"));
+    CopyAsZipSplit(blocks);
     EXPECT_EQ(RunCommand("7z t " + Quote(Path("split/set.zip"))), 0);
     EXPECT_EQ(RunCommand("cd " + Quote(Path("split")) + " && 7z x -oseven set.zip"), 0);
     ExpectUnpacked(sources, "split/seven/");
 }
 
+TEST_F(DiskSetTest, EveryFirstBlockSizeTheWriterTakesMakesASetTheOutsideToolsOpen) {
+    // Blocks smaller than a local header, or ending inside one, must not split a header.
+    REQUIRE_TOOL("7z");
+    REQUIRE_TOOL("zip");
+    REQUIRE_TOOL("unzip");
+    REQUIRE_TOOL("python3");
+    const auto sources = WriteSources(20000);
+    for (const int firstBlockSize : {1, 10, 30, 38, 39, 40, 45, 100, 1000, 8192}) {
+        SCOPED_TRACE(firstBlockSize);
+        for (const auto& file : WrittenFiles())
+            std::filesystem::remove_all(Path(file));
+        const int blocks =
+            static_cast<int>(WriteSet(sources, {.BlockSize = 8192, .FirstBlockSize = firstBlockSize}).size()) + 1;
+        ASSERT_GE(blocks, 3);
+        const std::string last = Path(Format("set.%3.3d", blocks));
+        TZipReader r(nullptr);
+        r.SetZipName(last);
+        r.ReadZip();
+        ASSERT_EQ(r.GetCount(), 3);
+        for (int i = 0; i < r.GetCount(); ++i) {
+            const TZipHeaderInfo& entry = *r.GetEntry(i);
+            EXPECT_LE(entry.RelativeOffset + entry.LocalHeaderSize(),
+                      std::filesystem::file_size(Path(Format("set.%3.3d", entry.DiskNumberStart + 1))))
+                << entry.FileName();
+        }
+        EXPECT_EQ(Unpack(last), 3);
+        ExpectUnpacked(sources);
+
+        CopyAsZipSplit(blocks);
+        EXPECT_EQ(RunCommand("7z t " + Quote(Path("split/set.zip"))), 0);
+        // unzip and Python take no split archive; zip joins it into one for them.
+        EXPECT_EQ(RunCommand("zip -s- " + Quote(Path("split/set.zip")) + " -O " + Quote(Path("joined.zip"))), 0);
+        EXPECT_EQ(RunCommand("unzip -tqq " + Quote(Path("joined.zip"))), 0);
+        EXPECT_EQ(RunCommand("python3 -c 'import sys, zipfile; sys.exit(zipfile.ZipFile(sys.argv[1]).testzip() is not "
+                             "None)' " +
+                             Quote(Path("joined.zip"))),
+                  0);
+    }
+}
+
 TEST_F(DiskSetTest, AThreeMegabyteArchiveBecomesThreeBlocksOfTheDefaultSize) {
     const auto sources = WriteSources(3000000);
-    WriteSet(sources, 1457600, 0);
+    WriteSet(sources, {.BlockSize = 1457600, .Level = 0});
     EXPECT_TRUE(FileExists(Path("set.003")));
     EXPECT_FALSE(FileExists(Path("set.004")));
     EXPECT_EQ(Unpack(Path("set.003")), 3);
@@ -122,26 +175,66 @@ TEST_F(DiskSetTest, AThreeMegabyteArchiveBecomesThreeBlocksOfTheDefaultSize) {
 
 TEST_F(DiskSetTest, ASetThatFitsItsFirstBlockIsAnOrdinaryArchive) {
     const auto sources = WriteSources(1000);
-    EXPECT_TRUE(WriteSet(sources, 1457600, 6).empty());
+    EXPECT_TRUE(WriteSet(sources, {.BlockSize = 1457600, .Level = 6}).empty());
     EXPECT_FALSE(FileExists(Path("set.001")));
     EXPECT_EQ(Unpack(Path("set.zip")), 3);
     ExpectUnpacked(sources);
 }
 
-TEST_F(DiskSetTest, TheConfigurationFileListsTheSetWithoutItsLastBlock) {
-    const auto sources = WriteSources(200000);
-    int saveOnFirstDisk = -1;
-    WriteSet(sources, 65536, 6, true, &saveOnFirstDisk);
-    EXPECT_EQ(saveOnFirstDisk, 0); // the reservation is the run's own; a second run reserves the same
-    ASSERT_TRUE(FileExists(Path("set.zfc")));
-    int last = 1;
-    while (FileExists(Path(Format("set.%3.3d", last + 1))))
-        ++last;
-    std::filesystem::remove(Path(Format("set.%3.3d", last)));
-    TZipReader r(nullptr);
-    r.SetZipName(Path("set.001"));
-    r.ReadZip();
-    EXPECT_EQ(r.GetCount(), 3);
+TEST_F(DiskSetTest, TheConfigurationFileOpensTheSetAtAnyBlockAndAMissingLastBlockEndsTheRun) {
+    for (const std::string password : {"", "pw"}) {
+        SCOPED_TRACE(password.empty() ? "plain" : "encrypted");
+        for (const auto& file : WrittenFiles())
+            std::filesystem::remove_all(Path(file));
+        const auto sources = WriteSources(200000);
+        int saveOnFirstDisk = -1;
+        WriteSet(sources, {.BlockSize = 65536, .Level = 6, .SaveInfo = true, .Password = password}, &saveOnFirstDisk);
+        EXPECT_EQ(saveOnFirstDisk, 0); // the reservation is the run's own; a second run reserves the same
+        ASSERT_TRUE(FileExists(Path("set.zfc")));
+        int last = 1;
+        while (FileExists(Path(Format("set.%3.3d", last + 1))))
+            ++last;
+        ASSERT_GE(last, 3);
+
+        int asked = 0;
+        auto unpack = [&](const std::string& block) {
+            TZipReader r(nullptr);
+            r.SetZipName(Path(block));
+            r.SetDestDir(Path("out"));
+            r.SetPassword(password);
+            r.OnBadPassword = [&](TObject*, int, std::string&) { ++asked; };
+            r.SetDoAll(true);
+            r.ReadZip();
+            // The last block holds entry data before the directory, so no entry can end without it.
+            EXPECT_EQ(r.EndCentral().CentralDisk, last - 1);
+            EXPECT_GT(r.EndCentral().CentralOffset, 0u);
+            return r.UnZip();
+        };
+        for (const std::string block : {"set.001", "set.002"}) {
+            std::filesystem::remove_all(Path("out"));
+            EXPECT_EQ(unpack(block), 3) << block;
+            ExpectUnpacked(sources);
+        }
+
+        std::filesystem::remove_all(Path("out"));
+        std::filesystem::remove(Path(Format("set.%3.3d", last)));
+        try {
+            unpack("set.001");
+            ADD_FAILURE() << "a missing last block was not noticed";
+        } catch (const EUserCanceled& e) {
+            EXPECT_EQ(e.Message(), "User canceled loading new disk.");
+        }
+        EXPECT_EQ(asked, 0);
+        // What came out before the run ended is whole; nothing else is there.
+        int whole = 0;
+        for (const auto& file : std::filesystem::directory_iterator(Path("out"))) {
+            const std::string name = file.path().filename().string();
+            ASSERT_TRUE(sources.count(name)) << name;
+            EXPECT_EQ(ReadBytes(file.path().string()), sources.at(name)) << name;
+            ++whole;
+        }
+        EXPECT_LT(whole, 3);
+    }
 }
 
 TEST_F(DiskSetTest, BlocksTooSmallOrTooManyForTheEndRecordAreRefusedAndLeaveNothing) {
@@ -175,12 +268,12 @@ TEST_F(DiskSetTest, BlocksTooSmallOrTooManyForTheEndRecordAreRefusedAndLeaveNoth
 
 TEST_F(DiskSetTest, ARewrittenSetLeavesNoBlockOrDirectoryCopyOfTheOldOne) {
     const auto large = WriteSources(400000);
-    WriteSet(large, 65536, 0, true);
+    WriteSet(large, {.BlockSize = 65536, .Level = 0, .SaveInfo = true});
     ASSERT_TRUE(FileExists(Path("set.007")));
     ASSERT_TRUE(FileExists(Path("set.zfc")));
     std::filesystem::remove_all(Path("src"));
     const auto small = WriteSources(30000);
-    WriteSet(small, 65536, 0);
+    WriteSet(small, {.BlockSize = 65536, .Level = 0});
     EXPECT_EQ(WrittenFiles(), (std::vector<std::string>{"set.001", "set.002"}));
     EXPECT_EQ(Unpack(Path("set.002")), 3);
     ExpectUnpacked(small);
@@ -194,7 +287,7 @@ TEST_F(DiskSetTest, ARewrittenSetLeavesNoBlockOrDirectoryCopyOfTheOldOne) {
     std::filesystem::remove_all(Path("src"));
     std::filesystem::remove_all(Path("out"));
     const auto tiny = WriteSources(100);
-    WriteSet(tiny, 1457600, 0);
+    WriteSet(tiny, {.BlockSize = 1457600, .Level = 0});
     EXPECT_EQ(WrittenFiles(), std::vector<std::string>{"set.zip"});
 }
 

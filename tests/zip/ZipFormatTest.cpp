@@ -92,24 +92,29 @@ TEST_F(ZipFormatTest, AWronglyDeclaredExtraFieldStillYieldsTheNextEntry) {
 
 TEST_F(ZipFormatTest, Zip64ArchivesAreRefusedWithAClearError) {
     WriteRawZip(Path("a.zip"), {{"one", Bytes("1")}});
-    TBytes bytes = ReadBytes(Path("a.zip"));
-    // A Zip64 end-of-directory locator just before the end record, whose offset says "see Zip64".
-    TBytes locator;
-    Put32(locator, 0x07064B50);
-    Put32(locator, 0);
-    Put32(locator, 0);
-    Put32(locator, 0);
-    Put32(locator, 1);
-    bytes.insert(bytes.end() - 22, locator.begin(), locator.end());
-    for (int i = 0; i < 4; ++i)
-        bytes[bytes.size() - 22 + 16 + i] = 0xFF;
-    WriteBytes(Path("z64.zip"), bytes);
-    TZipReader r(nullptr);
-    r.SetZipName(Path("z64.zip"));
-    try {
-        r.ReadZip();
-        FAIL();
-    } catch (const EZipUnsupported& e) {
-        EXPECT_EQ(e.Message(), "Zip64 archives are not supported");
+    const TBytes classic = ReadBytes(Path("a.zip"));
+    // A Zip64 end-of-directory locator just before the end record, whose fields from the offset given
+    // on say "see Zip64": the offset alone, or every field down to the disk numbers (as some writers do).
+    for (const size_t firstMarked : {16, 4}) {
+        SCOPED_TRACE(firstMarked);
+        TBytes bytes = classic;
+        TBytes locator;
+        Put32(locator, 0x07064B50);
+        Put32(locator, 0);
+        Put32(locator, 0);
+        Put32(locator, 0);
+        Put32(locator, 1);
+        bytes.insert(bytes.end() - 22, locator.begin(), locator.end());
+        for (size_t at = firstMarked; at < 20; ++at)
+            bytes[bytes.size() - 22 + at] = 0xFF;
+        WriteBytes(Path("z64.zip"), bytes);
+        TZipReader r(nullptr);
+        r.SetZipName(Path("z64.zip"));
+        try {
+            r.ReadZip();
+            ADD_FAILURE() << "a Zip64 archive was taken";
+        } catch (const EZipUnsupported& e) {
+            EXPECT_EQ(e.Message(), "Zip64 archives are not supported");
+        }
     }
 }

@@ -1,8 +1,10 @@
 // The application's two calling sequences against the outside judges: archives
 // we pack pass unzip -t, Python's testzip and 7z t and hold the sources' bytes;
-// archives made by zip, Python and 7z unpack here byte for byte.
+// archives made by zip, Python and 7z unpack here byte for byte; names holding
+// a backslash are one file everywhere.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "ZipTestSupport.h"
@@ -108,7 +110,7 @@ TEST_F(ZipInterop, InfoZipArchivesOfEveryLevelUnpackByteForByte) {
     REQUIRE_TOOL("zip");
     WriteSources("src/");
     for (int level = 0; level <= 9; ++level) {
-        const std::string archive = Path("z" + std::to_string(level) + ".zip");
+        const std::string archive = Path(Format("z%d.zip", level));
         ASSERT_EQ(RunCommand("cd " + Quote(Path("src")) + " && zip -q -" + std::to_string(level) + " -r " +
                              Quote(archive) + " ."),
                   0);
@@ -202,4 +204,60 @@ TEST_F(ZipInterop, ChineseNamesAreStoredInGbkAndNonGbkNamesInUtf8) {
     EXPECT_EQ(Unpack(archive, Path("out")), 3);
     for (const auto& n : names)
         EXPECT_TRUE(FileExists(Path("out/" + n))) << n;
+}
+
+TEST_F(ZipInterop, NamesHoldingABackslashAreOneFileHereAndInEveryJudge) {
+    REQUIRE_TOOL("zip");
+    REQUIRE_TOOL("unzip");
+    REQUIRE_TOOL("python3");
+    REQUIRE_TOOL("7z");
+    // On Linux "\" is a character of a name; read as a separator, each would come out as a folder and a
+    // file, and a run selecting it by its name would extract nothing.
+    const std::map<std::string, std::string> sources{
+        {"back\\slash.txt", "one file"}, {"报告\\附件.doc", "中文"}, {"read\\only.txt", "kept read-only"}};
+    std::vector<std::string> files;
+    for (const auto& [name, text] : sources) {
+        WriteText(Path("src/" + name), text);
+        files.push_back(Path("src/" + name));
+    }
+    std::filesystem::permissions(Path("src/read\\only.txt"), std::filesystem::perms::owner_read);
+    Pack(Path("ours.zip"), files, 6);
+    ASSERT_EQ(RunCommand("cd " + Quote(Path("src")) + " && zip -q " + Quote(Path("infozip.zip")) + " *"), 0);
+    WriteText(Path("extract.py"), "import zipfile,sys\nzipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])\n");
+    const struct {
+        const char* Judge;
+        std::string Archive;
+        std::string Command; // extracts into the folder judge/
+    } cases[] = {
+        {"our reader", Path("ours.zip"), ""},
+        {"unzip", Path("ours.zip"), "unzip -q " + Quote(Path("ours.zip")) + " -d " + Quote(Path("judge"))},
+        {"python", Path("ours.zip"),
+         "python3 " + Quote(Path("extract.py")) + " " + Quote(Path("ours.zip")) + " " + Quote(Path("judge"))},
+        {"7z", Path("ours.zip"), "7z x -o" + Quote(Path("judge")) + " " + Quote(Path("ours.zip"))},
+        {"our reader on zip's archive", Path("infozip.zip"), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Judge);
+        std::filesystem::remove_all(Path("judge"));
+        if (c.Command.empty())
+            EXPECT_EQ(Unpack(c.Archive, Path("judge")), static_cast<int>(sources.size()));
+        else
+            EXPECT_EQ(RunCommand(c.Command), 0);
+        std::vector<std::string> found;
+        for (const auto& file : std::filesystem::directory_iterator(Path("judge"))) {
+            found.push_back(file.path().filename().string());
+            EXPECT_TRUE(file.is_regular_file()) << found.back();
+            // A Unix reader takes the mode from the entry: it must leave the file readable.
+            EXPECT_NE(file.status().permissions() & std::filesystem::perms::owner_read, std::filesystem::perms::none)
+                << found.back();
+        }
+        std::sort(found.begin(), found.end());
+        std::vector<std::string> names;
+        for (const auto& [name, text] : sources) {
+            names.push_back(name);
+            EXPECT_EQ(ReadBytes(Path("judge/" + name)), TBytes(text.begin(), text.end())) << name;
+        }
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(found, names);
+    }
 }

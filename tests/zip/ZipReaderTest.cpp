@@ -309,6 +309,53 @@ TEST_F(ZipReaderTest, MissingEndRecordIsRebuiltFromLocalHeadersWhenAssumedBad) {
     EXPECT_EQ(asked->GetCount(), 2);
 }
 
+TEST_F(ZipReaderTest, AnUnreadableCentralHeaderIsRebuiltFromLocalHeaders) {
+    const TBytes text = TextBytes(10000, 6);
+    const uint64_t size = WriteRawZip(Path("a.zip"), {{"one.txt", text, 8}, {"two.txt", text, 0}});
+    const TBytes whole = ReadBytes(Path("a.zip"));
+    for (const size_t damaged : {0, 1}) {
+        SCOPED_TRACE(damaged);
+        TBytes bytes = whole;
+        bytes[size - 22 - (2 - damaged) * (46 + 7)] = 'X'; // the header's signature
+        WriteBytes(Path("b.zip"), bytes);
+        std::filesystem::remove_all(Path("out"));
+        auto r = Reader(Path("b.zip"), Path("out"));
+        r->SetDoAll(true);
+        EXPECT_EQ(r->UnZip(), 2);
+        EXPECT_EQ(ReadBytes(Path("out/one.txt")), text);
+        EXPECT_EQ(ReadBytes(Path("out/two.txt")), text);
+    }
+}
+
+TEST_F(ZipReaderTest, ADirectoryBeyondTheFileIsADamagedArchive) {
+    WriteRawZip(Path("empty.zip"), {});
+    const uint64_t size = WriteRawZip(Path("one.zip"), {{"one.txt", Bytes("one"), 0}});
+    struct TCase {
+        const char* Archive;
+        uint32_t CentralOffset;
+    } cases[] = {
+        {"empty.zip", 1000},
+        {"empty.zip", 1},
+        {"one.zip", static_cast<uint32_t>(size)},
+        {"one.zip", 0x7FFFFFFF},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Archive) + " " + std::to_string(c.CentralOffset));
+        TBytes bytes = ReadBytes(Path(c.Archive));
+        for (int i = 0; i < 4; ++i)
+            bytes[bytes.size() - 22 + 16 + static_cast<size_t>(i)] = static_cast<uint8_t>(c.CentralOffset >> (8 * i));
+        WriteBytes(Path("damaged.zip"), bytes);
+        auto r = Reader(Path("damaged.zip"), Path("out"));
+        try {
+            r->ReadZip();
+            ADD_FAILURE() << "read as " << r->GetCount() << " entries";
+        } catch (const EBadZipFile& e) {
+            EXPECT_EQ(e.Message(), "Not a valid zip file!");
+        }
+        EXPECT_EQ(r->GetCount(), 0);
+    }
+}
+
 TEST_F(ZipReaderTest, TruncationAtEveryOffsetFailsCleanly) {
     // A cut archive may lose entries, never corrupt one: whatever lands is its source, byte for byte.
     const std::map<std::string, TBytes> sources{{"one.txt", TextBytes(3000, 7)}, {"two.bin", RandomBytes(1500, 8)}};
@@ -563,7 +610,7 @@ TEST_F(ZipReaderTest, EntryCommentOverTheFormatLimitIsRefusedAndTheOldOneStays) 
 TEST_F(ZipReaderTest, AnEntryCountThatWrappedPast65535IsRefusedAsZip64) {
     std::vector<TRawEntry> many(65537);
     for (size_t i = 0; i < many.size(); ++i)
-        many[i].Name = "e" + std::to_string(i);
+        many[i].Name = Format("e%u", i);
     WriteRawZip(Path("many.zip"), many); // the end record's count reads 1
     auto r = Reader(Path("many.zip"), Path("out"));
     try {

@@ -238,6 +238,7 @@ TEST_F(ZipWriterTest, ANameOfAnExistingFileIsLiteralWhateverItHolds) {
         r.ReadZip();
         ASSERT_EQ(r.GetCount(), 1) << c.Name;
         EXPECT_EQ(r.GetEntry(0)->StoredName(), c.Name);
+        EXPECT_EQ(r.GetFilename(0), c.Name); // one file, no folder
         EXPECT_EQ(r.GetEntry(0)->UncompressedSize, 7u) << c.Name;
         // Listed again, the unchanged file keeps its entry rather than adding a second.
         auto again = Writer(Path("a.zip"));
