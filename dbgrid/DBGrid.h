@@ -257,7 +257,9 @@ private:
     void BufferVScroll(int Code, int Position);
     // The data link's window moved by Distance records (positive toward EOF).
     void DataSetScrolled(int Distance);
-    // False when the current record has no row.
+    // Focuses the current record's row or, when the node filter hides the
+    // record, the nearest row left without moving the dataset; false when
+    // neither is found.
     bool FocusCurrentRecord();
     // The row of the current record; nil when it has none.
     TcvTreeListNode* CurrentRecordNode();

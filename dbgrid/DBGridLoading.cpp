@@ -543,6 +543,11 @@ bool TCustomcvDBGrid::FocusCurrentRecord() {
     TDataSet* dataSet = FDataLink->DataSet();
     if (FLoading || Count() == 0 || !dataSet || !dataSet->Active() || IsBufferMode()) return false;
     TcvTreeListNode* current = CurrentRecordNode();
+    // A record the grid's own filter hides keeps the dataset: the nearest
+    // row takes the focus, and a jump there costs no reload. A record being
+    // inserted has no number yet, and no other row stands for it.
+    if (!current && IsNodeFilterActive() && dataSet->ChangeCount() == FLoadedChangeCount && dataSet->RecNo() > 0)
+        current = NearestRecordNode(dataSet->RecNo() - 1);
     if (current && current != FocusedNode()) FocusSynced(current);
     return current != nullptr;
 }
@@ -629,7 +634,8 @@ void TCustomcvDBGrid::FullReload() {
         current = LoadAllRecords(position->Bookmark());
     }
     // The filter may free the current record's row: the nearest row it
-    // leaves takes the focus, and the dataset follows it there below.
+    // leaves takes the focus, while the dataset stays on its record (code
+    // that positioned it goes on to edit that record).
     const int currentNumber = current ? static_cast<TcvDBGridNode*>(current)->RecordNumber : -1;
     if (IsNodeFilterActive()) {
         ApplyNodeFilter();
@@ -642,7 +648,6 @@ void TCustomcvDBGrid::FullReload() {
     TakeFirstRecordKeys();
 
     if (position) position->Restore();
-    if (current) dataSet->MoveBy(static_cast<TcvDBGridNode*>(current)->RecordNumber - currentNumber);
     // Row queries on 100,000 rows need the row cache the update lock dropped.
     FocusedNodeChanged();
     if (current && GroupColumnCount() > 0 && FOptionsEx.Contains(egoCollapsedReload) &&
