@@ -268,7 +268,7 @@ void TCustomcvDBGrid::GetVertScrollInfo(int& Min, int& Max, int& Page, int& Posi
     if (dataSet->RecNo() != -1 && (state == dsBrowse || state == dsEdit)) Position = dataSet->RecNo();
 }
 
-void TCustomcvDBGrid::BufferVScroll(int Code, int Position) {
+void TCustomcvDBGrid::BufferVScroll(int Code) {
     if (!FDataLink->Active()) return;
     HideEditor();
     TDataSet* dataSet = FDataLink->DataSet();
@@ -290,28 +290,34 @@ void TCustomcvDBGrid::BufferVScroll(int Code, int Position) {
         dataSet->MoveBy(2 * rows - 1 - row);
         break;
     case SB_THUMBTRACK:
-    case SB_THUMBPOSITION:
+    case SB_THUMBPOSITION: {
         // The thumb's place is a record number: the rows follow it while it
-        // is dragged and stay where it is let go.
+        // is dragged and stay where it is let go. The message's 16 bits wrap
+        // past 65,535 records; the bar's track position holds all 32.
+        TScrollInfo info;
+        info.fMask = SIF_TRACKPOS;
+        GetScrollInfo(SB_VERT, info);
+        const int position = info.nTrackPos;
         if (dataSet->IsSequenced()) {
-            if (Position <= 1)
+            if (position <= 1)
                 dataSet->First();
-            else if (Position >= dataSet->RecordCount())
+            else if (position >= dataSet->RecordCount())
                 dataSet->Last();
             else
-                dataSet->SetRecNo(Position);
+                dataSet->SetRecNo(position);
         } else if (Code == SB_THUMBTRACK) {
             break;
-        } else if (Position == 0) {
+        } else if (position == 0) {
             dataSet->First();
-        } else if (Position == 1) {
+        } else if (position == 1) {
             dataSet->MoveBy(-rows);
-        } else if (Position == 3) {
+        } else if (position == 3) {
             dataSet->MoveBy(rows);
-        } else if (Position == 4) {
+        } else if (position == 4) {
             dataSet->Last();
         }
         break;
+    }
     case SB_TOP:
         dataSet->First();
         break;
@@ -858,7 +864,7 @@ void TCustomcvDBGrid::WndProc(TMessage& Message) {
         // Scrolling leaves the cell: nothing moves while another control keeps the focus.
         Message.Result = 0;
         if (!CanFocusEditor()) return;
-        if (IsBufferMode()) return BufferVScroll(Word(Message.WParam), Word(Message.WParam >> 16));
+        if (IsBufferMode()) return BufferVScroll(Word(Message.WParam));
     }
     TCustomcvDBTreeListControl::WndProc(Message);
 }

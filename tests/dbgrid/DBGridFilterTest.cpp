@@ -182,31 +182,15 @@ TEST(DBGridFilterTest, AnEditInTheGridWritesTheFocusedRowWhileTheDatasetStoodOnA
               "2:-,3:typed");
 }
 
-// 100,000 records with Qty = ID mod 10, in the in-memory mode, filtered to
-// Qty 0: nine records in ten are hidden.
-class ManyFilteredRecords {
-public:
-    ManyFilteredRecords()
-        : Data("many.mdb",
-               "create table T (ID integer primary key, Name varchar(20), Qty integer);"
-               "with recursive n(i) as (select 1 union all select i + 1 from n where i < 100000)"
-               " insert into T select i, 'name' || i, i % 10 from n;",
-               "select * from T order by ID"),
-          Shown(Data.Source.get(), 400, 200, {"ID", "Name", "Qty"}, [](TcvDBGrid& grid) {
-              grid.SetKeyField("ID");
-              grid.SetOptionsDB(grid.OptionsDB() + edgoLoadAllRecords);
-          }) {
-        TcvDBTreeListColumn* qty = Shown.Grid->DBColumns(2);
-        Shown.Grid->Filter()->SetValueFilter(qty, Variant(0), "0");
-    }
-    TScratchQuery Data;
-    gridtest::TGridOnForm Shown;
-};
-
 TEST(DBGridFilterTest, JumpsToHiddenRecordsOfAHundredThousandStayThereWithoutAReload) {
-    ManyFilteredRecords many;
-    TcvDBGrid& grid = *many.Shown.Grid;
+    // Filtered to Qty 0: nine records in ten are hidden.
+    gridtest::TManyRecordsGrid many(100000, [](TcvDBGrid& grid) {
+        grid.SetKeyField("ID");
+        grid.SetOptionsDB(grid.OptionsDB() + edgoLoadAllRecords);
+    });
+    TcvDBGrid& grid = *many.Grid;
     TDataSet& data = *many.Data.Query;
+    grid.Filter()->SetValueFilter(grid.DBColumns(2), Variant(0), "0");
     ASSERT_EQ(grid.Count(), 10000);
     int reloads = 0;
     grid.OnClearNodeData = [&](TObject*) { ++reloads; };
