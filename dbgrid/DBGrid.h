@@ -253,11 +253,14 @@ private:
     void SetBufferNodeCount(int Count);
     // The focused row follows the dataset's current record.
     void SyncWithDataSet();
-    // WM_VSCROLL of the record-buffer mode; Position: the thumb's place.
-    void BufferVScroll(int Code, int Position);
+    // WM_VSCROLL of the record-buffer mode; the thumb's place is read from
+    // the bar (SIF_TRACKPOS), never from the message's 16 bits.
+    void BufferVScroll(int Code);
     // The data link's window moved by Distance records (positive toward EOF).
     void DataSetScrolled(int Distance);
-    // False when the current record has no row.
+    // Focuses the current record's row or, when the node filter hides the
+    // record, the nearest row left without moving the dataset; false when
+    // neither is found.
     bool FocusCurrentRecord();
     // The row of the current record; nil when it has none.
     TcvTreeListNode* CurrentRecordNode();

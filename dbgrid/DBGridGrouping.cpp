@@ -437,6 +437,15 @@ void TCustomcvDBGrid::DoEditing(TcvTreeListNode* Node, bool& Allow) {
         Allow = false;
         return;
     }
+    // The dataset may stand on a record the node filter hides, the focus on
+    // the row nearest to it: the edit belongs to the focused row's record.
+    TDataSet* dataSet = FDataLink->DataSet();
+    const std::string& keyText = static_cast<TcvDBGridNode*>(Node)->KeyText;
+    if (IsNodeFilterActive() && dataSet && dataSet->State() == dsBrowse && keyText != RecordKeyText() &&
+        !LocateNodeRecord(FocusedNode(), Node, true, keyText)) {
+        Allow = false;
+        return;
+    }
     TCustomcvDBTreeListControl::DoEditing(Node, Allow);
 }
 

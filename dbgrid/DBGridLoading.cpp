@@ -268,7 +268,7 @@ void TCustomcvDBGrid::GetVertScrollInfo(int& Min, int& Max, int& Page, int& Posi
     if (dataSet->RecNo() != -1 && (state == dsBrowse || state == dsEdit)) Position = dataSet->RecNo();
 }
 
-void TCustomcvDBGrid::BufferVScroll(int Code, int Position) {
+void TCustomcvDBGrid::BufferVScroll(int Code) {
     if (!FDataLink->Active()) return;
     HideEditor();
     TDataSet* dataSet = FDataLink->DataSet();
@@ -290,28 +290,34 @@ void TCustomcvDBGrid::BufferVScroll(int Code, int Position) {
         dataSet->MoveBy(2 * rows - 1 - row);
         break;
     case SB_THUMBTRACK:
-    case SB_THUMBPOSITION:
+    case SB_THUMBPOSITION: {
         // The thumb's place is a record number: the rows follow it while it
-        // is dragged and stay where it is let go.
+        // is dragged and stay where it is let go. The message's 16 bits wrap
+        // past 65,535 records; the bar's track position holds all 32.
+        TScrollInfo info;
+        info.fMask = SIF_TRACKPOS;
+        GetScrollInfo(SB_VERT, info);
+        const int position = info.nTrackPos;
         if (dataSet->IsSequenced()) {
-            if (Position <= 1)
+            if (position <= 1)
                 dataSet->First();
-            else if (Position >= dataSet->RecordCount())
+            else if (position >= dataSet->RecordCount())
                 dataSet->Last();
             else
-                dataSet->SetRecNo(Position);
+                dataSet->SetRecNo(position);
         } else if (Code == SB_THUMBTRACK) {
             break;
-        } else if (Position == 0) {
+        } else if (position == 0) {
             dataSet->First();
-        } else if (Position == 1) {
+        } else if (position == 1) {
             dataSet->MoveBy(-rows);
-        } else if (Position == 3) {
+        } else if (position == 3) {
             dataSet->MoveBy(rows);
-        } else if (Position == 4) {
+        } else if (position == 4) {
             dataSet->Last();
         }
         break;
+    }
     case SB_TOP:
         dataSet->First();
         break;
@@ -543,6 +549,11 @@ bool TCustomcvDBGrid::FocusCurrentRecord() {
     TDataSet* dataSet = FDataLink->DataSet();
     if (FLoading || Count() == 0 || !dataSet || !dataSet->Active() || IsBufferMode()) return false;
     TcvTreeListNode* current = CurrentRecordNode();
+    // A record the grid's own filter hides keeps the dataset: the nearest
+    // row takes the focus, and a jump there costs no reload. A record being
+    // inserted has no number yet, and no other row stands for it.
+    if (!current && IsNodeFilterActive() && dataSet->ChangeCount() == FLoadedChangeCount && dataSet->RecNo() > 0)
+        current = NearestRecordNode(dataSet->RecNo() - 1);
     if (current && current != FocusedNode()) FocusSynced(current);
     return current != nullptr;
 }
@@ -629,7 +640,8 @@ void TCustomcvDBGrid::FullReload() {
         current = LoadAllRecords(position->Bookmark());
     }
     // The filter may free the current record's row: the nearest row it
-    // leaves takes the focus, and the dataset follows it there below.
+    // leaves takes the focus, while the dataset stays on its record (code
+    // that positioned it goes on to edit that record).
     const int currentNumber = current ? static_cast<TcvDBGridNode*>(current)->RecordNumber : -1;
     if (IsNodeFilterActive()) {
         ApplyNodeFilter();
@@ -642,7 +654,6 @@ void TCustomcvDBGrid::FullReload() {
     TakeFirstRecordKeys();
 
     if (position) position->Restore();
-    if (current) dataSet->MoveBy(static_cast<TcvDBGridNode*>(current)->RecordNumber - currentNumber);
     // Row queries on 100,000 rows need the row cache the update lock dropped.
     FocusedNodeChanged();
     if (current && GroupColumnCount() > 0 && FOptionsEx.Contains(egoCollapsedReload) &&
@@ -853,7 +864,7 @@ void TCustomcvDBGrid::WndProc(TMessage& Message) {
         // Scrolling leaves the cell: nothing moves while another control keeps the focus.
         Message.Result = 0;
         if (!CanFocusEditor()) return;
-        if (IsBufferMode()) return BufferVScroll(Word(Message.WParam), Word(Message.WParam >> 16));
+        if (IsBufferMode()) return BufferVScroll(Word(Message.WParam));
     }
     TCustomcvDBTreeListControl::WndProc(Message);
 }

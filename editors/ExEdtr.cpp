@@ -191,17 +191,23 @@ bool TextToDate(const std::string& Text, TDateTime& Date) {
     if (!UseStandardDateConversion && FormatSettings.DateSeparator == '.')
         for (int dots = 0; dots < 2; ++dots)
             if (const size_t dot = text.find('.'); dot != std::string::npos) text[dot] = ' ';
-    if (SmartTextToDate(text, Date)) return true;
-    if (UseStandardDateConversion) {
-        Date = StrToDate(text);
-        return true;
+    TDateTime date = Date;
+    if (!SmartTextToDate(text, date)) {
+        if (UseStandardDateConversion) {
+            date = StrToDate(text);
+        } else {
+            try {
+                date = Variant(text).AsDateTime();
+            } catch (const EConvertError&) {
+                return false;
+            }
+        }
     }
-    try {
-        Date = Variant(text).AsDateTime();
-        return true;
-    } catch (const EConvertError&) {
-        return false;
-    }
+    // "today +3000000" counts past the calendar: that is no date either, and
+    // one that could not be stored and read back.
+    if (!IsDateInRange(date)) return false;
+    Date = date;
+    return true;
 }
 
 std::string DateToText(TDateTime Date) {

@@ -62,7 +62,8 @@ std::string MaskDateFormat();
 // matches and SmartDateHook does not take the text.
 bool SmartTextToDate(const std::string& Text, TDateTime& Date);
 // A trimmed text as a keyword date or through the locale's date conversion;
-// false for an empty or unreadable text.
+// false for an empty or unreadable text, and for a result outside the years
+// 1..9999 (Date is then left as it was).
 bool TextToDate(const std::string& Text, TDateTime& Date);
 // The locale's short date, with its long time when the time is not midnight;
 // NullDate gives "".

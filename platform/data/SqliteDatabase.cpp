@@ -17,6 +17,12 @@ void TSqliteDatabase::RaiseError() const {
 }
 
 Integer TSqliteDatabase::ExecuteAll(const std::string& Sql, const TParameters* Parameters) {
+    // A later statement's date that cannot be stored must not leave the
+    // earlier statements done.
+    if (Parameters)
+        for (Integer i = 0; i < Parameters->Count(); ++i)
+            if (const Variant& value = Parameters->Items(i)->Value(); value.VarType() == varDate)
+                CheckStorableDate(value.AsDateTime());
     Integer changed = 0;
     size_t start = 0, nextPositional = 0;
     while (start < Sql.size()) {
@@ -125,7 +131,14 @@ void TSqliteStatement::BindParameters(const TParameters* Parameters, size_t& Nex
     }
 }
 
+void CheckStorableDate(TDateTime Value) {
+    if (!IsDateInRange(Value))
+        throw EDatabaseError("Cannot store the date value " + FloatToStr(Value) +
+                             ": dates run from 0001-01-01 to 9999-12-31");
+}
+
 std::string DateTimeToStorage(TDateTime Value) {
+    CheckStorableDate(Value);
     Word year, month, day, hour, min, sec, mSec;
     DecodeDateTime(Value, year, month, day, hour, min, sec, mSec);
     char buffer[64];

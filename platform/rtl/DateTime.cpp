@@ -113,6 +113,17 @@ void DecodeDateTime(TDateTime Value, Word& Year, Word& Month, Word& Day, Word& H
     DecodeTime(Value, Hour, Min, Sec, MSec);
 }
 
+bool IsDateInRange(TDateTime Value) {
+    // 0001-01-01 and 9999-12-31 as day serials.
+    constexpr Int64 FirstDay = -693593;
+    constexpr Int64 LastDay = 2958465;
+    // Compared as doubles first: NaN and far-off values never reach the split.
+    if (!(Value > FirstDay - 1 && Value < LastDay + 1)) return false;
+    Int64 day = 0, msecs = 0;
+    SplitDateTime(Value, day, msecs);
+    return day >= FirstDay && day <= LastDay;
+}
+
 Word DayOfWeek(TDateTime Date) {
     Int64 day = 0, msecs = 0;
     SplitDateTime(Date, day, msecs);

@@ -27,6 +27,10 @@ TDateTime EncodeTime(Word Hour, Word Min, Word Sec, Word MSec);
 void DecodeDate(TDateTime Date, Word& Year, Word& Month, Word& Day);
 void DecodeTime(TDateTime Time, Word& Hour, Word& Min, Word& Sec, Word& MSec);
 void DecodeDateTime(TDateTime Value, Word& Year, Word& Month, Word& Day, Word& Hour, Word& Min, Word& Sec, Word& MSec);
+// True when Value, rounded to milliseconds, falls on a day of the years
+// 1..9999; false for NaN and infinities. Nothing else decodes to a date
+// (DecodeDate gives 0-0-0 for it).
+bool IsDateInRange(TDateTime Value);
 // 1 = Sunday .. 7 = Saturday.
 Word DayOfWeek(TDateTime Date);
 

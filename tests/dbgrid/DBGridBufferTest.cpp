@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 // A grid with columns ID and Name in the record-buffer mode.
@@ -125,36 +128,69 @@ TEST(DBGridBufferTest, ScrolledRowsShowWhatAFullPaintShows) {
     }
 }
 
-TEST(DBGridBufferTest, TheRowsFollowTheThumbWhileItIsDraggedAndStayWhereItIsLetGo) {
-    BufferGrid grid(100);
-    grid.VScroll(SB_THUMBTRACK, 50);
-    EXPECT_EQ(grid.Data.CurrentId(), 50);
-    grid.VScroll(SB_THUMBTRACK, 80);
-    grid.VScroll(SB_THUMBPOSITION, 80);
-    grid.VScroll(SB_ENDSCROLL);
-    EXPECT_EQ(grid.Data.CurrentId(), 80) << "never back at the top";
-    EXPECT_EQ(grid.FocusedId(), 80);
+// On the thumb of a list at its first record (just below the up arrow; a
+// thumb is at least 8 pixels long), in window coordinates.
+int ThumbAtTopY() {
+    return GetSystemMetrics(SM_CXVSCROLL) + 6;
+}
+
+// A drag of the vertical scroll bar's thumb as the desktop delivers it: the
+// press at FromY runs the bar's loop, which reads the moves by Step pixels
+// down to ToY and the release there, all queued before it.
+void DragThumb(TcvDBGrid* Grid, int FromY, int ToY, int Step) {
+    using platform_ui::test::PostQtMouse;
+    using platform_ui::test::TMouseEventKind;
+    TRect window;
+    GetWindowRect(Grid->Handle(), window);
+    const int x = window.Width() - GetSystemMetrics(SM_CXVSCROLL) / 2 - 2;
+    for (int y = FromY + Step; y < ToY; y += Step)
+        PostQtMouse(Grid->Handle(), TMouseEventKind::Move, {x, y}, 0, MK_LBUTTON);
+    PostQtMouse(Grid->Handle(), TMouseEventKind::Move, {x, ToY}, 0, MK_LBUTTON);
+    PostQtMouse(Grid->Handle(), TMouseEventKind::Release, {x, ToY}, MK_LBUTTON, 0);
+    platform_ui::test::SendQtMouse(Grid->Handle(), TMouseEventKind::Press, {x, FromY}, MK_LBUTTON, MK_LBUTTON);
+    ProcessMessages();
 }
 
 TEST(DBGridBufferTest, DraggingTheRealThumbMovesTheRowsBeforeItIsLetGo) {
     BufferGrid grid(100);
     std::vector<int> seen;
     grid.Data.Query->AfterScroll = [&](TDataSet* d) { seen.push_back(d->RecNo()); };
-    TRect window;
-    GetWindowRect(grid.Grid->Handle(), window);
-    const int bar = GetSystemMetrics(SM_CXVSCROLL);
-    const int x = window.Width() - bar / 2 - 2;
-    const int thumbY = bar + 6;
-    using platform_ui::test::PostQtMouse;
-    using platform_ui::test::TMouseEventKind;
-    for (int y = thumbY + 10; y <= thumbY + 60; y += 10)
-        PostQtMouse(grid.Grid->Handle(), TMouseEventKind::Move, {x, y}, 0, MK_LBUTTON);
-    PostQtMouse(grid.Grid->Handle(), TMouseEventKind::Release, {x, thumbY + 60}, MK_LBUTTON, 0);
-    platform_ui::test::SendQtMouse(grid.Grid->Handle(), TMouseEventKind::Press, {x, thumbY}, MK_LBUTTON, MK_LBUTTON);
-    ProcessMessages();
+    DragThumb(grid.Grid, ThumbAtTopY(), ThumbAtTopY() + 60, 10);
     ASSERT_GE(seen.size(), 2u) << "the rows moved while the thumb was dragged";
     EXPECT_GT(seen.front(), 1);
     EXPECT_EQ(grid.Data.CurrentId(), seen.back());
+}
+
+TEST(DBGridBufferTest, TheThumbOfAHundredThousandRecordsReachesEveryPartAndStaysWhereItIsLetGo) {
+    gridtest::TManyRecordsGrid grid(100000);
+    ASSERT_TRUE(grid.Grid->IsBufferMode());
+    std::vector<int> seen;
+    grid.Data.Query->AfterScroll = [&](TDataSet* d) { seen.push_back(d->RecNo()); };
+    TRect window;
+    GetWindowRect(grid.Grid->Handle(), window);
+    DragThumb(grid.Grid, ThumbAtTopY(), window.Height(), 3);
+    ASSERT_GE(seen.size(), 20u);
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end())) << "never back towards the top";
+    int widest = seen.front();
+    for (size_t i = 1; i < seen.size(); ++i)
+        widest = std::max(widest, seen[i] - seen[i - 1]);
+    EXPECT_LT(widest, 5000) << "every part of the list passes by";
+    EXPECT_EQ(seen.back(), 100000);
+    EXPECT_EQ(grid.Data.CurrentId(), 100000);
+
+    // Let go three quarters down: the rows stay there, past 65,536.
+    grid.Data.Query->First();
+    seen.clear();
+    DragThumb(grid.Grid, ThumbAtTopY(), window.Height() * 3 / 4, 3);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_GT(grid.Data.CurrentId(), 65536);
+    EXPECT_LT(grid.Data.CurrentId(), 100000);
+    EXPECT_EQ(grid.Data.CurrentId(), seen.back());
+    TScrollInfo info;
+    info.fMask = SIF_POS;
+    grid.Grid->GetScrollInfo(SB_VERT, info);
+    EXPECT_EQ(info.nPos, grid.Data.CurrentId());
 }
 
 TEST(DBGridBufferTest, OneClickOnAnArrowMovesTheRowsByOne) {

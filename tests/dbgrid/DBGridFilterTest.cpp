@@ -1,15 +1,19 @@
 // The grid filter on a real grid: value and blanks filters hide rows in the
-// in-memory mode and filter the dataset in the record-buffer mode, the
-// column states, the texts, the filter buttons, and the switches that turn
-// the filter off.
+// in-memory mode (the dataset staying on a record they hide, without a
+// reload) and filter the dataset in the record-buffer mode, the column
+// states, the texts, the filter buttons, and the switches that turn the
+// filter off.
 #include "dbgrid/DBGridFilter.h"
+#include "dbgrid/GridColumns.h"
 #include "tests/dbgrid/ShownGrid.h"
+#include "tests/platform/ui/UiTestSupport.h"
 
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <vector>
 
@@ -98,7 +102,7 @@ TEST(DBGridFilterTest, FiltersHideRowsInTheInMemoryMode) {
     }
 }
 
-TEST(DBGridFilterTest, AFilterHidingTheCurrentRecordFocusesTheNearestRowLeft) {
+TEST(DBGridFilterTest, AFilterHidingTheCurrentRecordFocusesTheNearestRowAndLeavesTheDataset) {
     struct Case {
         const char* Name;
         int StartId;
@@ -126,9 +130,94 @@ TEST(DBGridFilterTest, AFilterHidingTheCurrentRecordFocusesTheNearestRowLeft) {
         }
         ASSERT_NE(focused, nullptr);
         EXPECT_EQ(static_cast<TcvDBGridNode*>(focused)->KeyText, c.Focused);
-        // The dataset is on the focused row's record.
-        EXPECT_EQ(grid.Data.Query->FieldByName("ID")->AsString(), c.Focused);
+        EXPECT_EQ(grid.Data.CurrentId(), c.StartId) << "only the focus moves";
     }
+}
+
+TEST(DBGridFilterTest, CodeThatPositionsOnAHiddenRecordEditsThatRecord) {
+    FilterGrid grid(TcvDBGridOptionsDB{edgoLoadAllRecords});
+    grid.Filter().SetValueFilter(grid.Column("Qty"), Variant(30), "30");
+    TDataSet& data = *grid.Data.Query;
+    const auto edit = [&](const char* Name) {
+        data.Edit();
+        data.FieldByName("Name")->SetAsString(Name);
+        data.Post();
+    };
+    data.Append();
+    data.FieldByName("ID")->SetAsInteger(77);
+    data.FieldByName("Qty")->SetAsInteger(770);
+    data.Post();
+    EXPECT_EQ(grid.Data.CurrentId(), 77);
+    edit("appended");
+    ASSERT_TRUE(data.Locate("ID", Variant(5), {}));
+    edit("located");
+    data.SetRecNo(1);
+    edit("numbered");
+    EXPECT_EQ(QueryText(grid.Data.File, "select group_concat(ID || ':' || Name, ',') from T where ID in (1, 3, 5, 77)"),
+              "1:numbered,3:名称3,5:located,77:appended");
+    EXPECT_EQ(grid.Rows(), Keys{"3"});
+    EXPECT_EQ(static_cast<TcvDBGridNode*>(grid.Grid->FocusedNode())->KeyText, "3");
+}
+
+TEST(DBGridFilterTest, AnEditInTheGridWritesTheFocusedRowWhileTheDatasetStoodOnAHiddenRecord) {
+    FilterGrid grid(TcvDBGridOptionsDB{edgoLoadAllRecords});
+    auto* name = grid.Grid->CreateColumn(TcvColumnClassOf<TcvDBGridMaskColumn>::Instance());
+    name->SetBandIndex(0);
+    name->SetFieldName("Name");
+    grid.Filter().SetBlanksFilter(name, true);
+    grid.Grid->SetFocusedColumn(grid.Grid->GetVisibleIndex(name->GetIndex()));
+    ASSERT_TRUE(grid.Data.Query->Locate("ID", Variant(2), {}));
+    ASSERT_EQ(static_cast<TcvDBGridNode*>(grid.Grid->FocusedNode())->KeyText, "3");
+    grid.Grid->ShowEditor();
+    ProcessMessages();
+    ASSERT_NE(grid.Grid->InplaceEditor(), nullptr);
+    grid.Grid->InplaceEditor()->SelectAllText();
+    for (const char c : std::string("typed"))
+        platform_ui::test::SendQtKey(grid.Grid->InplaceEditor()->Handle(), Word(std::toupper(c)), 0, std::string(1, c));
+    ProcessMessages();
+    grid.Grid->HideEditor();
+    grid.Data.Query->Post();
+    EXPECT_EQ(QueryText(grid.Data.File, "select group_concat(ID || ':' || ifnull(Name, '-'), ',') from T where ID in "
+                                        "(2, 3)"),
+              "2:-,3:typed");
+}
+
+TEST(DBGridFilterTest, JumpsToHiddenRecordsOfAHundredThousandStayThereWithoutAReload) {
+    // Filtered to Qty 0: nine records in ten are hidden.
+    gridtest::TManyRecordsGrid many(100000, [](TcvDBGrid& grid) {
+        grid.SetKeyField("ID");
+        grid.SetOptionsDB(grid.OptionsDB() + edgoLoadAllRecords);
+    });
+    TcvDBGrid& grid = *many.Grid;
+    TDataSet& data = *many.Data.Query;
+    grid.Filter()->SetValueFilter(grid.DBColumns(2), Variant(0), "0");
+    ASSERT_EQ(grid.Count(), 10000);
+    int reloads = 0;
+    grid.OnClearNodeData = [&](TObject*) { ++reloads; };
+    const struct {
+        const char* Name;
+        std::function<void()> Jump;
+        int Id, FocusedId;
+    } jumps[] = {
+        {"Locate", [&] { data.Locate("ID", Variant(55555), {}); }, 55555, 55560},
+        {"SetRecNo", [&] { data.SetRecNo(77777); }, 77777, 77780},
+        {"First", [&] { data.First(); }, 1, 10},
+        {"MoveBy", [&] { data.MoveBy(33333); }, 33334, 33340},
+        {"Locate near the end", [&] { data.Locate("ID", Variant(99999), {}); }, 99999, 100000},
+    };
+    const auto started = std::chrono::steady_clock::now();
+    for (int round = 0; round < 2; ++round)
+        for (const auto& jump : jumps) {
+            SCOPED_TRACE(jump.Name);
+            jump.Jump();
+            EXPECT_EQ(many.Data.CurrentId(), jump.Id);
+            EXPECT_EQ(static_cast<TcvDBGridNode*>(grid.FocusedNode())->KeyText, std::to_string(jump.FocusedId));
+        }
+    const auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_EQ(reloads, 0);
+    EXPECT_EQ(grid.Count(), 10000);
+    // A reload of these records takes about a second: ten of them would show.
+    EXPECT_LT(took, std::chrono::seconds(2));
 }
 
 TEST(DBGridFilterTest, FiltersFilterTheDataSetInTheRecordBufferMode) {

@@ -1,6 +1,7 @@
 // Grids on shown forms: TGridOnForm puts a TcvDBGrid with columns bound to
 // the fields named on a shown form and gives it its data source;
-// TShownGrid does so over the fixture's records.
+// TShownGrid does so over the fixture's records, TManyRecordsGrid over as
+// many plain records as a test asks for.
 #pragma once
 
 #include "dbgrid/DBGrid.h"
@@ -15,6 +16,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <string>
 
 namespace gridtest {
 
@@ -65,6 +67,25 @@ public:
     void VScroll(int Code, int Position = 0) {
         SendMessage(Grid->Handle(), WM_VSCROLL, WPARAM(Code) | WPARAM(Position) << 16, 0);
     }
+};
+
+// RowCount records of T (ID, Name "name<ID>", Qty = ID mod 10) that SQLite
+// makes itself, so a hundred thousand take a moment; first, to outlive the grid.
+struct TManyRecordsData {
+    explicit TManyRecordsData(int RowCount)
+        : Data("many.mdb",
+               "create table T (ID integer primary key, Name varchar(20), Qty integer);"
+               "with recursive n(i) as (select 1 union all select i + 1 from n where i < " +
+                   std::to_string(RowCount) + ") insert into T select i, 'name' || i, i % 10 from n;",
+               "select * from T order by ID") {}
+    TScratchQuery Data;
+};
+
+// A shown grid with columns ID, Name and Qty over those records.
+class TManyRecordsGrid : public TManyRecordsData, public TGridOnForm {
+public:
+    explicit TManyRecordsGrid(int RowCount, const std::function<void(TcvDBGrid&)>& Prepare = {})
+        : TManyRecordsData(RowCount), TGridOnForm(Data.Source.get(), 400, 200, {"ID", "Name", "Qty"}, Prepare) {}
 };
 
 } // namespace gridtest

@@ -378,6 +378,28 @@ TEST_F(DBEditorsTest, DateEditorReadsAndWritesItsDateField) {
     EXPECT_EQ(day->GetDate(), NullDate) << "a null field is no date";
 }
 
+TEST_F(DBEditorsTest, AKeywordDatePastTheCalendarIsNeverStored) {
+    TClockScope clock(EncodeDate(2024, 3, 13) + 0.5);
+    auto* day = Bind<TcvDBDateEdit>("DAY");
+    for (const char* typed : {"today +3000000", "today -800000"}) {
+        SCOPED_TRACE(typed);
+        RunSql(File, "update T set DAY = '2024-03-05 00:00:00' where ID = 1");
+        Query->Close();
+        Query->Open();
+        day->SetFocus();
+        day->SelectAllText();
+        TypeText(day, typed);
+        Type(day, VK_TAB);
+        Query->Post();
+        EXPECT_EQ(Stored("DAY"), "<null>") << "unreadable: no date";
+        // The table still opens.
+        Query->Close();
+        Query->Open();
+        EXPECT_EQ(day->GetDate(), NullDate);
+    }
+    EXPECT_EQ(Dialogs.Count(TDialogKind::MessageBox), 0);
+}
+
 TEST_F(DBEditorsTest, LookupEditorShowsTheNameAndStoresTheChosenCodeOnPost) {
     auto* codes = new TADOQuery(Form);
     codes->SetConnection(Connection);

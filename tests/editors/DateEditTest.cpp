@@ -117,6 +117,9 @@ TEST_F(DateEditTest, TypedTextBecomesADateOrIsRefused) {
         {"unreadable gives today", "zzz", deToday, false, false, "2024-03-13", 0},
         {"unreadable is refused", "zzz", deNull, true, false, "2024-01-01", 1},
         {"the handler mends it", "zzz", deNull, true, true, "2024-12-24", 0},
+        {"past the calendar gives no date", "today +3000000", deNull, false, false, "none", 0},
+        {"before it gives today", "today -800000", deToday, false, false, "2024-03-13", 0},
+        {"past the calendar is refused", "today +3000000", deNull, true, false, "2024-01-01", 1},
     };
     for (const Case& c : cases) {
         EditorOnForm<TcvInplaceDateEdit> f(Standalone::Instance());

@@ -140,6 +140,8 @@ TEST(ExEdtr, TextToDateUnderFormatSettings) {
         {"yyyy-MM-dd", '-', "   ", NullDate},
         {"yyyy-MM-dd", '-', "2024-13-05", NullDate},
         {"yyyy-MM-dd", '-', "abc", NullDate},
+        {"yyyy-MM-dd", '-', "today +3000000", NullDate},
+        {"yyyy-MM-dd", '-', "today -800000", NullDate},
         {"d.M.yyyy", '.', "1.2.2003", EncodeDate(2003, 2, 1)},
         {"d.M.yyyy", '.', "tomorrow", EncodeDate(2024, 2, 14)},
         {"M/d/yyyy", '/', "3/5/2024", EncodeDate(2024, 3, 5)},

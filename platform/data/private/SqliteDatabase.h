@@ -53,6 +53,10 @@ private:
     sqlite3_stmt* FHandle = nullptr;
 };
 
+// Raises EDatabaseError for a date that would not read back (outside the
+// years 1..9999, or not a number), before anything is written.
+void CheckStorableDate(TDateTime Value);
+// "yyyy-mm-dd hh:nn:ss[.zzz]"; raises as CheckStorableDate does.
 std::string DateTimeToStorage(TDateTime Value);
 // Reads the storage text of a date; false when the text is not one.
 bool StorageToDateTime(const char* Text, TDateTime& Value);

@@ -5,6 +5,8 @@
 
 #include "tests/support/ScratchQuery.h"
 
+#include <cmath>
+
 namespace {
 
 class QueryTest : public ::testing::Test {
@@ -115,6 +117,64 @@ TEST_F(QueryTest, ValuesAreStoredReadablyForTheShell) {
     EXPECT_EQ(again->FieldByName("RQ")->AsDateTime(), EncodeDate(2024, 1, 2) + EncodeTime(3, 4, 0, 0));
     again->Next();
     EXPECT_THROW(again->FieldByName("RQ")->AsDateTime(), EConvertError);
+}
+
+TEST_F(QueryTest, DatesThatWouldNotReadBackAreRefusedBeforeAnythingIsWritten) {
+    const TDateTime last = EncodeDate(9999, 12, 31), first = EncodeDate(1, 1, 1);
+    const struct {
+        const char* Name;
+        TDateTime Value;
+    } refused[] = {
+        {"three million days on", EncodeDate(2024, 3, 13) + 3e6},
+        {"eight hundred thousand days back", EncodeDate(2024, 3, 13) - 8e5},
+        {"a moment that rounds past the last day", last + 0.9999999999},
+        {"not a number", std::nan("")},
+    };
+    const std::string before = QueryText(File, "select group_concat(ID || ':' || ifnull(RQ, '-') || ':' || "
+                                               "ifnull(BZ, '-'), ',') from KJJHSB");
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.Name);
+        auto query = OpenQuery(Connection.get(), "select * from KJJHSB order by ID");
+        query->Edit();
+        query->FieldByName("RQ")->SetAsDateTime(c.Value);
+        try {
+            query->Post();
+            ADD_FAILURE() << "an edit posted";
+        } catch (const EDatabaseError& e) {
+            EXPECT_NE(e.Message().find("0001-01-01 to 9999-12-31"), std::string::npos) << e.Message();
+        }
+        EXPECT_EQ(query->State(), dsEdit);
+        query->Cancel();
+        query->Append();
+        query->FieldByName("XMMC")->SetAsString("new");
+        query->FieldByName("RQ")->SetAsDateTime(c.Value);
+        EXPECT_THROW(query->Post(), EDatabaseError);
+        query->Cancel();
+
+        // The date of the second statement stops the first one too.
+        TADOCommand command(nullptr);
+        command.SetConnection(Connection.get());
+        command.SetCommandText("update KJJHSB set BZ = 'changed' where ID = 2; update KJJHSB set RQ = :d where ID = 1");
+        command.Parameters()->ParamByName("d")->SetValue(Variant::FromDateTime(c.Value));
+        EXPECT_THROW(command.Execute(), EDatabaseError);
+        EXPECT_EQ(QueryText(File, "select group_concat(ID || ':' || ifnull(RQ, '-') || ':' || ifnull(BZ, '-'), ',') "
+                                  "from KJJHSB"),
+                  before);
+    }
+
+    // The calendar's ends store and read back.
+    auto query = OpenQuery(Connection.get(), "select * from KJJHSB order by ID");
+    query->Edit();
+    query->FieldByName("RQ")->SetAsDateTime(first);
+    query->Post();
+    query->Next();
+    query->Edit();
+    query->FieldByName("RQ")->SetAsDateTime(last + EncodeTime(23, 59, 59, 999));
+    query->Post();
+    auto again = OpenQuery(Connection.get(), "select RQ from KJJHSB order by ID");
+    EXPECT_EQ(again->FieldByName("RQ")->AsDateTime(), first);
+    again->Next();
+    EXPECT_EQ(again->FieldByName("RQ")->AsDateTime(), last + EncodeTime(23, 59, 59, 999));
 }
 
 TEST_F(QueryTest, EditsWriteBackByKeyInTheOrderTheyHappen) {

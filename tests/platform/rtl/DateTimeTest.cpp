@@ -4,6 +4,8 @@
 
 #include "platform/rtl/DateTime.h"
 
+#include <cmath>
+
 namespace {
 
 class DateTimeTest : public ::testing::Test {
@@ -63,6 +65,29 @@ TEST_F(DateTimeTest, TimeOfDayDecodesToMillisecondsAndNegativeDatesKeepTheirTime
     // A time a hair below midnight rounds into the next day, never to 24:00.
     DecodeDateTime(EncodeDate(2024, 1, 1) + 0.9999999999, y, m, d, h, n, s, z);
     EXPECT_EQ((std::vector<Word>{y, m, d, h, n, s}), (std::vector<Word>{2024, 1, 2, 0, 0, 0}));
+}
+
+TEST_F(DateTimeTest, OnlyDaysOfTheYears1To9999AreInRange) {
+    const TDateTime first = EncodeDate(1, 1, 1), last = EncodeDate(9999, 12, 31);
+    const TDateTime lastMoment = EncodeTime(23, 59, 59, 999);
+    const struct {
+        const char* Name;
+        TDateTime Value;
+        bool InRange;
+    } cases[] = {
+        {"the first day", first, true},
+        {"the first day's last moment", first - lastMoment, true},
+        {"the day before it", first - 1, false},
+        {"the last day's last moment", last + lastMoment, true},
+        {"a moment that rounds into the day after", last + 0.9999999999, false},
+        {"the day after", last + 1, false},
+        {"the null date", -700000.0, false},
+        {"three million days on", EncodeDate(2024, 3, 13) + 3e6, false},
+        {"not a number", std::nan(""), false},
+        {"infinity", HUGE_VAL, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsDateInRange(c.Value), c.InRange) << c.Name;
 }
 
 TEST_F(DateTimeTest, DayOfWeekStartsOnSunday) {
