@@ -44,6 +44,16 @@ int TextLimit(const TField& Field) {
     }
 }
 
+// SQLite's length() of a text ends at a NUL and passes over stray UTF-8
+// continuation bytes, so a text of a few characters can hide megabytes:
+// texts are measured in bytes too, and no editor types a NUL.
+std::string Bytes(const std::string& C) {
+    return "length(cast(" + C + " as blob))";
+}
+std::string HoldsNul(const std::string& C) {
+    return "instr(cast(" + C + " as blob), x'00') > 0";
+}
+
 // An SQL condition true for a value of column C that the field cannot hold.
 std::string NotOfType(const TField& Field, const std::string& C) {
     const std::string type = "typeof(" + C + ")";
@@ -70,17 +80,20 @@ std::string NotOfType(const TField& Field, const std::string& C) {
     case ftTime:
     case ftDateTime:
     case ftTimeStamp:
-        return type + " not in ('text','null') or length(" + C + ") > 23 or (" + C + " is not null and (" + C +
-               " not glob '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*' or datetime(" + C + ") is null))";
+        return type + " not in ('text','null') or " + Bytes(C) + " > 23 or " + HoldsNul(C) + " or (" + C +
+               " is not null and (" + C + " not glob '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*' or datetime(" + C +
+               ") is null))";
     default:
         if (const int limit = TextLimit(Field)) {
             // A memo's line break, CR LF, is one character to the editor
             // that typed it; only a text longer than the limit is rescanned.
+            // A character takes at most four bytes.
             const std::string length = std::to_string(limit);
-            return type + " not in ('text','integer','real','null') or (length(" + C + ") > " + length +
+            return type + " not in ('text','integer','real','null') or " + Bytes(C) + " > " +
+                   std::to_string(4 * limit) + " or " + HoldsNul(C) + " or (length(" + C + ") > " + length +
                    " and length(replace(" + C + ", char(13, 10), char(10))) > " + length + ")";
         }
-        return "length(" + C + ") > " + std::to_string(MaxBinaryBytes);
+        return Bytes(C) + " > " + std::to_string(MaxBinaryBytes);
     }
 }
 

@@ -38,7 +38,8 @@ std::unique_ptr<TAttachedDatabase> AttachImportedFile(TADOConnection* Connection
 // bits, numbers within a decimal's digits, dates as the data layer stores
 // them, texts (numbers pass as texts) of at most the column's declared size
 // in characters, as the editors bound to it count them (a line break one),
-// memos of at most MaxMemoLength. Returns the number of rows. Raises
+// and four bytes a character, memos of at most MaxMemoLength, and no text or
+// date holding a NUL. Returns the number of rows. Raises
 // EImportRefused: WrongStructureText for the table or its columns (and when
 // the file cannot be read at all), TooManyRowsText, or WrongValueText naming
 // the first column that fails.

@@ -1,5 +1,6 @@
 // A table from outside held to the receiving table's columns: texts bounded
-// by the characters the editors let a user type into them.
+// by the characters the editors let a user type into them, and by bytes, and
+// without a NUL, however SQLite's length() counts them.
 #include "app/ImportedTables.h"
 
 #include "app/DataModule.h"
@@ -54,6 +55,12 @@ TEST_F(ImportedTablesTest, TextsAreBoundedByCharactersAsTheEditorsCountThem) {
         {"a number one digit too long", "12345, null", name},
         {"a memo at its length", "null, replace(printf('%.*c', 65535, 'a'), 'a', '意')", "ok"},
         {"a memo past its length", "null, printf('%.*c', 65536, 'a')", note},
+        {"a NUL in a text", "'a' || char(0) || 'b', null", name},
+        {"a NUL in a memo", "null, 'a' || char(0)", note},
+        // length() counts a lead byte and the continuation bytes after it as one character.
+        {"one character of seventeen bytes", "cast(x'c380808080808080808080808080808080' as text), null", name},
+        {"a memo's one character of a megabyte",
+         "null, cast(x'c3' as text) || replace(printf('%.*c', 1 << 20, 'a'), 'a', cast(x'80' as text))", note},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
