@@ -97,8 +97,8 @@ std::string NotOfType(const TField& Field, const std::string& C) {
     }
 }
 
-// The table itself, not a view or a virtual table, with every column of
-// Receiving, no computed column and no trigger.
+// The table itself, not a view or a virtual table, with a rowid, every
+// column of Receiving, no computed column and no trigger.
 void CheckStructure(TADOConnection* Connection, const std::string& Alias, const std::string& Table,
                     const std::vector<TField*>& Receiving) {
     const std::string schema = SQLQuotedName(Alias);
@@ -108,6 +108,10 @@ void CheckStructure(TADOConnection* Connection, const std::string& Alias, const 
     if (kind->RecordCount() != 1 || kind->Fields()[0]->AsString() != "table" ||
         LowerCase(Trim(kind->Fields()[1]->AsString())).rfind("create virtual", 0) == 0)
         throw EImportRefused(WrongStructureText);
+    // The importers tell rows apart by their rowid.
+    const auto rowid = OpenQuery(Connection, "select wr from pragma_table_list(:TableName) where schema = :SchemaName",
+                                 {{"TableName", Table}, {"SchemaName", Alias}});
+    if (rowid->RecordCount() != 1 || rowid->Fields()[0]->AsInteger() != 0) throw EImportRefused(WrongStructureText);
     // A trigger would change rows as they are written into the file.
     const auto triggers = OpenQuery(Connection,
                                     "select count(*) from " + schema +

@@ -441,6 +441,10 @@ TEST_F(DocumentTransferTest, AHostilePackageIsRefusedWithItsCauseAndChangesNothi
         {"a missing table", DocumentPackage(document + "drop table KORIM_SQJSZBNB", {}), wrongStructure},
         {"a missing column", DocumentPackage(document + "alter table KORIM_YSSQNB drop column XMMC", {}),
          wrongStructure},
+        {"a table without rowid",
+         DocumentPackage(document + WithoutRowidSql(BuiltProgramFolder() + "iovoltrane.mdb", "KORIM_YSSQNB", "NXMLXID"),
+                         {attachment}),
+         wrongStructure},
         {"a recursive view",
          DocumentPackage("drop table KORIM_SQJJZBNB; create view KORIM_SQJJZBNB as with recursive n(JJZBID, NXMLXID) "
                          "as (select 1, 1 union all select JJZBID + 1, 1 from n) select * from n",
