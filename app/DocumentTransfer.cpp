@@ -238,7 +238,8 @@ std::vector<std::vector<TRenumberedRow>> PlanRenumbering(TPackageRows& Package,
 }
 
 // Stages each document's attachment folder: the unpacked files named after
-// its package key, renamed to its new key.
+// its package key, renamed to its new key. A file that names no document of
+// the package stays behind.
 void StageAttachments(TImportStaging& Staging, const std::string& BaseFolder, const TPackageRows& Package) {
     for (const TImportedDocument& document : Package.Documents) {
         const std::string packageKey = IntToStr(document.PackageKey);
@@ -248,7 +249,6 @@ void StageAttachments(TImportStaging& Staging, const std::string& BaseFolder, co
         for (const std::string& entry : Staging.EntriesOf(packageKey))
             Staging.MoveEntry(entry, folder, newKey + entry.substr(packageKey.size()));
     }
-    if (!Staging.EveryEntryMovedBut(TransferFileName)) throw EImportRefused(BrokenPackageText);
 }
 
 // Copies the planned rows under their new keys into the shared database;

@@ -159,11 +159,6 @@ void TImportStaging::MoveEntry(const std::string& Name, const std::string& Stage
         throw EImportRefused(FileFailureText);
 }
 
-bool TImportStaging::EveryEntryMovedBut(const std::string& Except) const {
-    return std::all_of(FEntryNames.begin(), FEntryNames.end(),
-                       [&](const std::string& name) { return name == Except || FMovedEntries.count(name); });
-}
-
 void TImportStaging::StageCopy(const std::string& Source, const std::string& Target) {
     const std::string staged = NextWorkName("copy");
     if (!CopyFile(Source, staged, true)) throw EImportRefused(FileFailureText);

@@ -77,10 +77,8 @@ public:
     // A new empty folder in the work folder that Place moves to Target.
     std::string StageFolder(const std::string& Target);
     // Moves the unpacked entry Name into StagedFolder as FileName, shortened
-    // to fit (FittingFileName).
+    // to fit (FittingFileName). An entry no importer moves is never placed.
     void MoveEntry(const std::string& Name, const std::string& StagedFolder, const std::string& FileName);
-    // True when every entry but Except has been moved into a staged folder.
-    bool EveryEntryMovedBut(const std::string& Except) const;
     // Copies Source into the work folder; Place moves the copy to Target.
     // Raises EImportRefused (FileFailureText) when the copy fails.
     void StageCopy(const std::string& Source, const std::string& Target);

@@ -281,7 +281,8 @@ std::string TfrmRequest::ImportApplications(const std::string& Package, const st
     }
 
     // Each application's files in a folder of its own that replaces the one
-    // of its id (an earlier folder without a row) when the rows are in.
+    // of its id (an earlier folder without a row) when the rows are in; a
+    // file that names no application of the package stays behind.
     for (size_t i = 0; i < applications.size(); ++i) {
         const TPackagedApplication& application = applications[i];
         const std::string folder = staging.StageFolder(UserFolder + application.NewId);
@@ -292,7 +293,6 @@ std::string TfrmRequest::ImportApplications(const std::string& Package, const st
                                   : application.NewId + entry.substr(application.OldId.size()));
         ShowProgress(i, applications.size());
     }
-    if (!staging.EveryEntryMovedBut(TransferFileName)) throw EImportRefused(BrokenPackageText);
 
     TADOCommand copy(nullptr);
     copy.SetConnection(connection);

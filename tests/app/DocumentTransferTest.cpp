@@ -323,6 +323,26 @@ TEST_F(DocumentTransferTest, APackageOfAnotherKindAddsNothingAndSaysSo) {
     EXPECT_TRUE(after == before) << after.ChangesSince(before);
 }
 
+// What a package holds beside the files its documents name (an earlier
+// export packed every file of a folder): the word processor's lock file, a
+// file put there by hand, a file of a document left out. None refuses the
+// package, and none is placed.
+TEST_F(DocumentTransferTest, FilesThatNameNoDocumentOfThePackageAreLeftBehind) {
+    const KindCase& kind = AcceptanceApplication;
+    WriteFileContents(
+        Package,
+        HandMadePackage(BuiltProgramFolder() + "iovoltrane.mdb",
+                        "insert into KORIM_YSSQNB (NXMLXID, XMMC) values (1, '甲')",
+                        {{"1@报告.doc", "report"}, {".~lock.1@报告.doc#", "lock"}, {"说明.txt"}, {"7@x.txt"}}));
+    Installation receiver;
+    receiver.SetCounters(kind, 100);
+    EXPECT_EQ(receiver.Import(kind, Package), ImportDone);
+    receiver.ExpectSettled();
+    EXPECT_EQ(receiver.TableRows(kind.Tables[0]), std::vector<std::string>{"100|100|甲"});
+    EXPECT_EQ(SubFolders(receiver.Base(kind)), std::vector<std::string>{"100"});
+    EXPECT_EQ(FolderFiles(receiver.Base(kind) + "100"), std::vector<std::string>{"100@报告.doc=report"});
+}
+
 // Overwrites the stored CRC-32 of every header of the entry Name.
 void CorruptCrc(const std::string& Package, const std::string& Name) {
     std::string bytes = ReadFileContents(Package);
@@ -426,7 +446,6 @@ TEST_F(DocumentTransferTest, AHostilePackageIsRefusedWithItsCauseAndChangesNothi
          DocumentPackage(document + "insert into KORIM_SQJJZBNB (JJZBID, NXMLXID) values (2, 9);", {}), broken},
         {"a sub-table row without its key",
          DocumentPackage(document + "insert into KORIM_SQJJZBNB (JJZBID, NXMLXID) values (null, 1);", {}), wrongKey},
-        {"a file of no document", DocumentPackage(document, {attachment, {"7@x.txt"}}), broken},
         {"a name with ../", DocumentPackage(document, {{"../1@x.txt"}}), damaged},
         {"an absolute name", DocumentPackage(document, {{"/tmp/1@x.txt"}}), damaged},
         {"a name of no GBK", DocumentPackage(document, {{"1@\x81\x20.txt"}}), damaged},

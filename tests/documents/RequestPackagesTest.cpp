@@ -236,7 +236,6 @@ TEST_F(RequestPackagesTest, AHostilePackageIsRefusedWithItsCauseAndChangesNothin
          "导入项目中 KJJHSB 表的 KJJHSBID 字段不正确，请更换项目文件"},
         {"one id twice", PackageOf(OneRow + ";" + OneRow, {OneTaskBook}), broken},
         {"a row without its task book", PackageOf(OneRow, {{"2026110001@图纸.dwg"}}), broken},
-        {"a file of no row", PackageOf(OneRow, {OneTaskBook, {"2026110009@图纸.dwg"}}), broken},
         {"a name with ../", PackageOf(OneRow, {OneTaskBook, {"../2026110001@x.txt"}}), damaged},
         {"an absolute name", PackageOf(OneRow, {OneTaskBook, {"/tmp/2026110001@x.txt"}}), damaged},
         {"a name of no GBK", PackageOf(OneRow, {OneTaskBook, {"2026110001@\x81\x20.txt"}}), damaged},
@@ -310,6 +309,22 @@ TEST_F(RequestPackagesTest, AHostilePackageIsRefusedWithItsCauseAndChangesNothin
         EXPECT_TRUE(after == before) << after.ChangesSince(before);
         EXPECT_FALSE(frmProgress->Visible());
     }
+}
+
+// What a package holds beside the files its applications name (an earlier
+// export packed every file of a folder): the word processor's lock file
+// beside an open task book, a file put there by hand, a file of an
+// application left out. None refuses the package, and none is placed.
+TEST_F(RequestPackagesTest, FilesThatNameNoApplicationOfThePackageAreLeftBehind) {
+    const std::vector<std::string> strays = {".~lock." + OneTaskBook.Name + "#", "说明.txt", "2026110009@图纸.dwg"};
+    std::vector<std::string> entries = strays;
+    entries.push_back(OneTaskBook.Name);
+    Import(PackageOfRows({"2026110001"}, entries));
+    EXPECT_EQ(Dialogs.Boxes().back().Text, "项目导入成功，共导入 1 个项目");
+    EXPECT_EQ(FilesOf("2026110001"), std::vector<std::string>{OneTaskBook.Name});
+    EXPECT_FALSE(fs::exists(UserFolder + "2026110009"));
+    for (const auto& entry : fs::recursive_directory_iterator(UserFolder))
+        EXPECT_EQ(std::count(strays.begin(), strays.end(), entry.path().filename().string()), 0) << entry.path();
 }
 
 // Ubuntu and Windows allow 255 characters in a name, this system 255 bytes:
