@@ -324,16 +324,16 @@ TEST_F(DocumentTransferTest, APackageOfAnotherKindAddsNothingAndSaysSo) {
 }
 
 // What a package holds beside the files its documents name (an earlier
-// export packed every file of a folder): the word processor's lock file, a
-// file put there by hand, a file of a document left out. None refuses the
-// package, and none is placed.
+// export packed every file of a folder and its sub-folders): the word
+// processor's lock file, files put there by hand, twice under one name, a
+// file of a document left out. None refuses the package, and none is placed.
 TEST_F(DocumentTransferTest, FilesThatNameNoDocumentOfThePackageAreLeftBehind) {
     const KindCase& kind = AcceptanceApplication;
     WriteFileContents(
         Package,
-        HandMadePackage(BuiltProgramFolder() + "iovoltrane.mdb",
-                        "insert into KORIM_YSSQNB (NXMLXID, XMMC) values (1, '甲')",
-                        {{"1@报告.doc", "report"}, {".~lock.1@报告.doc#", "lock"}, {"说明.txt"}, {"7@x.txt"}}));
+        HandMadePackage(
+            BuiltProgramFolder() + "iovoltrane.mdb", "insert into KORIM_YSSQNB (NXMLXID, XMMC) values (1, '甲')",
+            {{"1@报告.doc", "report"}, {".~lock.1@报告.doc#", "lock"}, {"说明.txt"}, {"说明.txt"}, {"7@x.txt"}}));
     Installation receiver;
     receiver.SetCounters(kind, 100);
     EXPECT_EQ(receiver.Import(kind, Package), ImportDone);
@@ -449,7 +449,8 @@ TEST_F(DocumentTransferTest, AHostilePackageIsRefusedWithItsCauseAndChangesNothi
         {"a name with ../", DocumentPackage(document, {{"../1@x.txt"}}), damaged},
         {"an absolute name", DocumentPackage(document, {{"/tmp/1@x.txt"}}), damaged},
         {"a name of no GBK", DocumentPackage(document, {{"1@\x81\x20.txt"}}), damaged},
-        {"two entries of one name", DocumentPackage(document, {attachment, attachment}), damaged},
+        {"a file of the document twice", DocumentPackage(document, {attachment, attachment}), broken},
+        {"two transfer files", DocumentPackage(document, {attachment, {"iovoltrane.mdb"}}), broken},
         {"a truncated zip", valid.substr(0, valid.size() - 30), damaged},
         {"a flipped bit", flipped, damaged},
         {"a zip bomb",

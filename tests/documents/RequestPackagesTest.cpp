@@ -241,7 +241,10 @@ TEST_F(RequestPackagesTest, AHostilePackageIsRefusedWithItsCauseAndChangesNothin
         {"a name of no GBK", PackageOf(OneRow, {OneTaskBook, {"2026110001@\x81\x20.txt"}}), damaged},
         {"a flagged name of no UTF-8", PackageOf(OneRow, {OneTaskBook, {"2026110001@\xE6\x8A.txt", "x", true}}),
          damaged},
-        {"two entries of one name", PackageOf(OneRow, {OneTaskBook, OneTaskBook}), damaged},
+        {"the task book twice", PackageOf(OneRow, {OneTaskBook, OneTaskBook}), broken},
+        {"an attachment twice", PackageOf(OneRow, {OneTaskBook, {"2026110001@图纸.dwg"}, {"2026110001@图纸.dwg"}}),
+         broken},
+        {"two transfer files", PackageOf(OneRow, {OneTaskBook, {"iodata.mdb"}}), broken},
         {"a truncated zip", valid.substr(0, valid.size() / 2), damaged},
         {"a flipped bit", flipped, damaged},
         {"a zip bomb",
@@ -312,12 +315,14 @@ TEST_F(RequestPackagesTest, AHostilePackageIsRefusedWithItsCauseAndChangesNothin
 }
 
 // What a package holds beside the files its applications name (an earlier
-// export packed every file of a folder): the word processor's lock file
-// beside an open task book, a file put there by hand, a file of an
-// application left out. None refuses the package, and none is placed.
+// export packed every file of a folder and its sub-folders): the word
+// processor's lock file beside an open task book, files put there by hand,
+// twice under one name, a file of an application left out. None refuses
+// the package, and none is placed.
 TEST_F(RequestPackagesTest, FilesThatNameNoApplicationOfThePackageAreLeftBehind) {
     const std::vector<std::string> strays = {".~lock." + OneTaskBook.Name + "#", "说明.txt", "2026110009@图纸.dwg"};
     std::vector<std::string> entries = strays;
+    entries.push_back("说明.txt");
     entries.push_back(OneTaskBook.Name);
     Import(PackageOfRows({"2026110001"}, entries));
     EXPECT_EQ(Dialogs.Boxes().back().Text, "项目导入成功，共导入 1 个项目");
