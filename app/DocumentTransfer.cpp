@@ -9,6 +9,7 @@
 #include "app/DatabaseCopy.h"
 #include "app/ImportStaging.h"
 #include "app/ImportedTables.h"
+#include "app/PackagedFiles.h"
 #include "app/Progress.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -30,8 +31,6 @@ namespace SysPublic {
 namespace {
 
 const char* const TransferFileName = "iovoltrane.mdb";
-// Its lock file, which an attachment folder may hold beside a stray copy.
-const char* const TransferLockFileName = "iovoltrane.ldb";
 const char* const TransferAlias = "iovoltrane";
 // Every sub-table row carries its document's key here.
 const char* const DocumentKeyColumn = "NXMLXID";
@@ -309,14 +308,10 @@ void ExportProjects(const std::string& BaseFolder, const TStrings& Keys, int Kin
         const std::string base = AbsoluteFolder(BaseFolder);
         zip::TZipWriter writer(nullptr);
         StartPhase("正在获取项目的附件列表.....");
-        for (int i = 0; i < Keys.Count(); ++i) {
-            TStringList files;
-            ListFiles(base + Keys.Get(i), &files);
-            for (int f = 0; f < files.Count(); ++f) {
-                const std::string name = ExtractFileName(files.Get(f));
-                if (name != TransferFileName && name != TransferLockFileName) writer.FilesList()->Add(files.Get(f));
-            }
-        }
+        TPackagedFiles attachments;
+        for (int i = 0; i < Keys.Count(); ++i)
+            attachments.Add(base + Keys.Get(i), Keys.Get(i));
+        attachments.PackInto(writer);
         frmProgress->Gauge->SetProgress(100);
         const std::string package = ChooseExportPackage();
         if (package.empty()) return;

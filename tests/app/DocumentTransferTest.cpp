@@ -238,9 +238,14 @@ protected:
         sender.AddAttachment(Kind, "1", "1@it's.txt", "quote");
         sender.AddAttachment(Kind, "11", "11@a@b.txt", "eleven");
         sender.AddAttachment(Kind, "11", "sub/11@报告.doc", "eleven deep");
-        // A stray transfer database and its lock never travel as attachments.
+        // Files that name no document never travel: no import would take
+        // them. A stray transfer database and its lock, the word
+        // processor's lock file beside an open attachment, a file put there
+        // by hand.
         sender.AddAttachment(Kind, "11", "iovoltrane.mdb", "stray");
         sender.AddAttachment(Kind, "11", "iovoltrane.ldb", "stray");
+        sender.AddAttachment(Kind, "1", ".~lock.1@报告.doc#", "lock");
+        sender.AddAttachment(Kind, "1", "说明.txt", "by hand");
         sender.AddAttachment(Kind, "5", "5@x.txt", "five");
         ASSERT_EQ(sender.Export(Kind, {"1", "11"}, Package), ExportDone);
         sender.ExpectSettled();

@@ -15,6 +15,7 @@
 #include "zip/ZipWriter.h"
 
 #include <algorithm>
+#include <set>
 
 namespace fs = std::filesystem;
 
@@ -35,9 +36,13 @@ protected:
         Exec("update KJJHSB set XMMC=?, RWSWJM=?", {std::string("张's 项目"), TaskBookName});
         Put(TaskBookName, "task book");
         Put("2026120001@图纸.dwg", "drawing");
-        // Strays of an earlier transfer never travel.
+        // Files that name no application never travel: no import would take
+        // them. Strays of an earlier transfer, the word processor's lock
+        // file beside the open task book, a file put there by hand.
         Put("iodata.mdb");
         Put("iodata.ldb");
+        Put(".~lock." + TaskBookName + "#");
+        Put("说明.txt");
         Refresh();
     }
     ~RequestPackagesTest() override {
@@ -320,16 +325,19 @@ TEST_F(RequestPackagesTest, AHostilePackageIsRefusedWithItsCauseAndChangesNothin
 // twice under one name, a file of an application left out. None refuses
 // the package, and none is placed.
 TEST_F(RequestPackagesTest, FilesThatNameNoApplicationOfThePackageAreLeftBehind) {
-    const std::vector<std::string> strays = {".~lock." + OneTaskBook.Name + "#", "说明.txt", "2026110009@图纸.dwg"};
-    std::vector<std::string> entries = strays;
-    entries.push_back("说明.txt");
-    entries.push_back(OneTaskBook.Name);
-    Import(PackageOfRows({"2026110001"}, entries));
+    const auto userFolderNames = [this] {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(UserFolder))
+            names.insert(entry.path().filename().string());
+        return names;
+    };
+    std::set<std::string> expected = userFolderNames();
+    expected.insert("2026110001");
+    Import(PackageOfRows({"2026110001"}, {".~lock." + OneTaskBook.Name + "#", "说明.txt", "2026110009@图纸.dwg",
+                                          "说明.txt", OneTaskBook.Name}));
     EXPECT_EQ(Dialogs.Boxes().back().Text, "项目导入成功，共导入 1 个项目");
     EXPECT_EQ(FilesOf("2026110001"), std::vector<std::string>{OneTaskBook.Name});
-    EXPECT_FALSE(fs::exists(UserFolder + "2026110009"));
-    for (const auto& entry : fs::recursive_directory_iterator(UserFolder))
-        EXPECT_EQ(std::count(strays.begin(), strays.end(), entry.path().filename().string()), 0) << entry.path();
+    EXPECT_EQ(userFolderNames(), expected);
 }
 
 // Ubuntu and Windows allow 255 characters in a name, this system 255 bytes:
