@@ -238,6 +238,8 @@ protected:
         sender.AddAttachment(Kind, "1", "1@it's.txt", "quote");
         sender.AddAttachment(Kind, "11", "11@a@b.txt", "eleven");
         sender.AddAttachment(Kind, "11", "sub/11@报告.doc", "eleven deep");
+        // A package is flat: a name twice goes in under a second name.
+        sender.AddAttachment(Kind, "1", "sub/1@报告.doc", "one deep");
         // Files that name no document never travel: no import would take
         // them. A stray transfer database and its lock, the word
         // processor's lock file beside an open attachment, a file put there
@@ -259,7 +261,7 @@ TEST_F(DocumentTransferTest, RoundTripRenumbersEveryRowFromTheReceivingCounter) 
         SCOPED_TRACE(kind.Folder);
         MakePackage(kind);
         EXPECT_EQ(PackageEntries(Package),
-                  Sorted({"1@报告.doc", "1@it's.txt", "11@a@b.txt", "11@报告.doc", "iovoltrane.mdb"}));
+                  Sorted({"1@报告.doc", "1@报告~2.doc", "1@it's.txt", "11@a@b.txt", "11@报告.doc", "iovoltrane.mdb"}));
 
         Installation receiver;
         receiver.SetCounters(kind, 100);
@@ -270,7 +272,7 @@ TEST_F(DocumentTransferTest, RoundTripRenumbersEveryRowFromTheReceivingCounter) 
             EXPECT_EQ(counter.substr(counter.find('|')), "|102");
         // A key is matched only before the first "@": 11's files stay with 11.
         EXPECT_EQ(FolderFiles(receiver.Base(kind) + "100"),
-                  (std::vector<std::string>{"100@it's.txt=quote", "100@报告.doc=one"}));
+                  (std::vector<std::string>{"100@it's.txt=quote", "100@报告.doc=one", "100@报告~2.doc=one deep"}));
         EXPECT_EQ(FolderFiles(receiver.Base(kind) + "101"),
                   (std::vector<std::string>{"101@a@b.txt=eleven", "101@报告.doc=eleven deep"}));
         fs::remove(Package);
@@ -313,7 +315,7 @@ TEST_F(DocumentTransferTest, ImportingTwiceAddsTwoSetsOfDocuments) {
     EXPECT_EQ(receiver.Import(AcceptanceApplication, Package), ImportDone);
     receiver.ExpectDocuments(AcceptanceApplication, {{1, "甲"}, {2, "乙"}, {3, "甲"}, {4, "乙"}});
     EXPECT_EQ(FolderFiles(receiver.Base(AcceptanceApplication) + "3"),
-              (std::vector<std::string>{"3@it's.txt=quote", "3@报告.doc=one"}));
+              (std::vector<std::string>{"3@it's.txt=quote", "3@报告.doc=one", "3@报告~2.doc=one deep"}));
     EXPECT_EQ(SubFolders(receiver.Base(AcceptanceApplication)), (std::vector<std::string>{"1", "2", "3", "4"}));
 }
 

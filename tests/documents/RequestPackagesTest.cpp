@@ -43,6 +43,9 @@ protected:
         Put("iodata.ldb");
         Put(".~lock." + TaskBookName + "#");
         Put("说明.txt");
+        // A package is flat: a name twice goes in under a second name, and
+        // the task book is the one beside the attachments.
+        Put("旧版/" + TaskBookName, "old task book");
         Refresh();
     }
     ~RequestPackagesTest() override {
@@ -104,7 +107,8 @@ TEST_F(RequestPackagesTest, APackageTravelsToAnotherUserAndBackUnderNewIds) {
     const std::string package = Sources / "all.zip";
     ExportAll(package);
     EXPECT_EQ(Dialogs.Boxes().back().Text, "数据导出成功");
-    EXPECT_EQ(ArchiveEntries(package), (std::vector<std::string>{"2026120001@图纸.dwg", TaskBookName, "iodata.mdb"}));
+    EXPECT_EQ(ArchiveEntries(package), (std::vector<std::string>{"2026120001@图纸.dwg", TaskBookName,
+                                                                 "2026120001@科技项目设计书~2.doc", "iodata.mdb"}));
     EXPECT_FALSE(frmProgress->Visible());
 
     SwitchUser("u002");
@@ -113,7 +117,9 @@ TEST_F(RequestPackagesTest, APackageTravelsToAnotherUserAndBackUnderNewIds) {
     EXPECT_EQ(BoxesSince(before), std::vector<std::string>{"项目导入成功，共导入 1 个项目"});
     EXPECT_EQ(Stored("XMMC"), "张's 项目");
     EXPECT_EQ(Stored("RWSWJM"), TaskBookName);
-    EXPECT_EQ(FilesOf(Id), (std::vector<std::string>{"2026120001@图纸.dwg", TaskBookName}));
+    EXPECT_EQ(FilesOf(Id),
+              (std::vector<std::string>{"2026120001@图纸.dwg", TaskBookName, "2026120001@科技项目设计书~2.doc"}));
+    EXPECT_EQ(ReadFileContents(UserFolder + Id + "/" + TaskBookName), "task book");
     EXPECT_EQ(Form->qry_main->RecordCount(), 1);
 
     // The same package again: its id is taken, so it comes in under a new
@@ -127,7 +133,8 @@ TEST_F(RequestPackagesTest, APackageTravelsToAnotherUserAndBackUnderNewIds) {
     EXPECT_EQ(fresh.size(), 10u);
     EXPECT_EQ(Stored("RWSWJM", fresh), fresh + "@科技项目设计书.doc");
     EXPECT_EQ(Stored("XMMC", fresh), "张's 项目");
-    EXPECT_EQ(FilesOf(fresh), (std::vector<std::string>{fresh + "@图纸.dwg", fresh + "@科技项目设计书.doc"}));
+    EXPECT_EQ(FilesOf(fresh), (std::vector<std::string>{fresh + "@图纸.dwg", fresh + "@科技项目设计书.doc",
+                                                        fresh + "@科技项目设计书~2.doc"}));
     EXPECT_EQ(Form->qry_main->RecordCount(), 2);
     EXPECT_FALSE(frmProgress->Visible());
 }
