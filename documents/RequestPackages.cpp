@@ -249,12 +249,19 @@ std::string TfrmRequest::ImportApplications(const std::string& Package, const st
         if (!IsApplicationId(id)) throw EImportRefused(WrongKeyText);
         if (!packageIds.insert(id).second) throw EImportRefused(BrokenPackageText);
         TPackagedApplication application{rows.Fields()[0]->Value(), id, id, {}};
+        // The task book by its own name; a package of another system may
+        // spell it in other letter case, but then once only. Beside the
+        // real one, another spelling is an attachment put there by hand.
+        const std::string taskBook = SysPublic::TaskBookFileName(id);
+        std::vector<std::string> spellings;
         for (const std::string& entry : staging.EntriesOf(id))
-            if (LowerCase(entry) == LowerCase(SysPublic::TaskBookFileName(id))) {
-                if (!application.TaskBookEntry.empty()) throw EImportRefused(BrokenPackageText);
-                application.TaskBookEntry = entry;
-            }
-        if (application.TaskBookEntry.empty()) throw EImportRefused(BrokenPackageText);
+            if (LowerCase(entry) == LowerCase(taskBook)) spellings.push_back(entry);
+        if (std::find(spellings.begin(), spellings.end(), taskBook) != spellings.end())
+            application.TaskBookEntry = taskBook;
+        else if (spellings.size() == 1)
+            application.TaskBookEntry = spellings[0];
+        else
+            throw EImportRefused(BrokenPackageText);
         applications.push_back(application);
     }
     rows.Close();

@@ -254,6 +254,8 @@ TEST_F(RequestPackagesTest, AHostilePackageIsRefusedWithItsCauseAndChangesNothin
         {"a flagged name of no UTF-8", PackageOf(OneRow, {OneTaskBook, {"2026110001@\xE6\x8A.txt", "x", true}}),
          damaged},
         {"the task book twice", PackageOf(OneRow, {OneTaskBook, OneTaskBook}), broken},
+        {"two other spellings of the task book",
+         PackageOf(OneRow, {{"2026110001@科技项目设计书.DOC"}, {"2026110001@科技项目设计书.Doc"}}), broken},
         {"an attachment twice", PackageOf(OneRow, {OneTaskBook, {"2026110001@图纸.dwg"}, {"2026110001@图纸.dwg"}}),
          broken},
         {"two transfer files", PackageOf(OneRow, {OneTaskBook, {"iodata.mdb"}}), broken},
@@ -345,6 +347,26 @@ TEST_F(RequestPackagesTest, FilesThatNameNoApplicationOfThePackageAreLeftBehind)
     EXPECT_EQ(Dialogs.Boxes().back().Text, "项目导入成功，共导入 1 个项目");
     EXPECT_EQ(FilesOf("2026110001"), std::vector<std::string>{OneTaskBook.Name});
     EXPECT_EQ(userFolderNames(), expected);
+}
+
+// The task book is found without regard to letter case, but a file of the
+// same name in other letter case beside it is an attachment, as the
+// exporting folder held it.
+TEST_F(RequestPackagesTest, TheTaskBookIsTheOneOfItsOwnNameWhereOtherSpellingsStandBesideIt) {
+    const std::string upper = "2026110001@科技项目设计书.DOC";
+    WriteFileContents(Sources / "upper.zip", PackageOf(OneRow, {{upper, "upper"}, {OneTaskBook.Name, "task book"}}));
+    Import(Sources / "upper.zip");
+    EXPECT_EQ(Dialogs.Boxes().back().Text, "项目导入成功，共导入 1 个项目");
+    EXPECT_EQ(ReadFileContents(UserFolder + "2026110001/" + OneTaskBook.Name), "task book");
+    EXPECT_EQ(ReadFileContents(UserFolder + "2026110001/" + upper), "upper");
+    EXPECT_EQ(Stored("RWSWJM", "2026110001"), OneTaskBook.Name);
+
+    // Alone, the other spelling is the task book, stored under its own name.
+    WriteFileContents(Sources / "alone.zip", PackageOf("insert into KJJHSB(KJJHSBID) values(2026110002)",
+                                                       {{"2026110002@科技项目设计书.DOC", "upper"}}));
+    Import(Sources / "alone.zip");
+    EXPECT_EQ(Dialogs.Boxes().back().Text, "项目导入成功，共导入 1 个项目");
+    EXPECT_EQ(ReadFileContents(UserFolder + "2026110002/2026110002@科技项目设计书.doc"), "upper");
 }
 
 // Ubuntu and Windows allow 255 characters in a name, this system 255 bytes:
