@@ -217,7 +217,7 @@ std::string FittingFileName(const std::string& Folder, const std::string& Name, 
     if (extension.size() > limit / 4) extension.clear();
     const std::string stem = Name.substr(0, Name.size() - extension.size());
     for (int number = 1; number < 10000; ++number) {
-        const std::string suffix = number == 1 ? std::string() : "~" + std::to_string(number);
+        const std::string suffix = number == 1 ? std::string() : std::string("~").append(std::to_string(number));
         // The stem is longer than the cut, so stem[cut] exists; a cut never splits a character.
         size_t cut = limit - extension.size() - suffix.size();
         while (cut > 0 && (static_cast<unsigned char>(stem[cut]) & 0xC0) == 0x80)
