@@ -1,3 +1,6 @@
+// The folder listing gives the sub-folders' files first; the files are taken
+// shallowest first, so a folder's own files keep their names in a package
+// and the writer names only the later ones anew, as it starts each entry.
 #include "app/PackagedFiles.h"
 
 #include "app/SysPublic.h"
