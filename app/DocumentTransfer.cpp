@@ -9,6 +9,7 @@
 #include "app/DatabaseCopy.h"
 #include "app/ImportStaging.h"
 #include "app/ImportedTables.h"
+#include "app/PackagedFiles.h"
 #include "app/Progress.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -30,8 +31,6 @@ namespace SysPublic {
 namespace {
 
 const char* const TransferFileName = "iovoltrane.mdb";
-// Its lock file, which an attachment folder may hold beside a stray copy.
-const char* const TransferLockFileName = "iovoltrane.ldb";
 const char* const TransferAlias = "iovoltrane";
 // Every sub-table row carries its document's key here.
 const char* const DocumentKeyColumn = "NXMLXID";
@@ -238,7 +237,8 @@ std::vector<std::vector<TRenumberedRow>> PlanRenumbering(TPackageRows& Package,
 }
 
 // Stages each document's attachment folder: the unpacked files named after
-// its package key, renamed to its new key.
+// its package key, renamed to its new key. A file that names no document of
+// the package stays behind.
 void StageAttachments(TImportStaging& Staging, const std::string& BaseFolder, const TPackageRows& Package) {
     for (const TImportedDocument& document : Package.Documents) {
         const std::string packageKey = IntToStr(document.PackageKey);
@@ -248,7 +248,6 @@ void StageAttachments(TImportStaging& Staging, const std::string& BaseFolder, co
         for (const std::string& entry : Staging.EntriesOf(packageKey))
             Staging.MoveEntry(entry, folder, newKey + entry.substr(packageKey.size()));
     }
-    if (!Staging.EveryEntryMovedBut(TransferFileName)) throw EImportRefused(BrokenPackageText);
 }
 
 // Copies the planned rows under their new keys into the shared database;
@@ -309,14 +308,10 @@ void ExportProjects(const std::string& BaseFolder, const TStrings& Keys, int Kin
         const std::string base = AbsoluteFolder(BaseFolder);
         zip::TZipWriter writer(nullptr);
         StartPhase("正在获取项目的附件列表.....");
-        for (int i = 0; i < Keys.Count(); ++i) {
-            TStringList files;
-            ListFiles(base + Keys.Get(i), &files);
-            for (int f = 0; f < files.Count(); ++f) {
-                const std::string name = ExtractFileName(files.Get(f));
-                if (name != TransferFileName && name != TransferLockFileName) writer.FilesList()->Add(files.Get(f));
-            }
-        }
+        TPackagedFiles attachments;
+        for (int i = 0; i < Keys.Count(); ++i)
+            attachments.Add(base + Keys.Get(i), Keys.Get(i));
+        attachments.PackInto(writer);
         frmProgress->Gauge->SetProgress(100);
         const std::string package = ChooseExportPackage();
         if (package.empty()) return;

@@ -104,8 +104,10 @@ void TImportStaging::Unpack(const std::string& Package) {
     std::vector<std::string> names;
     for (int i = 0; i < count; ++i) {
         const zip::TZipHeaderInfo& entry = *reader.GetEntry(i);
-        if (!IsPlainEntryName(entry) || FEntryFiles.count(entry.FileName())) throw EImportRefused(DamagedPackageText);
-        FEntryFiles[entry.FileName()] = FFolder + "entries/" + std::to_string(i);
+        if (!IsPlainEntryName(entry)) throw EImportRefused(DamagedPackageText);
+        // A name twice matters only when an importer takes it.
+        if (!FEntryFiles.emplace(entry.FileName(), FFolder + "entries/" + std::to_string(i)).second)
+            FNamedTwice.insert(entry.FileName());
         names.push_back(entry.FileName());
         unpacked += entry.UncompressedSize;
     }
@@ -117,7 +119,7 @@ void TImportStaging::Unpack(const std::string& Package) {
     reader.SetOverwriteMode(zip::Always);
     reader.SetDoAll(true);
     reader.OnStartUnZip = [&](TObject*, int Index, std::string& FileName, bool&) {
-        FileName = FEntryFiles[names[size_t(Index)]];
+        FileName = FFolder + "entries/" + std::to_string(Index);
     };
     int done = 0;
     reader.OnEndUnZip = [&](TObject*, int, const std::string&) {
@@ -132,19 +134,24 @@ void TImportStaging::Unpack(const std::string& Package) {
     // A bad check sum or an unknown method leaves its entry out without raising.
     if (extracted != count) throw EImportRefused(DamagedPackageText);
     FEntryNames = std::move(names);
+    std::set<std::string> listed;
     for (const std::string& name : FEntryNames)
-        if (const size_t at = name.find('@'); at != std::string::npos)
+        if (const size_t at = name.find('@'); at != std::string::npos && listed.insert(name).second)
             FEntriesByKey[name.substr(0, at)].push_back(name);
 }
 
 std::string TImportStaging::EntryFile(const std::string& Name) const {
+    if (FNamedTwice.count(Name)) throw EImportRefused(BrokenPackageText);
     const auto file = FEntryFiles.find(Name);
     return file == FEntryFiles.end() ? std::string() : file->second;
 }
 
 std::vector<std::string> TImportStaging::EntriesOf(const std::string& Key) const {
     const auto entries = FEntriesByKey.find(Key);
-    return entries == FEntriesByKey.end() ? std::vector<std::string>() : entries->second;
+    if (entries == FEntriesByKey.end()) return {};
+    for (const std::string& name : entries->second)
+        if (FNamedTwice.count(name)) throw EImportRefused(BrokenPackageText);
+    return entries->second;
 }
 
 std::string TImportStaging::StageFolder(const std::string& Target) {
@@ -158,11 +165,6 @@ void TImportStaging::MoveEntry(const std::string& Name, const std::string& Stage
     const std::string folder = IncludeTrailingPathDelimiter(StagedFolder);
     if (!FMovedEntries.insert(Name).second || !Rename(EntryFile(Name), folder + FittingFileName(folder, FileName)))
         throw EImportRefused(FileFailureText);
-}
-
-bool TImportStaging::EveryEntryMovedBut(const std::string& Except) const {
-    return std::all_of(FEntryNames.begin(), FEntryNames.end(),
-                       [&](const std::string& name) { return name == Except || FMovedEntries.count(name); });
 }
 
 void TImportStaging::StageCopy(const std::string& Source, const std::string& Target) {
@@ -216,7 +218,7 @@ std::string FittingFileName(const std::string& Folder, const std::string& Name, 
     if (extension.size() > limit / 4) extension.clear();
     const std::string stem = Name.substr(0, Name.size() - extension.size());
     for (int number = 1; number < 10000; ++number) {
-        const std::string suffix = number == 1 ? std::string() : "~" + std::to_string(number);
+        const std::string suffix = number == 1 ? std::string() : std::string("~").append(std::to_string(number));
         // The stem is longer than the cut, so stem[cut] exists; a cut never splits a character.
         size_t cut = limit - extension.size() - suffix.size();
         while (cut > 0 && (static_cast<unsigned char>(stem[cut]) & 0xC0) == 0x80)

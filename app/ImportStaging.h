@@ -61,15 +61,18 @@ public:
     // Checks the directory of Package whole, then unpacks every entry.
     // Refused as DamagedPackageText: no readable zip, a set of disks, an entry
     // name with a folder part, "." or "..", a separator or a control
-    // character, or neither valid GBK nor flagged UTF-8, two entries of one
-    // name, an entry that does not unpack whole. As OversizedPackageText past
-    // the limits above, as DiskFullText when the disk cannot hold it.
+    // character, or neither valid GBK nor flagged UTF-8, an entry that does
+    // not unpack whole. As OversizedPackageText past the limits above, as
+    // DiskFullText when the disk cannot hold it.
     void Unpack(const std::string& Package);
     // Told after each unpacked entry.
     std::function<void(int Done, int Count)> OnUnpacked;
     // The entries' names, in archive order.
     const std::vector<std::string>& EntryNames() const { return FEntryNames; }
     // The unpacked file of the entry Name; empty when the package has none.
+    // Two entries of that name cannot tell which is meant: refused as
+    // BrokenPackageText, as by EntriesOf. A name twice that no importer takes
+    // refuses nothing.
     std::string EntryFile(const std::string& Name) const;
     // The entries named Key + "@" + a name of their own, in archive order.
     std::vector<std::string> EntriesOf(const std::string& Key) const;
@@ -77,10 +80,8 @@ public:
     // A new empty folder in the work folder that Place moves to Target.
     std::string StageFolder(const std::string& Target);
     // Moves the unpacked entry Name into StagedFolder as FileName, shortened
-    // to fit (FittingFileName).
+    // to fit (FittingFileName). An entry no importer moves is never placed.
     void MoveEntry(const std::string& Name, const std::string& StagedFolder, const std::string& FileName);
-    // True when every entry but Except has been moved into a staged folder.
-    bool EveryEntryMovedBut(const std::string& Except) const;
     // Copies Source into the work folder; Place moves the copy to Target.
     // Raises EImportRefused (FileFailureText) when the copy fails.
     void StageCopy(const std::string& Source, const std::string& Target);
@@ -109,6 +110,7 @@ private:
     std::string FMadeRoot; // the outermost folder made for the work folder
     std::vector<std::string> FEntryNames;
     std::map<std::string, std::string> FEntryFiles; // name -> unpacked file
+    std::set<std::string> FNamedTwice;
     std::map<std::string, std::vector<std::string>> FEntriesByKey;
     std::set<std::string> FMovedEntries;
     std::vector<TPlacement> FPlacements;

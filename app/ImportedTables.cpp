@@ -1,11 +1,9 @@
 // The checks run as SQL on the receiving connection, so the attached file is
 // read by the database engine alone: the receiving table's fields (the data
-// layer's reading of its declared types) say what each column may hold, one
-// scan finds the first value that does not fit, and a second reads only the
-// texts long enough to pass their limit in GBK bytes.
+// layer's reading of its declared types) say what each column may hold, and
+// one scan finds the first value that does not fit.
 #include "app/ImportedTables.h"
 
-#include "platform/rtl/CodePage.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <algorithm>
@@ -29,7 +27,9 @@ std::unique_ptr<TADOQuery> OpenQuery(TADOConnection* Connection, const std::stri
     return query;
 }
 
-// The largest number of characters a text of the field may have; 0 for fields that are no text.
+// The largest number of characters a text of the field may have, as the
+// editors bound to it count them (its declared size); 0 for fields that are
+// no text.
 int TextLimit(const TField& Field) {
     switch (Field.DataType()) {
     case ftString:
@@ -38,10 +38,20 @@ int TextLimit(const TField& Field) {
         return Field.Size();
     case ftMemo:
     case ftFmtMemo:
-        return MaxMemoBytes;
+        return MaxMemoLength;
     default:
         return 0;
     }
+}
+
+// SQLite's length() of a text ends at a NUL and passes over stray UTF-8
+// continuation bytes, so a text of a few characters can hide megabytes:
+// texts are measured in bytes too, and no editor types a NUL.
+std::string Bytes(const std::string& C) {
+    return "length(cast(" + C + " as blob))";
+}
+std::string HoldsNul(const std::string& C) {
+    return "instr(cast(" + C + " as blob), x'00') > 0";
 }
 
 // An SQL condition true for a value of column C that the field cannot hold.
@@ -70,17 +80,25 @@ std::string NotOfType(const TField& Field, const std::string& C) {
     case ftTime:
     case ftDateTime:
     case ftTimeStamp:
-        return type + " not in ('text','null') or length(" + C + ") > 23 or (" + C + " is not null and (" + C +
-               " not glob '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*' or datetime(" + C + ") is null))";
+        return type + " not in ('text','null') or " + Bytes(C) + " > 23 or " + HoldsNul(C) + " or (" + C +
+               " is not null and (" + C + " not glob '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*' or datetime(" + C +
+               ") is null))";
     default:
-        if (const int limit = TextLimit(Field))
-            return type + " not in ('text','integer','real','null') or length(" + C + ") > " + std::to_string(limit);
-        return "length(" + C + ") > " + std::to_string(MaxBinaryBytes);
+        if (const int limit = TextLimit(Field)) {
+            // A memo's line break, CR LF, is one character to the editor
+            // that typed it; only a text longer than the limit is rescanned.
+            // A character takes at most four bytes.
+            const std::string length = std::to_string(limit);
+            return type + " not in ('text','integer','real','null') or " + Bytes(C) + " > " +
+                   std::to_string(4 * limit) + " or " + HoldsNul(C) + " or (length(" + C + ") > " + length +
+                   " and length(replace(" + C + ", char(13, 10), char(10))) > " + length + ")";
+        }
+        return Bytes(C) + " > " + std::to_string(MaxBinaryBytes);
     }
 }
 
-// The table itself, not a view or a virtual table, with every column of
-// Receiving, no computed column and no trigger.
+// The table itself, not a view or a virtual table, with a rowid, every
+// column of Receiving, no computed column and no trigger.
 void CheckStructure(TADOConnection* Connection, const std::string& Alias, const std::string& Table,
                     const std::vector<TField*>& Receiving) {
     const std::string schema = SQLQuotedName(Alias);
@@ -90,6 +108,10 @@ void CheckStructure(TADOConnection* Connection, const std::string& Alias, const 
     if (kind->RecordCount() != 1 || kind->Fields()[0]->AsString() != "table" ||
         LowerCase(Trim(kind->Fields()[1]->AsString())).rfind("create virtual", 0) == 0)
         throw EImportRefused(WrongStructureText);
+    // The importers tell rows apart by their rowid.
+    const auto rowid = OpenQuery(Connection, "select wr from pragma_table_list(:TableName) where schema = :SchemaName",
+                                 {{"TableName", Table}, {"SchemaName", Alias}});
+    if (rowid->RecordCount() != 1 || rowid->Fields()[0]->AsInteger() != 0) throw EImportRefused(WrongStructureText);
     // A trigger would change rows as they are written into the file.
     const auto triggers = OpenQuery(Connection,
                                     "select count(*) from " + schema +
@@ -154,18 +176,6 @@ int CheckImportedTable(TADOConnection* Connection, const std::string& Alias, con
             throw EImportRefused(
                 WrongValueText(Table, fields[size_t(misfit->Fields()[0]->AsInteger() - 1)]->FieldName()));
 
-        // A character takes one or two GBK bytes: only a text of more than
-        // half its limit in characters can pass the limit in bytes.
-        for (const TField* field : fields) {
-            const int limit = TextLimit(*field);
-            if (limit == 0) continue;
-            const std::string column = SQLQuotedName(field->FieldName());
-            const auto texts = OpenQuery(Connection, "select " + column + " from " + source + " where length(" +
-                                                         column + ") * 2 > " + std::to_string(limit));
-            for (; !texts->Eof(); texts->Next())
-                if (GbkByteLength(texts->Fields()[0]->AsString()) > size_t(limit))
-                    throw EImportRefused(WrongValueText(Table, field->FieldName()));
-        }
         return count;
     } catch (const EImportRefused&) {
         throw;

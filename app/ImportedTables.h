@@ -3,7 +3,7 @@
 // before a single row is copied, so that only rows of the form this program
 // itself writes come in. Every read is bounded: views and computed columns
 // are refused before anything is read, rows are counted up to a limit, and
-// a text is read only once its length is known to be within its column's.
+// the values are measured by the database engine, never read out.
 #pragma once
 
 #include "app/DatabaseCopy.h"
@@ -20,9 +20,9 @@ inline constexpr const char* WrongKeyText = "导入项目的编号不正确，�
 // Names the table and column, as "导入项目中 T 表的 C 字段不正确，请更换项目文件".
 std::string WrongValueText(const std::string& Table, const std::string& Column);
 
-// Rows per table that a real package holds, and the length of a memo.
+// Rows per table that a real package holds, and the characters of a memo.
 inline constexpr int MaxImportedRows = 100000;
-inline constexpr int MaxMemoBytes = 65535;
+inline constexpr int MaxMemoLength = 65535;
 
 // Attaches a database file from outside to Connection as Alias, for its
 // lifetime; one that is no database file, or that the engine cannot attach,
@@ -36,8 +36,10 @@ std::unique_ptr<TAttachedDatabase> AttachImportedFile(TADOConnection* Connection
 // every column the receiving table has, at most MaxImportedRows rows, and in
 // each of those columns only values of its declared type: integers of 32
 // bits, numbers within a decimal's digits, dates as the data layer stores
-// them, texts (numbers pass as texts) within the declared length in GBK
-// bytes, memos within MaxMemoBytes. Returns the number of rows. Raises
+// them, texts (numbers pass as texts) of at most the column's declared size
+// in characters, as the editors bound to it count them (a line break one),
+// and four bytes a character, memos of at most MaxMemoLength, and no text or
+// date holding a NUL. Returns the number of rows. Raises
 // EImportRefused: WrongStructureText for the table or its columns (and when
 // the file cannot be read at all), TooManyRowsText, or WrongValueText naming
 // the first column that fails.

@@ -1,5 +1,5 @@
 // Packages of project applications: a flat zip of a filled copy of the
-// program's iodata.mdb and the files of the applications' folders. The
+// program's iodata.mdb and the applications' files (TPackagedFiles). The
 // transfer file is attached to the user connection by its absolute path, rows
 // are copied by column name and every value is bound; the progress window,
 // attachments and queries are released by guards on every path.
@@ -11,11 +11,11 @@
 #include "app/ImportStaging.h"
 #include "app/ImportedTables.h"
 #include "app/Main.h"
+#include "app/PackagedFiles.h"
 #include "app/Progress.h"
 #include "app/SysPublic.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/ScopeGuard.h"
-#include "platform/rtl/StringList.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MessageQueue.h"
@@ -33,14 +33,6 @@ const char* const PackageFilter = "压缩文件|*.zip";
 const char* const ApplicationsName = "项目申报书";
 const char* const TransferUnreadable = "连接导入数据库失败，该操作终止，请尝试再次导入";
 const char* const BoxCaption = "提示";
-
-// The transfer database and what the database engine keeps beside it: never
-// packed from an application folder, so a package holds one transfer file.
-bool IsTransferFile(const std::string& Name) {
-    for (const char* name : {"iodata.mdb", "iodata.ldb", "iodata.mdb-journal", "iodata.mdb-wal", "iodata.mdb-shm"})
-        if (Name == name) return true;
-    return false;
-}
 
 void StartPhase(const std::string& Title) {
     frmProgress->lblTitle->SetCaption(Title);
@@ -114,6 +106,7 @@ void TfrmRequest::ExportApplications(const std::vector<std::string>& Ids) {
     row.SetConnection(frmMain->adocon);
     row.SQL()->SetText("select XMMC, RWSWJM from KJJHSB where KJJHSBID=:id");
     std::string singleName;
+    TPackagedFiles applicationFiles;
     for (size_t i = 0; i < Ids.size(); ++i) {
         const std::string& id = Ids[i];
         auto complete = CompletenessCheck(id);
@@ -138,12 +131,10 @@ void TfrmRequest::ExportApplications(const std::vector<std::string>& Ids) {
             return;
         }
         if (Ids.size() == 1) singleName = name;
-        TStringList files;
-        SysPublic::ListFiles(userFolder + id, &files);
-        for (int f = 0; f < files.Count(); ++f)
-            if (!IsTransferFile(ExtractFileName(files.Get(f)))) writer.FilesList()->Add(files.Get(f));
+        applicationFiles.Add(userFolder + id, id);
         ShowProgress(i, Ids.size());
     }
+    applicationFiles.PackInto(writer);
     frmProgress->Gauge->SetProgress(100);
 
     TSaveDialog dialog(nullptr);
@@ -258,12 +249,19 @@ std::string TfrmRequest::ImportApplications(const std::string& Package, const st
         if (!IsApplicationId(id)) throw EImportRefused(WrongKeyText);
         if (!packageIds.insert(id).second) throw EImportRefused(BrokenPackageText);
         TPackagedApplication application{rows.Fields()[0]->Value(), id, id, {}};
+        // The task book by its own name; a package of another system may
+        // spell it in other letter case, but then once only. Beside the
+        // real one, another spelling is an attachment put there by hand.
+        const std::string taskBook = SysPublic::TaskBookFileName(id);
+        std::vector<std::string> spellings;
         for (const std::string& entry : staging.EntriesOf(id))
-            if (LowerCase(entry) == LowerCase(SysPublic::TaskBookFileName(id))) {
-                if (!application.TaskBookEntry.empty()) throw EImportRefused(BrokenPackageText);
-                application.TaskBookEntry = entry;
-            }
-        if (application.TaskBookEntry.empty()) throw EImportRefused(BrokenPackageText);
+            if (LowerCase(entry) == LowerCase(taskBook)) spellings.push_back(entry);
+        if (std::find(spellings.begin(), spellings.end(), taskBook) != spellings.end())
+            application.TaskBookEntry = taskBook;
+        else if (spellings.size() == 1)
+            application.TaskBookEntry = spellings[0];
+        else
+            throw EImportRefused(BrokenPackageText);
         applications.push_back(application);
     }
     rows.Close();
@@ -281,7 +279,8 @@ std::string TfrmRequest::ImportApplications(const std::string& Package, const st
     }
 
     // Each application's files in a folder of its own that replaces the one
-    // of its id (an earlier folder without a row) when the rows are in.
+    // of its id (an earlier folder without a row) when the rows are in; a
+    // file that names no application of the package stays behind.
     for (size_t i = 0; i < applications.size(); ++i) {
         const TPackagedApplication& application = applications[i];
         const std::string folder = staging.StageFolder(UserFolder + application.NewId);
@@ -292,7 +291,6 @@ std::string TfrmRequest::ImportApplications(const std::string& Package, const st
                                   : application.NewId + entry.substr(application.OldId.size()));
         ShowProgress(i, applications.size());
     }
-    if (!staging.EveryEntryMovedBut(TransferFileName)) throw EImportRefused(BrokenPackageText);
 
     TADOCommand copy(nullptr);
     copy.SetConnection(connection);

@@ -95,6 +95,7 @@ TEST_F(CodeTest, AHostileCodeFileIsRefusedAndChangesNothing) {
          "drop table XZQHDM; create view XZQHDM as with recursive n(xzqhid) as (select 1 union all select xzqhid + 1 "
          "from n where xzqhid < 200000) select xzqhid, null as pxzqhid, xzqhid as DQDM, 'x' as DQMC from n"},
         {"a name past its length", "update XZQHDM set DQMC = printf('%.*c', 61, 'a')"},
+        {"a NUL in a name", "update XZQHDM set DQMC = 'a' || char(0) || printf('%.*c', 1 << 20, 'a')"},
         {"a code that is no number", "update XZQHDM set DQDM = 'abc'"},
         {"a name as a BLOB", "update JSLY set JSLYMC = x'00ff'"},
         {"more rows than a code table holds",

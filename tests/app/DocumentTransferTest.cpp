@@ -96,10 +96,8 @@ public:
         std::vector<std::string> rows;
         for (; !query.Eof(); query.Next()) {
             std::string row;
-            for (int i = 0; i < query.FieldCount(); ++i) {
-                if (i) row += '|';
-                row += query.Fields()[i]->AsString();
-            }
+            for (int i = 0; i < query.FieldCount(); ++i)
+                row.append(i ? "|" : "").append(query.Fields()[i]->AsString());
             rows.push_back(row);
         }
         return rows;
@@ -241,9 +239,16 @@ protected:
         sender.AddAttachment(Kind, "1", "1@a\\b.txt", "one file");
         sender.AddAttachment(Kind, "11", "11@a@b.txt", "eleven");
         sender.AddAttachment(Kind, "11", "sub/11@报告.doc", "eleven deep");
-        // A stray transfer database and its lock never travel as attachments.
+        // A package is flat: a name twice goes in under a second name.
+        sender.AddAttachment(Kind, "1", "sub/1@报告.doc", "one deep");
+        // Files that name no document never travel: no import would take
+        // them. A stray transfer database and its lock, the word
+        // processor's lock file beside an open attachment, a file put there
+        // by hand.
         sender.AddAttachment(Kind, "11", "iovoltrane.mdb", "stray");
         sender.AddAttachment(Kind, "11", "iovoltrane.ldb", "stray");
+        sender.AddAttachment(Kind, "1", ".~lock.1@报告.doc#", "lock");
+        sender.AddAttachment(Kind, "1", "说明.txt", "by hand");
         sender.AddAttachment(Kind, "5", "5@x.txt", "five");
         ASSERT_EQ(sender.Export(Kind, {"1", "11"}, Package), ExportDone);
         sender.ExpectSettled();
@@ -257,7 +262,8 @@ TEST_F(DocumentTransferTest, RoundTripRenumbersEveryRowFromTheReceivingCounter) 
         SCOPED_TRACE(kind.Folder);
         MakePackage(kind);
         EXPECT_EQ(PackageEntries(Package),
-                  Sorted({"1@a\\b.txt", "1@报告.doc", "1@it's.txt", "11@a@b.txt", "11@报告.doc", "iovoltrane.mdb"}));
+                  Sorted({"1@a\\b.txt", "1@报告.doc", "1@报告~2.doc", "1@it's.txt", "11@a@b.txt", "11@报告.doc",
+                          "iovoltrane.mdb"}));
 
         Installation receiver;
         receiver.SetCounters(kind, 100);
@@ -268,7 +274,8 @@ TEST_F(DocumentTransferTest, RoundTripRenumbersEveryRowFromTheReceivingCounter) 
             EXPECT_EQ(counter.substr(counter.find('|')), "|102");
         // A key is matched only before the first "@": 11's files stay with 11.
         EXPECT_EQ(FolderFiles(receiver.Base(kind) + "100"),
-                  (std::vector<std::string>{"100@a\\b.txt=one file", "100@it's.txt=quote", "100@报告.doc=one"}));
+                  (std::vector<std::string>{"100@a\\b.txt=one file", "100@it's.txt=quote", "100@报告.doc=one",
+                                            "100@报告~2.doc=one deep"}));
         EXPECT_EQ(FolderFiles(receiver.Base(kind) + "101"),
                   (std::vector<std::string>{"101@a@b.txt=eleven", "101@报告.doc=eleven deep"}));
         fs::remove(Package);
@@ -311,7 +318,8 @@ TEST_F(DocumentTransferTest, ImportingTwiceAddsTwoSetsOfDocuments) {
     EXPECT_EQ(receiver.Import(AcceptanceApplication, Package), ImportDone);
     receiver.ExpectDocuments(AcceptanceApplication, {{1, "甲"}, {2, "乙"}, {3, "甲"}, {4, "乙"}});
     EXPECT_EQ(FolderFiles(receiver.Base(AcceptanceApplication) + "3"),
-              (std::vector<std::string>{"3@a\\b.txt=one file", "3@it's.txt=quote", "3@报告.doc=one"}));
+              (std::vector<std::string>{"3@a\\b.txt=one file", "3@it's.txt=quote", "3@报告.doc=one",
+                                        "3@报告~2.doc=one deep"}));
     EXPECT_EQ(SubFolders(receiver.Base(AcceptanceApplication)), (std::vector<std::string>{"1", "2", "3", "4"}));
 }
 
@@ -324,6 +332,26 @@ TEST_F(DocumentTransferTest, APackageOfAnotherKindAddsNothingAndSaysSo) {
     receiver.ExpectSettled();
     const TInstallationSnapshot after(receiver.Program.Path());
     EXPECT_TRUE(after == before) << after.ChangesSince(before);
+}
+
+// What a package holds beside the files its documents name (an earlier
+// export packed every file of a folder and its sub-folders): the word
+// processor's lock file, files put there by hand, twice under one name, a
+// file of a document left out. None refuses the package, and none is placed.
+TEST_F(DocumentTransferTest, FilesThatNameNoDocumentOfThePackageAreLeftBehind) {
+    const KindCase& kind = AcceptanceApplication;
+    WriteFileContents(
+        Package,
+        HandMadePackage(
+            BuiltProgramFolder() + "iovoltrane.mdb", "insert into KORIM_YSSQNB (NXMLXID, XMMC) values (1, '甲')",
+            {{"1@报告.doc", "report"}, {".~lock.1@报告.doc#", "lock"}, {"说明.txt"}, {"说明.txt"}, {"7@x.txt"}}));
+    Installation receiver;
+    receiver.SetCounters(kind, 100);
+    EXPECT_EQ(receiver.Import(kind, Package), ImportDone);
+    receiver.ExpectSettled();
+    EXPECT_EQ(receiver.TableRows(kind.Tables[0]), std::vector<std::string>{"100|100|甲"});
+    EXPECT_EQ(SubFolders(receiver.Base(kind)), std::vector<std::string>{"100"});
+    EXPECT_EQ(FolderFiles(receiver.Base(kind) + "100"), std::vector<std::string>{"100@报告.doc=report"});
 }
 
 // Overwrites the stored CRC-32 of every header of the entry Name.
@@ -431,12 +459,12 @@ TEST_F(DocumentTransferTest, AHostilePackageIsRefusedWithItsCauseAndChangesNothi
          DocumentPackage(document + "insert into KORIM_SQJJZBNB (JJZBID, NXMLXID) values (2, 9);", {}), broken},
         {"a sub-table row without its key",
          DocumentPackage(document + "insert into KORIM_SQJJZBNB (JJZBID, NXMLXID) values (null, 1);", {}), wrongKey},
-        {"a file of no document", DocumentPackage(document, {attachment, {"7@x.txt"}}), broken},
         {"a name with ../", DocumentPackage(document, {{"../1@x.txt"}}), damaged},
         {"an absolute name", DocumentPackage(document, {{"/tmp/1@x.txt"}}), damaged},
         {"a Windows folder in a name", DocumentPackage(document, {{"sub\\1@x.txt"}}), damaged},
         {"a name of no GBK", DocumentPackage(document, {{"1@\x81\x20.txt"}}), damaged},
-        {"two entries of one name", DocumentPackage(document, {attachment, attachment}), damaged},
+        {"a file of the document twice", DocumentPackage(document, {attachment, attachment}), broken},
+        {"two transfer files", DocumentPackage(document, {attachment, {"iovoltrane.mdb"}}), broken},
         {"a truncated zip", valid.substr(0, valid.size() - 30), damaged},
         {"a flipped bit", flipped, damaged},
         {"a directory beyond the file", directoryBeyond, damaged},
@@ -448,6 +476,10 @@ TEST_F(DocumentTransferTest, AHostilePackageIsRefusedWithItsCauseAndChangesNothi
         {"a missing table", DocumentPackage(document + "drop table KORIM_SQJSZBNB", {}), wrongStructure},
         {"a missing column", DocumentPackage(document + "alter table KORIM_YSSQNB drop column XMMC", {}),
          wrongStructure},
+        {"a table without rowid",
+         DocumentPackage(document + WithoutRowidSql(BuiltProgramFolder() + "iovoltrane.mdb", "KORIM_YSSQNB", "NXMLXID"),
+                         {attachment}),
+         wrongStructure},
         {"a recursive view",
          DocumentPackage("drop table KORIM_SQJJZBNB; create view KORIM_SQJJZBNB as with recursive n(JJZBID, NXMLXID) "
                          "as (select 1, 1 union all select JJZBID + 1, 1 from n) select * from n",
@@ -455,7 +487,19 @@ TEST_F(DocumentTransferTest, AHostilePackageIsRefusedWithItsCauseAndChangesNothi
          wrongStructure},
         {"a title past its length",
          DocumentPackage(document + "update KORIM_YSSQNB set XMMC = printf('%.*c', 50000, 'a')", {}), value("XMMC")},
+        {"a NUL in the title",
+         DocumentPackage(document + "update KORIM_YSSQNB set XMMC = 'a' || char(0) || printf('%.*c', 1 << 20, 'a')",
+                         {}),
+         value("XMMC")},
+        {"a title of one character and a megabyte",
+         DocumentPackage(document + "update KORIM_YSSQNB set XMMC = cast(x'c3' as text) || "
+                                    "replace(printf('%.*c', 1 << 20, 'a'), 'a', cast(x'80' as text))",
+                         {}),
+         value("XMMC")},
         {"a date that is none", DocumentPackage(document + "update KORIM_YSSQNB set SQYSRQ = 'soon'", {}),
+         value("SQYSRQ")},
+        {"a date with a NUL",
+         DocumentPackage(document + "update KORIM_YSSQNB set SQYSRQ = '2026-01-01' || char(0) || 'x'", {}),
          value("SQYSRQ")},
         {"more rows than a package holds",
          DocumentPackage(document + "with recursive n(i) as (select 1 union all select i + 1 from n where i <= 100000) "

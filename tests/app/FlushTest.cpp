@@ -101,6 +101,7 @@ TEST_F(FlushTest, AHostileTemplateIsRefusedAndChangesNothing) {
          "drop table XZQHDM; create view XZQHDM as with recursive n(xzqhid) as (select 1 union all select xzqhid + 1 "
          "from n) select xzqhid, null as pxzqhid, xzqhid as DQDM, 'x' as DQMC from n"},
         {"a code name past its length", "update JSLY set JSLYMC = printf('%.*c', 101, 'a')"},
+        {"a NUL in a code name", "update JSLY set JSLYMC = 'a' || char(0) || printf('%.*c', 1 << 20, 'a')"},
     };
     World.Exec("insert into KJJHSB (KJJHSBID, XMMC) values (2026010001, '项目')");
     const std::string templateFile = World.Program.Path() + "maindata.mdb";

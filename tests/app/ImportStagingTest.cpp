@@ -38,10 +38,8 @@ TEST_F(ImportStagingTest, UnpacksEveryEntryAndPlacesTheStagedFoldersOnlyForGood)
             EXPECT_EQ(staging.EntryNames(), (std::vector<std::string>{"7@报告.doc", "iodata.mdb"}));
             EXPECT_EQ(ReadFileContents(staging.EntryFile("iodata.mdb")), "rows");
             EXPECT_EQ(staging.EntriesOf("7"), std::vector<std::string>{"7@报告.doc"});
-            EXPECT_FALSE(staging.EveryEntryMovedBut("iodata.mdb"));
             const std::string folder = staging.StageFolder(Home / "7");
             staging.MoveEntry("7@报告.doc", folder, "9@报告.doc");
-            EXPECT_TRUE(staging.EveryEntryMovedBut("iodata.mdb"));
             staging.StageCopy(Package, Home / "new/p.zip");
             staging.EnsureFolder(Home / "new");
             staging.Place();

@@ -15,6 +15,7 @@
 #include "zip/ZipWriter.h"
 
 #include <algorithm>
+#include <set>
 
 namespace fs = std::filesystem;
 
@@ -35,9 +36,16 @@ protected:
         Exec("update KJJHSB set XMMC=?, RWSWJM=?", {std::string("张's 项目"), TaskBookName});
         Put(TaskBookName, "task book");
         Put("2026120001@图纸.dwg", "drawing");
-        // Strays of an earlier transfer never travel.
+        // Files that name no application never travel: no import would take
+        // them. Strays of an earlier transfer, the word processor's lock
+        // file beside the open task book, a file put there by hand.
         Put("iodata.mdb");
         Put("iodata.ldb");
+        Put(".~lock." + TaskBookName + "#");
+        Put("说明.txt");
+        // A package is flat: a name twice goes in under a second name, and
+        // the task book is the one beside the attachments.
+        Put("旧版/" + TaskBookName, "old task book");
         Refresh();
     }
     ~RequestPackagesTest() override {
@@ -99,7 +107,8 @@ TEST_F(RequestPackagesTest, APackageTravelsToAnotherUserAndBackUnderNewIds) {
     const std::string package = Sources / "all.zip";
     ExportAll(package);
     EXPECT_EQ(Dialogs.Boxes().back().Text, "数据导出成功");
-    EXPECT_EQ(ArchiveEntries(package), (std::vector<std::string>{"2026120001@图纸.dwg", TaskBookName, "iodata.mdb"}));
+    EXPECT_EQ(ArchiveEntries(package), (std::vector<std::string>{"2026120001@图纸.dwg", TaskBookName,
+                                                                 "2026120001@科技项目设计书~2.doc", "iodata.mdb"}));
     EXPECT_FALSE(frmProgress->Visible());
 
     SwitchUser("u002");
@@ -108,7 +117,9 @@ TEST_F(RequestPackagesTest, APackageTravelsToAnotherUserAndBackUnderNewIds) {
     EXPECT_EQ(BoxesSince(before), std::vector<std::string>{"项目导入成功，共导入 1 个项目"});
     EXPECT_EQ(Stored("XMMC"), "张's 项目");
     EXPECT_EQ(Stored("RWSWJM"), TaskBookName);
-    EXPECT_EQ(FilesOf(Id), (std::vector<std::string>{"2026120001@图纸.dwg", TaskBookName}));
+    EXPECT_EQ(FilesOf(Id),
+              (std::vector<std::string>{"2026120001@图纸.dwg", TaskBookName, "2026120001@科技项目设计书~2.doc"}));
+    EXPECT_EQ(ReadFileContents(UserFolder + Id + "/" + TaskBookName), "task book");
     EXPECT_EQ(Form->qry_main->RecordCount(), 1);
 
     // The same package again: its id is taken, so it comes in under a new
@@ -122,7 +133,8 @@ TEST_F(RequestPackagesTest, APackageTravelsToAnotherUserAndBackUnderNewIds) {
     EXPECT_EQ(fresh.size(), 10u);
     EXPECT_EQ(Stored("RWSWJM", fresh), fresh + "@科技项目设计书.doc");
     EXPECT_EQ(Stored("XMMC", fresh), "张's 项目");
-    EXPECT_EQ(FilesOf(fresh), (std::vector<std::string>{fresh + "@图纸.dwg", fresh + "@科技项目设计书.doc"}));
+    EXPECT_EQ(FilesOf(fresh), (std::vector<std::string>{fresh + "@图纸.dwg", fresh + "@科技项目设计书.doc",
+                                                        fresh + "@科技项目设计书~2.doc"}));
     EXPECT_EQ(Form->qry_main->RecordCount(), 2);
     EXPECT_FALSE(frmProgress->Visible());
 }
@@ -236,13 +248,17 @@ TEST_F(RequestPackagesTest, AHostilePackageIsRefusedWithItsCauseAndChangesNothin
          "导入项目中 KJJHSB 表的 KJJHSBID 字段不正确，请更换项目文件"},
         {"one id twice", PackageOf(OneRow + ";" + OneRow, {OneTaskBook}), broken},
         {"a row without its task book", PackageOf(OneRow, {{"2026110001@图纸.dwg"}}), broken},
-        {"a file of no row", PackageOf(OneRow, {OneTaskBook, {"2026110009@图纸.dwg"}}), broken},
         {"a name with ../", PackageOf(OneRow, {OneTaskBook, {"../2026110001@x.txt"}}), damaged},
         {"an absolute name", PackageOf(OneRow, {OneTaskBook, {"/tmp/2026110001@x.txt"}}), damaged},
         {"a name of no GBK", PackageOf(OneRow, {OneTaskBook, {"2026110001@\x81\x20.txt"}}), damaged},
         {"a flagged name of no UTF-8", PackageOf(OneRow, {OneTaskBook, {"2026110001@\xE6\x8A.txt", "x", true}}),
          damaged},
-        {"two entries of one name", PackageOf(OneRow, {OneTaskBook, OneTaskBook}), damaged},
+        {"the task book twice", PackageOf(OneRow, {OneTaskBook, OneTaskBook}), broken},
+        {"two other spellings of the task book",
+         PackageOf(OneRow, {{"2026110001@科技项目设计书.DOC"}, {"2026110001@科技项目设计书.Doc"}}), broken},
+        {"an attachment twice", PackageOf(OneRow, {OneTaskBook, {"2026110001@图纸.dwg"}, {"2026110001@图纸.dwg"}}),
+         broken},
+        {"two transfer files", PackageOf(OneRow, {OneTaskBook, {"iodata.mdb"}}), broken},
         {"a truncated zip", valid.substr(0, valid.size() / 2), damaged},
         {"a flipped bit", flipped, damaged},
         {"a zip bomb",
@@ -263,6 +279,10 @@ TEST_F(RequestPackagesTest, AHostilePackageIsRefusedWithItsCauseAndChangesNothin
                    "union all select KJJHSBID from n) select * from n",
                    {OneTaskBook}),
          wrongStructure},
+        {"a table without rowid",
+         PackageOf(OneRow + ";" + WithoutRowidSql(BuiltProgramFolder() + "iodata.mdb", "KJJHSB", "KJJHSBID"),
+                   {OneTaskBook}),
+         wrongStructure},
         {"a computed column",
          PackageOf(OneRow + "; alter table KJJHSB add column EXTRA as (zeroblob(1000000000))", {OneTaskBook}),
          wrongStructure},
@@ -271,8 +291,16 @@ TEST_F(RequestPackagesTest, AHostilePackageIsRefusedWithItsCauseAndChangesNothin
         {"a title past its length",
          PackageOf(OneRow + "; update KJJHSB set XMMC = printf('%.*c', 121, 'a')", {OneTaskBook}),
          "导入项目中 KJJHSB 表的 XMMC 字段不正确，请更换项目文件"},
-        {"a title past its length in GBK bytes",
-         PackageOf(OneRow + "; update KJJHSB set XMMC = replace(printf('%.*c', 61, 'a'), 'a', '项')", {OneTaskBook}),
+        {"a title of Chinese characters past its length",
+         PackageOf(OneRow + "; update KJJHSB set XMMC = replace(printf('%.*c', 121, 'a'), 'a', '项')", {OneTaskBook}),
+         "导入项目中 KJJHSB 表的 XMMC 字段不正确，请更换项目文件"},
+        {"a NUL in the title",
+         PackageOf(OneRow + "; update KJJHSB set XMMC = 'a' || char(0) || printf('%.*c', 1 << 20, 'a')", {OneTaskBook}),
+         "导入项目中 KJJHSB 表的 XMMC 字段不正确，请更换项目文件"},
+        {"a title of one character and a megabyte",
+         PackageOf(OneRow + "; update KJJHSB set XMMC = cast(x'c3' as text) || "
+                            "replace(printf('%.*c', 1 << 20, 'a'), 'a', cast(x'80' as text))",
+                   {OneTaskBook}),
          "导入项目中 KJJHSB 表的 XMMC 字段不正确，请更换项目文件"},
         {"an amount as text", PackageOf(OneRow + "; update KJJHSB set XMZTZ = 'abc'", {OneTaskBook}),
          "导入项目中 KJJHSB 表的 XMZTZ 字段不正确，请更换项目文件"},
@@ -298,6 +326,47 @@ TEST_F(RequestPackagesTest, AHostilePackageIsRefusedWithItsCauseAndChangesNothin
         EXPECT_TRUE(after == before) << after.ChangesSince(before);
         EXPECT_FALSE(frmProgress->Visible());
     }
+}
+
+// What a package holds beside the files its applications name (an earlier
+// export packed every file of a folder and its sub-folders): the word
+// processor's lock file beside an open task book, files put there by hand,
+// twice under one name, a file of an application left out. None refuses
+// the package, and none is placed.
+TEST_F(RequestPackagesTest, FilesThatNameNoApplicationOfThePackageAreLeftBehind) {
+    const auto userFolderNames = [this] {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(UserFolder))
+            names.insert(entry.path().filename().string());
+        return names;
+    };
+    std::set<std::string> expected = userFolderNames();
+    expected.insert("2026110001");
+    Import(PackageOfRows({"2026110001"}, {".~lock." + OneTaskBook.Name + "#", "说明.txt", "2026110009@图纸.dwg",
+                                          "说明.txt", OneTaskBook.Name}));
+    EXPECT_EQ(Dialogs.Boxes().back().Text, "项目导入成功，共导入 1 个项目");
+    EXPECT_EQ(FilesOf("2026110001"), std::vector<std::string>{OneTaskBook.Name});
+    EXPECT_EQ(userFolderNames(), expected);
+}
+
+// The task book is found without regard to letter case, but a file of the
+// same name in other letter case beside it is an attachment, as the
+// exporting folder held it.
+TEST_F(RequestPackagesTest, TheTaskBookIsTheOneOfItsOwnNameWhereOtherSpellingsStandBesideIt) {
+    const std::string upper = "2026110001@科技项目设计书.DOC";
+    WriteFileContents(Sources / "upper.zip", PackageOf(OneRow, {{upper, "upper"}, {OneTaskBook.Name, "task book"}}));
+    Import(Sources / "upper.zip");
+    EXPECT_EQ(Dialogs.Boxes().back().Text, "项目导入成功，共导入 1 个项目");
+    EXPECT_EQ(ReadFileContents(UserFolder + "2026110001/" + OneTaskBook.Name), "task book");
+    EXPECT_EQ(ReadFileContents(UserFolder + "2026110001/" + upper), "upper");
+    EXPECT_EQ(Stored("RWSWJM", "2026110001"), OneTaskBook.Name);
+
+    // Alone, the other spelling is the task book, stored under its own name.
+    WriteFileContents(Sources / "alone.zip", PackageOf("insert into KJJHSB(KJJHSBID) values(2026110002)",
+                                                       {{"2026110002@科技项目设计书.DOC", "upper"}}));
+    Import(Sources / "alone.zip");
+    EXPECT_EQ(Dialogs.Boxes().back().Text, "项目导入成功，共导入 1 个项目");
+    EXPECT_EQ(ReadFileContents(UserFolder + "2026110002/2026110002@科技项目设计书.doc"), "upper");
 }
 
 // Ubuntu and Windows allow 255 characters in a name, this system 255 bytes:

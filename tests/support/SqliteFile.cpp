@@ -31,3 +31,11 @@ std::string QueryText(const std::string& FileName, const std::string& Sql) {
     sqlite3_close(db);
     return result;
 }
+
+std::string WithoutRowidSql(const std::string& FileName, const std::string& Table, const std::string& Key) {
+    const std::string columns =
+        QueryText(FileName, "select group_concat(name || ' ' || type, ', ') from pragma_table_info('" + Table + "')");
+    return "create table rebuilt (" + columns + ", primary key (" + Key +
+           ")) without rowid; insert into rebuilt select * from " + Table + "; drop table " + Table +
+           "; alter table rebuilt rename to " + Table;
+}

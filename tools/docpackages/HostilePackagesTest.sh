@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # docpackages against hostile packages, as a user would meet them: ids that
-# name folders (NULL, empty, '..', 'temp'), a BLOB id, a 5 MB title, a
-# recursive view, a transfer file that is no database, entries that climb
-# out or do not unpack, a zip bomb, a package of another kind. Each import
+# name folders (NULL, empty, '..', 'temp'), a BLOB id, a 5 MB title, a title
+# of one character, a NUL and 5 MB, a title a character past its size, a
+# recursive view, a table without rowid, a transfer file that is no
+# database, entries that climb out or do not unpack, a zip bomb, a package
+# of another kind. Each import
 # must fail, say why in Chinese, and leave every file and row of the
 # receiving installation exactly as it was.
 # Usage: HostilePackagesTest.sh DOCPACKAGES PROGRAM_FOLDER SCRATCH
@@ -36,6 +38,13 @@ def transfer(template, sql):
     with open(path, 'rb') as f:
         return f.read()
 
+def without_rowid(template, table, key):
+    db = sqlite3.connect(os.path.join(program, template))
+    columns = ', '.join(f'{c[1]} {c[2]}' for c in db.execute(f'pragma table_info({table})'))
+    db.close()
+    return (f'create table rebuilt ({columns}, primary key ({key})) without rowid; '
+            f'insert into rebuilt select * from {table}; drop table {table}; alter table rebuilt rename to {table}')
+
 def package(name, members):
     with zipfile.ZipFile(os.path.join(out, name + '.zip'), 'w', zipfile.ZIP_DEFLATED) as z:
         for entry, data in members:
@@ -52,6 +61,11 @@ application('dotdot-id', "'..'", '..')
 application('temp-id', "'temp'", 'temp')
 application('blob-id', "x'32303236313130303031'", '2026110001')
 application('huge-title', '2026110001', '2026110001', "update KJJHSB set XMMC = printf('%.*c', 5000000, 'x')")
+application('nul-title', '2026110001', '2026110001',
+            "update KJJHSB set XMMC = 'a' || char(0) || printf('%.*c', 5000000, 'x')")
+application('long-title', '2026110001', '2026110001',
+            "update KJJHSB set XMMC = replace(printf('%.*c', 121, 'x'), 'x', '项')")
+application('without-rowid', '2026110001', '2026110001', without_rowid('iodata.mdb', 'KJJHSB', 'KJJHSBID'))
 application('recursive-view', '2026110001', '2026110001',
             'create table t as select * from KJJHSB; drop table KJJHSB; create view KJJHSB as '
             'with recursive n(i) as (select 1 union all select i + 1 from n) select t.* from t, n')
@@ -72,6 +86,10 @@ documents('fractional-key', "insert into KORIM_YSSQNB(NXMLXID, XMMC) values(1.5,
 documents('recursive-view', "insert into KORIM_YSSQNB(NXMLXID, XMMC) values(1, '外来'); drop table KORIM_SQJJZBNB; "
           "create view KORIM_SQJJZBNB as with recursive n(JJZBID, NXMLXID) as (select 1, 1 union all "
           "select JJZBID + 1, 1 from n) select * from n")
+documents('nul-title', "insert into KORIM_YSSQNB(NXMLXID, XMMC) values(1, 'a' || char(0) || printf('%.*c', 5000000, 'x'))")
+documents('long-title', "insert into KORIM_YSSQNB(NXMLXID, XMMC) values(1, replace(printf('%.*c', 201, 'x'), 'x', '验'))")
+documents('without-rowid', "insert into KORIM_YSSQNB(NXMLXID, XMMC) values(1, '外来'); " +
+          without_rowid('iovoltrane.mdb', 'KORIM_YSSQNB', 'NXMLXID'))
 documents('another-kind', "insert into KORIM_NWZQJCB(ZQJCBID, NXMLXID, XMMC) values(1, 1, '外来')")
 shutil.rmtree(work)
 PY

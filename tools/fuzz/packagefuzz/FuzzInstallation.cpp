@@ -3,12 +3,14 @@
 #include "tools/fuzz/packagefuzz/FuzzInstallation.h"
 
 #include "app/DataModule.h"
+#include "app/ImportedTables.h"
 #include "app/Main.h"
 #include "app/Startup.h"
 #include "documents/DocumentWindow.h"
 #include "documents/Request.h"
 #include "platform/data/ADODB.h"
 #include "platform/rtl/FileUtils.h"
+#include "platform/rtl/Utf8.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/MessageBoxCodes.h"
@@ -45,6 +47,30 @@ void Append(std::string& Print, const fs::path& Path) {
     }
     for (const auto& entry : fs::recursive_directory_iterator(Path))
         Print += entry.path().string() + (entry.is_directory() ? "/\n" : "\n" + Contents(entry.path()) + "\n");
+}
+
+// The first text of Table that no editor could have saved, as "T.C: why";
+// empty when there is none. A text column holds at most its size in
+// characters (a line break once, as the memo editors count it), a memo
+// MaxMemoLength, neither more than four bytes a character nor a NUL.
+std::string TextPastItsLimit(TADOConnection* Connection, const std::string& Table) {
+    TADOQuery query(nullptr);
+    query.SetConnection(Connection);
+    query.SQL()->SetText("select * from " + Table);
+    for (query.Open(); !query.Eof(); query.Next())
+        for (TField* field : query.Fields()) {
+            const TFieldType type = field->DataType();
+            if ((type != ftString && type != ftMemo) || field->IsNull()) continue;
+            const size_t limit = type == ftMemo ? MaxMemoLength : size_t(field->Size());
+            std::string text = field->AsString();
+            const std::string where = Table + "." + field->FieldName() + ": ";
+            if (text.find('\0') != std::string::npos) return where + "a NUL";
+            if (text.size() > 4 * limit) return where + std::to_string(text.size()) + " bytes";
+            for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
+                text.erase(at, 1);
+            if (Utf8Length(text) > limit) return where + std::to_string(Utf8Length(text)) + " characters";
+        }
+    return {};
 }
 
 } // namespace
@@ -130,6 +156,13 @@ bool TFuzzInstallation::Import(const std::string& Package, const std::function<v
         Application->ProcessMessages();
     }
     if (succeeded) {
+        std::string misfit = TextPastItsLimit(frmMain->adocon, "KJJHSB");
+        for (const char* table : SharedTables)
+            if (misfit.empty()) misfit = TextPastItsLimit(DM->ADOConnection1, table);
+        if (!misfit.empty()) {
+            std::fprintf(stderr, "an accepted import stored %s\n", misfit.c_str());
+            std::abort();
+        }
         Clear();
     } else if (Fingerprint() != before) {
         std::fprintf(stderr, "a refused import changed the installation\n");

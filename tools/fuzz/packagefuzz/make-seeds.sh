@@ -3,8 +3,10 @@
 # exports (docpackages, from a scratch program folder with one complete
 # application and a document of each kind with its sub-table rows), their
 # transfer files alone, and packages whose transfer file was changed the
-# way hostile ones are (a NULL or text id, a view, a long title, a column
-# gone, a row of no document).
+# way hostile ones are (a NULL or text id, a view, a long title, a title
+# with a NUL or with bytes its characters do not account for, a column
+# gone, a row of no document), and one with a title of Chinese characters
+# at its column's full size, which imports.
 #   make-seeds.sh DOCPACKAGES PROGRAM_DIR PROJECT_SEEDS DOCUMENT_SEEDS
 set -euo pipefail
 docpackages=$(realpath "${1:?usage: make-seeds.sh DOCPACKAGES PROGRAM_DIR PROJECT_SEEDS DOCUMENT_SEEDS}")
@@ -54,7 +56,7 @@ done
 # The transfer files alone, and packages around changed copies of them.
 python3 - "$projects/application.zip" iodata.mdb KJJHSB KJJHSBID XMMC "$projects" \
            "$documents/kind2.zip" iovoltrane.mdb KORIM_YSSQNB NXMLXID XMMC "$documents" <<'PY'
-import os, shutil, sqlite3, sys, tempfile, zipfile
+import os, re, shutil, sqlite3, sys, tempfile, zipfile
 args = sys.argv[1:]
 for package, transfer, table, key, title, out in (args[:6], args[6:]):
     work = tempfile.mkdtemp()
@@ -65,12 +67,18 @@ for package, transfer, table, key, title, out in (args[:6], args[6:]):
     shutil.copy(os.path.join(work, transfer), os.path.join(out, transfer))
     db = sqlite3.connect(os.path.join(out, transfer))
     db.executescript('pragma page_size = 512; vacuum;')
+    size = next(int(re.search(r'\((\d+)', c[2]).group(1)) for c in db.execute(f'pragma table_info({table})')
+                if c[1] == title)
     db.close()
     changes = {
         'null-id': f'update {table} set {key} = null',
         'text-id': f"update {table} set {key} = '..'",
         'blob-id': f"update {table} set {key} = x'31'",
         'long-title': f"update {table} set {title} = printf('%.*c', 300, 'a')",
+        'nul-title': f"update {table} set {title} = 'a' || char(0) || printf('%.*c', 300, 'a')",
+        'hidden-bytes': f"update {table} set {title} = cast(x'c3' as text) || "
+                        f"replace(printf('%.*c', 1000, 'a'), 'a', cast(x'80' as text))",
+        'full-title': f"update {table} set {title} = replace(printf('%.*c', {size}, 'a'), 'a', '项')",
         'view': f'create table t as select * from {table}; drop table {table}; '
                 f'create view {table} as with recursive n(i) as (select 1 union all select i + 1 from n '
                 f'where i < 50) select t.* from t, n',

@@ -1,0 +1,362 @@
+// What one installation saves and exports, another imports exactly: every
+// document kind and the project application typed through the program's
+// own windows, each text editor filled past its column's size, with the
+// files a user's folder holds beside the attachments (the word processor's
+// lock file, a file put there by hand, a sub-folder), exported from one
+// scratch program folder and imported into another, row for row and file
+// for file.
+#include "app/Progress.h"
+#include "documents/Request.h"
+#include "documents/RequestFields.h"
+#include "documents/SubTableBase.h"
+#include "documents/Yssq.h"
+#include "documents/Yszs.h"
+#include "documents/Zqjcb.h"
+#include "editors/DBEditors.h"
+#include "platform/data/ADODB.h"
+#include "platform/rtl/CodePage.h"
+#include "platform/rtl/FileUtils.h"
+#include "platform/rtl/Utf8.h"
+#include "platform/ui/ComCtrls.h"
+#include "tests/app/WhenModal.h"
+#include "tests/documents/DocumentWorld.h"
+#include "tests/documents/RequestWorld.h"
+#include "tests/support/FileContents.h"
+#include "tests/support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Chinese characters take two GBK bytes; the ones outside the BMP GBK
+// lacks, so a window that counts GBK bytes takes one for each.
+const char* const Mixed[] = {"主", "𠮷", "管", "😀"};
+const char* const Chinese[] = {"主", "管", "部", "门"};
+const char* const OutsideTheBmp[] = {"𠮷", "😀"};
+
+// Count characters from Set in turn; a memo's text breaks its line once.
+std::vector<std::string> Characters(size_t Count, std::span<const char* const> Set, bool Memo) {
+    std::vector<std::string> characters;
+    for (size_t i = 0; i < Count; ++i)
+        characters.push_back(Memo && i == 2 ? "\n" : Set[i % Set.size()]);
+    return characters;
+}
+
+// The text the first Count characters make as a field holds it.
+std::string Stored(const std::vector<std::string>& Characters, size_t Count) {
+    std::string text;
+    for (size_t i = 0; i < Count && i < Characters.size(); ++i)
+        text += Characters[i] == "\n" ? "\r\n" : Characters[i];
+    return text;
+}
+
+// Characters as the editors count them: a line break once.
+size_t EditorLength(std::string Text) {
+    for (size_t at = Text.find("\r\n"); at != std::string::npos; at = Text.find("\r\n", at))
+        Text.erase(at, 1);
+    return Utf8Length(Text);
+}
+
+// Shows the page of Control, focuses it, selects its text and types the
+// characters one key at a time, a line break as Enter.
+void TypeCharacters(TWinControl* Control, const std::vector<std::string>& Characters) {
+    for (TWinControl* parent = Control->Parent(); parent; parent = parent->Parent())
+        if (auto* page = dynamic_cast<TTabSheet*>(parent)) page->PageControl()->SetActivePageIndex(page->PageIndex());
+    Control->SetFocus();
+    ProcessMessages();
+    if (auto* editor = dynamic_cast<TcvInplaceEdit*>(Control)) editor->SelectAllText();
+    if (auto* edit = dynamic_cast<TCustomEdit*>(Control)) edit->SelectAll();
+    for (const std::string& character : Characters)
+        uitest::Type(Control, character == "\n" ? VK_RETURN : 0, character == "\n" ? "" : character);
+}
+
+// What a text editor is given where plain text would break a window's rule.
+struct TTextRules {
+    std::map<std::string, std::string> Digits; // control -> the digits it holds
+    std::set<std::string> GbkByteLimited;      // controls whose rule counts GBK bytes
+};
+
+// A memo column has no size, nor its editor a limit: a long text.
+constexpr size_t MemoLength = 1000;
+
+// Types into every data-aware text editor of Form bound to a text column of
+// Data two characters more than the column holds, and expects the editor to
+// keep the column's size in characters; a memo column gets MemoLength.
+void FillTextColumns(TForm& Form, TDataSet& Data, const TTextRules& Rules) {
+    for (int i = 0; i < Form.ComponentCount(); ++i) {
+        auto* editor = dynamic_cast<TcvInplaceEdit*>(Form.Components(i));
+        std::string column;
+        if (auto* edit = dynamic_cast<TcvDBEdit*>(editor)) column = edit->DataField();
+        if (auto* memo = dynamic_cast<TcvDBMemo*>(editor)) column = memo->DataField();
+        if (column.empty()) continue;
+        TField* field = Data.FieldByName(column);
+        if (field->DataType() != ftString && field->DataType() != ftMemo) continue;
+        SCOPED_TRACE(editor->Name());
+        const size_t size = field->DataType() == ftMemo ? MemoLength : size_t(field->Size());
+        const size_t typed = field->DataType() == ftMemo ? MemoLength : size + 2;
+        const bool memo = dynamic_cast<TcvDBMemo*>(editor) != nullptr;
+        std::vector<std::string> characters;
+        if (const auto digits = Rules.Digits.find(editor->Name()); digits != Rules.Digits.end())
+            for (char digit : digits->second + "00")
+                characters.push_back(std::string(1, digit));
+        else if (Rules.GbkByteLimited.count(editor->Name()))
+            characters = Characters(std::min<size_t>(typed, 300), OutsideTheBmp, false);
+        else
+            characters = Characters(typed, Mixed, memo);
+        TypeCharacters(editor, characters);
+        Data.UpdateRecord();
+        EXPECT_EQ(field->AsString(), Stored(characters, size));
+        EXPECT_EQ(EditorLength(field->AsString()), std::min(size, characters.size()));
+    }
+}
+
+// Every row of Table in file order, each column but the renumbered keys
+// as "name=value", joined by '|'.
+std::vector<std::string> RowsOf(TADOConnection* Connection, const std::string& Table,
+                                const std::set<std::string>& Keys) {
+    TADOQuery query(nullptr);
+    query.SetConnection(Connection);
+    query.SQL()->SetText("select * from " + Table + " order by rowid");
+    query.Open();
+    std::vector<std::string> rows;
+    for (; !query.Eof(); query.Next()) {
+        std::string row;
+        for (int i = 0; i < query.FieldCount(); ++i)
+            if (!Keys.count(query.Fields()[i]->FieldName()))
+                row += query.Fields()[i]->FieldName() + "=" +
+                       (query.Fields()[i]->IsNull() ? "<null>" : query.Fields()[i]->AsString()) + "|";
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// Bare name and bytes of every file below Folder, sorted.
+std::set<std::string> FilesBelow(const std::string& Folder) {
+    std::set<std::string> files;
+    if (!fs::is_directory(Folder)) return files;
+    for (const auto& entry : fs::recursive_directory_iterator(Folder))
+        if (entry.is_regular_file())
+            files.insert(entry.path().filename().string() + "=" + ReadFileContents(entry.path().string()));
+    return files;
+}
+
+// Beside the attachments of Key in Folder: the word processor's lock file,
+// a file put there by hand, and a sub-folder with an attachment and a file
+// of a name the folder holds.
+void PutFilesByHand(const std::string& Folder, const std::string& Key, const std::string& Attachment) {
+    WriteFileContents(Folder + "/.~lock." + Key + "@" + Attachment + "#", "lock");
+    WriteFileContents(Folder + "/说明.txt", "by hand");
+    WriteFileContents(Folder + "/旧版/" + Key + "@图纸.dwg", "drawing");
+    WriteFileContents(Folder + "/旧版/" + Key + "@" + Attachment, "older");
+}
+
+// What the import of PutFilesByHand's folder places beside Attachment as Key.
+std::set<std::string> FilesTaken(const std::string& Key, const std::string& Attachment, const std::string& Contents) {
+    const std::string extension = ExtractFileExt(Attachment);
+    const std::string second = Attachment.substr(0, Attachment.size() - extension.size()) + "~2" + extension;
+    return {Key + "@" + Attachment + "=" + Contents, Key + "@" + second + "=older", Key + "@图纸.dwg=drawing"};
+}
+
+// The progress window the project packages show, as the program makes it
+// at its start; the document windows' world has its own.
+class TProgressWindow {
+public:
+    TProgressWindow() { CreateFormInstance(frmProgress, nullptr); }
+    ~TProgressWindow() {
+        delete frmProgress;
+        frmProgress = nullptr;
+    }
+    TProgressWindow(const TProgressWindow&) = delete;
+    TProgressWindow& operator=(const TProgressWindow&) = delete;
+};
+
+struct TDocumentKind {
+    const char* Name;
+    std::function<void(DocumentWorld&)> Open;
+    // The main table first, each with its keys.
+    std::vector<std::pair<std::string, std::set<std::string>>> Tables;
+    TTextRules Rules;
+};
+
+const TDocumentKind DocumentKinds[] = {
+    {"中期检查表",
+     [](DocumentWorld& World) { World.Open(frmMain->ActionZqjcb, frmzqjcb); },
+     {{"KORIM_NWZQJCB", {"ZQJCBID", "NXMLXID"}}},
+     {{{"edt_XMFZRWXMGZSJ", "12"}}, {"mem_WTJJJFA", "mem_ZGBMYJ"}}},
+    {"验收申请",
+     [](DocumentWorld& World) { World.Open(frmMain->ActionYssq, frmyssq); },
+     {{"KORIM_YSSQNB", {"NXMLXID"}},
+      {"KORIM_SQJJZBNB", {"JJZBID", "NXMLXID"}},
+      {"KORIM_SQJSHZBNB", {"JSHZBID", "NXMLXID"}},
+      {"KORIM_SQJSZBNB", {"JSZBID", "NXMLXID"}},
+      {"KORIM_SQZYCJDWNB", {"DWID", "NXMLXID"}}},
+     {}},
+    {"验收证书",
+     [](DocumentWorld& World) { World.Open(frmMain->ActionYszs, frmyszs); },
+     {{"KORIM_YSZSBNB", {"NXMLXID"}},
+      {"KORIM_YSJJZBNB", {"JJZBID", "NXMLXID"}},
+      {"KORIM_YSJSHZBNB", {"JSHZBID", "NXMLXID"}},
+      {"KORIM_YSJSZBNB", {"JSZBID", "NXMLXID"}},
+      {"KORIM_YSWYHRYBNB", {"RYID", "NXMLXID"}},
+      {"KORIM_YSXMRYBNB", {"RYID", "NXMLXID"}}},
+     {{{"edt_XMFZRCSN1", "1970"},
+       {"edt_XMFZRCSY1", "12"},
+       {"edt_XMFZRCSN2", "1971"},
+       {"edt_XMFZRCSY2", "11"},
+       {"edt_CSNF", "1980"},
+       {"edt_CSYF", "10"}},
+      {"edt_CJDW", "edt_ZZYSBM"}}},
+};
+
+// The sub-table editor of Window that shows modally, if any.
+TfrmBase* ModalEditor(TfrmDocument& Window) {
+    for (int i = 0; i < Window.ComponentCount(); ++i)
+        if (auto* editor = dynamic_cast<TfrmBase*>(Window.Components(i)); editor && editor->Modal()) return editor;
+    return nullptr;
+}
+
+// A new document of the window, each text at its full size, saved, with
+// one such row in every sub-table.
+void EnterDocument(DocumentWorld& World, const TTextRules& Rules) {
+    TfrmDocument& window = *World.Form;
+    DocumentWorld::Act(window.DataSetInsert2);
+    if (window.Layout().HasPlanCategory) window.ADODataSet1->FieldByName("JHLBID")->SetAsInteger(1);
+    FillTextColumns(window, *window.ADODataSet1, Rules);
+    DocumentWorld::Act(window.DataSetPost2);
+    ASSERT_EQ(window.ADODataSet1->State(), dsBrowse) << ::testing::PrintToString(World.BoxTexts());
+    for (size_t i = 0; i < window.Layout().SubTables.size(); ++i) {
+        SCOPED_TRACE(window.Layout().SubTables[i].Caption);
+        bool posted = false;
+        WhenModal adding([&window] { return ModalEditor(window) != nullptr; },
+                         [&] {
+                             TfrmBase& editor = *ModalEditor(window);
+                             DocumentWorld::Act(editor.DataSetInsert2);
+                             if (auto* staff = dynamic_cast<TfrmYSXMRYB*>(&editor)) staff->ComboBox1->SetItemIndex(0);
+                             FillTextColumns(editor, *editor.ADODataSet1, Rules);
+                             DocumentWorld::Act(editor.DataSetPost2);
+                             posted = editor.ADODataSet1->State() == dsBrowse;
+                             editor.Close();
+                         });
+        window.SubTableClick(i);
+        ProcessMessages();
+        EXPECT_TRUE(posted) << ::testing::PrintToString(World.BoxTexts());
+    }
+}
+
+TEST(FullSizeRoundTripTest, EveryDocumentKindArrivesWholeFromAnotherInstallation) {
+    TScratchFolder packages;
+    for (const TDocumentKind& kind : DocumentKinds) {
+        SCOPED_TRACE(kind.Name);
+        const std::string package = packages / (std::string(kind.Name) + ".zip");
+        std::map<std::string, std::vector<std::string>> sent;
+        {
+            DocumentWorld sender;
+            kind.Open(sender);
+            EnterDocument(sender, kind.Rules);
+            const std::string key = sender.Form->CurrentKey();
+            const std::string folder = sender.Form->BaseFolder() + key;
+            WriteFileContents(packages / "报告.doc", "report");
+            sender.Dialogs.Files = {packages / "报告.doc"};
+            DocumentWorld::Act(sender.Form->ActionInAttachment);
+            PutFilesByHand(folder, key, "报告.doc");
+            sender.Dialogs.Files = {package};
+            DocumentWorld::Act(sender.Form->ActionOutAllProject);
+            ASSERT_EQ(sender.BoxTexts().back(), "项目导出成功");
+            for (const auto& [table, keys] : kind.Tables)
+                sent[table] = RowsOf(sender.Data.ADOConnection1, table, keys);
+        }
+        DocumentWorld receiver;
+        receiver.Data.ADOConnection1->Execute("insert into SYS_MaxID (TableName, CurrentMaxID) values ('" +
+                                              kind.Tables[0].first + "', 40)");
+        kind.Open(receiver);
+        receiver.Dialogs.Files = {package};
+        DocumentWorld::Act(receiver.Form->ActionInProject);
+        EXPECT_EQ(receiver.BoxTexts().back(), "项目导入成功");
+        for (const auto& [table, keys] : kind.Tables) {
+            EXPECT_EQ(sent[table].size(), 1u) << table;
+            EXPECT_EQ(RowsOf(receiver.Data.ADOConnection1, table, keys), sent[table]) << table;
+        }
+        EXPECT_EQ(FilesBelow(receiver.Form->BaseFolder() + "40"), FilesTaken("40", "报告.doc", "report"));
+    }
+}
+
+// Each free text of the project application at the limit its edit counts in
+// GBK bytes, which holds no more characters than the column: in characters
+// outside GBK, one byte each to the edit, the column's full size.
+TEST(FullSizeRoundTripTest, TheProjectApplicationArrivesWholeFromAnotherInstallation) {
+    TScratchFolder packages;
+    const std::string package = packages / "项目申报.zip";
+    const std::string id = "2026120001";
+    std::vector<std::string> sent;
+    {
+        RequestWorld sender;
+        const TProgressWindow progress;
+        sender.FillComplete();
+        size_t text = 0;
+        for (const TRequestField& field : RequestFields()) {
+            const TFieldRow& row = field.Row;
+            if (row.ControlClass != fkText && row.ControlClass != fkDigitsText && row.ControlClass != fkMemo) continue;
+            const size_t size = size_t(field.MaxLength);
+            std::vector<std::string> characters;
+            if (row.ControlClass == fkDigitsText)
+                characters = std::vector<std::string>(size + 2, "9");
+            else if (row.ControlClass == fkMemo)
+                characters = Characters(size / 2 + 2, Chinese, true);
+            else
+                characters =
+                    text++ % 2 ? Characters(size / 2 + 2, Chinese, false) : Characters(size + 2, OutsideTheBmp, false);
+            SCOPED_TRACE(row.Column);
+            TypeCharacters(sender.Named(ControlName(row.ControlClass, row.Column)), characters);
+        }
+        // What the second leader and the partner units named need beside them.
+        for (const char* box : {"ccb_XMFZRXB2", "ccb_XMFZRXL2", "ccb_XMFZRXW2", "ccb_XMFZRZC2"})
+            sender.Choose(box, "1");
+        for (const char* box : {"ccb_CJDW1XZ", "ccb_CJDW2XZ", "ccb_CJDW3XZ"})
+            sender.Choose(box, "11");
+        sender.Check("ChkBox_hzfs_hzyf");
+        sender.Type("met_XMFZRCSN2", "1971");
+        sender.Leave();
+        ASSERT_TRUE(sender.Form->SaveApplication()) << ::testing::PrintToString(sender.BoxesSince(0));
+        sender.Form->ModifiedFlag = false;
+        sender.Refresh();
+        WriteFileContents(packages / "任务书.doc", "task book");
+        sender.Dialogs.Files = {packages / "任务书.doc"};
+        sender.Form->ActionInTaskExecute(nullptr);
+        WriteFileContents(packages / "图表.xls", "table");
+        sender.Dialogs.Files = {packages / "图表.xls"};
+        sender.Form->ActionInAttachmentExecute(nullptr);
+        PutFilesByHand(sender.UserFolder + id, id, "科技项目设计书.doc");
+        sender.Dialogs.Answers = {IDYES, IDOK};
+        sender.Dialogs.Files = {package};
+        sender.Form->ActionOutAllProject->Execute();
+        ASSERT_EQ(sender.BoxesSince(0).back(), "数据导出成功");
+        sent = RowsOf(sender.Connection(), "KJJHSB", {});
+        for (const TRequestField& field : RequestFields())
+            if (field.Row.ControlClass == fkText || field.Row.ControlClass == fkDigitsText) {
+                const std::string stored = sender.Stored(field.Row.Column, id);
+                EXPECT_EQ(GbkByteLength(stored), size_t(field.MaxLength)) << field.Row.Column;
+            }
+    }
+    RequestWorld receiver;
+    const TProgressWindow progress;
+    receiver.Dialogs.Files = {package};
+    receiver.Form->ActionInProject->Execute();
+    EXPECT_EQ(receiver.BoxesSince(0).back(), "项目导入成功，共导入 1 个项目");
+    EXPECT_EQ(RowsOf(receiver.Connection(), "KJJHSB", {}), sent);
+    std::set<std::string> taken = FilesTaken(id, "科技项目设计书.doc", "task book");
+    taken.insert(id + "@图表.xls=table");
+    EXPECT_EQ(FilesBelow(receiver.UserFolder + id), taken);
+}
+
+} // namespace
