@@ -4,6 +4,7 @@
 #include "dbgrid/FilterCriteria.h"
 
 #include "dbgrid/DBGrid.h"
+#include "platform/data/FilterExpression.h"
 
 #include <algorithm>
 
@@ -206,7 +207,7 @@ bool Passes(const TcvCriteria& Criteria, const TcvCustomCriteriaItem& Item, TObj
     } else {
         const auto& condition = static_cast<const TcvCriteriaItem&>(Item);
         result = condition.Operator().Compare(Criteria.PrepareValue(condition.GetFieldValue(Row)),
-                                              Criteria.PrepareValue(condition.Value()));
+                                              Criteria.PrepareValue(condition.GetCompareValue()));
     }
     return result != Item.Negated();
 }
@@ -267,16 +268,24 @@ Variant TcvDBGridCriteriaItem::GetFieldValue(TObject* Row) const {
     return value;
 }
 
+TField* TcvDBGridCriteriaItem::ComparedField() const {
+    TField* field = FColumn ? FColumn->Field() : nullptr;
+    if (field && field->Lookup()) return field->DataSet() ? field->DataSet()->FindField(field->KeyFields()) : nullptr;
+    return field;
+}
+
 std::string TcvDBGridCriteriaItem::GetFilterFieldName() const {
     TField* field = FColumn ? FColumn->Field() : nullptr;
     if (!field) return {};
     if (!field->Origin().empty()) return field->Origin();
-    std::string name = field->FieldName();
-    if (field->Lookup()) {
-        TField* keyField = field->DataSet() ? field->DataSet()->FindField(field->KeyFields()) : nullptr;
-        name = keyField ? keyField->FieldName() : std::string();
-    }
+    TField* compared = ComparedField();
+    const std::string name = compared ? compared->FieldName() : std::string();
     return name.empty() || IsValidIdent(name) ? name : "[" + name + "]";
+}
+
+Variant TcvDBGridCriteriaItem::GetCompareValue() const {
+    TField* field = ComparedField();
+    return field ? FilterLiteralFor(*field, Value()) : Value();
 }
 
 TcvDBGridCriteriaItem* TcvDBGridCriteria::AddCondition(TcvCriteriaItemList* List, TcvDBTreeListColumn* Column,
