@@ -170,8 +170,10 @@ template <class Visit> void ForEachCondition(const TcvCriteriaItemList& List, co
 }
 
 // The filter form of a value: strings and dates quoted, a quote inside doubled
-// so that the dataset reads the value back as it was typed.
+// so that the dataset reads the value back as it was typed. A missing value
+// is Null, which meets no row, as in memory; bare nothing would be refused.
 std::string FilterValueText(const Variant& Value) {
+    if (Value.IsNull() || Value.IsEmpty()) return "Null";
     const std::string text = VarToStr(Value);
     return VarIsStr(Value) || Value.VarType() == varDate ? QuotedStr(text) : text;
 }

@@ -167,7 +167,8 @@ public:
     // "(Qty = 5) AND (NOT ((B Is Null) OR (C > 'x')))": the display text
     // names fields by GetFieldCaption and values by DisplayText; the filter
     // text names fields by GetFilterFieldName and writes strings and dates
-    // quoted, a quote inside doubled. Empty criteria give empty texts.
+    // quoted, a quote inside doubled, and a missing value as Null. Empty
+    // criteria give empty texts.
     std::string GetDisplayText() const;
     std::string GetFilterText() const;
     // Whether Row passes; empty criteria accept every row.

@@ -152,6 +152,8 @@ TEST(FilterCriteriaPathsTest, BothFilterPathsSelectTheSameRowsForEveryStoredBloc
         {"currency", Variant::FromCurrency(3002500)},
         {"date", VarFromDateTime(day)},
         {"boolean", true},
+        {"Null", Null()},
+        {"Unassigned", Unassigned()},
         {"integer text", "30"},
         {"wide integer text", Variant::FromOleStr("30")},
         {"decimal text", "3.5"},
