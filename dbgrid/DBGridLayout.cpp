@@ -29,6 +29,25 @@ void TcvDBGridWrapper::ApplyFilterToDataSet() {}
 
 namespace {
 
+// The unit's start-up, once for the process: the registry keeps its classes.
+void RegisterLayoutClasses() {
+    static const bool registered = [] {
+        RegisterDBGridProperties();
+        RegisterClass(ClassOf<TcvDBGrid>());
+        RegisterClass(TComponentClass(typeid(TcvDBGridWrapper), "TcvDBGridWrapper",
+                                      [](TComponent* AOwner) { return new TcvDBGridWrapper(AOwner, nullptr); }));
+        RegisterClass(ClassOf<TcvDBGridLayout>());
+        TPropertyTableOf<TcvDBGridLayout>()
+            .Binary(
+                "Data", [](TcvDBGridLayout* L) { return L->IsDataStored(); },
+                [](TcvDBGridLayout* L, TStream* S) { L->WriteData(S); },
+                [](TcvDBGridLayout* L, TStream* S) { L->ReadData(S); })
+            .Register();
+        return true;
+    }();
+    (void)registered;
+}
+
 // The grid carries the layout-streaming mark while a look streams.
 auto MarkStreamingLayout(TCustomcvDBGrid* Grid) {
     Grid->SetStreamingLayout(true);
@@ -37,8 +56,9 @@ auto MarkStreamingLayout(TCustomcvDBGrid* Grid) {
 
 } // namespace
 
-TcvDBGridLayout::TcvDBGridLayout(TComponent* AOwner)
-    : TComponent(AOwner), FData(std::make_unique<TMemoryStream>()) {}
+TcvDBGridLayout::TcvDBGridLayout(TComponent* AOwner) : TComponent(AOwner), FData(std::make_unique<TMemoryStream>()) {
+    RegisterLayoutClasses();
+}
 
 TcvDBGridLayout::~TcvDBGridLayout() {
     FWrapper.reset();
@@ -286,25 +306,4 @@ std::vector<TComponent*> TcvDBGridLayoutList::Children(TComponent* Root) const {
 
 void TcvDBGridLayoutList::Changed() {
     Fire(OnChange, this);
-}
-
-// Registration -----------------------------------------------------------------------
-
-void cvLayout::RegisterClasses() {
-    static const bool registered = [] {
-        RegisterDBGridProperties();
-        ::RegisterClasses({ClassOf<TcvDBGrid>()});
-        RegisterClass(TComponentClass(typeid(TcvDBGridWrapper), "TcvDBGridWrapper", [](TComponent* AOwner) {
-            return new TcvDBGridWrapper(AOwner, nullptr);
-        }));
-        RegisterClass(ClassOf<TcvDBGridLayout>());
-        TPropertyTableOf<TcvDBGridLayout>()
-            .Binary(
-                "Data", [](TcvDBGridLayout* L) { return L->IsDataStored(); },
-                [](TcvDBGridLayout* L, TStream* S) { L->WriteData(S); },
-                [](TcvDBGridLayout* L, TStream* S) { L->ReadData(S); })
-            .Register();
-        return true;
-    }();
-    (void)registered;
 }

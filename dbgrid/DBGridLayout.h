@@ -37,6 +37,8 @@ private:
 
 class TcvDBGridLayout : public TComponent {
 public:
+    // The unit starts with the first layout: the layout classes, the grid and
+    // its property tables are registered for streaming from then on.
     explicit TcvDBGridLayout(TComponent* AOwner);
     ~TcvDBGridLayout() override;
 
@@ -110,9 +112,3 @@ private:
 
     std::vector<TcvDBGridLayout*> FLayouts;
 };
-
-namespace cvLayout {
-// Registers the layout classes and the grid's property tables for
-// streaming; once per process, like a unit's start-up.
-void RegisterClasses();
-} // namespace cvLayout

@@ -11,6 +11,7 @@
 #include "tests/support/ScratchFolder.h"
 
 #include <cstring>
+#include <unistd.h>
 #include <functional>
 #include <vector>
 
@@ -397,6 +398,28 @@ TEST_F(DBGridLayoutTest, AListHoldsItsLayoutsAndFreesThem) {
     delete other;
     EXPECT_EQ(FForm.FindComponent("Renamed"), nullptr);
     delete list;
+}
+
+// Nothing registers the layout unit's classes by hand: the first layout of a
+// process starts the unit, so a grid is captured and its look applied. In a
+// process of its own, where nothing was registered before.
+TEST(DBGridLayoutUnitTest, TheFirstLayoutOfAProcessStartsTheUnit) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto firstLayout = [] {
+        const bool fresh = !GetClass("TcvDBGrid") && !GetClass("TcvDBGridWrapper") && !GetClass("TcvDBGridLayout");
+        TComponent form(nullptr);
+        auto* grid = new TcvDBGrid(&form);
+        grid->SetName("Captured");
+        grid->SetIndentDesc(7);
+        grid->CreateColumn(grid->GetDefaultColumnClass())->SetFieldName("Name");
+        auto* layout = new TcvDBGridLayout(&form);
+        layout->Assign(grid);
+        auto* target = new TcvDBGrid(&form);
+        target->SetName("Target");
+        target->Assign(layout);
+        _exit(fresh && target->IndentDesc() == 7 && target->ColumnCount() == 1 ? 0 : 1);
+    };
+    EXPECT_EXIT(firstLayout(), testing::ExitedWithCode(0), "");
 }
 
 } // namespace
