@@ -148,6 +148,17 @@ TEST_F(DBGridLayoutTest, CaptureApplyCaptureGivesTheSameBytesAndTheTargetKeepsIt
     EXPECT_EQ(DataOf(second), DataOf(first));
 }
 
+TEST_F(DBGridLayoutTest, EmptiedBandsStayEmpty) {
+    TcvDBGrid* grid = MakeLoadedGrid("Captured");
+    grid->Bands()->Clear();
+    TcvDBGridLayout layout(&FForm);
+    layout.Assign(grid);
+    TcvDBGrid* target = MakeLoadedGrid("Target");
+    target->Assign(&layout);
+    EXPECT_EQ(target->Bands()->Count(), 0);
+    EXPECT_EQ(target->ColumnCount(), 3);
+}
+
 TEST_F(DBGridLayoutTest, AnAppliedLayoutFiltersTheRowsByItsOwnCriteriaOnly) {
     const struct {
         const char* What;
