@@ -11,8 +11,8 @@
 #include "tests/support/ScratchFolder.h"
 
 #include <cstring>
-#include <unistd.h>
 #include <functional>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -321,6 +321,44 @@ TEST_F(DBGridLayoutTest, LayoutsCopyBytesAndStoreThemAsData) {
     EXPECT_EQ(DataOf(read), DataOf(first));
 
     EXPECT_THROW(first.Assign(FSource), EConvertError);
+}
+
+// A condition on a field code page 936 cannot hold cannot be stored. A look
+// is taken whole or not at all: the layout keeps its Data and its wrapper.
+TEST_F(DBGridLayoutTest, ALookThatCannotBeWrittenLeavesTheLayoutAsItWas) {
+    const auto unwritable = [](TcvDBGrid* Grid) {
+        Grid->Filter()->Criteria()->Root()->AddCondition("𠮷", cvEqualOperatorIndex, "x", "x");
+        return Grid;
+    };
+    const struct {
+        const char* What;
+        std::function<void(TcvDBGridLayout&)> Write;
+    } cases[] = {
+        {"a grid assigned", [&](TcvDBGridLayout& L) { L.Assign(unwritable(MakeGrid("Unwritable"))); }},
+        {"editing ended",
+         [&](TcvDBGridLayout& L) {
+             unwritable(L.Wrapper());
+             L.SetEditing(false);
+         }},
+        {"the layout streamed while editing",
+         [&](TcvDBGridLayout& L) {
+             unwritable(L.Wrapper());
+             Stream(&L);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        TcvDBGridLayout layout(&FForm);
+        layout.Assign(MakeStyledGrid("Styled"));
+        const std::string data = DataOf(layout);
+        TcvDBGridWrapper* wrapper = layout.Wrapper();
+        EXPECT_THROW(c.Write(layout), EWriteError);
+        EXPECT_EQ(DataOf(layout), data);
+        EXPECT_EQ(layout.Wrapper(), wrapper);
+        EXPECT_EQ(wrapper->IndentDesc(), 7);
+        delete FForm.FindComponent("Styled");
+        delete FForm.FindComponent("Unwritable");
+    }
 }
 
 TEST_F(DBGridLayoutTest, DamagedDataFailsAsAReadErrorAndTheGridKeepsItsDefaults) {
