@@ -183,7 +183,11 @@ std::string GroupText(const TcvCriteriaItemList& List, bool DisplayForm) {
     for (int i = 0; i < List.Count(); ++i) {
         const TcvCustomCriteriaItem* item = List.Items(i);
         if (item->IsList()) {
-            s += "(" + GroupText(static_cast<const TcvCriteriaItemList&>(*item), DisplayForm) + ")";
+            // Piece by piece: "(" + a temporary string makes GCC 12 warn of
+            // a false overlap (-Wrestrict) in the optimised build.
+            s += '(';
+            s += GroupText(static_cast<const TcvCriteriaItemList&>(*item), DisplayForm);
+            s += ')';
         } else {
             const auto& condition = static_cast<const TcvCriteriaItem&>(*item);
             std::string t = (DisplayForm ? condition.GetFieldCaption() : condition.GetFilterFieldName()) + " " +
