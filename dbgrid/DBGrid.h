@@ -799,7 +799,7 @@ protected:
     // "ShowRowFooter", "ShowSummaryFooter" and, in the registry only, its
     // Filter as the binary "Filter" (missing or empty: the filter stays).
     // Each after the inherited values, except that a column's GroupIndex is
-    // set before them.
+    // set before them. A filter that cannot be written stores nothing.
     void SaveGridLayout(TcvRegIniWrapper& Store, const std::string& Section) override;
     void SaveColumnLayout(TcvRegIniWrapper& Store, const std::string& Section, TcvTreeListColumn* Column) override;
     void LoadGridLayout(TcvRegIniWrapper& Store, const std::string& Section) override;

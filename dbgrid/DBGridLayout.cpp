@@ -29,16 +29,47 @@ void TcvDBGridWrapper::ApplyFilterToDataSet() {}
 
 namespace {
 
+// The unit's start-up, once for the process: the registry keeps its classes.
+void RegisterLayoutClasses() {
+    static const bool registered = [] {
+        RegisterDBGridProperties();
+        RegisterClass(ClassOf<TcvDBGrid>());
+        RegisterClass(TComponentClass(typeid(TcvDBGridWrapper), "TcvDBGridWrapper",
+                                      [](TComponent* AOwner) { return new TcvDBGridWrapper(AOwner, nullptr); }));
+        RegisterClass(ClassOf<TcvDBGridLayout>());
+        TPropertyTableOf<TcvDBGridLayout>()
+            .Binary(
+                "Data", [](TcvDBGridLayout* L) { return L->IsDataStored(); },
+                [](TcvDBGridLayout* L, TStream* S) { L->WriteData(S); },
+                [](TcvDBGridLayout* L, TStream* S) { L->ReadData(S); })
+            .Register();
+        return true;
+    }();
+    (void)registered;
+}
+
 // The grid carries the layout-streaming mark while a look streams.
 auto MarkStreamingLayout(TCustomcvDBGrid* Grid) {
     Grid->SetStreamingLayout(true);
     return TScopeGuard([Grid] { Grid->SetStreamingLayout(false); });
 }
 
+// Look becomes Grid's stream. The stream is made whole before Look changes,
+// so a grid that cannot be written leaves Look as it was.
+void WriteLook(TCustomcvDBGrid* Grid, TMemoryStream& Look) {
+    TMemoryStream written;
+    {
+        const auto streaming = MarkStreamingLayout(Grid);
+        WriteComponent(&written, Grid);
+    }
+    Look.LoadFromStream(&written);
+}
+
 } // namespace
 
-TcvDBGridLayout::TcvDBGridLayout(TComponent* AOwner)
-    : TComponent(AOwner), FData(std::make_unique<TMemoryStream>()) {}
+TcvDBGridLayout::TcvDBGridLayout(TComponent* AOwner) : TComponent(AOwner), FData(std::make_unique<TMemoryStream>()) {
+    RegisterLayoutClasses();
+}
 
 TcvDBGridLayout::~TcvDBGridLayout() {
     FWrapper.reset();
@@ -47,18 +78,23 @@ TcvDBGridLayout::~TcvDBGridLayout() {
 }
 
 void TcvDBGridLayout::Assign(TPersistent* Source) {
+    // The new look is made aside, with a wrapper of its own, and taken only
+    // whole: a source that cannot be written or read leaves Data and the
+    // wrapper as they were.
     if (auto* layout = dynamic_cast<TcvDBGridLayout*>(Source)) {
         if (layout == this) return;
-        FData->Clear();
-        FData->CopyFrom(layout->FData.get(), 0);
+        TMemoryStream look;
+        look.LoadFromStream(layout->FData.get());
         // Storing writes the wrapper back into Data: it must hold the copy.
-        if (FWrapper) RenewWrapper();
+        TakeLook(look, FWrapper ? NewWrapper(look) : nullptr);
         return;
     }
     if (auto* grid = dynamic_cast<TCustomcvDBGrid*>(Source)) {
-        WriteGridToData(grid);
-        RenewWrapper();
-        WriteGridToData(FWrapper.get());
+        TMemoryStream look;
+        WriteLook(grid, look);
+        std::unique_ptr<TcvDBGridWrapper> wrapper = NewWrapper(look);
+        WriteLook(wrapper.get(), look);
+        TakeLook(look, std::move(wrapper));
         return;
     }
     TComponent::Assign(Source);
@@ -73,7 +109,7 @@ void TcvDBGridLayout::AssignTo(TPersistent* Dest) {
     {
         const auto streaming = MarkStreamingLayout(grid);
         try {
-            ReadDataToGrid(grid);
+            ReadLook(*FData, grid);
         } catch (...) {
             // What was read before the damage goes: the grid keeps its defaults.
             ResetGridToDefaults(grid);
@@ -88,26 +124,38 @@ void TcvDBGridLayout::AssignTo(TPersistent* Dest) {
     grid->Filter()->Changed();
 }
 
-void TcvDBGridLayout::RenewWrapper() {
-    FWrapper.reset();
-    SetEditing(true);
+std::unique_ptr<TcvDBGridWrapper> TcvDBGridLayout::NewWrapper(TMemoryStream& Look) {
+    auto wrapper = std::make_unique<TcvDBGridWrapper>(nullptr, this);
+    wrapper->FreeNotification(this);
+    EditIn(wrapper.get(), Look);
+    return wrapper;
 }
 
-void TcvDBGridLayout::WriteGridToData(TCustomcvDBGrid* Grid) {
-    FData->Clear();
-    const auto streaming = MarkStreamingLayout(Grid);
-    WriteComponent(FData.get(), Grid);
+void TcvDBGridLayout::EditIn(TcvDBGridWrapper* Wrapper, TMemoryStream& Look) {
+    if (FEditParent) {
+        const TRect client = FEditParent->ClientRect();
+        Wrapper->SetBounds(client.Left, client.Top, client.Right - client.Left, client.Bottom - client.Top);
+        Wrapper->SetParent(FEditParent);
+    }
+    if (Look.Size() > 0)
+        ReadLook(Look, Wrapper);
+    else
+        WriteLook(Wrapper, Look);
 }
 
-void TcvDBGridLayout::ReadDataToGrid(TCustomcvDBGrid* Grid) {
-    if (FData->Size() == 0) return;
-    FData->SetPosition(0);
+void TcvDBGridLayout::TakeLook(TMemoryStream& Look, std::unique_ptr<TcvDBGridWrapper> Wrapper) {
+    FData->LoadFromStream(&Look);
+    if (Wrapper) FWrapper = std::move(Wrapper);
+}
+
+void TcvDBGridLayout::ReadLook(TMemoryStream& Look, TCustomcvDBGrid* Grid) {
+    if (Look.Size() == 0) return;
+    Look.SetPosition(0);
     // References name components of the grid's form; the wrapper has none,
     // so it looks in the layout's.
     TComponent* scope = Grid->Owner() ? Grid->Owner() : Owner();
-    ReadComponent(FData.get(), Grid, [scope](const std::string& Name) {
-        return scope ? scope->FindComponent(Name) : nullptr;
-    });
+    ReadComponent(&Look, Grid,
+                  [scope](const std::string& Name) { return scope ? scope->FindComponent(Name) : nullptr; });
 }
 
 bool TcvDBGridLayout::IsDataStored() const {
@@ -115,7 +163,7 @@ bool TcvDBGridLayout::IsDataStored() const {
 }
 
 void TcvDBGridLayout::WriteData(TStream* Stream) {
-    if (FWrapper) WriteGridToData(FWrapper.get());
+    if (FWrapper) WriteLook(FWrapper.get(), *FData);
     std::string bytes;
     AppendLittleEndian(bytes, int32_t(FData->Size()));
     bytes.append(static_cast<const char*>(FData->Memory()), size_t(FData->Size()));
@@ -131,21 +179,12 @@ void TcvDBGridLayout::ReadData(TStream* Stream) {
 
 void TcvDBGridLayout::SetEditing(bool Value) {
     if (Value) {
-        if (!FWrapper) {
-            FWrapper = std::make_unique<TcvDBGridWrapper>(nullptr, this);
-            FWrapper->FreeNotification(this);
-        }
-        if (FEditParent) {
-            const TRect client = FEditParent->ClientRect();
-            FWrapper->SetBounds(client.Left, client.Top, client.Right - client.Left, client.Bottom - client.Top);
-            FWrapper->SetParent(FEditParent);
-        }
-        if (FData->Size() > 0)
-            ReadDataToGrid(FWrapper.get());
+        if (FWrapper)
+            EditIn(FWrapper.get(), *FData);
         else
-            WriteGridToData(FWrapper.get());
+            FWrapper = NewWrapper(*FData);
     } else if (FWrapper) {
-        WriteGridToData(FWrapper.get());
+        WriteLook(FWrapper.get(), *FData);
         FWrapper.reset();
     }
 }
@@ -286,25 +325,4 @@ std::vector<TComponent*> TcvDBGridLayoutList::Children(TComponent* Root) const {
 
 void TcvDBGridLayoutList::Changed() {
     Fire(OnChange, this);
-}
-
-// Registration -----------------------------------------------------------------------
-
-void cvLayout::RegisterClasses() {
-    static const bool registered = [] {
-        RegisterDBGridProperties();
-        ::RegisterClasses({ClassOf<TcvDBGrid>()});
-        RegisterClass(TComponentClass(typeid(TcvDBGridWrapper), "TcvDBGridWrapper", [](TComponent* AOwner) {
-            return new TcvDBGridWrapper(AOwner, nullptr);
-        }));
-        RegisterClass(ClassOf<TcvDBGridLayout>());
-        TPropertyTableOf<TcvDBGridLayout>()
-            .Binary(
-                "Data", [](TcvDBGridLayout* L) { return L->IsDataStored(); },
-                [](TcvDBGridLayout* L, TStream* S) { L->WriteData(S); },
-                [](TcvDBGridLayout* L, TStream* S) { L->ReadData(S); })
-            .Register();
-        return true;
-    }();
-    (void)registered;
 }

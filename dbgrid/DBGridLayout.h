@@ -37,12 +37,17 @@ private:
 
 class TcvDBGridLayout : public TComponent {
 public:
+    // The unit starts with the first layout: the layout classes, the grid and
+    // its property tables are registered for streaming from then on.
     explicit TcvDBGridLayout(TComponent* AOwner);
     ~TcvDBGridLayout() override;
 
     // From a layout: its bytes. From a grid: the grid captured through the
     // wrapper, so the stored stream is the wrapper's. A wrapper is made
-    // afresh for the new look. Anything else raises the assignment error.
+    // afresh for the new look. The look is taken whole or not at all: a
+    // source that cannot be written (a filter on a field name code page 936
+    // cannot hold) raises and leaves Data and the wrapper as they were.
+    // Anything else raises the assignment error.
     void Assign(TPersistent* Source) override;
 
     TcvDBGridLayoutList* LayoutList() const { return FLayoutList; }
@@ -52,7 +57,8 @@ public:
     bool Editing() const { return FWrapper != nullptr; }
     // On: makes the wrapper (parented in EditParent's client area when set)
     // and loads Data into it, or captures it into an empty Data. Off: stores
-    // the wrapper into Data and frees it.
+    // the wrapper into Data and frees it. A wrapper that cannot be written
+    // raises and stays, and Data keeps its bytes; so does WriteData.
     void SetEditing(bool Value);
     TWinControl* EditParent() const { return FEditParent; }
     void SetEditParent(TWinControl* Value);
@@ -79,11 +85,16 @@ protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
-    // A new wrapper loaded from Data: one that held an earlier look would
-    // keep whatever the new stream leaves out (reading resets nothing).
-    void RenewWrapper();
-    void WriteGridToData(TCustomcvDBGrid* Grid);
-    void ReadDataToGrid(TCustomcvDBGrid* Grid);
+    // A new wrapper, edited in Look: one that held an earlier look would keep
+    // whatever the new stream leaves out (reading resets nothing).
+    std::unique_ptr<TcvDBGridWrapper> NewWrapper(TMemoryStream& Look);
+    // Places Wrapper in EditParent's client area and reads Look into it, or
+    // captures it into an empty Look.
+    void EditIn(TcvDBGridWrapper* Wrapper, TMemoryStream& Look);
+    // Takes a look made aside: its bytes, and the wrapper when one is given.
+    void TakeLook(TMemoryStream& Look, std::unique_ptr<TcvDBGridWrapper> Wrapper);
+    // Nothing for an empty Look.
+    void ReadLook(TMemoryStream& Look, TCustomcvDBGrid* Grid);
 
     TcvDBGridLayoutList* FLayoutList = nullptr;
     std::unique_ptr<TcvDBGridWrapper> FWrapper;
@@ -110,9 +121,3 @@ private:
 
     std::vector<TcvDBGridLayout*> FLayouts;
 };
-
-namespace cvLayout {
-// Registers the layout classes and the grid's property tables for
-// streaming; once per process, like a unit's start-up.
-void RegisterClasses();
-} // namespace cvLayout

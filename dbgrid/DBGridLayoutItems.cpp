@@ -51,13 +51,15 @@ bool ReadFilterValue(TcvRegIniWrapper& Store, const std::string& Section, TMemor
 } // namespace
 
 void TCustomcvDBGrid::SaveGridLayout(TcvRegIniWrapper& Store, const std::string& Section) {
+    // The filter is the one item that can fail to be written (a field name
+    // code page 936 cannot hold): it is made before anything reaches the
+    // store, so a layout is stored whole or not at all. An ini file keeps
+    // no filter, so there it is not made at all, nor can it fail.
+    TMemoryStream filter;
+    if (Store.KeepsBinaryData()) TFilterWrapper::WriteFilter(&filter, Filter());
     TCustomcvDBTreeListControl::SaveGridLayout(Store, Section);
     WriteLayoutValues(Store, Section, *this, GridValues);
-    // An ini file keeps no filter, so it is not written at all, nor can it fail.
-    if (!Store.KeepsBinaryData()) return;
-    TMemoryStream stream;
-    TFilterWrapper::WriteFilter(&stream, Filter());
-    Store.WriteBinaryData(Section, FilterValueName, stream.Memory(), int(stream.Size()));
+    if (Store.KeepsBinaryData()) Store.WriteBinaryData(Section, FilterValueName, filter.Memory(), int(filter.Size()));
 }
 
 void TCustomcvDBGrid::SaveColumnLayout(TcvRegIniWrapper& Store, const std::string& Section, TcvTreeListColumn* Column) {

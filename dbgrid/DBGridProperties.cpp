@@ -137,8 +137,9 @@ void RegisterColumnFamily() {
         .Value("ClickKey", 16397, &TButton::ClickKey, &TButton::SetClickKey)
         .Value("HideEditCursor", false, &TButton::HideEditCursor, &TButton::SetHideEditCursor);
     AddBitmap(button, "Glyph", &TButton::Glyph, &TButton::SetGlyph);
-    // After the style, which may add or clear a button: the list read replaces them all.
-    button.Collection("Buttons", &TButton::Buttons);
+    // After the style, which may add or clear a button: the list read replaces
+    // them all. Stored even when empty, or it would come back with a button.
+    button.Collection("Buttons", &TButton::Buttons, [](TButton*) { return true; });
     button.Register();
     TPropertyTableOf<TcvEditButton> editButton;
     editButton.Value("Default", false, &TcvEditButton::Default, &TcvEditButton::SetDefault)

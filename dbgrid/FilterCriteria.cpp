@@ -4,6 +4,7 @@
 #include "dbgrid/FilterCriteria.h"
 
 #include "dbgrid/DBGrid.h"
+#include "platform/data/FilterExpression.h"
 
 #include <algorithm>
 
@@ -169,8 +170,10 @@ template <class Visit> void ForEachCondition(const TcvCriteriaItemList& List, co
 }
 
 // The filter form of a value: strings and dates quoted, a quote inside doubled
-// so that the dataset reads the value back as it was typed.
+// so that the dataset reads the value back as it was typed. A missing value
+// is Null, which meets no row, as in memory; bare nothing would be refused.
 std::string FilterValueText(const Variant& Value) {
+    if (Value.IsNull() || Value.IsEmpty()) return "Null";
     const std::string text = VarToStr(Value);
     return VarIsStr(Value) || Value.VarType() == varDate ? QuotedStr(text) : text;
 }
@@ -180,7 +183,11 @@ std::string GroupText(const TcvCriteriaItemList& List, bool DisplayForm) {
     for (int i = 0; i < List.Count(); ++i) {
         const TcvCustomCriteriaItem* item = List.Items(i);
         if (item->IsList()) {
-            s += "(" + GroupText(static_cast<const TcvCriteriaItemList&>(*item), DisplayForm) + ")";
+            // Piece by piece: "(" + a temporary string makes GCC 12 warn of
+            // a false overlap (-Wrestrict) in the optimised build.
+            s += '(';
+            s += GroupText(static_cast<const TcvCriteriaItemList&>(*item), DisplayForm);
+            s += ')';
         } else {
             const auto& condition = static_cast<const TcvCriteriaItem&>(*item);
             std::string t = (DisplayForm ? condition.GetFieldCaption() : condition.GetFilterFieldName()) + " " +
@@ -206,7 +213,7 @@ bool Passes(const TcvCriteria& Criteria, const TcvCustomCriteriaItem& Item, TObj
     } else {
         const auto& condition = static_cast<const TcvCriteriaItem&>(Item);
         result = condition.Operator().Compare(Criteria.PrepareValue(condition.GetFieldValue(Row)),
-                                              Criteria.PrepareValue(condition.Value()));
+                                              Criteria.PrepareValue(condition.GetCompareValue()));
     }
     return result != Item.Negated();
 }
@@ -267,16 +274,24 @@ Variant TcvDBGridCriteriaItem::GetFieldValue(TObject* Row) const {
     return value;
 }
 
+TField* TcvDBGridCriteriaItem::ComparedField() const {
+    TField* field = FColumn ? FColumn->Field() : nullptr;
+    if (field && field->Lookup()) return field->DataSet() ? field->DataSet()->FindField(field->KeyFields()) : nullptr;
+    return field;
+}
+
 std::string TcvDBGridCriteriaItem::GetFilterFieldName() const {
     TField* field = FColumn ? FColumn->Field() : nullptr;
     if (!field) return {};
     if (!field->Origin().empty()) return field->Origin();
-    std::string name = field->FieldName();
-    if (field->Lookup()) {
-        TField* keyField = field->DataSet() ? field->DataSet()->FindField(field->KeyFields()) : nullptr;
-        name = keyField ? keyField->FieldName() : std::string();
-    }
+    TField* compared = ComparedField();
+    const std::string name = compared ? compared->FieldName() : std::string();
     return name.empty() || IsValidIdent(name) ? name : "[" + name + "]";
+}
+
+Variant TcvDBGridCriteriaItem::GetCompareValue() const {
+    TField* field = ComparedField();
+    return field ? FilterLiteralFor(*field, Value()) : Value();
 }
 
 TcvDBGridCriteriaItem* TcvDBGridCriteria::AddCondition(TcvCriteriaItemList* List, TcvDBTreeListColumn* Column,

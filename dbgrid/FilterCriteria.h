@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+class TField;
 class TStream;
 class TCustomcvDBGrid;
 class TcvDBTreeListColumn;
@@ -131,6 +132,8 @@ public:
     virtual Variant GetFieldValue(TObject* Row) const = 0;
     // The field as the filter expression names it.
     virtual std::string GetFilterFieldName() const = 0;
+    // Value as the tested field's value meets it: Value here.
+    virtual Variant GetCompareValue() const { return FValue; }
 
 private:
     std::string FDisplayText;
@@ -164,7 +167,8 @@ public:
     // "(Qty = 5) AND (NOT ((B Is Null) OR (C > 'x')))": the display text
     // names fields by GetFieldCaption and values by DisplayText; the filter
     // text names fields by GetFilterFieldName and writes strings and dates
-    // quoted, a quote inside doubled. Empty criteria give empty texts.
+    // quoted, a quote inside doubled, and a missing value as Null. Empty
+    // criteria give empty texts.
     std::string GetDisplayText() const;
     std::string GetFilterText() const;
     // Whether Row passes; empty criteria accept every row.
@@ -202,8 +206,15 @@ public:
     // name of its key field, empty when there is none), bracketed "[...]"
     // when it is not an identifier. Empty without a column or field.
     std::string GetFilterFieldName() const override;
+    // Value in the type of the field the filter expression compares, as the
+    // dataset's Filter reads it: a stored '30' meets a number column as 30.
+    Variant GetCompareValue() const override;
 
 private:
+    // The field whose values the rows hold for the filter: the column's, a
+    // lookup field's key field; nullptr without one.
+    TField* ComparedField() const;
+
     TcvDBTreeListColumn* FColumn = nullptr;
 };
 

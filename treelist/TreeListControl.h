@@ -408,6 +408,8 @@ protected:
     // The option setters clear the sorted columns.
     void ClearSortKeys() override;
     // The items of a layout; a descendant adds its own after these.
+    // SaveGridLayout writes first: an item that may fail to be written is
+    // made there before anything reaches the store.
     virtual void SaveGridLayout(TcvRegIniWrapper& Store, const std::string& Section);
     virtual void SaveColumnLayout(TcvRegIniWrapper& Store, const std::string& Section, TcvTreeListColumn* Column);
     virtual void LoadGridLayout(TcvRegIniWrapper& Store, const std::string& Section);

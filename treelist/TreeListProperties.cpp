@@ -141,7 +141,8 @@ void RegisterControl() {
         .Value("FixedBandLineColor", clWindowFrame, &TTreeList::FixedBandLineColor, &TTreeList::SetFixedBandLineColor)
         .Value("IniSectionName", "", &TTreeList::IniSectionName, &TTreeList::SetIniSectionName)
         .Value("MaxRowLineCount", -1, &TTreeList::MaxRowLineCount, &TTreeList::SetMaxRowLineCount)
-        .Collection("Bands", &TTreeList::Bands)
+        // A new tree list holds a band: an emptied list is stored too.
+        .Collection("Bands", &TTreeList::Bands, [](TTreeList*) { return true; })
         .Register();
 }
 

@@ -172,53 +172,7 @@ private:
     // matches the number 42 and '2024-05-01' a date.
     static void CoerceLiteral(const TNode& FieldNode, TNode& Literal) {
         if (FieldNode.Kind != TNode::nkField || Literal.Kind != TNode::nkLiteral) return;
-        const Variant& v = Literal.Value;
-        if (v.IsNull()) return;
-        switch (FieldNode.Field->DataType()) {
-        case ftBCD: {
-            // Money compares exactly, as Currency.
-            Int64 c;
-            if (v.VarType() == varString ? TryStrToCurr(v.AsString(), c) : v.IsNumeric())
-                Literal.Value = Variant::FromCurrency(v.VarType() == varString ? c : v.AsCurrency());
-            break;
-        }
-        case ftSmallint:
-        case ftInteger:
-        case ftWord:
-        case ftFloat:
-        case ftCurrency:
-        case ftAutoInc:
-        case ftLargeint: {
-            double d;
-            if (v.VarType() == varString && TryStrToFloat(v.AsString(), d)) Literal.Value = Variant(d);
-            break;
-        }
-        case ftDate:
-        case ftTime:
-        case ftDateTime: {
-            TDateTime d;
-            if (v.VarType() == varString) {
-                if (TryStrToDateTime(v.AsString(), d) || TryStrToDate(v.AsString(), d))
-                    Literal.Value = Variant::FromDateTime(d);
-            } else if (v.IsNumeric()) {
-                Literal.Value = Variant::FromDateTime(v.AsFloat());
-            }
-            break;
-        }
-        case ftBoolean:
-            if (v.VarType() == varString && (SameText(v.AsString(), "True") || SameText(v.AsString(), "False")))
-                Literal.Value = Variant(SameText(v.AsString(), "True"));
-            break;
-        case ftString:
-        case ftFixedChar:
-        case ftWideString:
-        case ftMemo:
-        case ftFmtMemo:
-            Literal.Value = Variant(v.AsString());
-            break;
-        default:
-            break;
-        }
+        Literal.Value = FilterLiteralFor(*FieldNode.Field, Literal.Value);
     }
 
     void SkipBlanks() {
@@ -395,6 +349,52 @@ struct TEvaluator {
 };
 
 } // namespace
+
+Variant FilterLiteralFor(const TField& Field, const Variant& Literal) {
+    if (Literal.IsNull() || Literal.IsEmpty()) return Literal;
+    const bool isText = VarIsStr(Literal);
+    const std::string text = isText ? Literal.AsString() : std::string();
+    switch (Field.DataType()) {
+    case ftBCD: {
+        // Money compares exactly, as Currency.
+        Int64 c;
+        if (isText ? TryStrToCurr(text, c) : Literal.IsNumeric())
+            return Variant::FromCurrency(isText ? c : Literal.AsCurrency());
+        break;
+    }
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftFloat:
+    case ftCurrency:
+    case ftAutoInc:
+    case ftLargeint: {
+        double d;
+        if (isText && TryStrToFloat(text, d)) return Variant(d);
+        break;
+    }
+    case ftDate:
+    case ftTime:
+    case ftDateTime: {
+        TDateTime d;
+        if (isText && (TryStrToDateTime(text, d) || TryStrToDate(text, d))) return Variant::FromDateTime(d);
+        if (Literal.IsNumeric()) return Variant::FromDateTime(Literal.AsFloat());
+        break;
+    }
+    case ftBoolean:
+        if (isText && (SameText(text, "True") || SameText(text, "False"))) return Variant(SameText(text, "True"));
+        break;
+    case ftString:
+    case ftFixedChar:
+    case ftWideString:
+    case ftMemo:
+    case ftFmtMemo:
+        return Variant(Literal.AsString());
+    default:
+        break;
+    }
+    return Literal;
+}
 
 TFilterExpression::TFilterExpression(const std::string& Text, const TFindField& FindField) {
     TParser parser(Text, FindField);

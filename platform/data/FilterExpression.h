@@ -31,3 +31,10 @@ public:
 private:
     std::unique_ptr<TNode> FRoot;
 };
+
+// Literal as a filter compares it with Field: a text that reads as the
+// field's type takes it ('42' the number 42 for a number field, a date text
+// a date), a number is a date for a date field and a text for a text field;
+// anything else, Null and Unassigned stay as they are. Whoever filters the
+// same rows in memory converts with this, so both agree.
+Variant FilterLiteralFor(const TField& Field, const Variant& Literal);

@@ -109,7 +109,7 @@ private:
             return;
         case pkCollection: {
             auto* collection = static_cast<TCollection*>(Property.GetObject(Instance));
-            if (!collection || collection->Count() == 0) return;
+            if (!collection || (Property.Stored ? !Property.Stored(Instance) : collection->Count() == 0)) return;
             ShortString(Name);
             FBytes.push_back(char(vaCollection));
             for (int i = 0; i < collection->Count(); ++i) {

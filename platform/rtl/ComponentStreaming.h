@@ -51,8 +51,9 @@ struct TPublishedProperty {
     // pkObject and pkCollection: the owned object.
     std::function<TPersistent*(TPersistent*)> GetObject;
     // pkValue, pkObject and pkBinary: stored only when Stored answers true
-    // (or is empty). ReadData gets a stream holding exactly the property's
-    // bytes.
+    // (or is empty). pkCollection: without Stored, stored when it holds
+    // items; with it, whenever it answers true, empty or not. ReadData gets a
+    // stream holding exactly the property's bytes.
     std::function<bool(TPersistent*)> Stored;
     std::function<void(TPersistent*, TStream*)> WriteData;
     std::function<void(TPersistent*, TStream*)> ReadData;
@@ -181,9 +182,15 @@ public:
         if (Stored) FTable.SetLastStored([Stored](TPersistent* I) { return Stored(static_cast<T*>(I)); });
         return *this;
     }
-    template <class C, class R> TPropertyTableOf& Collection(std::string Name, R* (C::*Get)() const) {
+    // Stored: when given, the collection is written whenever it answers
+    // true, empty or not (one that a new instance fills must be written empty
+    // to come back empty); without it, only when it holds items.
+    template <class C, class R>
+    TPropertyTableOf& Collection(std::string Name, R* (C::*Get)() const, std::function<bool(T*)> Stored = {}) {
         static_assert(std::is_base_of_v<TCollection, R>);
-        return Owned(std::move(Name), pkCollection, Get);
+        Owned(std::move(Name), pkCollection, Get);
+        if (Stored) FTable.SetLastStored([Stored](TPersistent* I) { return Stored(static_cast<T*>(I)); });
+        return *this;
     }
     // DefineProperties: bytes of the class's own making.
     TPropertyTableOf& Binary(std::string Name, std::function<bool(T*)> Stored, std::function<void(T*, TStream*)> Write,

@@ -182,6 +182,20 @@ TEST_F(DBGridColumnPropertiesTest, EachFamilyMemberKeepsItsOwnProperties) {
                        b->GetItem(1)->ShownGlyph() && b->GetItem(1)->ShownGlyph()->Width() == 4 &&
                        !b->GetItem(2)->Visible() && b->GetItem(2)->Kind() == bkEllipsis;
             }),
+        Family<TcvDBGridButtonColumn>(
+            "Buttons emptied", "Name",
+            [](auto* C) {
+                C->SetEditButtonStyle(ebsDown);
+                C->Buttons()->Clear();
+            },
+            [](auto* C) { return C->Buttons()->Count() == 0 && C->EditButtonStyle() == ebsDown; }),
+        Family<TcvDBGridButtonColumn>(
+            "a button on a simple column", "Name",
+            [](auto* C) {
+                C->SetEditButtonStyle(ebsSimple);
+                C->Buttons()->Add()->SetKind(bkDown);
+            },
+            [](auto* C) { return C->Buttons()->Count() == 1 && C->Buttons()->GetItem(0)->Kind() == bkDown; }),
         Family<TcvDBGridGraphicColumn>(
             "PopupToolBar", "Note",
             [](auto* C) {

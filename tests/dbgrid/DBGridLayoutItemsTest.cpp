@@ -4,6 +4,7 @@
 #include "dbgrid/DBGrid.h"
 #include "dbgrid/DBGridFilter.h"
 
+#include "platform/os/ConfigFolder.h"
 #include "platform/os/Registry.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/ui/Forms.h"
@@ -15,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -170,6 +173,26 @@ TEST(DBGridLayoutItems, AGridFilteredOnTextBeyondCodePage936ClosesAndStoresItsLa
     const auto* condition = static_cast<const TcvCriteriaItem*>(loaded.Grid->Filter()->Criteria()->Root()->Items(0));
     EXPECT_EQ(condition->Value(), Variant("𠮷野"));
     EXPECT_EQ(condition->DisplayText(), "?野");
+}
+
+// A filter on a field code page 936 cannot hold cannot be stored: the save
+// stops before it writes anything, and the stored layout stays the old one.
+TEST(DBGridLayoutItems, ALayoutThatCannotBeWrittenWholeLeavesTheRegistryAsItWas) {
+    ScratchHome home;
+    const auto registry = [] {
+        std::ifstream file(UserConfigFolder() + "HKEY_CURRENT_USER.reg", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), {});
+    };
+    TGridWorld world;
+    world.Grid->SaveToRegistry(RegistryPath);
+    const std::string stored = registry();
+    ASSERT_NE(stored.find("ShowGroupPanel"), std::string::npos);
+    world.Group();
+    world.SetFlags(true);
+    world.Column("Qty")->SetWidth(120);
+    world.Grid->Filter()->Criteria()->Root()->AddCondition("𠮷", cvEqualOperatorIndex, "x", "x");
+    EXPECT_THROW(world.Grid->SaveToRegistry(RegistryPath), EWriteError);
+    EXPECT_EQ(registry(), stored);
 }
 
 TEST(DBGridLayoutItems, ADamagedFilterFailsAsAStreamReadErrorAndLeavesTheGridWorking) {

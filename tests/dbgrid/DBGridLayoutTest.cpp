@@ -12,6 +12,7 @@
 
 #include <cstring>
 #include <functional>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -145,6 +146,17 @@ TEST_F(DBGridLayoutTest, CaptureApplyCaptureGivesTheSameBytesAndTheTargetKeepsIt
     TcvDBGridLayout second(&FForm);
     second.Assign(target);
     EXPECT_EQ(DataOf(second), DataOf(first));
+}
+
+TEST_F(DBGridLayoutTest, EmptiedBandsStayEmpty) {
+    TcvDBGrid* grid = MakeLoadedGrid("Captured");
+    grid->Bands()->Clear();
+    TcvDBGridLayout layout(&FForm);
+    layout.Assign(grid);
+    TcvDBGrid* target = MakeLoadedGrid("Target");
+    target->Assign(&layout);
+    EXPECT_EQ(target->Bands()->Count(), 0);
+    EXPECT_EQ(target->ColumnCount(), 3);
 }
 
 TEST_F(DBGridLayoutTest, AnAppliedLayoutFiltersTheRowsByItsOwnCriteriaOnly) {
@@ -311,6 +323,44 @@ TEST_F(DBGridLayoutTest, LayoutsCopyBytesAndStoreThemAsData) {
     EXPECT_THROW(first.Assign(FSource), EConvertError);
 }
 
+// A condition on a field code page 936 cannot hold cannot be stored. A look
+// is taken whole or not at all: the layout keeps its Data and its wrapper.
+TEST_F(DBGridLayoutTest, ALookThatCannotBeWrittenLeavesTheLayoutAsItWas) {
+    const auto unwritable = [](TcvDBGrid* Grid) {
+        Grid->Filter()->Criteria()->Root()->AddCondition("𠮷", cvEqualOperatorIndex, "x", "x");
+        return Grid;
+    };
+    const struct {
+        const char* What;
+        std::function<void(TcvDBGridLayout&)> Write;
+    } cases[] = {
+        {"a grid assigned", [&](TcvDBGridLayout& L) { L.Assign(unwritable(MakeGrid("Unwritable"))); }},
+        {"editing ended",
+         [&](TcvDBGridLayout& L) {
+             unwritable(L.Wrapper());
+             L.SetEditing(false);
+         }},
+        {"the layout streamed while editing",
+         [&](TcvDBGridLayout& L) {
+             unwritable(L.Wrapper());
+             Stream(&L);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        TcvDBGridLayout layout(&FForm);
+        layout.Assign(MakeStyledGrid("Styled"));
+        const std::string data = DataOf(layout);
+        TcvDBGridWrapper* wrapper = layout.Wrapper();
+        EXPECT_THROW(c.Write(layout), EWriteError);
+        EXPECT_EQ(DataOf(layout), data);
+        EXPECT_EQ(layout.Wrapper(), wrapper);
+        EXPECT_EQ(wrapper->IndentDesc(), 7);
+        delete FForm.FindComponent("Styled");
+        delete FForm.FindComponent("Unwritable");
+    }
+}
+
 TEST_F(DBGridLayoutTest, DamagedDataFailsAsAReadErrorAndTheGridKeepsItsDefaults) {
     TcvDBGridLayout good(&FForm);
     good.Assign(MakeStyledGrid("Styled"));
@@ -397,6 +447,28 @@ TEST_F(DBGridLayoutTest, AListHoldsItsLayoutsAndFreesThem) {
     delete other;
     EXPECT_EQ(FForm.FindComponent("Renamed"), nullptr);
     delete list;
+}
+
+// Nothing registers the layout unit's classes by hand: the first layout of a
+// process starts the unit, so a grid is captured and its look applied. In a
+// process of its own, where nothing was registered before.
+TEST(DBGridLayoutUnitTest, TheFirstLayoutOfAProcessStartsTheUnit) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto firstLayout = [] {
+        const bool fresh = !GetClass("TcvDBGrid") && !GetClass("TcvDBGridWrapper") && !GetClass("TcvDBGridLayout");
+        TComponent form(nullptr);
+        auto* grid = new TcvDBGrid(&form);
+        grid->SetName("Captured");
+        grid->SetIndentDesc(7);
+        grid->CreateColumn(grid->GetDefaultColumnClass())->SetFieldName("Name");
+        auto* layout = new TcvDBGridLayout(&form);
+        layout->Assign(grid);
+        auto* target = new TcvDBGrid(&form);
+        target->SetName("Target");
+        target->Assign(layout);
+        _exit(fresh && target->IndentDesc() == 7 && target->ColumnCount() == 1 ? 0 : 1);
+    };
+    EXPECT_EXIT(firstLayout(), testing::ExitedWithCode(0), "");
 }
 
 } // namespace

@@ -4,12 +4,17 @@
 #include "dbgrid/FilterCriteria.h"
 
 #include "dbgrid/CriteriaStream.h"
+#include "dbgrid/DBGridFilter.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/rtl/Streams.h"
 #include "tests/dbgrid/ShownGrid.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -126,6 +131,65 @@ TEST_F(FilterCriteriaGridTest, RefreshItemsBindsConditionsReadFromAStream) {
     EXPECT_EQ(qty->Column(), Qty);
     EXPECT_EQ(static_cast<TcvDBGridCriteriaItem*>(Criteria.FindItem("NoColumn"))->Column(), nullptr);
     EXPECT_EQ(Passing(), "00111") << "a condition without a column sees Null";
+}
+
+// Stored blocks come from the custom dialog, from form data and from other
+// writers, so an operand need not have its column's type: '30' on a number
+// column, 30 on a text column. Each block, read as a stored one, selects the
+// same rows in memory as the dataset's Filter does.
+TEST(FilterCriteriaPathsTest, BothFilterPathsSelectTheSameRowsForEveryStoredBlock) {
+    gridtest::TShownGrid shown{6, 300, {"ID", "Qty", "Price", "Amount", "Made", "Name", "Done"}, [](TcvDBGrid& Grid) {
+                                   Grid.SetKeyField("ID");
+                                   Grid.SetOptions(Grid.Options() + egoLoadAllRecords);
+                               }};
+    ASSERT_EQ(shown.Grid->Count(), 6);
+    // The dataset path on a query of its own, so the grid's rows stay loaded.
+    const std::unique_ptr<TADOQuery> filtered = OpenQuery(shown.Data.Connection.get(), "select * from T order by ID");
+    const TDateTime day = EncodeDate(2024, 1, 4);
+    const std::pair<const char*, Variant> operands[] = {
+        {"integer", 30},
+        {"double", 3.5},
+        {"currency", Variant::FromCurrency(3002500)},
+        {"date", VarFromDateTime(day)},
+        {"boolean", true},
+        {"Null", Null()},
+        {"Unassigned", Unassigned()},
+        {"integer text", "30"},
+        {"wide integer text", Variant::FromOleStr("30")},
+        {"decimal text", "3.5"},
+        {"money text", "300.25"},
+        {"date text", DateToStr(day)},
+        {"boolean text", "True"},
+        {"name text", "名称3"},
+        {"plain text", "abc"},
+        {"empty text", ""},
+    };
+    TcvDBGridCriteria& criteria = *shown.Grid->Filter()->Criteria();
+    for (const char* field : {"ID", "Qty", "Price", "Amount", "Made", "Name", "Done"})
+        for (const auto& [type, operand] : operands)
+            for (Byte op = 0; op < cvOperatorCount; ++op)
+                for (const bool negated : {false, true}) {
+                    SCOPED_TRACE(std::string(field) + " " + cvFilterOperator(op)->GetText() + " " + type +
+                                 (negated ? " negated" : ""));
+                    TcvDBGridCriteria source(nullptr);
+                    source.Root()->AddCondition(field, op, VarToStr(operand), operand)->SetNegated(negated);
+                    TMemoryStream block;
+                    source.WriteData(&block);
+                    block.SetPosition(0);
+                    criteria.ReadData(&block);
+                    criteria.RefreshItems();
+                    std::string inMemory;
+                    for (int i = 0; i < shown.Grid->Count(); ++i)
+                        if (criteria.Evaluate(shown.Grid->Items(i)))
+                            inMemory += static_cast<TcvDBGridNode*>(shown.Grid->Items(i))->KeyText + " ";
+                    filtered->SetFilter(criteria.GetFilterText());
+                    filtered->SetFiltered(true);
+                    std::string inDataSet;
+                    for (filtered->First(); !filtered->Eof(); filtered->Next())
+                        inDataSet += filtered->FieldByName("ID")->AsString() + " ";
+                    filtered->SetFiltered(false);
+                    EXPECT_EQ(inMemory, inDataSet) << criteria.GetFilterText();
+                }
 }
 
 TEST(FilterCriteriaGridFieldTest, FilterFieldNames) {

@@ -22,7 +22,6 @@ inline std::string Stream(TComponent* Instance) {
 class TLayoutWorld {
 public:
     explicit TLayoutWorld(int RowCount) : FData(RowCount) {
-        cvLayout::RegisterClasses();
         FSource->SetName("Source");
         FSource->SetDataSet(FData.Query.get());
     }
@@ -37,6 +36,9 @@ public:
     TGridData FData;
     TComponent FForm{nullptr};
     TDataSource* FSource = new TDataSource(&FForm);
+    // A form that keeps looks holds a layout, which starts the layout unit:
+    // grids stream as layouts store them from the world's start.
+    TcvDBGridLayout* FLayout = new TcvDBGridLayout(&FForm);
 };
 
 } // namespace gridtest

@@ -111,7 +111,6 @@ int main(int argc, char** argv) {
     }
     setenv("QT_QPA_PLATFORM", "offscreen", 1); // before anything opens a window
     const cvGrClms::TUnitScope gridColumns;
-    cvLayout::RegisterClasses();
 
     // The block first: a damaged one ends the run before any database work.
     TcvDBGridCriteria criteria(nullptr);

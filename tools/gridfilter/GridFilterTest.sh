@@ -51,6 +51,23 @@ nodes=1
 rows=1"
 layouts_agree obrien $obrien
 
+# Text operands on the number column, as earlier writers stored them: both
+# loading modes compare them as numbers.
+above6=01000000000001000000360300000051747902060136
+block above6 $above6
+expect above6 0 "criteria=$above6
+display=(Qty > 6)
+filter=(Qty > '6')
+nodes=2
+rows=2"
+equals5=01000000000001000000350300000051747901060135
+block equals5 $equals5
+expect equals5 0 "criteria=$equals5
+display=(Qty = 5)
+filter=(Qty = '5')
+nodes=2
+rows=2"
+
 for damaged in "count-past-the-end 05000000" "huge-count ffffff7f" "truncated ${qty5:0:30}" \
                "unknown-tag ${qty5:0:38}63"; do
   name=${damaged%% *}
