@@ -1,7 +1,11 @@
-// The staging folder of an import. Unpacked entries are kept under numbered
-// names ("entries/7"), so an entry whose own name is longer than the file
-// system allows still unpacks; staged and set-aside files live beside them,
-// on the same file system as the user's folders, so placing is renaming.
+// The staging folder of an import ("unzip/import.XXXXXX"). Unpacked entries
+// are kept under numbered names ("entries/7"), so an entry whose own name is
+// longer than the file system allows still unpacks; staged and set-aside
+// files live beside them, on the same file system as the user's folders, so
+// placing is renaming. Locks are flock()s on folders: the kernel drops them
+// with the process however it ends, which is how a running import is told
+// from one that was killed. The base folder's lock makes the staging folders
+// appear and go one at a time.
 #include "app/ImportStaging.h"
 
 #include "platform/rtl/CodePage.h"
@@ -9,6 +13,8 @@
 #include "platform/rtl/Utf8.h"
 #include "zip/ZipReader.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -17,7 +23,11 @@
 #include <cstdio>
 #include <filesystem>
 
+namespace fs = std::filesystem;
+
 namespace {
+
+const char* const WorkRoot = "unzip";
 
 bool Exists(const std::string& Path) {
     struct stat st;
@@ -53,6 +63,51 @@ uint64_t FreeBytes(const std::string& Folder) {
     return uint64_t(fs.f_bavail) * fs.f_frsize;
 }
 
+// Locks Folder, made first when Wait is set, and answers the descriptor that
+// holds the lock, or -1. Waiting, another process may remove the folder
+// before it lets go; then it is made and locked anew.
+int LockFolder(const std::string& Folder, bool Wait) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        if (Wait && !ForceDirectories(Folder)) return -1;
+        const int handle = ::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (handle < 0) return -1;
+        int locked;
+        while ((locked = ::flock(handle, Wait ? LOCK_EX : LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+        }
+        struct stat held, named;
+        if (locked == 0 && ::fstat(handle, &held) == 0 && ::stat(Folder.c_str(), &named) == 0 &&
+            held.st_dev == named.st_dev && held.st_ino == named.st_ino)
+            return handle;
+        ::close(handle);
+        if (!Wait) return -1;
+    }
+    return -1;
+}
+
+void Unlock(int& Handle) {
+    if (Handle >= 0) ::close(Handle);
+    Handle = -1;
+}
+
+// The staging folders of imports that ended without their destructor go,
+// with whatever else lies in "unzip"; the base folder's lock is held.
+void ClearDeadImports(const std::string& Base) {
+    const std::string root = Base + WorkRoot;
+    std::error_code error, ignored;
+    for (fs::directory_iterator entry(root, error), end; !error && entry != end; entry.increment(error)) {
+        const std::string path = entry->path().string();
+        if (entry->is_directory(ignored) && !entry->is_symlink(ignored)) {
+            int held = LockFolder(path, false);
+            if (held < 0) continue; // a running import's
+            fs::remove_all(path, ignored);
+            Unlock(held);
+        } else {
+            fs::remove(path, ignored);
+        }
+    }
+    RemoveDir(root);
+}
+
 size_t NameLimit(const std::string& Folder) {
     const long limit = ::pathconf(Folder.empty() ? "." : Folder.c_str(), _PC_NAME_MAX);
     return limit > 0 ? size_t(limit) : 255;
@@ -64,22 +119,58 @@ std::string NoDocumentsText(const std::string& Documents) {
     return "压缩包中没有" + Documents + "，未导入任何数据";
 }
 
-TImportStaging::TImportStaging(const std::string& BaseFolder)
-    : FFolder(IncludeTrailingPathDelimiter(BaseFolder) + "unzip/") {
-    std::error_code error;
-    std::filesystem::remove_all(FFolder, error);
-    FMadeRoot = ExcludeTrailingPathDelimiter(FFolder);
-    for (std::string parent = ExtractFileDir(FMadeRoot); !parent.empty() && parent != FMadeRoot && !Exists(parent);
-         parent = ExtractFileDir(parent))
-        FMadeRoot = parent;
-    if (!ForceDirectories(FFolder + "entries")) throw EImportRefused(FileFailureText);
+void ReconcileImports(const std::string& BaseFolder) {
+    const std::string base = IncludeTrailingPathDelimiter(BaseFolder);
+    if (!DirectoryExists(base + WorkRoot)) return;
+    int held = LockFolder(base, true);
+    if (held >= 0) ClearDeadImports(base);
+    Unlock(held);
+}
+
+TImportStaging::TImportStaging(const std::string& BaseFolder) : FBase(IncludeTrailingPathDelimiter(BaseFolder)) {
+    for (std::string folder = ExcludeTrailingPathDelimiter(FBase); !folder.empty() && !Exists(folder);
+         folder = ExtractFileDir(folder)) {
+        FMadeRoot = folder;
+        if (ExtractFileDir(folder) == folder) break;
+    }
+    int baseLock = LockFolder(FBase, true);
+    if (baseLock >= 0) {
+        ClearDeadImports(FBase);
+        std::string folder = FBase + WorkRoot + "/import.XXXXXX";
+        if (ForceDirectories(FBase + WorkRoot) && ::mkdtemp(folder.data())) {
+            FFolder = folder + "/";
+            FWorkLock = LockFolder(folder, false);
+        }
+        Unlock(baseLock);
+    }
+    if (FWorkLock < 0 || !CreateDir(FFolder + "entries")) {
+        std::error_code error;
+        if (!FFolder.empty()) fs::remove_all(FFolder, error);
+        RemoveWorkFolders();
+        throw EImportRefused(FileFailureText);
+    }
 }
 
 TImportStaging::~TImportStaging() {
-    if (!FKept) Undo();
-    // Folders made for the work folder go too, unless the import put files there.
-    std::error_code error;
-    std::filesystem::remove_all(FKept ? FFolder : FMadeRoot, error);
+    // Kept, what the placed files replaced goes with the work folder; undone
+    // only in part, the folder stays for ReconcileImports.
+    if (FKept || Undo()) {
+        std::error_code error;
+        fs::remove_all(FFolder, error);
+    }
+    RemoveWorkFolders();
+}
+
+void TImportStaging::RemoveWorkFolders() noexcept {
+    Unlock(FWorkLock);
+    if (!DirectoryExists(FBase)) return;
+    int baseLock = LockFolder(FBase, true);
+    RemoveDir(FBase + WorkRoot);
+    // Folders made for the base folder go too, unless an import put files there.
+    if (!FKept && !FMadeRoot.empty())
+        for (std::string folder = ExcludeTrailingPathDelimiter(FBase); RemoveDir(folder) && folder != FMadeRoot;)
+            folder = ExtractFileDir(folder);
+    Unlock(baseLock);
 }
 
 std::string TImportStaging::NextWorkName(const char* Kind) {
@@ -196,15 +287,18 @@ void TImportStaging::Place() {
     }
 }
 
-void TImportStaging::Undo() noexcept {
+bool TImportStaging::Undo() noexcept {
+    bool undone = true;
     for (auto placement = FPlacements.rbegin(); placement != FPlacements.rend(); ++placement) {
         if (placement->Placed && Rename(placement->Target, placement->Staged)) placement->Placed = false;
         if (!placement->Placed && !placement->SetAside.empty() && Rename(placement->SetAside, placement->Target))
             placement->SetAside.clear();
+        undone = undone && !placement->Placed && placement->SetAside.empty();
     }
     for (auto folder = FMadeFolders.rbegin(); folder != FMadeFolders.rend(); ++folder)
         RemoveDir(*folder);
     FMadeFolders.clear();
+    return undone;
 }
 
 std::string FittingFileName(const std::string& Folder, const std::string& Name, const std::set<std::string>& Taken) {

@@ -1,13 +1,17 @@
 // The one road by which files from outside (packages, files the user picks)
-// reach the user's folders. An import works in a staging folder of its own:
-// a package is unpacked there only after its whole directory passed the
-// checks below, the importer checks the rows (ImportedTables.h) and stages
-// each file or folder under its future name; Place then moves them into the
-// user's folders by renames, setting aside what they replace, and Keep makes
-// that final once the rows are committed. Until then the destructor moves
-// everything back, so a refused or failed import leaves the user's folders
-// exactly as they were. A refusal raises EImportRefused, whose message is the
-// text the user is shown.
+// reach the user's folders. An import works in a staging folder of its own
+// below the base folder's "unzip": a package is unpacked there only after its
+// whole directory passed the checks below, the importer checks the rows
+// (ImportedTables.h) and stages each file or folder under its future name;
+// Place then moves them into the user's folders by renames, setting aside
+// what they replace, and Keep makes that final once the rows are committed.
+// Until then the destructor moves everything back, so a refused or failed
+// import leaves the user's folders exactly as they were. A refusal raises
+// EImportRefused, whose message is the text the user is shown.
+// Each import holds a lock on its own staging folder while it runs, so two
+// imports into one base folder (in one process or two) never touch each
+// other's files, and what an import that ended without its destructor left
+// is told apart from a running one and cleared away (ReconcileImports).
 #pragma once
 
 #include "platform/rtl/SysUtils.h"
@@ -48,12 +52,13 @@ inline constexpr uint64_t MaxExpansion = 100;
 
 class TImportStaging {
 public:
-    // Works in BaseFolder's "unzip" (the base folder of a document kind, or
-    // the user's folder), on the file system of the folders it places into:
-    // what an earlier import left there goes. Raises EImportRefused
-    // (FileFailureText) when it cannot be made.
+    // Works in a new folder below BaseFolder's "unzip" (the base folder of a
+    // document kind, or the user's folder), on the file system of the folders
+    // it places into, once what interrupted imports left there is cleared
+    // away. Raises EImportRefused (FileFailureText) when it cannot be made.
     explicit TImportStaging(const std::string& BaseFolder);
-    // Undoes Place unless kept and removes the work folder; never throws.
+    // Undoes Place unless kept and removes the work folder, and "unzip" when
+    // no other import uses it; never throws.
     ~TImportStaging();
     TImportStaging(const TImportStaging&) = delete;
     TImportStaging& operator=(const TImportStaging&) = delete;
@@ -102,11 +107,17 @@ private:
         std::string SetAside; // where the target's old file or folder waits
         bool Placed = false;
     };
-    void Undo() noexcept;
+    // True when everything placed is back where it was.
+    bool Undo() noexcept;
+    // Lets go of the work folder, then removes "unzip" and the folders made
+    // for the base folder where they are empty.
+    void RemoveWorkFolders() noexcept;
     std::string NextWorkName(const char* Kind);
 
-    std::string FFolder;
-    std::string FMadeRoot; // the outermost folder made for the work folder
+    std::string FBase;     // ends in '/'
+    std::string FFolder;   // the work folder, ends in '/'
+    std::string FMadeRoot; // the outermost folder made for the base folder, if any
+    int FWorkLock = -1;    // held while the import runs
     std::vector<std::string> FEntryNames;
     std::map<std::string, std::string> FEntryFiles; // name -> unpacked file
     std::map<std::string, std::vector<std::string>> FEntriesByKey;
@@ -123,3 +134,9 @@ private:
 // name that no file in Folder nor any of Taken has.
 std::string FittingFileName(const std::string& Folder, const std::string& Name,
                             const std::set<std::string>& Taken = {});
+
+// Clears away what imports into BaseFolder left when they ended without
+// their destructor (a kill, a power loss): their staging folders, and what
+// older versions left in "unzip". Imports still running are left alone;
+// start-up runs it for every base folder. Never throws.
+void ReconcileImports(const std::string& BaseFolder);

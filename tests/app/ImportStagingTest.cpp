@@ -8,10 +8,12 @@
 #include "tests/support/HandMadeZip.h"
 #include "tests/support/InstallationSnapshot.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/UndeletableFile.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 
 namespace fs = std::filesystem;
 
@@ -65,6 +67,53 @@ TEST_F(ImportStagingTest, UnpacksEveryEntryAndPlacesTheStagedFoldersOnlyForGood)
 TEST_F(ImportStagingTest, FoldersMadeForTheWorkFolderGoWithIt) {
     { TImportStaging staging(Home / "yssq"); }
     EXPECT_FALSE(fs::exists(Home / "yssq"));
+}
+
+// Two imports into one base folder at once, as two processes may run them:
+// neither's start clears the other's unpacked files, and "unzip" goes with
+// the last of them.
+TEST_F(ImportStagingTest, TwoImportsAtOnceKeepToTheirOwnWork) {
+    WriteFileContents(Package, HandMadeZip({{"7@a.doc", "first"}}));
+    const std::string second = Home / "q.zip";
+    WriteFileContents(second, HandMadeZip({{"8@a.doc", "second"}}));
+    auto first = std::make_unique<TImportStaging>(Home.Path());
+    first->Unpack(Package);
+    {
+        TImportStaging other(Home.Path());
+        other.Unpack(second);
+        other.MoveEntry("8@a.doc", other.StageFolder(Home / "8"), "8@a.doc");
+        other.Place();
+        other.Keep();
+    }
+    EXPECT_TRUE(fs::exists(Work));
+    first->MoveEntry("7@a.doc", first->StageFolder(Home / "7"), "7@a.doc");
+    first->Place();
+    first->Keep();
+    first.reset();
+    EXPECT_EQ(ReadFileContents(Home / "7/7@a.doc"), "first");
+    EXPECT_EQ(ReadFileContents(Home / "8/8@a.doc"), "second");
+    EXPECT_FALSE(fs::exists(Work));
+}
+
+// What ended without its destructor (an older version's files right in
+// "unzip", a killed import's folder) goes at the next start or import; what
+// cannot be deleted stays and hinders no import.
+TEST_F(ImportStagingTest, WhatKilledImportsLeftGoesAndWhatCannotGoHindersNothing) {
+    WriteFileContents(Work + "/entries/0", "older version");
+    WriteFileContents(Work + "/import.killed/entries/0", "killed");
+    ReconcileImports(Home.Path());
+    EXPECT_FALSE(fs::exists(Work));
+
+    WriteFileContents(Work + "/entries/0", "stuck");
+    const TUndeletableFile stuck(Work + "/entries/0");
+    if (!stuck.Held()) GTEST_SKIP() << "this file system keeps no file from deletion";
+    WriteFileContents(Package, HandMadeZip({{"7@a.doc", "report"}}));
+    {
+        TImportStaging staging(Home.Path());
+        staging.Unpack(Package);
+        EXPECT_EQ(ReadFileContents(staging.EntryFile("7@a.doc")), "report");
+    }
+    EXPECT_EQ(ReadFileContents(Work + "/entries/0"), "stuck");
 }
 
 TEST_F(ImportStagingTest, NamesTooLongForTheFileSystemAreShortenedAndKeptApart) {
