@@ -238,12 +238,16 @@ std::vector<std::vector<TRenumberedRow>> PlanRenumbering(TPackageRows& Package,
 }
 
 // Stages each document's attachment folder: the unpacked files named after
-// its package key, renamed to its new key.
-void StageAttachments(TImportStaging& Staging, const std::string& BaseFolder, const TPackageRows& Package) {
+// its package key, renamed to its new key. The document's row in Table is
+// the witness that the folder belongs to committed rows.
+void StageAttachments(TImportStaging& Staging, const std::string& BaseFolder, const TPackageRows& Package,
+                      const TTransferTable& Table) {
+    const std::string database = DM->ADOConnection1->DatabaseFileName();
     for (const TImportedDocument& document : Package.Documents) {
         const std::string packageKey = IntToStr(document.PackageKey);
         const std::string newKey = IntToStr(document.NewKey);
-        const std::string folder = Staging.StageFolder(BaseFolder + newKey);
+        const std::string folder =
+            Staging.StageFolder(BaseFolder + newKey, {database, Table.Name, {{Table.Key, newKey}}});
         // The key ends at the first "@"; the file's own name may hold more.
         for (const std::string& entry : Staging.EntriesOf(packageKey))
             Staging.MoveEntry(entry, folder, newKey + entry.substr(packageKey.size()));
@@ -291,7 +295,7 @@ void ImportPackage(const std::string& BaseFolder, const std::string& Package, in
     if (rows.Documents.empty()) throw EImportRefused(NoDocumentsText(DocumentsName(Kind)));
     TTransactionGuard transaction(connection);
     const auto plan = PlanRenumbering(rows, tables);
-    StageAttachments(staging, BaseFolder, rows);
+    StageAttachments(staging, BaseFolder, rows, tables[0]);
     frmProgress->Gauge->SetProgress(100);
     StartPhase("正在导入数据.....");
     CopyIntoSharedDatabase(connection, tables, plan);

@@ -12,6 +12,11 @@
 // imports into one base folder (in one process or two) never touch each
 // other's files, and what an import that ended without its destructor left
 // is told apart from a running one and cleared away (ReconcileImports).
+// Against a kill or a power loss between Place and the commit of the rows,
+// Place first writes what it will move to a journal in the work folder and
+// to the disk; the rows the import commits are the witness by which
+// ReconcileImports later moves the placed files back out or lets them stay,
+// so the user's folders end as before the import or as after it.
 #pragma once
 
 #include "platform/rtl/SysUtils.h"
@@ -50,6 +55,16 @@ inline constexpr uint64_t MaxUnpackedBytes = uint64_t(2) << 30;
 inline constexpr uint64_t UnpackedAllowance = uint64_t(64) << 20;
 inline constexpr uint64_t MaxExpansion = 100;
 
+// A row that holds once the import's transaction is committed, by which a
+// later start tells whether what the import placed stays. (One that held
+// before already makes the placement as good as after the import: the rows
+// are the same either way.) Without one, Keep alone makes it final.
+struct TImportWitness {
+    std::string Database; // the database file
+    std::string Table;
+    std::vector<std::pair<std::string, std::string>> Values; // column, value
+};
+
 class TImportStaging {
 public:
     // Works in a new folder below BaseFolder's "unzip" (the base folder of a
@@ -79,34 +94,46 @@ public:
     // The entries named Key + "@" + a name of their own, in archive order.
     std::vector<std::string> EntriesOf(const std::string& Key) const;
 
-    // A new empty folder in the work folder that Place moves to Target.
-    std::string StageFolder(const std::string& Target);
+    // A new empty folder in the work folder that Place moves to Target, a
+    // path below the base folder, with the row that commits it.
+    std::string StageFolder(const std::string& Target, const TImportWitness& Witness = {});
     // Moves the unpacked entry Name into StagedFolder as FileName, shortened
     // to fit (FittingFileName).
     void MoveEntry(const std::string& Name, const std::string& StagedFolder, const std::string& FileName);
     // True when every entry but Except has been moved into a staged folder.
     bool EveryEntryMovedBut(const std::string& Except) const;
-    // Copies Source into the work folder; Place moves the copy to Target.
-    // Raises EImportRefused (FileFailureText) when the copy fails.
-    void StageCopy(const std::string& Source, const std::string& Target);
-    // Makes Folder now when it is missing; an import that is not kept
-    // removes it again.
+    // Copies Source into the work folder; Place moves the copy to Target, a
+    // path below the base folder. Raises EImportRefused (FileFailureText)
+    // when the copy fails.
+    void StageCopy(const std::string& Source, const std::string& Target, const TImportWitness& Witness = {});
+    // Place makes Folder, below the base folder, before it moves anything
+    // when it is missing then; an import that is not kept removes it again.
     void EnsureFolder(const std::string& Folder);
 
-    // Moves every staged folder and file to its target, what stood there set
-    // aside. When a move fails, those made are undone and EImportRefused
-    // (FileFailureText) raises.
+    // Writes the journal, then makes the folders and moves every staged
+    // folder and file to its target, what stood there set aside, and has it
+    // all on the disk before it returns: the rows may be committed then.
+    // Holds the base folder's lock from here to the destructor, so no other
+    // import's start reconciles while these rows are uncommitted. When a step
+    // fails, those made are undone and EImportRefused raises (DiskFullText
+    // or FileFailureText).
     void Place();
-    // The placed files stay; what they replaced goes with the work folder.
-    void Keep() { FKept = true; }
+    // Called once the rows are committed: the placed files stay (for good
+    // with the journal, whatever their witnesses say); what they replaced
+    // goes with the work folder.
+    void Keep() noexcept;
 
 private:
     struct TPlacement {
         std::string Staged;
         std::string Target;
-        std::string SetAside; // where the target's old file or folder waits
+        TImportWitness Witness;
+        std::string Aside;     // where the target's old file or folder waits
+        bool SetAside = false; // it waits there
         bool Placed = false;
     };
+    void AddPlacement(const std::string& Staged, const std::string& Target, const TImportWitness& Witness);
+    void WriteJournal(const std::vector<std::string>& Missing);
     // True when everything placed is back where it was.
     bool Undo() noexcept;
     // Lets go of the work folder, then removes "unzip" and the folders made
@@ -118,11 +145,13 @@ private:
     std::string FFolder;   // the work folder, ends in '/'
     std::string FMadeRoot; // the outermost folder made for the base folder, if any
     int FWorkLock = -1;    // held while the import runs
+    int FBaseLock = -1;    // held from Place on
     std::vector<std::string> FEntryNames;
     std::map<std::string, std::string> FEntryFiles; // name -> unpacked file
     std::map<std::string, std::vector<std::string>> FEntriesByKey;
     std::set<std::string> FMovedEntries;
     std::vector<TPlacement> FPlacements;
+    std::vector<std::string> FEnsuredFolders;
     std::vector<std::string> FMadeFolders;
     unsigned FWorkNames = 0;
     bool FKept = false;
@@ -135,8 +164,16 @@ private:
 std::string FittingFileName(const std::string& Folder, const std::string& Name,
                             const std::set<std::string>& Taken = {});
 
-// Clears away what imports into BaseFolder left when they ended without
-// their destructor (a kill, a power loss): their staging folders, and what
-// older versions left in "unzip". Imports still running are left alone;
-// start-up runs it for every base folder. Never throws.
+// Puts right what imports into BaseFolder left when they ended without their
+// destructor (a kill, a power loss): what one placed goes back out, and what
+// it set aside comes back, unless its rows were committed; then its staging
+// folder goes, as does what older versions left in "unzip". Imports still
+// running are left alone, and a staging folder whose journal cannot be read
+// or whose witness cannot be asked stays for the next time. Start-up runs it
+// for every base folder. Never throws.
 void ReconcileImports(const std::string& BaseFolder);
+
+// Tests and tools only: told the name of each step of an import at which a
+// kill leaves something to put right ("begun", "unpacked", "staged",
+// "journal", "renamed", "placed", "committed", "cleaning").
+std::function<void(const char* Step)>& ImportStepHook();

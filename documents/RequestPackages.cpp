@@ -284,7 +284,9 @@ std::string TfrmRequest::ImportApplications(const std::string& Package, const st
     // of its id (an earlier folder without a row) when the rows are in.
     for (size_t i = 0; i < applications.size(); ++i) {
         const TPackagedApplication& application = applications[i];
-        const std::string folder = staging.StageFolder(UserFolder + application.NewId);
+        const std::string folder =
+            staging.StageFolder(UserFolder + application.NewId,
+                                {connection->DatabaseFileName(), "KJJHSB", {{"KJJHSBID", application.NewId}}});
         for (const std::string& entry : staging.EntriesOf(application.OldId))
             staging.MoveEntry(entry, folder,
                               entry == application.TaskBookEntry

@@ -1,7 +1,7 @@
 // The import-staging helper on its own: a package unpacked under numbered
 // names whatever its entries are called, files and folders placed by renames
-// that are undone unless kept, and names shortened to what the file system
-// holds.
+// that are undone unless kept, imports at once and what killed ones left,
+// and names shortened to what the file system holds.
 #include "app/ImportStaging.h"
 
 #include "tests/support/FileContents.h"
@@ -14,6 +14,8 @@
 
 #include <filesystem>
 #include <memory>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -96,13 +98,18 @@ TEST_F(ImportStagingTest, TwoImportsAtOnceKeepToTheirOwnWork) {
 }
 
 // What ended without its destructor (an older version's files right in
-// "unzip", a killed import's folder) goes at the next start or import; what
-// cannot be deleted stays and hinders no import.
+// "unzip", a killed import's folder) goes at the next start or import, but
+// not a folder whose journal cannot be read: what it placed is unknown.
+// What cannot be deleted stays and hinders no import.
 TEST_F(ImportStagingTest, WhatKilledImportsLeftGoesAndWhatCannotGoHindersNothing) {
     WriteFileContents(Work + "/entries/0", "older version");
     WriteFileContents(Work + "/import.killed/entries/0", "killed");
+    WriteFileContents(Work + "/import.torn/journal", "corvanta import journal 1\nP\tstaged1\treplaced2\t7\t\t\n");
     ReconcileImports(Home.Path());
-    EXPECT_FALSE(fs::exists(Work));
+    EXPECT_FALSE(fs::exists(Work + "/entries"));
+    EXPECT_FALSE(fs::exists(Work + "/import.killed"));
+    EXPECT_TRUE(fs::exists(Work + "/import.torn/journal"));
+    fs::remove_all(Work);
 
     WriteFileContents(Work + "/entries/0", "stuck");
     const TUndeletableFile stuck(Work + "/entries/0");
@@ -114,6 +121,43 @@ TEST_F(ImportStagingTest, WhatKilledImportsLeftGoesAndWhatCannotGoHindersNothing
         EXPECT_EQ(ReadFileContents(staging.EntryFile("7@a.doc")), "report");
     }
     EXPECT_EQ(ReadFileContents(Work + "/entries/0"), "stuck");
+}
+
+// A placement without a witness row (attachments) is final only with Keep's
+// record. Killed before it, the next start takes the copies and the folder
+// made for them out again and brings back the file they replaced; killed
+// after it, they stay.
+TEST_F(ImportStagingTest, WithoutAWitnessAKilledPlacementStaysOnlyOnceKept) {
+    const std::string source = Home / "new.txt";
+    WriteFileContents(source, "new");
+    WriteFileContents(Home / "7/7@a.txt", "old");
+    const TInstallationSnapshot before(Home.Path());
+    for (const bool kept : {false, true}) {
+        SCOPED_TRACE(kept);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            TImportStaging staging(Home.Path());
+            staging.StageCopy(source, Home / "7/7@a.txt");
+            staging.EnsureFolder(Home / "8");
+            staging.StageCopy(source, Home / "8/8@b.txt");
+            staging.Place();
+            if (kept) staging.Keep();
+            _exit(0); // no destructor, as after a kill
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        ReconcileImports(Home.Path());
+        EXPECT_FALSE(fs::exists(Work));
+        if (kept) {
+            EXPECT_EQ(ReadFileContents(Home / "7/7@a.txt"), "new");
+            EXPECT_EQ(ReadFileContents(Home / "8/8@b.txt"), "new");
+        } else {
+            const TInstallationSnapshot after(Home.Path());
+            EXPECT_TRUE(after == before) << after.ChangesSince(before);
+        }
+    }
 }
 
 TEST_F(ImportStagingTest, NamesTooLongForTheFileSystemAreShortenedAndKeptApart) {
