@@ -223,12 +223,12 @@ TPackageRows ReadPackageRows(TADOConnection* Connection, std::span<const TTransf
 // copied, so a new key that equals a package key still to come can never
 // pull a row under the wrong document. Rows are known by their place in the
 // file, not by their keys. Runs inside the import's transaction: a failed
-// import gives the keys back.
-std::vector<std::vector<TRenumberedRow>> PlanRenumbering(TPackageRows& Package,
-                                                         std::span<const TTransferTable> Tables) {
+// import gives the keys back. A document's key has no folder yet.
+std::vector<std::vector<TRenumberedRow>> PlanRenumbering(TPackageRows& Package, std::span<const TTransferTable> Tables,
+                                                         const std::string& BaseFolder) {
     std::vector<std::vector<TRenumberedRow>> plan(Tables.size());
     for (TImportedDocument& document : Package.Documents) {
-        document.NewKey = DM->GetMaxID(Tables[0].Name);
+        document.NewKey = NewDocumentKey(BaseFolder, Tables[0].Name);
         plan[0].push_back({document.RowId, document.NewKey, document.NewKey});
         for (size_t i = 1; i < Tables.size(); ++i)
             for (const Variant& row : Package.Children[i - 1][document.PackageKey])
@@ -294,7 +294,7 @@ void ImportPackage(const std::string& BaseFolder, const std::string& Package, in
     TPackageRows rows = ReadPackageRows(connection, tables);
     if (rows.Documents.empty()) throw EImportRefused(NoDocumentsText(DocumentsName(Kind)));
     TTransactionGuard transaction(connection);
-    const auto plan = PlanRenumbering(rows, tables);
+    const auto plan = PlanRenumbering(rows, tables, BaseFolder);
     StageAttachments(staging, BaseFolder, rows, tables[0]);
     frmProgress->Gauge->SetProgress(100);
     StartPhase("正在导入数据.....");

@@ -366,7 +366,7 @@ void TfrmDocument::ADODataSet1AfterInsert(TDataSet* DataSet) {
         TField* field = DataSet->Fields()[i];
         if (IsNumeric(field->DataType())) field->SetAsInteger(0);
     }
-    const Integer key = DM->GetMaxID(FLayout.MainTable);
+    const Integer key = SysPublic::NewDocumentKey(BaseFolder(), FLayout.MainTable);
     DataSet->FieldByName(FLayout.KeyColumn)->SetAsInteger(key);
     DataSet->FieldByName("NXMLXID")->SetAsInteger(key);
     for (const char* column : FLayout.DateColumns)
