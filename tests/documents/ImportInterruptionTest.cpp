@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <optional>
 #include <spawn.h>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <sys/wait.h>
@@ -267,43 +268,46 @@ TEST_F(ImportInterruptionTest, AKillAtAnyStepLeavesTheInstallationAsBeforeOrAsAf
     }
 }
 
-// Two imports into one folder at once, as the program and docpackages may
-// run them: the second runs whole while the first waits after unpacking, or
-// the second waits while the first holds its rows uncommitted. Both succeed.
+// Two imports of one package into one folder at once, as the program and
+// docpackages may run them: the second runs whole while the first waits
+// after unpacking, or the second waits while the first holds its rows
+// uncommitted. Both succeed, each with keys and folders of its own.
 TEST_F(ImportInterruptionTest, TwoImportsAtOnceIntoOneFolderBothSucceed) {
-    const std::string second = Packages / "second.zip";
-    WriteFileContents(second, ApplicationPackage({"2026110003"}, {}));
     for (const TImportCase& import : Imports)
-        for (const std::string pause : {"unpacked", "placed"}) {
+        for (const std::string pause : {"unpacked", "staged", "placed"}) {
             SCOPED_TRACE(std::string(import.What) + " while the first stops at " + pause);
             const std::string folder = Copy(std::string(import.Command) + "-" + pause);
-            const bool documents = import.Target != std::string(User);
             TDocPackagesRun first(Arguments(import, folder, PackageOf(import)), pause);
             ASSERT_EQ(first.WaitForStop(), pause) << first.Output;
-            TDocPackagesRun other(Arguments(import, folder, documents ? PackageOf(import) : second), "");
-            if (pause == "placed") {
-                std::this_thread::sleep_for(std::chrono::seconds(1));
-                EXPECT_TRUE(other.Running()) << "the second does not wait: " << other.Output;
+            TDocPackagesRun second(Arguments(import, folder, PackageOf(import)), "");
+            if (pause == "unpacked") {
+                EXPECT_TRUE(second.Succeeded()) << second.Output;
             } else {
-                EXPECT_TRUE(other.Succeeded()) << other.Output;
+                std::this_thread::sleep_for(std::chrono::seconds(1));
+                EXPECT_TRUE(second.Running()) << "the second does not wait: " << second.Output;
             }
             first.Go();
             EXPECT_TRUE(first.Succeeded()) << first.Output;
-            if (pause == "placed") {
-                EXPECT_TRUE(other.Succeeded()) << other.Output;
+            if (pause != "unpacked") {
+                EXPECT_TRUE(second.Succeeded()) << second.Output;
             }
-            if (documents) {
+            if (import.Target != std::string(User)) {
                 EXPECT_EQ(QueryText(folder + "voltrane.mdb", "select group_concat(NXMLXID) from KORIM_YSSQNB"),
                           "7,40,41,42,43");
                 for (const char* file : {"40/40@报告.doc", "41/41@a@b.txt", "42/42@报告.doc", "43/43@a@b.txt"})
                     EXPECT_TRUE(fs::exists(folder + "yssq/" + file)) << file;
+                EXPECT_FALSE(fs::exists(folder + "yssq/unzip"));
             } else {
                 const std::string user = folder + "user/" + User + "/";
-                EXPECT_EQ(QueryText(user + "maindata.mdb", "select count(*) from KJJHSB"), "4");
-                for (const char* id : {"2026110001", "2026110002", "2026110003"})
+                const std::string ids =
+                    QueryText(user + "maindata.mdb", "select group_concat(KJJHSBID, ' ') from KJJHSB");
+                std::istringstream each(ids);
+                int count = 0;
+                for (std::string id; each >> id; ++count)
                     EXPECT_TRUE(fs::exists(user + id + "/" + id + "@科技项目设计书.doc")) << id;
+                EXPECT_EQ(count, 5) << ids;
+                EXPECT_FALSE(fs::exists(user + "unzip"));
             }
-            EXPECT_FALSE(fs::exists(folder + (documents ? "yssq/unzip" : "user/u1/unzip")));
         }
 }
 
