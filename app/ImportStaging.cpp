@@ -13,6 +13,7 @@
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/Utf8.h"
+#include "zip/ZipExceptions.h"
 #include "zip/ZipReader.h"
 
 #include <fcntl.h>
@@ -72,10 +73,27 @@ uint64_t FileBytes(const std::string& FileName) {
     return ::stat(FileName.c_str(), &st) == 0 ? uint64_t(st.st_size) : 0;
 }
 
-uint64_t FreeBytes(const std::string& Folder) {
+// What the file system of a folder has left, and the unit it hands out.
+struct TFreeSpace {
+    uint64_t Block = 4096;
+    uint64_t Bytes = 0;
+    uint64_t Files = UINT64_MAX; // where it counts none
+};
+
+TFreeSpace FreeSpace(const std::string& Folder) {
+    TFreeSpace space;
     struct statvfs fs;
-    if (::statvfs(Folder.c_str(), &fs) != 0) return 0;
-    return uint64_t(fs.f_bavail) * fs.f_frsize;
+    if (::statvfs(Folder.c_str(), &fs) != 0) return space;
+    if (fs.f_frsize > 0) space.Block = fs.f_frsize;
+    space.Bytes = uint64_t(fs.f_bavail) * fs.f_frsize;
+    if (fs.f_files > 0) space.Files = fs.f_favail;
+    return space;
+}
+
+// A file takes whole blocks: hundreds of small files take far more than
+// their bytes.
+uint64_t BlocksOf(uint64_t Bytes, uint64_t Block) {
+    return (Bytes + Block - 1) / Block * Block;
 }
 
 // Locks Folder, made first when Wait is set, and answers the descriptor that
@@ -433,16 +451,23 @@ void TImportStaging::Unpack(const std::string& Package) {
     if (count > MaxPackageEntries) throw EImportRefused(OversizedPackageText);
     uint64_t unpacked = 0;
     std::vector<std::string> names;
+    const TFreeSpace space = FreeSpace(FFolder);
+    // Each entry's blocks; the folder of the numbered names takes a block
+    // per hundred or so.
+    std::vector<uint64_t> blocks;
+    uint64_t needed = space.Block * (1 + uint64_t(count) / 100);
     for (int i = 0; i < count; ++i) {
         const zip::TZipHeaderInfo& entry = *reader.GetEntry(i);
         if (!IsPlainEntryName(entry) || FEntryFiles.count(entry.FileName())) throw EImportRefused(DamagedPackageText);
         FEntryFiles[entry.FileName()] = FFolder + "entries/" + std::to_string(i);
         names.push_back(entry.FileName());
         unpacked += entry.UncompressedSize;
+        blocks.push_back(BlocksOf(entry.UncompressedSize, space.Block));
+        needed += blocks.back();
     }
     if (unpacked > MaxUnpackedBytes || unpacked > UnpackedAllowance + MaxExpansion * FileBytes(Package))
         throw EImportRefused(OversizedPackageText);
-    if (unpacked >= FreeBytes(FFolder)) throw EImportRefused(DiskFullText);
+    if (needed >= space.Bytes || uint64_t(count) >= space.Files) throw EImportRefused(DiskFullText);
 
     reader.SetDestDir(FFolder + "entries");
     reader.SetOverwriteMode(zip::Always);
@@ -451,12 +476,16 @@ void TImportStaging::Unpack(const std::string& Package) {
         FileName = FEntryFiles[names[size_t(Index)]];
     };
     int done = 0;
-    reader.OnEndUnZip = [&](TObject*, int, const std::string&) {
+    reader.OnEndUnZip = [&](TObject*, int Index, const std::string&) {
+        needed -= blocks[size_t(Index)];
         if (OnUnpacked) OnUnpacked(++done, count);
     };
     int extracted = 0;
     try {
         extracted = reader.UnZip();
+    } catch (const zip::ECantWriteUCF&) {
+        // No fault of the package: the disk filled meanwhile, or refused.
+        throw EImportRefused(needed >= FreeSpace(FFolder).Bytes ? DiskFullText : FileFailureText);
     } catch (const std::exception&) {
         throw EImportRefused(DamagedPackageText);
     }

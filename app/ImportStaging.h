@@ -83,7 +83,9 @@ public:
     // name with a folder part, "." or "..", a separator or a control
     // character, or neither valid GBK nor flagged UTF-8, two entries of one
     // name, an entry that does not unpack whole. As OversizedPackageText past
-    // the limits above, as DiskFullText when the disk cannot hold it.
+    // the limits above, as DiskFullText when the disk cannot hold it (its
+    // files by the blocks they take) or fills while it unpacks, and as
+    // FileFailureText when a file cannot be written for another reason.
     void Unpack(const std::string& Package);
     // Told after each unpacked entry.
     std::function<void(int Done, int Count)> OnUnpacked;

@@ -8,6 +8,7 @@
 #include "tests/support/HandMadeZip.h"
 #include "tests/support/InstallationSnapshot.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/support/UndeletableFile.h"
 
 #include <gtest/gtest.h>
@@ -157,6 +158,46 @@ TEST_F(ImportStagingTest, WithoutAWitnessAKilledPlacementStaysOnlyOnceKept) {
             const TInstallationSnapshot after(Home.Path());
             EXPECT_TRUE(after == before) << after.ChangesSince(before);
         }
+    }
+}
+
+// A full disk is told as one, never as a damaged package: files that fit by
+// their bytes but not by the blocks they take are refused before anything
+// is written, and a disk that another program fills meanwhile is told too.
+TEST_F(ImportStagingTest, AFullDiskIsToldAsFull) {
+    const TSmallDisk disk(Home / "disk", 1 << 20);
+    if (!disk.Mounted()) GTEST_SKIP() << "no rights to mount a small file system";
+    std::vector<THandMadeEntry> small, large;
+    for (int i = 0; i < 300; ++i)
+        small.push_back({"7@" + std::to_string(i) + ".txt", std::string(2048, 'x')});
+    for (int i = 0; i < 8; ++i)
+        large.push_back({"7@" + std::to_string(i) + ".bin", std::string(64 << 10, 'y')});
+    const struct {
+        const char* What;
+        std::vector<THandMadeEntry> Entries;
+        bool FilledMeanwhile;
+    } cases[] = {
+        {"300 files of 2 KiB on a disk of 4 KiB blocks", small, false},
+        {"a disk filled while the package unpacks", large, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        WriteFileContents(Package, HandMadeZip(c.Entries));
+        {
+            TImportStaging staging(Home / "disk");
+            if (c.FilledMeanwhile)
+                staging.OnUnpacked = [&disk](int Done, int) {
+                    if (Done == 1) disk.Fill();
+                };
+            try {
+                staging.Unpack(Package);
+                ADD_FAILURE() << "unpacked";
+            } catch (const EImportRefused& refusal) {
+                EXPECT_EQ(refusal.Message(), DiskFullText);
+            }
+        }
+        EXPECT_FALSE(fs::exists(Home / "disk/unzip"));
+        fs::remove(Home / "disk/filler");
     }
 }
 
