@@ -80,6 +80,13 @@ TFuzzInstallation::TFuzzInstallation() {
     Application->ProcessMessages();
 }
 
+TFuzzInstallation::~TFuzzInstallation() {
+    // The windows and their connections stay open to the end; on Linux their
+    // files go all the same.
+    std::error_code error;
+    fs::remove_all(FFolder, error);
+}
+
 std::string TFuzzInstallation::Fingerprint() const {
     std::string print;
     Append(print, FUserFolder);
