@@ -210,14 +210,18 @@ struct TJournal {
 
     std::string Text() const {
         std::string text = std::string(JournalHeader) + "\n";
+        const auto record = [&text](const std::vector<std::string>& Fields) {
+            for (size_t i = 0; i < Fields.size(); ++i)
+                text.append(i ? "\t" : "").append(Escaped(Fields[i]));
+            text += '\n';
+        };
         for (const std::string& folder : Made)
-            text += "M\t" + Escaped(folder) + "\n";
+            record({"M", folder});
         for (const TJournalPlacement& p : Placements) {
-            text += "P\t" + Escaped(p.Staged) + "\t" + Escaped(p.Aside) + "\t" + Escaped(p.Target) + "\t" +
-                    Escaped(p.Witness.Database) + "\t" + Escaped(p.Witness.Table);
+            std::vector<std::string> fields{"P", p.Staged, p.Aside, p.Target, p.Witness.Database, p.Witness.Table};
             for (const auto& [column, value] : p.Witness.Values)
-                text += "\t" + Escaped(column) + "\t" + Escaped(value);
-            text += "\n";
+                fields.insert(fields.end(), {column, value});
+            record(fields);
         }
         return text + "E\n";
     }
@@ -273,14 +277,18 @@ public:
                 connection->SetLoginPrompt(false);
                 connection->Open();
             }
-            std::string sql = "select count(*) from " + SQLQuotedName(Witness.Table) + " where 1=1";
+            const auto parameter = [](size_t Index) { return std::string("v").append(std::to_string(Index)); };
+            std::string sql = std::string("select count(*) from ").append(SQLQuotedName(Witness.Table));
             for (size_t i = 0; i < Witness.Values.size(); ++i)
-                sql += " and " + SQLQuotedName(Witness.Values[i].first) + " = :v" + std::to_string(i);
+                sql.append(i ? " and " : " where ")
+                    .append(SQLQuotedName(Witness.Values[i].first))
+                    .append(" = :")
+                    .append(parameter(i));
             TADOQuery query(nullptr);
             query.SetConnection(connection.get());
             query.SQL()->SetText(sql);
             for (size_t i = 0; i < Witness.Values.size(); ++i)
-                query.Parameters()->ParamByName("v" + std::to_string(i))->SetValue(Witness.Values[i].second);
+                query.Parameters()->ParamByName(parameter(i))->SetValue(Witness.Values[i].second);
             query.Open();
             return query.Fields()[0]->AsInteger() > 0;
         } catch (const std::exception&) {
@@ -623,7 +631,7 @@ std::string FittingFileName(const std::string& Folder, const std::string& Name, 
     if (extension.size() > limit / 4) extension.clear();
     const std::string stem = Name.substr(0, Name.size() - extension.size());
     for (int number = 1; number < 10000; ++number) {
-        const std::string suffix = number == 1 ? std::string() : "~" + std::to_string(number);
+        const std::string suffix = number == 1 ? std::string() : std::string("~").append(std::to_string(number));
         // The stem is longer than the cut, so stem[cut] exists; a cut never splits a character.
         size_t cut = limit - extension.size() - suffix.size();
         while (cut > 0 && (static_cast<unsigned char>(stem[cut]) & 0xC0) == 0x80)

@@ -97,7 +97,7 @@ public:
         for (; !query.Eof(); query.Next()) {
             std::string row;
             for (int i = 0; i < query.FieldCount(); ++i)
-                row += (i ? "|" : "") + query.Fields()[i]->AsString();
+                row.append(i ? "|" : "").append(query.Fields()[i]->AsString());
             rows.push_back(row);
         }
         return rows;

@@ -263,7 +263,7 @@ std::string MakeBenchUser(const std::string& User) {
     columns.SQL()->SetText("select name from pragma_table_info('KJJHSB') where name<>'KJJHSBID'");
     std::string assignments;
     for (columns.Open(); !columns.Eof(); columns.Next())
-        assignments += (assignments.empty() ? "" : ",") + columns.Fields()[0]->AsString() + "='1'";
+        assignments.append(assignments.empty() ? "" : ",").append(columns.Fields()[0]->AsString()).append("='1'");
     connection.Execute("update KJJHSB set " + assignments);
     connection.Execute("update KJJHSB set SBNF='2026', ZNDM='', JHLBDM='01', JSLYDM='A01', XKLYDM='', "
                        "XMMC='基准项目' || KJJHSBID, RWSWJM=KJJHSBID || '@科技项目设计书.doc'");
@@ -291,7 +291,7 @@ int RunBenchmark() {
     CloseSession();
     std::string folders;
     for (int i = 1; i <= BenchApplications; ++i)
-        folders += " " + std::to_string(2026010000 + i);
+        folders.append(" ").append(std::to_string(2026010000 + i));
     const std::string zipCommand = "cd '" + folder + "' && zip -r -q -6 bench-zip.zip" + folders + " temp/iodata.mdb";
     int zipStatus = 0;
     const double zipSeconds = SecondsOf([&] { zipStatus = std::system(zipCommand.c_str()); });

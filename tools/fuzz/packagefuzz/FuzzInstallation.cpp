@@ -43,8 +43,13 @@ void Append(std::string& Print, const fs::path& Path) {
         Print += Path.string() + "\n" + Contents(Path) + "\n";
         return;
     }
-    for (const auto& entry : fs::recursive_directory_iterator(Path))
-        Print += entry.path().string() + (entry.is_directory() ? "/\n" : "\n" + Contents(entry.path()) + "\n");
+    for (const auto& entry : fs::recursive_directory_iterator(Path)) {
+        Print.append(entry.path().string());
+        if (entry.is_directory())
+            Print.append("/\n");
+        else
+            Print.append("\n").append(Contents(entry.path())).append("\n");
+    }
 }
 
 } // namespace
