@@ -5,6 +5,7 @@
 #include "app/SysPublic.h"
 
 #include "app/Attachment.h"
+#include "app/DataModule.h"
 #include "app/ImportStaging.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/ui/Dialogs.h"
@@ -54,6 +55,14 @@ void CopyInAttachments(const std::string& Folder, const std::string& Key, const 
     }
     staging.Place();
     staging.Keep();
+}
+
+Integer NewDocumentKey(const std::string& BaseFolder, const std::string& TableName) {
+    for (;;) {
+        const Integer key = DM->GetMaxID(TableName);
+        const std::string folder = AttachmentFolder(BaseFolder, IntToStr(key));
+        if (!FileExists(folder) && !DirectoryExists(folder)) return key;
+    }
 }
 
 void ImportAttachment(const std::string& BaseFolder, const std::string& Key) {

@@ -222,12 +222,12 @@ TPackageRows ReadPackageRows(TADOConnection* Connection, std::span<const TTransf
 // copied, so a new key that equals a package key still to come can never
 // pull a row under the wrong document. Rows are known by their place in the
 // file, not by their keys. Runs inside the import's transaction: a failed
-// import gives the keys back.
-std::vector<std::vector<TRenumberedRow>> PlanRenumbering(TPackageRows& Package,
-                                                         std::span<const TTransferTable> Tables) {
+// import gives the keys back. A document's key has no folder yet.
+std::vector<std::vector<TRenumberedRow>> PlanRenumbering(TPackageRows& Package, std::span<const TTransferTable> Tables,
+                                                         const std::string& BaseFolder) {
     std::vector<std::vector<TRenumberedRow>> plan(Tables.size());
     for (TImportedDocument& document : Package.Documents) {
-        document.NewKey = DM->GetMaxID(Tables[0].Name);
+        document.NewKey = NewDocumentKey(BaseFolder, Tables[0].Name);
         plan[0].push_back({document.RowId, document.NewKey, document.NewKey});
         for (size_t i = 1; i < Tables.size(); ++i)
             for (const Variant& row : Package.Children[i - 1][document.PackageKey])
@@ -238,12 +238,16 @@ std::vector<std::vector<TRenumberedRow>> PlanRenumbering(TPackageRows& Package,
 
 // Stages each document's attachment folder: the unpacked files named after
 // its package key, renamed to its new key. A file that names no document of
-// the package stays behind.
-void StageAttachments(TImportStaging& Staging, const std::string& BaseFolder, const TPackageRows& Package) {
+// the package stays behind. The document's row in Table is the witness that
+// the folder belongs to committed rows.
+void StageAttachments(TImportStaging& Staging, const std::string& BaseFolder, const TPackageRows& Package,
+                      const TTransferTable& Table) {
+    const std::string database = DM->ADOConnection1->DatabaseFileName();
     for (const TImportedDocument& document : Package.Documents) {
         const std::string packageKey = IntToStr(document.PackageKey);
         const std::string newKey = IntToStr(document.NewKey);
-        const std::string folder = Staging.StageFolder(BaseFolder + newKey);
+        const std::string folder =
+            Staging.StageFolder(BaseFolder + newKey, {database, Table.Name, {{Table.Key, newKey}}});
         // The key ends at the first "@"; the file's own name may hold more.
         for (const std::string& entry : Staging.EntriesOf(packageKey))
             Staging.MoveEntry(entry, folder, newKey + entry.substr(packageKey.size()));
@@ -289,8 +293,8 @@ void ImportPackage(const std::string& BaseFolder, const std::string& Package, in
     TPackageRows rows = ReadPackageRows(connection, tables);
     if (rows.Documents.empty()) throw EImportRefused(NoDocumentsText(DocumentsName(Kind)));
     TTransactionGuard transaction(connection);
-    const auto plan = PlanRenumbering(rows, tables);
-    StageAttachments(staging, BaseFolder, rows);
+    const auto plan = PlanRenumbering(rows, tables, BaseFolder);
+    StageAttachments(staging, BaseFolder, rows, tables[0]);
     frmProgress->Gauge->SetProgress(100);
     StartPhase("正在导入数据.....");
     CopyIntoSharedDatabase(connection, tables, plan);

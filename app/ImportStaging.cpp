@@ -1,23 +1,49 @@
-// The staging folder of an import. Unpacked entries are kept under numbered
-// names ("entries/7"), so an entry whose own name is longer than the file
-// system allows still unpacks; staged and set-aside files live beside them,
-// on the same file system as the user's folders, so placing is renaming.
+// The staging folder of an import ("unzip/import.XXXXXX"). Unpacked entries
+// are kept under numbered names ("entries/7"), so an entry whose own name is
+// longer than the file system allows still unpacks; staged and set-aside
+// files live beside them, on the same file system as the user's folders, so
+// placing is renaming. Locks are flock()s on folders: the kernel drops them
+// with the process however it ends, which is how a running import is told
+// from one that was killed. The base folder's lock makes the staging folders
+// appear and go one at a time.
 #include "app/ImportStaging.h"
 
+#include "app/DataModule.h"
+#include "platform/data/ADODB.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/Utf8.h"
+#include "zip/ZipExceptions.h"
 #include "zip/ZipReader.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <sstream>
+
+namespace fs = std::filesystem;
 
 namespace {
+
+const char* const WorkRoot = "unzip";
+const char* const JournalName = "journal";
+const char* const JournalHeader = "corvanta import journal 1";
+const char* const KeptRecord = "K\n";
+
+void Step(const char* Name) {
+    if (const auto& hook = ImportStepHook()) hook(Name);
+}
 
 bool Exists(const std::string& Path) {
     struct stat st;
@@ -48,10 +74,297 @@ uint64_t FileBytes(const std::string& FileName) {
     return ::stat(FileName.c_str(), &st) == 0 ? uint64_t(st.st_size) : 0;
 }
 
-uint64_t FreeBytes(const std::string& Folder) {
+// What the file system of a folder has left, and the unit it hands out.
+struct TFreeSpace {
+    uint64_t Block = 4096;
+    uint64_t Bytes = 0;
+    uint64_t Files = UINT64_MAX; // where it counts none
+};
+
+TFreeSpace FreeSpace(const std::string& Folder) {
+    TFreeSpace space;
     struct statvfs fs;
-    if (::statvfs(Folder.c_str(), &fs) != 0) return 0;
-    return uint64_t(fs.f_bavail) * fs.f_frsize;
+    if (::statvfs(Folder.c_str(), &fs) != 0) return space;
+    if (fs.f_frsize > 0) space.Block = fs.f_frsize;
+    space.Bytes = uint64_t(fs.f_bavail) * fs.f_frsize;
+    if (fs.f_files > 0) space.Files = fs.f_favail;
+    return space;
+}
+
+// A file takes whole blocks: hundreds of small files take far more than
+// their bytes.
+uint64_t BlocksOf(uint64_t Bytes, uint64_t Block) {
+    return (Bytes + Block - 1) / Block * Block;
+}
+
+// Locks Folder, made first when Wait is set, and answers the descriptor that
+// holds the lock, or -1. Waiting, another process may remove the folder
+// before it lets go; then it is made and locked anew.
+int LockFolder(const std::string& Folder, bool Wait) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        if (Wait && !ForceDirectories(Folder)) return -1;
+        const int handle = ::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (handle < 0) return -1;
+        int locked;
+        while ((locked = ::flock(handle, Wait ? LOCK_EX : LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+        }
+        struct stat held, named;
+        if (locked == 0 && ::fstat(handle, &held) == 0 && ::stat(Folder.c_str(), &named) == 0 &&
+            held.st_dev == named.st_dev && held.st_ino == named.st_ino)
+            return handle;
+        ::close(handle);
+        if (!Wait) return -1;
+    }
+    return -1;
+}
+
+void Unlock(int& Handle) {
+    if (Handle >= 0) ::close(Handle);
+    Handle = -1;
+}
+
+// Writes Text to FileName (Flags O_TRUNC or O_APPEND) and to the disk; errno
+// tells why not.
+bool WriteDurably(const std::string& FileName, const std::string& Text, int Flags) {
+    const int handle = ::open(FileName.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | Flags, 0600);
+    if (handle < 0) return false;
+    bool written = true;
+    for (size_t done = 0; written && done < Text.size();) {
+        const ssize_t n = ::write(handle, Text.data() + done, Text.size() - done);
+        if (n > 0) done += size_t(n);
+        written = n > 0 || (n < 0 && errno == EINTR);
+    }
+    written = written && ::fsync(handle) == 0;
+    const int error = errno;
+    ::close(handle);
+    errno = error;
+    return written;
+}
+
+// Puts the folder's entries (names made, renamed or removed) on the disk.
+bool SyncFolder(const std::string& Folder) {
+    const int handle = ::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (handle < 0) return false;
+    const bool synced = ::fsync(handle) == 0;
+    ::close(handle);
+    return synced;
+}
+
+// Path relative to Base, below which every placement lies.
+std::string BelowBase(const std::string& Base, const std::string& Path) {
+    if (Path.size() <= Base.size() || Path.compare(0, Base.size(), Base) != 0) throw EImportRefused(FileFailureText);
+    return Path.substr(Base.size());
+}
+
+// File relative to Base, so a journal still holds when the program folder
+// has moved; absolute when no relative path leads there.
+std::string RelativePath(const std::string& Base, const std::string& File) {
+    const fs::path relative = fs::path(ExpandFileName(File)).lexically_relative(ExpandFileName(Base));
+    return relative.empty() ? ExpandFileName(File) : relative.string();
+}
+
+// A name that stays inside the folder it is read against.
+bool IsPlainPath(const std::string& Path, bool OneName) {
+    if (Path.empty() || Path.front() == '/') return false;
+    for (const auto& part : fs::path(Path))
+        if (part.empty() || part == "." || part == "..") return false;
+    return !OneName || Path.find('/') == std::string::npos;
+}
+
+// Fields of a journal line are separated by tabs; a tab, a line break or a
+// backslash in a name is escaped.
+std::string Escaped(const std::string& Field) {
+    std::string escaped;
+    for (const char c : Field)
+        escaped += c == '\\' ? "\\\\" : c == '\t' ? "\\t" : c == '\n' ? "\\n" : std::string(1, c);
+    return escaped;
+}
+
+std::optional<std::vector<std::string>> SplitRecord(const std::string& Line) {
+    std::vector<std::string> fields(1);
+    for (size_t i = 0; i < Line.size(); ++i) {
+        if (Line[i] == '\t') {
+            fields.emplace_back();
+        } else if (Line[i] != '\\') {
+            fields.back() += Line[i];
+        } else if (++i < Line.size() && (Line[i] == '\\' || Line[i] == 't' || Line[i] == 'n')) {
+            fields.back() += Line[i] == 't' ? '\t' : Line[i] == 'n' ? '\n' : '\\';
+        } else {
+            return std::nullopt;
+        }
+    }
+    return fields;
+}
+
+struct TJournalPlacement {
+    std::string Staged, Aside; // names in the work folder
+    std::string Target;        // below the base folder
+    TImportWitness Witness;    // its database relative to the base folder
+};
+
+// What Place is about to do, in its order: "M" folders it makes, "P" moves,
+// "E" the end of a whole journal; Keep appends "K".
+struct TJournal {
+    std::vector<std::string> Made;
+    std::vector<TJournalPlacement> Placements;
+    bool Kept = false;
+
+    std::string Text() const {
+        std::string text = std::string(JournalHeader) + "\n";
+        const auto record = [&text](const std::vector<std::string>& Fields) {
+            for (size_t i = 0; i < Fields.size(); ++i)
+                text.append(i ? "\t" : "").append(Escaped(Fields[i]));
+            text += '\n';
+        };
+        for (const std::string& folder : Made)
+            record({"M", folder});
+        for (const TJournalPlacement& p : Placements) {
+            std::vector<std::string> fields{"P", p.Staged, p.Aside, p.Target, p.Witness.Database, p.Witness.Table};
+            for (const auto& [column, value] : p.Witness.Values)
+                fields.insert(fields.end(), {column, value});
+            record(fields);
+        }
+        return text + "E\n";
+    }
+
+    // Nothing when the text is not a whole journal of this form.
+    static std::optional<TJournal> Parse(const std::string& Text) {
+        std::istringstream lines(Text);
+        std::string line;
+        if (!std::getline(lines, line) || line != JournalHeader) return std::nullopt;
+        TJournal journal;
+        bool ended = false;
+        while (std::getline(lines, line)) {
+            const auto fields = SplitRecord(line);
+            if (!fields) return std::nullopt;
+            const std::string& kind = (*fields)[0];
+            if (ended) {
+                if (line != "K") return std::nullopt;
+                journal.Kept = true;
+            } else if (kind == "E" && fields->size() == 1) {
+                ended = true;
+            } else if (kind == "M" && fields->size() == 2 && IsPlainPath((*fields)[1], false)) {
+                journal.Made.push_back((*fields)[1]);
+            } else if (kind == "P" && fields->size() >= 6 && fields->size() % 2 == 0 &&
+                       IsPlainPath((*fields)[1], true) && IsPlainPath((*fields)[2], true) &&
+                       IsPlainPath((*fields)[3], false)) {
+                TJournalPlacement placement{(*fields)[1], (*fields)[2], (*fields)[3], {(*fields)[4], (*fields)[5], {}}};
+                for (size_t i = 6; i < fields->size(); i += 2)
+                    placement.Witness.Values.emplace_back((*fields)[i], (*fields)[i + 1]);
+                journal.Placements.push_back(placement);
+            } else {
+                return std::nullopt;
+            }
+        }
+        if (!ended) return std::nullopt;
+        return journal;
+    }
+};
+
+// Asks the witnesses of one journal, each database opened once.
+class TWitnessReader {
+public:
+    explicit TWitnessReader(std::string Base) : FBase(std::move(Base)) {}
+
+    // True when the witness row is there; nothing when it cannot be asked.
+    std::optional<bool> Committed(const TImportWitness& Witness) {
+        if (Witness.Database.empty()) return false;
+        try {
+            const std::string file = (fs::path(FBase) / Witness.Database).lexically_normal().string();
+            std::unique_ptr<TADOConnection>& connection = FConnections[file];
+            if (!connection) {
+                connection = std::make_unique<TADOConnection>(nullptr);
+                connection->SetConnectionString(DatabaseConnectionString(file));
+                connection->SetLoginPrompt(false);
+                connection->Open();
+            }
+            const auto parameter = [](size_t Index) { return std::string("v").append(std::to_string(Index)); };
+            std::string sql = std::string("select count(*) from ").append(SQLQuotedName(Witness.Table));
+            for (size_t i = 0; i < Witness.Values.size(); ++i)
+                sql.append(i ? " and " : " where ")
+                    .append(SQLQuotedName(Witness.Values[i].first))
+                    .append(" = :")
+                    .append(parameter(i));
+            TADOQuery query(nullptr);
+            query.SetConnection(connection.get());
+            query.SQL()->SetText(sql);
+            for (size_t i = 0; i < Witness.Values.size(); ++i)
+                query.Parameters()->ParamByName(parameter(i))->SetValue(Witness.Values[i].second);
+            query.Open();
+            return query.Fields()[0]->AsInteger() > 0;
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
+    }
+
+private:
+    std::string FBase;
+    std::map<std::string, std::unique_ptr<TADOConnection>> FConnections;
+};
+
+// Puts right what the import of the work folder Work (locked, its process
+// gone) placed below Base: true when the folder may go.
+bool ReconcileJournal(const std::string& Base, const std::string& Work) {
+    // Written before the first move: without it nothing was placed.
+    if (!Exists(Work + JournalName)) return true;
+    std::ifstream in(Work + JournalName, std::ios::binary);
+    const auto journal = TJournal::Parse({std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
+    if (!journal) return false;
+    if (journal->Kept) return true;
+    TWitnessReader witnesses(Base);
+    std::vector<bool> committed;
+    for (const TJournalPlacement& placement : journal->Placements) {
+        const auto rows = witnesses.Committed(placement.Witness);
+        if (!rows) return false;
+        committed.push_back(*rows);
+    }
+    // Each move is one rename, so where the staged and set-aside names are
+    // tells how far it got; undone in reverse order, as Undo does.
+    bool reconciled = true;
+    std::set<std::string> touched{Work};
+    for (size_t i = journal->Placements.size(); i-- > 0;) {
+        if (committed[i]) continue;
+        const TJournalPlacement& placement = journal->Placements[i];
+        const std::string staged = Work + placement.Staged, aside = Work + placement.Aside;
+        const std::string target = Base + placement.Target;
+        if (!Exists(staged) && Exists(target) && !Rename(target, staged)) reconciled = false;
+        if (Exists(aside) && !Exists(target) && !Rename(aside, target)) reconciled = false;
+        touched.insert(ExtractFileDir(target));
+    }
+    for (auto folder = journal->Made.rbegin(); folder != journal->Made.rend(); ++folder)
+        if (RemoveDir(Base + *folder)) touched.insert(ExtractFileDir(Base + *folder));
+    // Back on the disk before the journal goes with the work folder.
+    for (const std::string& folder : touched)
+        if (DirectoryExists(folder)) reconciled = SyncFolder(folder) && reconciled;
+    return reconciled;
+}
+
+// Removes a work folder whose journal has nothing more to put right. The
+// journal goes first and for good: read beside what is left of the staged
+// files, it would send the user's own files after them.
+void RemoveWorkFolder(const std::string& Work) {
+    std::error_code error;
+    if (::unlink((Work + JournalName).c_str()) == 0) SyncFolder(Work);
+    fs::remove_all(Work, error);
+}
+
+// The staging folders of imports that ended without their destructor go,
+// with whatever else lies in "unzip"; the base folder's lock is held.
+void ClearDeadImports(const std::string& Base) {
+    const std::string root = Base + WorkRoot;
+    std::error_code error, ignored;
+    for (fs::directory_iterator entry(root, error), end; !error && entry != end; entry.increment(error)) {
+        const std::string path = entry->path().string();
+        if (entry->is_directory(ignored) && !entry->is_symlink(ignored)) {
+            int held = LockFolder(path, false);
+            if (held < 0) continue; // a running import's
+            if (ReconcileJournal(Base, path + "/")) RemoveWorkFolder(path + "/");
+            Unlock(held);
+        } else {
+            fs::remove(path, ignored);
+        }
+    }
+    RemoveDir(root);
 }
 
 size_t NameLimit(const std::string& Folder) {
@@ -61,26 +374,71 @@ size_t NameLimit(const std::string& Folder) {
 
 } // namespace
 
+std::function<void(const char* Step)>& ImportStepHook() {
+    static std::function<void(const char* Step)> hook;
+    return hook;
+}
+
 std::string NoDocumentsText(const std::string& Documents) {
     return "压缩包中没有" + Documents + "，未导入任何数据";
 }
 
-TImportStaging::TImportStaging(const std::string& BaseFolder)
-    : FFolder(IncludeTrailingPathDelimiter(BaseFolder) + "unzip/") {
-    std::error_code error;
-    std::filesystem::remove_all(FFolder, error);
-    FMadeRoot = ExcludeTrailingPathDelimiter(FFolder);
-    for (std::string parent = ExtractFileDir(FMadeRoot); !parent.empty() && parent != FMadeRoot && !Exists(parent);
-         parent = ExtractFileDir(parent))
-        FMadeRoot = parent;
-    if (!ForceDirectories(FFolder + "entries")) throw EImportRefused(FileFailureText);
+void ReconcileImports(const std::string& BaseFolder) {
+    const std::string base = IncludeTrailingPathDelimiter(BaseFolder);
+    if (!DirectoryExists(base + WorkRoot)) return;
+    int held = LockFolder(base, true);
+    if (held >= 0) ClearDeadImports(base);
+    Unlock(held);
+}
+
+TImportStaging::TImportStaging(const std::string& BaseFolder) : FBase(IncludeTrailingPathDelimiter(BaseFolder)) {
+    for (std::string folder = ExcludeTrailingPathDelimiter(FBase); !folder.empty() && !Exists(folder);
+         folder = ExtractFileDir(folder)) {
+        FMadeRoot = folder;
+        if (ExtractFileDir(folder) == folder) break;
+    }
+    int baseLock = LockFolder(FBase, true);
+    if (baseLock >= 0) {
+        ClearDeadImports(FBase);
+        std::string folder = FBase + WorkRoot + "/import.XXXXXX";
+        if (ForceDirectories(FBase + WorkRoot) && ::mkdtemp(folder.data())) {
+            FFolder = folder + "/";
+            FWorkLock = LockFolder(folder, false);
+        }
+        Unlock(baseLock);
+    }
+    if (FWorkLock < 0 || !CreateDir(FFolder + "entries")) {
+        std::error_code error;
+        if (!FFolder.empty()) fs::remove_all(FFolder, error);
+        RemoveWorkFolders();
+        throw EImportRefused(FileFailureText);
+    }
+    Step("begun");
 }
 
 TImportStaging::~TImportStaging() {
-    if (!FKept) Undo();
-    // Folders made for the work folder go too, unless the import put files there.
-    std::error_code error;
-    std::filesystem::remove_all(FKept ? FFolder : FMadeRoot, error);
+    try {
+        Step("cleaning");
+    } catch (...) {
+        // A hook's failure changes nothing here.
+    }
+    // Kept, what the placed files replaced goes with the work folder; undone
+    // only in part, the folder stays for ReconcileImports.
+    if (FKept || Undo()) RemoveWorkFolder(FFolder);
+    RemoveWorkFolders();
+}
+
+void TImportStaging::RemoveWorkFolders() noexcept {
+    Unlock(FWorkLock);
+    if (FBaseLock < 0 && DirectoryExists(FBase)) FBaseLock = LockFolder(FBase, true);
+    if (FBaseLock >= 0) {
+        RemoveDir(FBase + WorkRoot);
+        // Folders made for the base folder go too, unless an import put files there.
+        if (!FKept && !FMadeRoot.empty())
+            for (std::string folder = ExcludeTrailingPathDelimiter(FBase); RemoveDir(folder) && folder != FMadeRoot;)
+                folder = ExtractFileDir(folder);
+    }
+    Unlock(FBaseLock);
 }
 
 std::string TImportStaging::NextWorkName(const char* Kind) {
@@ -102,6 +460,11 @@ void TImportStaging::Unpack(const std::string& Package) {
     if (count > MaxPackageEntries) throw EImportRefused(OversizedPackageText);
     uint64_t unpacked = 0;
     std::vector<std::string> names;
+    const TFreeSpace space = FreeSpace(FFolder);
+    // Each entry's blocks; the folder of the numbered names takes a block
+    // per hundred or so.
+    std::vector<uint64_t> blocks;
+    uint64_t needed = space.Block * (1 + uint64_t(count) / 100);
     for (int i = 0; i < count; ++i) {
         const zip::TZipHeaderInfo& entry = *reader.GetEntry(i);
         if (!IsPlainEntryName(entry)) throw EImportRefused(DamagedPackageText);
@@ -110,10 +473,12 @@ void TImportStaging::Unpack(const std::string& Package) {
             FNamedTwice.insert(entry.FileName());
         names.push_back(entry.FileName());
         unpacked += entry.UncompressedSize;
+        blocks.push_back(BlocksOf(entry.UncompressedSize, space.Block));
+        needed += blocks.back();
     }
     if (unpacked > MaxUnpackedBytes || unpacked > UnpackedAllowance + MaxExpansion * FileBytes(Package))
         throw EImportRefused(OversizedPackageText);
-    if (unpacked >= FreeBytes(FFolder)) throw EImportRefused(DiskFullText);
+    if (needed >= space.Bytes || uint64_t(count) >= space.Files) throw EImportRefused(DiskFullText);
 
     reader.SetDestDir(FFolder + "entries");
     reader.SetOverwriteMode(zip::Always);
@@ -122,12 +487,16 @@ void TImportStaging::Unpack(const std::string& Package) {
         FileName = FFolder + "entries/" + std::to_string(Index);
     };
     int done = 0;
-    reader.OnEndUnZip = [&](TObject*, int, const std::string&) {
+    reader.OnEndUnZip = [&](TObject*, int Index, const std::string&) {
+        needed -= blocks[size_t(Index)];
         if (OnUnpacked) OnUnpacked(++done, count);
     };
     int extracted = 0;
     try {
         extracted = reader.UnZip();
+    } catch (const zip::ECantWriteUCF&) {
+        // No fault of the package: the disk filled meanwhile, or refused.
+        throw EImportRefused(needed >= FreeSpace(FFolder).Bytes ? DiskFullText : FileFailureText);
     } catch (const std::exception&) {
         throw EImportRefused(DamagedPackageText);
     }
@@ -138,6 +507,7 @@ void TImportStaging::Unpack(const std::string& Package) {
     for (const std::string& name : FEntryNames)
         if (const size_t at = name.find('@'); at != std::string::npos && listed.insert(name).second)
             FEntriesByKey[name.substr(0, at)].push_back(name);
+    Step("unpacked");
 }
 
 std::string TImportStaging::EntryFile(const std::string& Name) const {
@@ -154,10 +524,14 @@ std::vector<std::string> TImportStaging::EntriesOf(const std::string& Key) const
     return entries->second;
 }
 
-std::string TImportStaging::StageFolder(const std::string& Target) {
+void TImportStaging::AddPlacement(const std::string& Staged, const std::string& Target, const TImportWitness& Witness) {
+    FPlacements.push_back({Staged, ExcludeTrailingPathDelimiter(Target), Witness, NextWorkName("replaced")});
+}
+
+std::string TImportStaging::StageFolder(const std::string& Target, const TImportWitness& Witness) {
     const std::string staged = NextWorkName("staged");
     if (!CreateDir(staged)) throw EImportRefused(FileFailureText);
-    FPlacements.push_back({staged, ExcludeTrailingPathDelimiter(Target), {}, false});
+    AddPlacement(staged, Target, Witness);
     return staged;
 }
 
@@ -167,47 +541,89 @@ void TImportStaging::MoveEntry(const std::string& Name, const std::string& Stage
         throw EImportRefused(FileFailureText);
 }
 
-void TImportStaging::StageCopy(const std::string& Source, const std::string& Target) {
+void TImportStaging::StageCopy(const std::string& Source, const std::string& Target, const TImportWitness& Witness) {
     const std::string staged = NextWorkName("copy");
     if (!CopyFile(Source, staged, true)) throw EImportRefused(FileFailureText);
-    FPlacements.push_back({staged, Target, {}, false});
+    AddPlacement(staged, Target, Witness);
 }
 
 void TImportStaging::EnsureFolder(const std::string& Folder) {
-    const std::string folder = ExcludeTrailingPathDelimiter(Folder);
-    if (DirectoryExists(folder)) return;
-    if (!CreateDir(folder)) throw EImportRefused(FileFailureText);
-    FMadeFolders.push_back(folder);
+    FEnsuredFolders.push_back(ExcludeTrailingPathDelimiter(Folder));
+}
+
+void TImportStaging::WriteJournal(const std::vector<std::string>& Missing) {
+    TJournal journal;
+    for (const std::string& folder : Missing)
+        journal.Made.push_back(BelowBase(FBase, folder));
+    for (const TPlacement& placement : FPlacements)
+        journal.Placements.push_back({placement.Staged.substr(FFolder.size()), placement.Aside.substr(FFolder.size()),
+                                      BelowBase(FBase, placement.Target), placement.Witness});
+    for (TJournalPlacement& placement : journal.Placements)
+        if (!placement.Witness.Database.empty())
+            placement.Witness.Database = RelativePath(FBase, placement.Witness.Database);
+    const std::string next = FFolder + JournalName + ".new";
+    // Renamed into place whole and synced first, so a journal is never torn.
+    if (!WriteDurably(next, journal.Text(), O_TRUNC) || !Rename(next, FFolder + JournalName) || !SyncFolder(FFolder))
+        throw EImportRefused(errno == ENOSPC || errno == EDQUOT ? DiskFullText : FileFailureText);
 }
 
 void TImportStaging::Place() {
-    const auto fail = [this] {
+    Step("staged");
+    const auto fail = [this](const char* Text) {
         Undo();
-        throw EImportRefused(FileFailureText);
+        throw EImportRefused(Text);
     };
+    if (FBaseLock < 0) FBaseLock = LockFolder(FBase, true);
+    if (FBaseLock < 0) throw EImportRefused(FileFailureText);
+    std::vector<std::string> missing;
+    for (const std::string& folder : FEnsuredFolders)
+        if (!DirectoryExists(folder) && std::find(missing.begin(), missing.end(), folder) == missing.end())
+            missing.push_back(folder);
+    WriteJournal(missing);
+    Step("journal");
+    std::set<std::string> touched{FFolder};
+    for (const std::string& folder : missing) {
+        if (!CreateDir(folder)) fail(FileFailureText);
+        FMadeFolders.push_back(folder);
+        touched.insert(ExtractFileDir(folder));
+    }
     for (TPlacement& placement : FPlacements) {
         if (placement.Placed) continue;
         if (Exists(placement.Target)) {
-            placement.SetAside = NextWorkName("replaced");
-            if (!Rename(placement.Target, placement.SetAside)) {
-                placement.SetAside.clear();
-                fail();
-            }
+            if (!Rename(placement.Target, placement.Aside)) fail(FileFailureText);
+            placement.SetAside = true;
+            Step("renamed");
         }
         placement.Placed = Rename(placement.Staged, placement.Target);
-        if (!placement.Placed) fail();
+        if (!placement.Placed) fail(FileFailureText);
+        Step("renamed");
+        touched.insert(ExtractFileDir(placement.Target));
     }
+    // The moves reach the disk before the rows are committed.
+    for (const std::string& folder : touched)
+        if (!SyncFolder(folder)) fail(FileFailureText);
+    Step("placed");
 }
 
-void TImportStaging::Undo() noexcept {
+void TImportStaging::Keep() noexcept {
+    Step("committed");
+    FKept = true;
+    // Without it a witness decides; with it, nothing has to be asked.
+    if (FBaseLock >= 0) WriteDurably(FFolder + JournalName, KeptRecord, O_APPEND);
+}
+
+bool TImportStaging::Undo() noexcept {
+    bool undone = true;
     for (auto placement = FPlacements.rbegin(); placement != FPlacements.rend(); ++placement) {
         if (placement->Placed && Rename(placement->Target, placement->Staged)) placement->Placed = false;
-        if (!placement->Placed && !placement->SetAside.empty() && Rename(placement->SetAside, placement->Target))
-            placement->SetAside.clear();
+        if (!placement->Placed && placement->SetAside && Rename(placement->Aside, placement->Target))
+            placement->SetAside = false;
+        undone = undone && !placement->Placed && !placement->SetAside;
     }
     for (auto folder = FMadeFolders.rbegin(); folder != FMadeFolders.rend(); ++folder)
         RemoveDir(*folder);
     FMadeFolders.clear();
+    return undone;
 }
 
 std::string FittingFileName(const std::string& Folder, const std::string& Name, const std::set<std::string>& Taken) {

@@ -1,13 +1,22 @@
 // The one road by which files from outside (packages, files the user picks)
-// reach the user's folders. An import works in a staging folder of its own:
-// a package is unpacked there only after its whole directory passed the
-// checks below, the importer checks the rows (ImportedTables.h) and stages
-// each file or folder under its future name; Place then moves them into the
-// user's folders by renames, setting aside what they replace, and Keep makes
-// that final once the rows are committed. Until then the destructor moves
-// everything back, so a refused or failed import leaves the user's folders
-// exactly as they were. A refusal raises EImportRefused, whose message is the
-// text the user is shown.
+// reach the user's folders. An import works in a staging folder of its own
+// below the base folder's "unzip": a package is unpacked there only after its
+// whole directory passed the checks below, the importer checks the rows
+// (ImportedTables.h) and stages each file or folder under its future name;
+// Place then moves them into the user's folders by renames, setting aside
+// what they replace, and Keep makes that final once the rows are committed.
+// Until then the destructor moves everything back, so a refused or failed
+// import leaves the user's folders exactly as they were. A refusal raises
+// EImportRefused, whose message is the text the user is shown.
+// Each import holds a lock on its own staging folder while it runs, so two
+// imports into one base folder (in one process or two) never touch each
+// other's files, and what an import that ended without its destructor left
+// is told apart from a running one and cleared away (ReconcileImports).
+// Against a kill or a power loss between Place and the commit of the rows,
+// Place first writes what it will move to a journal in the work folder and
+// to the disk; the rows the import commits are the witness by which
+// ReconcileImports later moves the placed files back out or lets them stay,
+// so the user's folders end as before the import or as after it.
 #pragma once
 
 #include "platform/rtl/SysUtils.h"
@@ -46,14 +55,25 @@ inline constexpr uint64_t MaxUnpackedBytes = uint64_t(2) << 30;
 inline constexpr uint64_t UnpackedAllowance = uint64_t(64) << 20;
 inline constexpr uint64_t MaxExpansion = 100;
 
+// A row that holds once the import's transaction is committed, by which a
+// later start tells whether what the import placed stays. (One that held
+// before already makes the placement as good as after the import: the rows
+// are the same either way.) Without one, Keep alone makes it final.
+struct TImportWitness {
+    std::string Database; // the database file
+    std::string Table;
+    std::vector<std::pair<std::string, std::string>> Values; // column, value
+};
+
 class TImportStaging {
 public:
-    // Works in BaseFolder's "unzip" (the base folder of a document kind, or
-    // the user's folder), on the file system of the folders it places into:
-    // what an earlier import left there goes. Raises EImportRefused
-    // (FileFailureText) when it cannot be made.
+    // Works in a new folder below BaseFolder's "unzip" (the base folder of a
+    // document kind, or the user's folder), on the file system of the folders
+    // it places into, once what interrupted imports left there is cleared
+    // away. Raises EImportRefused (FileFailureText) when it cannot be made.
     explicit TImportStaging(const std::string& BaseFolder);
-    // Undoes Place unless kept and removes the work folder; never throws.
+    // Undoes Place unless kept and removes the work folder, and "unzip" when
+    // no other import uses it; never throws.
     ~TImportStaging();
     TImportStaging(const TImportStaging&) = delete;
     TImportStaging& operator=(const TImportStaging&) = delete;
@@ -63,7 +83,9 @@ public:
     // name with a folder part, "." or "..", a separator or a control
     // character, or neither valid GBK nor flagged UTF-8, an entry that does
     // not unpack whole. As OversizedPackageText past the limits above, as
-    // DiskFullText when the disk cannot hold it.
+    // DiskFullText when the disk cannot hold it (its files by the blocks they
+    // take) or fills while it unpacks, and as FileFailureText when a file
+    // cannot be written for another reason.
     void Unpack(const std::string& Package);
     // Told after each unpacked entry.
     std::function<void(int Done, int Count)> OnUnpacked;
@@ -77,43 +99,63 @@ public:
     // The entries named Key + "@" + a name of their own, in archive order.
     std::vector<std::string> EntriesOf(const std::string& Key) const;
 
-    // A new empty folder in the work folder that Place moves to Target.
-    std::string StageFolder(const std::string& Target);
+    // A new empty folder in the work folder that Place moves to Target, a
+    // path below the base folder, with the row that commits it.
+    std::string StageFolder(const std::string& Target, const TImportWitness& Witness = {});
     // Moves the unpacked entry Name into StagedFolder as FileName, shortened
     // to fit (FittingFileName). An entry no importer moves is never placed.
     void MoveEntry(const std::string& Name, const std::string& StagedFolder, const std::string& FileName);
-    // Copies Source into the work folder; Place moves the copy to Target.
-    // Raises EImportRefused (FileFailureText) when the copy fails.
-    void StageCopy(const std::string& Source, const std::string& Target);
-    // Makes Folder now when it is missing; an import that is not kept
-    // removes it again.
+    // Copies Source into the work folder; Place moves the copy to Target, a
+    // path below the base folder. Raises EImportRefused (FileFailureText)
+    // when the copy fails.
+    void StageCopy(const std::string& Source, const std::string& Target, const TImportWitness& Witness = {});
+    // Place makes Folder, below the base folder, before it moves anything
+    // when it is missing then; an import that is not kept removes it again.
     void EnsureFolder(const std::string& Folder);
 
-    // Moves every staged folder and file to its target, what stood there set
-    // aside. When a move fails, those made are undone and EImportRefused
-    // (FileFailureText) raises.
+    // Writes the journal, then makes the folders and moves every staged
+    // folder and file to its target, what stood there set aside, and has it
+    // all on the disk before it returns: the rows may be committed then.
+    // Holds the base folder's lock from here to the destructor, so no other
+    // import's start reconciles while these rows are uncommitted. When a step
+    // fails, those made are undone and EImportRefused raises (DiskFullText
+    // or FileFailureText).
     void Place();
-    // The placed files stay; what they replaced goes with the work folder.
-    void Keep() { FKept = true; }
+    // Called once the rows are committed: the placed files stay (for good
+    // with the journal, whatever their witnesses say); what they replaced
+    // goes with the work folder.
+    void Keep() noexcept;
 
 private:
     struct TPlacement {
         std::string Staged;
         std::string Target;
-        std::string SetAside; // where the target's old file or folder waits
+        TImportWitness Witness;
+        std::string Aside;     // where the target's old file or folder waits
+        bool SetAside = false; // it waits there
         bool Placed = false;
     };
-    void Undo() noexcept;
+    void AddPlacement(const std::string& Staged, const std::string& Target, const TImportWitness& Witness);
+    void WriteJournal(const std::vector<std::string>& Missing);
+    // True when everything placed is back where it was.
+    bool Undo() noexcept;
+    // Lets go of the work folder, then removes "unzip" and the folders made
+    // for the base folder where they are empty.
+    void RemoveWorkFolders() noexcept;
     std::string NextWorkName(const char* Kind);
 
-    std::string FFolder;
-    std::string FMadeRoot; // the outermost folder made for the work folder
+    std::string FBase;     // ends in '/'
+    std::string FFolder;   // the work folder, ends in '/'
+    std::string FMadeRoot; // the outermost folder made for the base folder, if any
+    int FWorkLock = -1;    // held while the import runs
+    int FBaseLock = -1;    // held from Place on
     std::vector<std::string> FEntryNames;
     std::map<std::string, std::string> FEntryFiles; // name -> unpacked file
     std::set<std::string> FNamedTwice;
     std::map<std::string, std::vector<std::string>> FEntriesByKey;
     std::set<std::string> FMovedEntries;
     std::vector<TPlacement> FPlacements;
+    std::vector<std::string> FEnsuredFolders;
     std::vector<std::string> FMadeFolders;
     unsigned FWorkNames = 0;
     bool FKept = false;
@@ -125,3 +167,17 @@ private:
 // name that no file in Folder nor any of Taken has.
 std::string FittingFileName(const std::string& Folder, const std::string& Name,
                             const std::set<std::string>& Taken = {});
+
+// Puts right what imports into BaseFolder left when they ended without their
+// destructor (a kill, a power loss): what one placed goes back out, and what
+// it set aside comes back, unless its rows were committed; then its staging
+// folder goes, as does what older versions left in "unzip". Imports still
+// running are left alone, and a staging folder whose journal cannot be read
+// or whose witness cannot be asked stays for the next time. Start-up runs it
+// for every base folder. Never throws.
+void ReconcileImports(const std::string& BaseFolder);
+
+// Tests and tools only: told the name of each step of an import at which a
+// kill leaves something to put right ("begun", "unpacked", "staged",
+// "journal", "renamed", "placed", "committed", "cleaning").
+std::function<void(const char* Step)>& ImportStepHook();

@@ -1,13 +1,16 @@
 // Start-up steps shared by main and the tests.
 #include "app/Startup.h"
 
+#include "app/ApplicationFolder.h"
 #include "app/DataModule.h"
+#include "app/ImportStaging.h"
 #include "app/Login.h"
 #include "app/Main.h"
 #include "app/Message.h"
 #include "app/OneUseForm.h"
 #include "app/Progress.h"
 #include "app/RegistryReset.h"
+#include "app/UserAccount.h"
 #include "platform/os/Shell.h"
 #include "platform/os/SingleInstance.h"
 #include "platform/rtl/DateTime.h"
@@ -15,8 +18,20 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/MessageQueue.h"
 
+#include <filesystem>
+
 bool AnotherCopyRunning() {
     return PostToRunningInstance(ProgramTitle, AnotherCopyMessage);
+}
+
+void ReconcileInterruptedImports() {
+    // The document folders of the three kinds, then every user's folder.
+    for (const char* folder : {"zqjcb/", "yssq/", "yszs/"})
+        ReconcileImports(ApplicationFolder() + folder);
+    std::error_code error, ignored;
+    for (std::filesystem::directory_iterator user(UsersFolder(), error), end; !error && user != end;
+         user.increment(error))
+        if (user->is_directory(ignored)) ReconcileImports(user->path().string());
 }
 
 void CreateProgramWindows() {

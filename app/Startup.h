@@ -1,6 +1,7 @@
 // The start-up sequence's steps, in the order main runs them: the probe for a
-// running copy, the windows and data module that live for the whole process,
-// the login, and on success the main window's user session.
+// running copy, what interrupted imports left put right, the windows and data
+// module that live for the whole process, the login, and on success the main
+// window's user session.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,10 @@ inline constexpr uint32_t AnotherCopyMessage = 0x1400;
 // Posts AnotherCopyMessage to a running copy. True when one took it: this
 // copy must end before it makes any window.
 bool AnotherCopyRunning();
+
+// Puts right what imports interrupted by a kill or a power loss left in the
+// document folders and the users' folders (ReconcileImports). Never throws.
+void ReconcileInterruptedImports();
 
 // Sets the title and creates frmMain (the main form), frmMessage,
 // frmProgress and DM, in that order. DM connects the shared database and

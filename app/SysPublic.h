@@ -51,6 +51,11 @@ void ExportAttachments(const std::string& BaseFolder, const std::string& Key);
 // Deletes the attachment folder with its files, without asking; a file that
 // cannot be deleted is told as "文件I/O错误".
 void DeleteAttachments(const std::string& BaseFolder, const std::string& Key);
+// The next key of the document table TableName (TDM.GetMaxID) for which
+// nothing lies at BaseFolder + key: a folder that outlived its rows (an
+// import cut short, a deletion that failed) never passes to another
+// document. Keys passed over stay drawn. Database errors raise.
+Integer NewDocumentKey(const std::string& BaseFolder, const std::string& TableName);
 // A project application's task book, named by its key: Key + "@科技项目设计书.doc".
 std::string TaskBookFileName(const std::string& Key);
 // The files below Folder, in listing order, that are attachments of Key: all

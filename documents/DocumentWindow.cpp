@@ -190,8 +190,9 @@ void TfrmDocument::BuildMenus(TFormBuilder& Build) {
         ++number;
         for (TMenuItem* menu : {DocumentMenu, PopupMenu1->Items()}) {
             const bool document = menu == DocumentMenu;
-            const std::string name =
-                document ? (midTerm ? "N" + std::to_string(9 + number) : "") : "N" + std::to_string(number);
+            // Appended, not "N" + ...: GCC 12 warns falsely (-Wrestrict) on that in a release build.
+            const std::string name = document ? (midTerm ? std::string("N").append(std::to_string(9 + number)) : "")
+                                              : std::string("N").append(std::to_string(number));
             TMenuItem* item = Build.MenuItem(menu, name, action ? action->Caption() : "-");
             if (action) item->OnClick = [action](TObject*) { action->Execute(); };
         }
@@ -366,7 +367,7 @@ void TfrmDocument::ADODataSet1AfterInsert(TDataSet* DataSet) {
         TField* field = DataSet->Fields()[i];
         if (IsNumeric(field->DataType())) field->SetAsInteger(0);
     }
-    const Integer key = DM->GetMaxID(FLayout.MainTable);
+    const Integer key = SysPublic::NewDocumentKey(BaseFolder(), FLayout.MainTable);
     DataSet->FieldByName(FLayout.KeyColumn)->SetAsInteger(key);
     DataSet->FieldByName("NXMLXID")->SetAsInteger(key);
     for (const char* column : FLayout.DateColumns)

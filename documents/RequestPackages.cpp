@@ -267,7 +267,11 @@ std::string TfrmRequest::ImportApplications(const std::string& Package, const st
     rows.Close();
 
     // Every new id is known before anything is written: unique against the
-    // stored rows, every package id and every id drawn before it.
+    // stored rows, every package id and every id drawn before it. Chosen in
+    // the transaction that stores the rows, so another import into this
+    // user (another process) waits for the commit instead of choosing the
+    // same ids.
+    TTransactionGuard transaction(connection);
     int renumbered = 0;
     std::set<std::string> reserved = packageIds;
     for (TPackagedApplication& application : applications) {
@@ -283,7 +287,9 @@ std::string TfrmRequest::ImportApplications(const std::string& Package, const st
     // file that names no application of the package stays behind.
     for (size_t i = 0; i < applications.size(); ++i) {
         const TPackagedApplication& application = applications[i];
-        const std::string folder = staging.StageFolder(UserFolder + application.NewId);
+        const std::string folder =
+            staging.StageFolder(UserFolder + application.NewId,
+                                {connection->DatabaseFileName(), "KJJHSB", {{"KJJHSBID", application.NewId}}});
         for (const std::string& entry : staging.EntriesOf(application.OldId))
             staging.MoveEntry(entry, folder,
                               entry == application.TaskBookEntry
@@ -296,18 +302,15 @@ std::string TfrmRequest::ImportApplications(const std::string& Package, const st
     copy.SetConnection(connection);
     copy.SetCommandText(CopyRowsByNameSQL(connection, "KJJHSB", "main", TransferAlias, "rowid=:row",
                                           {{"KJJHSBID", ":new"}, {"RWSWJM", ":taskbook"}}));
-    {
-        TTransactionGuard transaction(connection);
-        for (const TPackagedApplication& application : applications) {
-            copy.Parameters()->ParamByName("row")->SetValue(application.RowId);
-            copy.Parameters()->ParamByName("new")->SetValue(IdValue(application.NewId));
-            copy.Parameters()->ParamByName("taskbook")->SetValue(SysPublic::TaskBookFileName(application.NewId));
-            if (copy.Execute() != 1) throw EImportRefused(BrokenPackageText);
-        }
-        staging.Place();
-        transaction.Commit();
-        staging.Keep();
+    for (const TPackagedApplication& application : applications) {
+        copy.Parameters()->ParamByName("row")->SetValue(application.RowId);
+        copy.Parameters()->ParamByName("new")->SetValue(IdValue(application.NewId));
+        copy.Parameters()->ParamByName("taskbook")->SetValue(SysPublic::TaskBookFileName(application.NewId));
+        if (copy.Execute() != 1) throw EImportRefused(BrokenPackageText);
     }
+    staging.Place();
+    transaction.Commit();
+    staging.Keep();
     frmProgress->Gauge->SetProgress(100);
     std::string result = "项目导入成功，共导入 " + IntToStr(Integer(applications.size())) + " 个项目";
     if (renumbered > 0) result += "\r其中 " + IntToStr(renumbered) + " 个项目的编号已被使用，已改用新编号导入";

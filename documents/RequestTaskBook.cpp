@@ -228,7 +228,12 @@ void TfrmRequest::ActionInTaskExecute(TObject*) {
     try {
         TImportStaging staging(ExtractFilePath(folder));
         staging.EnsureFolder(folder);
-        staging.StageCopy(dialog.FileName(), folder + PathDelim + SysPublic::TaskBookFileName(id));
+        // The row names the task book once the update is committed: the
+        // witness that the new file stays.
+        staging.StageCopy(dialog.FileName(), folder + PathDelim + SysPublic::TaskBookFileName(id),
+                          {frmMain->adocon->DatabaseFileName(),
+                           "KJJHSB",
+                           {{"KJJHSBID", id}, {"RWSWJM", SysPublic::TaskBookFileName(id)}}});
         TTransactionGuard transaction(frmMain->adocon);
         TADOCommand update(nullptr);
         update.SetConnection(frmMain->adocon);

@@ -31,6 +31,7 @@ int main() {
     // Two copies started at the same moment: the one that lost the name ends
     // as a second copy would.
     if (!instance.Listen()) return 0;
+    ReconcileInterruptedImports();
     try {
         CreateProgramWindows();
         RegisterRequestWindow(frmMain);

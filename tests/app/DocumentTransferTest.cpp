@@ -311,6 +311,21 @@ TEST_F(DocumentTransferTest, KeysThatCollideWithNewKeysKeepEachDocumentsOwnRows)
                                            ".txt=" + std::to_string(key)});
 }
 
+// A folder that outlived its rows lies where the counter's next key points:
+// no imported document takes it over, and it stays as it was.
+TEST_F(DocumentTransferTest, AnImportedDocumentNeverInheritsAFolderLeftWithoutItsRow) {
+    MakePackage(MidTerm);
+    Installation receiver;
+    receiver.SetCounters(MidTerm, 100);
+    receiver.AddAttachment(MidTerm, "100", "100@旧.txt", "left");
+    EXPECT_EQ(receiver.Import(MidTerm, Package), ImportDone);
+    receiver.ExpectDocuments(MidTerm, {{101, "甲"}, {102, "乙"}});
+    EXPECT_EQ(FolderFiles(receiver.Base(MidTerm) + "100"), std::vector<std::string>{"100@旧.txt=left"});
+    EXPECT_EQ(FolderFiles(receiver.Base(MidTerm) + "101"),
+              (std::vector<std::string>{"101@a\\b.txt=one file", "101@it's.txt=quote", "101@报告.doc=one",
+                                        "101@报告~2.doc=one deep"}));
+}
+
 TEST_F(DocumentTransferTest, ImportingTwiceAddsTwoSetsOfDocuments) {
     MakePackage(AcceptanceApplication);
     Installation receiver;

@@ -1,17 +1,22 @@
 // The import-staging helper on its own: a package unpacked under numbered
 // names whatever its entries are called, files and folders placed by renames
-// that are undone unless kept, and names shortened to what the file system
-// holds.
+// that are undone unless kept, imports at once and what killed ones left,
+// and names shortened to what the file system holds.
 #include "app/ImportStaging.h"
 
 #include "tests/support/FileContents.h"
 #include "tests/support/HandMadeZip.h"
 #include "tests/support/InstallationSnapshot.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/SmallDisk.h"
+#include "tests/support/UndeletableFile.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -63,6 +68,135 @@ TEST_F(ImportStagingTest, UnpacksEveryEntryAndPlacesTheStagedFoldersOnlyForGood)
 TEST_F(ImportStagingTest, FoldersMadeForTheWorkFolderGoWithIt) {
     { TImportStaging staging(Home / "yssq"); }
     EXPECT_FALSE(fs::exists(Home / "yssq"));
+}
+
+// Two imports into one base folder at once, as two processes may run them:
+// neither's start clears the other's unpacked files, and "unzip" goes with
+// the last of them.
+TEST_F(ImportStagingTest, TwoImportsAtOnceKeepToTheirOwnWork) {
+    WriteFileContents(Package, HandMadeZip({{"7@a.doc", "first"}}));
+    const std::string second = Home / "q.zip";
+    WriteFileContents(second, HandMadeZip({{"8@a.doc", "second"}}));
+    auto first = std::make_unique<TImportStaging>(Home.Path());
+    first->Unpack(Package);
+    {
+        TImportStaging other(Home.Path());
+        other.Unpack(second);
+        other.MoveEntry("8@a.doc", other.StageFolder(Home / "8"), "8@a.doc");
+        other.Place();
+        other.Keep();
+    }
+    EXPECT_TRUE(fs::exists(Work));
+    first->MoveEntry("7@a.doc", first->StageFolder(Home / "7"), "7@a.doc");
+    first->Place();
+    first->Keep();
+    first.reset();
+    EXPECT_EQ(ReadFileContents(Home / "7/7@a.doc"), "first");
+    EXPECT_EQ(ReadFileContents(Home / "8/8@a.doc"), "second");
+    EXPECT_FALSE(fs::exists(Work));
+}
+
+// What ended without its destructor (an older version's files right in
+// "unzip", a killed import's folder) goes at the next start or import, but
+// not a folder whose journal cannot be read: what it placed is unknown.
+// What cannot be deleted stays and hinders no import.
+TEST_F(ImportStagingTest, WhatKilledImportsLeftGoesAndWhatCannotGoHindersNothing) {
+    WriteFileContents(Work + "/entries/0", "older version");
+    WriteFileContents(Work + "/import.killed/entries/0", "killed");
+    WriteFileContents(Work + "/import.torn/journal", "corvanta import journal 1\nP\tstaged1\treplaced2\t7\t\t\n");
+    ReconcileImports(Home.Path());
+    EXPECT_FALSE(fs::exists(Work + "/entries"));
+    EXPECT_FALSE(fs::exists(Work + "/import.killed"));
+    EXPECT_TRUE(fs::exists(Work + "/import.torn/journal"));
+    fs::remove_all(Work);
+
+    WriteFileContents(Work + "/entries/0", "stuck");
+    const TUndeletableFile stuck(Work + "/entries/0");
+    if (!stuck.Held()) GTEST_SKIP() << "this file system keeps no file from deletion";
+    WriteFileContents(Package, HandMadeZip({{"7@a.doc", "report"}}));
+    {
+        TImportStaging staging(Home.Path());
+        staging.Unpack(Package);
+        EXPECT_EQ(ReadFileContents(staging.EntryFile("7@a.doc")), "report");
+    }
+    EXPECT_EQ(ReadFileContents(Work + "/entries/0"), "stuck");
+}
+
+// A placement without a witness row (attachments) is final only with Keep's
+// record. Killed before it, the next start takes the copies and the folder
+// made for them out again and brings back the file they replaced; killed
+// after it, they stay.
+TEST_F(ImportStagingTest, WithoutAWitnessAKilledPlacementStaysOnlyOnceKept) {
+    const std::string source = Home / "new.txt";
+    WriteFileContents(source, "new");
+    WriteFileContents(Home / "7/7@a.txt", "old");
+    const TInstallationSnapshot before(Home.Path());
+    for (const bool kept : {false, true}) {
+        SCOPED_TRACE(kept);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            TImportStaging staging(Home.Path());
+            staging.StageCopy(source, Home / "7/7@a.txt");
+            staging.EnsureFolder(Home / "8");
+            staging.StageCopy(source, Home / "8/8@b.txt");
+            staging.Place();
+            if (kept) staging.Keep();
+            _exit(0); // no destructor, as after a kill
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        ReconcileImports(Home.Path());
+        EXPECT_FALSE(fs::exists(Work));
+        if (kept) {
+            EXPECT_EQ(ReadFileContents(Home / "7/7@a.txt"), "new");
+            EXPECT_EQ(ReadFileContents(Home / "8/8@b.txt"), "new");
+        } else {
+            const TInstallationSnapshot after(Home.Path());
+            EXPECT_TRUE(after == before) << after.ChangesSince(before);
+        }
+    }
+}
+
+// A full disk is told as one, never as a damaged package: files that fit by
+// their bytes but not by the blocks they take are refused before anything
+// is written, and a disk that another program fills meanwhile is told too.
+TEST_F(ImportStagingTest, AFullDiskIsToldAsFull) {
+    const TSmallDisk disk(Home / "disk", 1 << 20);
+    if (!disk.Mounted()) GTEST_SKIP() << "no rights to mount a small file system";
+    std::vector<THandMadeEntry> small, large;
+    for (int i = 0; i < 300; ++i)
+        small.push_back({"7@" + std::to_string(i) + ".txt", std::string(2048, 'x')});
+    for (int i = 0; i < 8; ++i)
+        large.push_back({"7@" + std::to_string(i) + ".bin", std::string(64 << 10, 'y')});
+    const struct {
+        const char* What;
+        std::vector<THandMadeEntry> Entries;
+        bool FilledMeanwhile;
+    } cases[] = {
+        {"300 files of 2 KiB on a disk of 4 KiB blocks", small, false},
+        {"a disk filled while the package unpacks", large, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        WriteFileContents(Package, HandMadeZip(c.Entries));
+        {
+            TImportStaging staging(Home / "disk");
+            if (c.FilledMeanwhile)
+                staging.OnUnpacked = [&disk](int Done, int) {
+                    if (Done == 1) disk.Fill();
+                };
+            try {
+                staging.Unpack(Package);
+                ADD_FAILURE() << "unpacked";
+            } catch (const EImportRefused& refusal) {
+                EXPECT_EQ(refusal.Message(), DiskFullText);
+            }
+        }
+        EXPECT_FALSE(fs::exists(Home / "disk/unzip"));
+        fs::remove(Home / "disk/filler");
+    }
 }
 
 TEST_F(ImportStagingTest, NamesTooLongForTheFileSystemAreShortenedAndKeptApart) {

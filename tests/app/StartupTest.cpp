@@ -1,6 +1,6 @@
 // The start-up steps: a second copy ends at the probe while the first runs,
-// a successful login opens the main window's user session, and a cancelled
-// one ends without the main window.
+// what interrupted imports left is cleared, a successful login opens the main
+// window's user session, and a cancelled one ends without the main window.
 #include "app/Startup.h"
 
 #include "app/DataModule.h"
@@ -16,6 +16,7 @@
 #include "tests/app/WhenModal.h"
 #include "tests/platform/os/ScratchHome.h"
 #include "tests/platform/ui/UiTestSupport.h"
+#include "tests/support/FileContents.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +68,18 @@ TEST_F(StartupTest, ASecondCopyEndsAtTheProbeWhileTheFirstRuns) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(first.ProcessMessages(2000), 1);
     EXPECT_EQ(received, std::vector<uint32_t>{AnotherCopyMessage});
+}
+
+// A killed import leaves its staging folder; the next start clears the
+// document folders' and every user's.
+TEST_F(StartupTest, TheStartClearsWhatInterruptedImportsLeft) {
+    for (const char* leftover :
+         {"zqjcb/unzip/import.killed/entries/0", "yszs/unzip/entries/3", "user/abc/unzip/import.killed/staged1/7@a"})
+        WriteFileContents(Program.Path() + leftover, "left");
+    ReconcileInterruptedImports();
+    for (const char* folder : {"zqjcb/unzip", "yszs/unzip", "user/abc/unzip"})
+        EXPECT_FALSE(std::filesystem::exists(Program.Path() + folder)) << folder;
+    EXPECT_TRUE(std::filesystem::exists(Program.Path() + "user/abc/maindata.mdb"));
 }
 
 TEST_F(StartupTest, WindowsAreCreatedInOrderUnderTheProgramTitle) {

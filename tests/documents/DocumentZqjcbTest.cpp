@@ -79,6 +79,18 @@ TEST_F(ZqjcbTest, NewDocumentTakesItsKeyFromTheCounterAndTheCurrentYears) {
     }
 }
 
+// A folder that outlived its rows (an import cut short) is passed over: the
+// new document's attachments start empty.
+TEST_F(ZqjcbTest, ANewDocumentNeverInheritsAFolderLeftWithoutItsRow) {
+    const std::string leftover = Program.Path() + "zqjcb/1/1@旧.txt";
+    std::filesystem::create_directories(Program.Path() + "zqjcb/1");
+    std::ofstream(leftover) << "left";
+    Act(Form->DataSetInsert2);
+    EXPECT_EQ(Field("ZQJCBID"), "2");
+    EXPECT_EQ(Field("NXMLXID"), "2");
+    EXPECT_TRUE(std::filesystem::exists(leftover));
+}
+
 TEST_F(ZqjcbTest, DelayReasonsAreWritableOnlyWhileBehindScheduleAndKeepTheirTicks) {
     FillNew();
     Window()->RadioButton3->SetChecked(true);

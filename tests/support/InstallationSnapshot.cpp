@@ -15,6 +15,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A journal is hot, and rolls its database back, only with its header's magic.
+bool IsColdJournal(const fs::path& File, const std::string& Bytes) {
+    const std::string name = File.filename().string();
+    return name.size() > 8 && name.compare(name.size() - 8, 8, "-journal") == 0 &&
+           Bytes.compare(0, 8, "\xd9\xd5\x05\xf9\x20\xa1\x63\xd7") != 0;
+}
+
 std::string Hash(const std::string& Bytes) {
     uint64_t hash = 14695981039346656037ull;
     for (unsigned char byte : Bytes)
@@ -64,6 +71,7 @@ TInstallationSnapshot::TInstallationSnapshot(const std::string& Folder) {
             continue;
         }
         const std::string bytes = ReadFileContents(entry.path().string());
+        if (IsColdJournal(entry.path(), bytes)) continue;
         FItems[key] = Hash(bytes);
         if (bytes.compare(0, 16, std::string("SQLite format 3\0", 16)) == 0)
             AddTables(entry.path().string(), key, FItems);

@@ -1,6 +1,8 @@
 // What a program folder holds, taken before and after an operation that must
 // leave it as it was: every file's bytes (by hash), every folder, and every
 // table's rows of each database in it, so a difference reads as what changed.
+// A rollback journal that SQLite itself ignores (a transaction killed before
+// it wrote to its database leaves one, until the next write) is no content.
 #pragma once
 
 #include <map>

@@ -8,8 +8,13 @@
 // acceptance application, 3 acceptance certificate), and drives its package
 // menu items: every file dialog gets the given file, every Yes/No question a
 // Yes, and each message box is printed as one line.
+// With DOCPACKAGES_STOP_AT=STEP (a step's name from ImportStaging.h, or its
+// number counted over all steps of the run from 1) an import stops there: it
+// prints "stopped at NAME" and goes on when a line arrives on its input, so
+// a test can kill it at that moment or let two imports meet.
 #include "app/ApplicationFolder.h"
 #include "app/DataModule.h"
+#include "app/ImportStaging.h"
 #include "app/Main.h"
 #include "app/Startup.h"
 #include "documents/DocumentWindow.h"
@@ -193,6 +198,18 @@ bool TransferDocuments(bool Exporting, const std::string& Kind, const std::strin
     return record.Showed(Exporting ? "项目导出成功" : "项目导入成功");
 }
 
+void StopAtImportStep(const std::string& Wanted) {
+    ImportStepHook() = [Wanted, count = 0](const char* Step) mutable {
+        const std::string number = std::to_string(++count);
+        if (Wanted != Step && Wanted != number) return;
+        std::printf("stopped at %s\n", Step);
+        std::fflush(stdout);
+        // On at a line, or at the end of the input.
+        for (int c = std::getchar(); c != EOF && c != '\n'; c = std::getchar()) {
+        }
+    };
+}
+
 int Finish(bool Ok) {
     std::puts(Ok ? "result=ok" : "result=failed");
     return Ok ? 0 : 1;
@@ -246,7 +263,7 @@ std::string MakeBenchUser(const std::string& User) {
     columns.SQL()->SetText("select name from pragma_table_info('KJJHSB') where name<>'KJJHSBID'");
     std::string assignments;
     for (columns.Open(); !columns.Eof(); columns.Next())
-        assignments += (assignments.empty() ? "" : ",") + columns.Fields()[0]->AsString() + "='1'";
+        assignments.append(assignments.empty() ? "" : ",").append(columns.Fields()[0]->AsString()).append("='1'");
     connection.Execute("update KJJHSB set " + assignments);
     connection.Execute("update KJJHSB set SBNF='2026', ZNDM='', JHLBDM='01', JSLYDM='A01', XKLYDM='', "
                        "XMMC='基准项目' || KJJHSBID, RWSWJM=KJJHSBID || '@科技项目设计书.doc'");
@@ -274,7 +291,7 @@ int RunBenchmark() {
     CloseSession();
     std::string folders;
     for (int i = 1; i <= BenchApplications; ++i)
-        folders += " " + std::to_string(2026010000 + i);
+        folders.append(" ").append(std::to_string(2026010000 + i));
     const std::string zipCommand = "cd '" + folder + "' && zip -r -q -6 bench-zip.zip" + folders + " temp/iodata.mdb";
     int zipStatus = 0;
     const double zipSeconds = SecondsOf([&] { zipStatus = std::system(zipCommand.c_str()); });
@@ -301,6 +318,7 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     setenv("CORVANTA_PROGRAM_DIR", ExpandFileName(argv[2]).c_str(), 1);
     if (command == "bench-applications") return RunBenchmark();
+    if (const char* step = std::getenv("DOCPACKAGES_STOP_AT")) StopAtImportStep(step);
     const bool exporting = command.starts_with("export-");
     try {
         return Finish(applications ? TransferApplications(exporting, argv[3], argv[4])

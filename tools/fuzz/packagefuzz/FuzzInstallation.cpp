@@ -45,8 +45,13 @@ void Append(std::string& Print, const fs::path& Path) {
         Print += Path.string() + "\n" + Contents(Path) + "\n";
         return;
     }
-    for (const auto& entry : fs::recursive_directory_iterator(Path))
-        Print += entry.path().string() + (entry.is_directory() ? "/\n" : "\n" + Contents(entry.path()) + "\n");
+    for (const auto& entry : fs::recursive_directory_iterator(Path)) {
+        Print.append(entry.path().string());
+        if (entry.is_directory())
+            Print.append("/\n");
+        else
+            Print.append("\n").append(Contents(entry.path())).append("\n");
+    }
 }
 
 // The first text of Table that no editor could have saved, as "T.C: why";
@@ -104,6 +109,13 @@ TFuzzInstallation::TFuzzInstallation() {
     frmMain->Show();
     frmMain->ActionRequest->Execute();
     Application->ProcessMessages();
+}
+
+TFuzzInstallation::~TFuzzInstallation() {
+    // The windows and their connections stay open to the end; on Linux their
+    // files go all the same.
+    std::error_code error;
+    fs::remove_all(FFolder, error);
 }
 
 std::string TFuzzInstallation::Fingerprint() const {

@@ -1,11 +1,12 @@
 // The installation a package fuzz target imports into, made once per
-// process: a scratch copy of the program folder the build laid out, a
-// registered user logged in, the program's windows headless, and every
-// dialog answered with the package. Each input is imported through the
-// program's own menu actions; a refused import that changed the user's
-// folders or databases aborts the run (a finding), as does an accepted one
-// that stored a text no editor could have saved; an accepted one is then
-// cleared away again so that the next input meets the same installation.
+// process and removed at its end: a scratch copy of the program folder the
+// build laid out, a registered user logged in, the program's windows
+// headless, and every dialog answered with the package. Each input is
+// imported through the program's own menu actions; a refused import that
+// changed the user's folders or databases aborts the run (a finding), as does
+// an accepted one that stored a text no editor could have saved; an accepted
+// one is then cleared away again so that the next input meets the same
+// installation.
 #pragma once
 
 #include <cstddef>
@@ -16,6 +17,10 @@
 class TFuzzInstallation {
 public:
     static TFuzzInstallation& Get();
+    // At the process's end: the scratch folder goes with it.
+    ~TFuzzInstallation();
+    TFuzzInstallation(const TFuzzInstallation&) = delete;
+    TFuzzInstallation& operator=(const TFuzzInstallation&) = delete;
 
     const std::string& ProgramFolder() const { return FFolder; }
     const std::string& UserFolder() const { return FUserFolder; }
