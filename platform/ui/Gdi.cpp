@@ -369,19 +369,34 @@ void PaintMaskWithBrush(HDC dc, const QImage& mask, QPoint at, HBRUSH brush, int
 }
 
 void FillWithColor(HDC dc, const QRegion& area, COLORREF color) {
-    QImage* image = SurfaceOf(dc);
-    if (!image) return;
-    if (image->format() != QImage::Format_RGB32) {
-        ForEachPixel(dc, area, [color](QImage& surface, int x, int y) { WritePixel(surface, x, y, color); });
-        return;
-    }
-    // Whole rows at a time: window-sized fills are common.
-    const QPoint offset = SurfaceOffset(dc);
+    SolidFill fill(dc);
+    for (const QRect& r : area)
+        fill.Device(r, color);
+}
+
+SolidFill::SolidFill(HDC dc) : dc_(dc), image_(SurfaceOf(dc)) {
+    if (!image_) return;
+    offset_ = SurfaceOffset(dc);
+    clip_ = EffectiveClip(dc);
+}
+
+void SolidFill::Device(const QRect& area, COLORREF color) {
+    if (!image_ || area.isEmpty()) return;
+    const bool direct = image_->format() == QImage::Format_RGB32;
     const QRgb value = QRgbOf(color);
-    for (const QRect& r : area& EffectiveClip(dc))
-        for (int y = r.top(); y <= r.bottom(); ++y)
-            std::fill_n(reinterpret_cast<QRgb*>(image->scanLine(y + offset.y())) + r.left() + offset.x(), r.width(),
-                        value);
+    for (const QRect& clip : clip_) {
+        const QRect r = (area & clip).translated(offset_);
+        if (r.isEmpty()) continue;
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            if (!direct) {
+                for (int x = r.left(); x <= r.right(); ++x)
+                    WritePixel(*image_, x, y, color);
+                continue;
+            }
+            // Whole rows at a time: window-sized fills are common.
+            std::fill_n(reinterpret_cast<QRgb*>(image_->scanLine(y)) + r.left(), r.width(), value);
+        }
+    }
 }
 
 void PaintMaskWithColor(HDC dc, const QImage& mask, QPoint at, COLORREF color, int rop2) {
