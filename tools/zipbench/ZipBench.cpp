@@ -349,7 +349,8 @@ void BenchArchive(const fs::path& scratch, const std::vector<fs::path>& files, c
 } // namespace
 
 int main(int argc, char** argv) {
-    const fs::path scratch = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "zipbench";
+    // Absolute: the peers' commands change into the folders they pack.
+    const fs::path scratch = fs::absolute(argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "zipbench");
     fs::create_directories(scratch);
 
     std::vector<std::pair<std::string, TBytes>> corpora;
