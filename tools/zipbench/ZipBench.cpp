@@ -59,8 +59,17 @@ int Run(const std::string& command) {
     return std::system(command.c_str());
 }
 
+// A shell word holding the path whole, single quotes and all.
 std::string Quote(const fs::path& path) {
-    return "'" + path.string() + "'";
+    std::string quoted(1, '\'');
+    for (const char c : path.string()) {
+        if (c == '\'')
+            quoted += "'\\''";
+        else
+            quoted += c;
+    }
+    quoted += '\'';
+    return quoted;
 }
 
 // Regular files below the folders, in name order, whose names pass the filter, until size bytes.
