@@ -290,8 +290,8 @@ void BenchPerEntry(const fs::path& scratch) {
     fs::create_directories(folder);
     for (int i = 0; i < Entries; ++i) {
         const std::string text = "entry " + std::to_string(i) + " of the per-entry archive\n";
-        WriteFile(folder / ("f" + std::to_string(i) + ".txt"), reinterpret_cast<const uint8_t*>(text.data()),
-                  text.size());
+        const std::string name = std::to_string(i) + ".txt";
+        WriteFile(folder / ("f" + name), reinterpret_cast<const uint8_t*>(text.data()), text.size());
     }
     const fs::path archive = scratch / "perentry.zip", oursOut = scratch / "perentry-ours",
                    theirsOut = scratch / "perentry-unzip";
