@@ -384,6 +384,9 @@ void SolidFill::Device(const QRect& area, COLORREF color) {
     if (!image_ || area.isEmpty()) return;
     const bool direct = image_->format() == QImage::Format_RGB32;
     const QRgb value = QRgbOf(color);
+    // The image is asked for its bits once, not for every row.
+    uchar* const bits = image_->bits();
+    const qsizetype stride = image_->bytesPerLine();
     for (const QRect& clip : clip_) {
         const QRect r = (area & clip).translated(offset_);
         if (r.isEmpty()) continue;
@@ -394,7 +397,7 @@ void SolidFill::Device(const QRect& area, COLORREF color) {
                 continue;
             }
             // Whole rows at a time: window-sized fills are common.
-            std::fill_n(reinterpret_cast<QRgb*>(image_->scanLine(y)) + r.left(), r.width(), value);
+            std::fill_n(reinterpret_cast<QRgb*>(bits + y * stride) + r.left(), r.width(), value);
         }
     }
 }
@@ -402,10 +405,13 @@ void SolidFill::Device(const QRect& area, COLORREF color) {
 void PaintMaskWithColor(HDC dc, const QImage& mask, QPoint at, COLORREF color, int rop2) {
     QImage* surface = SurfaceOf(dc);
     if (surface && rop2 == R2_COPYPEN && surface->format() == QImage::Format_RGB32) {
-        // Every text call ends here: plain stores, no raster op or palette per pixel.
+        // Every text call ends here: plain stores, no raster op or palette
+        // per pixel, and the image's bits asked for once.
         const QRgb value = QRgbOf(color);
-        ForEachMaskRow(dc, mask, at, [value](QImage& image, const QRgb* pixels, int x, int y, int count) {
-            StoreWhereSet(reinterpret_cast<QRgb*>(image.scanLine(y)) + x, pixels, count, value);
+        uchar* const bits = surface->bits();
+        const qsizetype stride = surface->bytesPerLine();
+        ForEachMaskRow(dc, mask, at, [&](QImage&, const QRgb* pixels, int x, int y, int count) {
+            StoreWhereSet(reinterpret_cast<QRgb*>(bits + y * stride) + x, pixels, count, value);
         });
         return;
     }
