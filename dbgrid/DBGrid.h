@@ -410,7 +410,7 @@ private:
     // stored in the node.
     std::string NodeBookmark(const TcvTreeListNode* Node) const;
     // The selection list's entries from Bookmarks, in their order.
-    void SetSelectedBookmarks(const std::vector<std::string>& Bookmarks);
+    void SetSelectedBookmarks(std::vector<std::string> Bookmarks);
     // The bookmarks from the earlier record of A and B to the later one,
     // walked over the dataset.
     std::vector<std::string> RecordsBetween(const std::string& A, const std::string& B);

@@ -7,6 +7,7 @@
 #include "platform/rtl/StringList.h"
 
 #include <algorithm>
+#include <utility>
 
 // Hooks -------------------------------------------------------------------------
 
@@ -132,14 +133,12 @@ void TCustomcvDBGrid::SetSelectionAnchor(TcvTreeListNode* Node) {
 
 // Ranges --------------------------------------------------------------------------
 
-void TCustomcvDBGrid::SetSelectedBookmarks(const std::vector<std::string>& Bookmarks) {
+void TCustomcvDBGrid::SetSelectedBookmarks(std::vector<std::string> Bookmarks) {
     TStringList& list = SelectedList();
     list.BeginUpdate();
     const TScopeGuard updated([&list] { list.EndUpdate(); });
     list.Clear();
-    list.SetCapacity(int(Bookmarks.size()));
-    for (const std::string& bookmark : Bookmarks)
-        list.AddObject(bookmark, nullptr);
+    list.AddStrings(std::move(Bookmarks));
 }
 
 std::vector<std::string> TCustomcvDBGrid::RecordsBetween(const std::string& A, const std::string& B) {
@@ -193,7 +192,7 @@ void TCustomcvDBGrid::SelectRecordRange(bool Backwards, int Count) {
             data->MoveBy(Backwards ? -Count : Count);
             range = RecordsBetween(anchor, data->Bookmark());
         }
-        SetSelectedBookmarks(range);
+        SetSelectedBookmarks(std::move(range));
         data->GotoBookmark(current);
     }
     // Moved with the controls listening, the rows scroll as far as a page

@@ -404,8 +404,8 @@ public:
     // Band widths: the shown width (auto-width shares out the available
     // area), the least a band may be and the width its columns ask for.
     int GetBandWidth(int Band) const;
-    int GetBandMinimumWidth(int Band) const;
-    int GetBandNaturalWidth(int Band) const;
+    virtual int GetBandMinimumWidth(int Band) const;
+    virtual int GetBandNaturalWidth(int Band) const;
     int GetTotalBandsWidth() const;
     // The total width less the fixed bands (and the group indent with a
     // fixed left band).
@@ -1095,6 +1095,8 @@ protected:
     virtual void AdjustHeaderPanelRowCount() {}
     // The control's caches of its band layout and column widths.
     virtual void ClearLayoutCache() {}
+    // A band's natural width for its minimum, measured afresh.
+    int NaturalBandWidth(int Band, int Minimum) const;
     virtual void RefreshLayoutCache() {}
     virtual void RefreshVisibleColumnCache() {}
     // Orders one list of nodes by the sort keys.

@@ -12,6 +12,7 @@
 #include "platform/ui/Painting.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -303,6 +304,7 @@ void TCustomcvTreeListControl::ClearCache() {
 
 void TCustomcvTreeListControl::ClearLayoutCache() {
     FDisplayWidths.clear();
+    FBandWidths.clear();
 }
 
 void TCustomcvTreeListControl::RefreshLayoutCache() {
@@ -344,6 +346,31 @@ int TCustomcvTreeListControl::GetColumnDisplayWidth(int Column) const {
         const_cast<TCustomcvTreeListControl*>(this)->RefreshVisibleColumnCache();
     if (Column >= 0 && Column < int(FDisplayWidths.size())) return FDisplayWidths[size_t(Column)];
     return TCustomcvTreeList::GetColumnDisplayWidth(Column);
+}
+
+const TCustomcvTreeListControl::TBandWidths* TCustomcvTreeListControl::KeptBandWidths(int Band) const {
+    // Inside an update the columns change without a word: nothing is kept.
+    if (FBandWidths.empty() && !IsUpdating()) {
+        const int count = GetBandCount();
+        std::vector<TBandWidths> widths;
+        widths.reserve(size_t(count));
+        for (int band = 0; band < count; ++band) {
+            const int minimum = TCustomcvTreeList::GetBandMinimumWidth(band);
+            widths.push_back({minimum, NaturalBandWidth(band, minimum)});
+        }
+        FBandWidths = std::move(widths);
+    }
+    return Band >= 0 && Band < int(FBandWidths.size()) ? &FBandWidths[size_t(Band)] : nullptr;
+}
+
+int TCustomcvTreeListControl::GetBandMinimumWidth(int Band) const {
+    const TBandWidths* kept = KeptBandWidths(Band);
+    return kept ? kept->Minimum : TCustomcvTreeList::GetBandMinimumWidth(Band);
+}
+
+int TCustomcvTreeListControl::GetBandNaturalWidth(int Band) const {
+    const TBandWidths* kept = KeptBandWidths(Band);
+    return kept ? kept->Natural : TCustomcvTreeList::GetBandNaturalWidth(Band);
 }
 
 // Band answers ----------------------------------------------------------------------------

@@ -166,6 +166,10 @@ public:
     int GetColumnMinWidth(int Column) const override;
     bool CanColumnSizing(int Column) const override;
     int GetColumnDisplayWidth(int Column) const override;
+    // Kept with the layout cache: the horizontal scroll bar asks for them
+    // on every record change.
+    int GetBandMinimumWidth(int Band) const override;
+    int GetBandNaturalWidth(int Band) const override;
     int GetColumnHeaderMaxLineCount(int Column) const override;
     int GetColumnBandIndex(int Column) const override;
     int GetColumnRowIndex(int Column) const override;
@@ -433,6 +437,13 @@ private:
 
     TcvTreeListBand* VisibleBand(int Band) const;
     void EnsureLayoutCache() const;
+    struct TBandWidths {
+        int Minimum = 0;
+        int Natural = 0;
+    };
+    // The shown band's kept widths, measured on the first question outside
+    // an update; nullptr while they are not kept.
+    const TBandWidths* KeptBandWidths(int Band) const;
     // Rows in use by the shown columns of a band (collection index).
     std::vector<bool> BandRowsInUse(int Band) const;
     void RemoveEmptyRows();
@@ -480,4 +491,5 @@ private:
     mutable std::vector<int> FVisibleIndexByBand;
     mutable std::vector<std::vector<std::vector<int>>> FBandRowColumns; // [shown band][row]: columns in order
     mutable std::vector<int> FDisplayWidths;                            // by column; 0 when not shown
+    mutable std::vector<TBandWidths> FBandWidths;                       // by shown band
 };

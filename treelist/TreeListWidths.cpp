@@ -35,11 +35,15 @@ int TCustomcvTreeList::GetBandMinimumWidth(int Band) const {
 }
 
 int TCustomcvTreeList::GetBandNaturalWidth(int Band) const {
+    return NaturalBandWidth(Band, GetBandMinimumWidth(Band));
+}
+
+int TCustomcvTreeList::NaturalBandWidth(int Band, int Minimum) const {
     int width = 0;
     if (FOptionsEx & tloex_ColumnEdgeSizesBand)
         width = WidestBandRow(*this, Band, [this](int column) { return GetColumnWidth(column); });
     if (width == 0) width = GetVisibleBandWidth(Band);
-    return std::max(width, GetBandMinimumWidth(Band));
+    return std::max(width, Minimum);
 }
 
 int TCustomcvTreeList::GetTotalBandsWidth() const {

@@ -4,6 +4,7 @@
 #include "platform/rtl/StringList.h"
 
 #include <numeric>
+#include <utility>
 
 #include "platform/rtl/Streams.h"
 
@@ -319,6 +320,21 @@ void TStringList::Insert(int Index, const std::string& S) {
 void TStringList::InsertItem(int Index, const std::string& S, TObject* AObject) {
     Changing();
     FList.insert(FList.begin() + Index, TStringItem{S, AObject});
+    Changed();
+}
+
+void TStringList::AddStrings(std::vector<std::string> Lines) {
+    if (Lines.empty()) return;
+    if (FSorted) {
+        TUpdateGuard<TStrings> guard(this);
+        for (const std::string& line : Lines)
+            Add(line);
+        return;
+    }
+    Changing();
+    FList.reserve(FList.size() + Lines.size());
+    for (std::string& line : Lines)
+        FList.push_back(TStringItem{std::move(line), nullptr});
     Changed();
 }
 

@@ -121,6 +121,10 @@ public:
     int Add(const std::string& S) override;
     int AddObject(const std::string& S, TObject* AObject) override;
     void Insert(int Index, const std::string& S) override;
+    using TStrings::AddStrings;
+    // Appends the lines (objects nil) in one step: one change notification,
+    // the list grown once. A sorted list adds them one by one as Add does.
+    void AddStrings(std::vector<std::string> Lines);
     void Delete(int Index) override;
     void Clear() override;
     void Exchange(int Index1, int Index2) override;

@@ -369,28 +369,49 @@ void PaintMaskWithBrush(HDC dc, const QImage& mask, QPoint at, HBRUSH brush, int
 }
 
 void FillWithColor(HDC dc, const QRegion& area, COLORREF color) {
-    QImage* image = SurfaceOf(dc);
-    if (!image) return;
-    if (image->format() != QImage::Format_RGB32) {
-        ForEachPixel(dc, area, [color](QImage& surface, int x, int y) { WritePixel(surface, x, y, color); });
-        return;
-    }
-    // Whole rows at a time: window-sized fills are common.
-    const QPoint offset = SurfaceOffset(dc);
+    SolidFill fill(dc);
+    for (const QRect& r : area)
+        fill.Device(r, color);
+}
+
+SolidFill::SolidFill(HDC dc) : dc_(dc), image_(SurfaceOf(dc)) {
+    if (!image_) return;
+    offset_ = SurfaceOffset(dc);
+    clip_ = EffectiveClip(dc);
+}
+
+void SolidFill::Device(const QRect& area, COLORREF color) {
+    if (!image_ || area.isEmpty()) return;
+    const bool direct = image_->format() == QImage::Format_RGB32;
     const QRgb value = QRgbOf(color);
-    for (const QRect& r : area& EffectiveClip(dc))
-        for (int y = r.top(); y <= r.bottom(); ++y)
-            std::fill_n(reinterpret_cast<QRgb*>(image->scanLine(y + offset.y())) + r.left() + offset.x(), r.width(),
-                        value);
+    // The image is asked for its bits once, not for every row.
+    uchar* const bits = image_->bits();
+    const qsizetype stride = image_->bytesPerLine();
+    for (const QRect& clip : clip_) {
+        const QRect r = (area & clip).translated(offset_);
+        if (r.isEmpty()) continue;
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            if (!direct) {
+                for (int x = r.left(); x <= r.right(); ++x)
+                    WritePixel(*image_, x, y, color);
+                continue;
+            }
+            // Whole rows at a time: window-sized fills are common.
+            std::fill_n(reinterpret_cast<QRgb*>(bits + y * stride) + r.left(), r.width(), value);
+        }
+    }
 }
 
 void PaintMaskWithColor(HDC dc, const QImage& mask, QPoint at, COLORREF color, int rop2) {
     QImage* surface = SurfaceOf(dc);
     if (surface && rop2 == R2_COPYPEN && surface->format() == QImage::Format_RGB32) {
-        // Every text call ends here: plain stores, no raster op or palette per pixel.
+        // Every text call ends here: plain stores, no raster op or palette
+        // per pixel, and the image's bits asked for once.
         const QRgb value = QRgbOf(color);
-        ForEachMaskRow(dc, mask, at, [value](QImage& image, const QRgb* pixels, int x, int y, int count) {
-            StoreWhereSet(reinterpret_cast<QRgb*>(image.scanLine(y)) + x, pixels, count, value);
+        uchar* const bits = surface->bits();
+        const qsizetype stride = surface->bytesPerLine();
+        ForEachMaskRow(dc, mask, at, [&](QImage&, const QRgb* pixels, int x, int y, int count) {
+            StoreWhereSet(reinterpret_cast<QRgb*>(bits + y * stride) + x, pixels, count, value);
         });
         return;
     }

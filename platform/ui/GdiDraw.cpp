@@ -8,6 +8,7 @@
 #include <QPainterPath>
 
 #include <cmath>
+#include <vector>
 
 using namespace platform_ui;
 using Kind = PlatformGdiObject::Kind;
@@ -415,23 +416,48 @@ BOOL StretchBlt(HDC dc, int x, int y, int width, int height, HDC source, int sou
     const COLORREF text = dc->state.textColor, back = dc->state.bkColor;
     BrushSampler sampler(dc, dc->state.brush);
     const bool usesPattern = ((code >> 4) ^ code) & 0x0F;
+    QImage* image = SurfaceOf(dc);
+    if (!image) return 1;
     const QPoint offset = SurfaceOffset(dc);
-    ForEachPixel(dc, QRegion(target), [&](QImage& image, int ix, int iy) {
-        const int dx = ix - offset.x(), dy = iy - offset.y();
-        const double tx = (dx - d0.x() + 0.5) / width, ty = (dy - d0.y() + 0.5) / height;
-        const int sx = static_cast<int>(std::floor(s0.x() + tx * sourceWidth)) + sourceOffset.x() - copiedAt.x();
-        const int sy = static_cast<int>(std::floor(s0.y() + ty * sourceHeight)) + sourceOffset.y() - copiedAt.y();
-        if (sx < 0 || sy < 0 || sx >= from.width() || sy >= from.height()) return;
-        COLORREF s = ReadPixel(from, sx, sy);
-        // Monochrome to colour: 0 takes the text colour, 1 the background colour;
-        // colour to monochrome: the source's background colour becomes 1, all else 0.
-        if (sourceMono && !destMono)
-            s = (s & 0xFFFFFF) ? back : text;
-        else if (!sourceMono && destMono)
-            s = (s & 0xFFFFFF) == sourceBack ? 0xFFFFFF : 0;
-        COLORREF p = 0;
-        if (usesPattern && !sampler.At(dx, dy, p)) p = 0;
-        WritePixel(image, ix, iy, ApplyRop3(code, p, s, ReadPixel(image, ix, iy)));
-    });
+    // Every row maps its columns alike: the source column of each target
+    // column is worked out once, and rows are stretched whole.
+    std::vector<int> sourceColumns(static_cast<size_t>(target.width()));
+    for (int dx = target.left(); dx <= target.right(); ++dx) {
+        const double tx = (dx - d0.x() + 0.5) / width;
+        sourceColumns[static_cast<size_t>(dx - target.left())] =
+            static_cast<int>(std::floor(s0.x() + tx * sourceWidth)) + sourceOffset.x() - copiedAt.x();
+    }
+    const bool plainCopy =
+        code == RopIndex(SRCCOPY) && from.format() == QImage::Format_RGB32 && image->format() == QImage::Format_RGB32;
+    for (const QRect& r : QRegion(target) & EffectiveClip(dc))
+        for (int dy = r.top(); dy <= r.bottom(); ++dy) {
+            const double ty = (dy - d0.y() + 0.5) / height;
+            const int sy = static_cast<int>(std::floor(s0.y() + ty * sourceHeight)) + sourceOffset.y() - copiedAt.y();
+            if (sy < 0 || sy >= from.height()) continue;
+            const int iy = dy + offset.y();
+            const int* columns = sourceColumns.data() + (r.left() - target.left());
+            if (plainCopy) {
+                const auto* in = reinterpret_cast<const QRgb*>(from.constScanLine(sy));
+                auto* out = reinterpret_cast<QRgb*>(image->scanLine(iy)) + r.left() + offset.x();
+                for (int i = 0; i < r.width(); ++i)
+                    if (columns[i] >= 0 && columns[i] < from.width()) out[i] = in[columns[i]] | 0xFF000000u;
+                continue;
+            }
+            for (int i = 0; i < r.width(); ++i) {
+                const int sx = columns[i];
+                if (sx < 0 || sx >= from.width()) continue;
+                COLORREF s = ReadPixel(from, sx, sy);
+                // Monochrome to colour: 0 takes the text colour, 1 the background colour;
+                // colour to monochrome: the source's background colour becomes 1, all else 0.
+                if (sourceMono && !destMono)
+                    s = (s & 0xFFFFFF) ? back : text;
+                else if (!sourceMono && destMono)
+                    s = (s & 0xFFFFFF) == sourceBack ? 0xFFFFFF : 0;
+                const int dx = r.left() + i, ix = dx + offset.x();
+                COLORREF p = 0;
+                if (usesPattern && !sampler.At(dx, dy, p)) p = 0;
+                WritePixel(*image, ix, iy, ApplyRop3(code, p, s, ReadPixel(*image, ix, iy)));
+            }
+        }
     return 1;
 }

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <unordered_map>
+#include <vector>
 
 using namespace platform_ui;
 using Kind = PlatformGdiObject::Kind;
@@ -323,12 +325,135 @@ PrefixResult StripPrefix(const QString& text, bool showUnderline) {
     return r;
 }
 
+// Measures that painting asks for again and again (every paint of a cell
+// measures its text, a wrapped text at every break), kept per font, text,
+// width and format. A full cache starts again.
+template <class Value> class MeasureCache {
+public:
+    template <class Measure>
+    const Value& Get(const QFont& font, const QString& text, int width, UINT format, Measure measure) {
+        Key key{font, text, width, format};
+        if (auto found = kept_.find(key); found != kept_.end()) return found->second;
+        if (kept_.size() >= Capacity) kept_.clear();
+        return kept_.emplace(std::move(key), measure()).first->second;
+    }
+
+private:
+    static constexpr size_t Capacity = 4096;
+    struct Key {
+        QFont font;
+        QString text;
+        int width;
+        UINT format;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const {
+            return qHash(k.text, qHash(k.font)) ^ (size_t(unsigned(k.width)) * 0x9E3779B97F4A7C15u) ^ k.format;
+        }
+    };
+    std::unordered_map<Key, Value, KeyHash> kept_;
+};
+
+struct TextLine {
+    QString text;
+    int underline = -1; // the prefixed character's index, or -1
+    int width = 0;
+};
+
+// The DrawText flags that shape the lines; the others only place them.
+constexpr UINT LayoutFlags = DT_SINGLELINE | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX | DT_HIDEPREFIX |
+                             DT_PATH_ELLIPSIS | DT_END_ELLIPSIS | DT_WORD_ELLIPSIS;
+
+// Never freed, like the Qt application their fonts need.
+MeasureCache<std::vector<TextLine>>& TheTextLayouts() {
+    static auto* layouts = new MeasureCache<std::vector<TextLine>>;
+    return *layouts;
+}
+
+MeasureCache<int>& TheTextAdvances() {
+    static auto* advances = new MeasureCache<int>;
+    return *advances;
+}
+
+int TextAdvance(const QFont& font, const QFontMetrics& m, const QString& text) {
+    return TheTextAdvances().Get(font, text, 0, 0, [&] { return m.horizontalAdvance(text); });
+}
+
+// DrawText's lines of a text for the layout flags: paragraphs, tabs, wrapping
+// at boxWidth and shortening, each line with its prefixed character and width.
+std::vector<TextLine> LayOutLines(const QString& source, const QFontMetrics& m, UINT format, int boxWidth) {
+    const bool single = format & DT_SINGLELINE;
+    PrefixResult prefixed{source, -1};
+    if (!(format & DT_NOPREFIX)) prefixed = StripPrefix(source, !(format & DT_HIDEPREFIX));
+
+    // Split into paragraphs, keeping track of where the underlined character lands.
+    QStringList paragraphs;
+    std::vector<int> paragraphStart;
+    if (!prefixed.text.contains('\r') && !prefixed.text.contains('\n')) {
+        paragraphs << prefixed.text; // the common case, without copying character by character
+        paragraphStart.push_back(0);
+    } else {
+        QString current;
+        int start = 0;
+        const QString& t = prefixed.text;
+        for (int i = 0; i < t.size(); ++i) {
+            const QChar c = t[i];
+            if (c == '\r' || c == '\n') {
+                if (single) continue;
+                paragraphs << current;
+                paragraphStart.push_back(start);
+                current.clear();
+                if (c == '\r' && i + 1 < t.size() && t[i + 1] == '\n') ++i;
+                start = i + 1;
+                continue;
+            }
+            current += c;
+        }
+        paragraphs << current;
+        paragraphStart.push_back(start);
+    }
+
+    std::vector<TextLine> lines;
+    for (int p = 0; p < paragraphs.size(); ++p) {
+        QString paragraph = (format & DT_EXPANDTABS) ? ExpandTabs(paragraphs[p], m) : paragraphs[p];
+        int underline = -1;
+        if (prefixed.underline >= paragraphStart[static_cast<size_t>(p)] &&
+            prefixed.underline < paragraphStart[static_cast<size_t>(p)] + paragraphs[p].size() &&
+            !paragraphs[p].contains('\t'))
+            underline = prefixed.underline - paragraphStart[static_cast<size_t>(p)];
+        if ((format & DT_WORDBREAK) && !single) {
+            int consumed = 0;
+            for (const QString& piece : WrapLine(paragraph, m, boxWidth)) {
+                const int at = static_cast<int>(paragraph.indexOf(piece, consumed));
+                TextLine line{piece, -1};
+                if (underline >= at && underline < at + piece.size()) line.underline = underline - at;
+                consumed = at + static_cast<int>(piece.size());
+                lines.push_back(line);
+            }
+        } else {
+            lines.push_back({paragraph, underline});
+        }
+    }
+    for (TextLine& line : lines) {
+        const QString before = line.text;
+        if (format & DT_PATH_ELLIPSIS)
+            line.text = PathEllipsis(line.text, m, boxWidth);
+        else if (format & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS))
+            line.text = EndEllipsis(line.text, m, boxWidth);
+        if (line.text != before && line.underline >= line.text.size() - Ellipsis.size()) line.underline = -1;
+        line.width = m.horizontalAdvance(line.text);
+    }
+    return lines;
+}
+
 } // namespace
 
 BOOL GetTextExtentPoint32(HDC dc, const char* text, int count, SIZE* size) {
     if (!IsLiveDC(dc) || !size) return 0;
-    const QFontMetrics m(FontOfDC(dc));
-    size->cx = m.horizontalAdvance(ToQString(text, count));
+    const QFont font = FontOfDC(dc);
+    const QFontMetrics m(font);
+    size->cx = TextAdvance(font, m, ToQString(text, count));
     size->cy = CellHeight(m);
     return 1;
 }
@@ -370,7 +495,7 @@ BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, const char
         for (int i = 0; i < s.size(); ++i)
             width += dx[i];
     } else if ((align & TA_RIGHT) || fillsBox) {
-        width = m.horizontalAdvance(s);
+        width = TextAdvance(font, m, s);
     }
     if ((align & TA_CENTER) == TA_CENTER)
         x -= width / 2;
@@ -415,7 +540,7 @@ int DrawText(HDC dc, const char* text, int count, RECT* rect, UINT format) {
     const QFontMetrics m(font);
     const int lineHeight = CellHeight(m) + ((format & DT_EXTERNALLEADING) ? ExternalLeading(m) : 0);
     const bool single = format & DT_SINGLELINE;
-    QString source = ToQString(text, count);
+    const QString source = ToQString(text, count);
     if (source.isEmpty()) {
         if (format & DT_CALCRECT) {
             rect->Right = rect->Left;
@@ -424,76 +549,19 @@ int DrawText(HDC dc, const char* text, int count, RECT* rect, UINT format) {
         return single ? lineHeight : 0;
     }
 
-    PrefixResult prefixed{source, -1};
-    if (!(format & DT_NOPREFIX)) prefixed = StripPrefix(source, !(format & DT_HIDEPREFIX));
-
-    // Split into paragraphs, keeping track of where the underlined character lands.
-    QStringList paragraphs;
-    std::vector<int> paragraphStart;
-    if (!prefixed.text.contains('\r') && !prefixed.text.contains('\n')) {
-        paragraphs << prefixed.text; // the common case, without copying character by character
-        paragraphStart.push_back(0);
-    } else {
-        QString current;
-        int start = 0;
-        const QString& t = prefixed.text;
-        for (int i = 0; i < t.size(); ++i) {
-            const QChar c = t[i];
-            if (c == '\r' || c == '\n') {
-                if (single) continue;
-                paragraphs << current;
-                paragraphStart.push_back(start);
-                current.clear();
-                if (c == '\r' && i + 1 < t.size() && t[i + 1] == '\n') ++i;
-                start = i + 1;
-                continue;
-            }
-            current += c;
-        }
-        paragraphs << current;
-        paragraphStart.push_back(start);
-    }
-
     const int boxWidth = rect->Right - rect->Left;
-    struct Line {
-        QString text;
-        int underline = -1;
-    };
-    std::vector<Line> lines;
-    for (int p = 0; p < paragraphs.size(); ++p) {
-        QString paragraph = (format & DT_EXPANDTABS) ? ExpandTabs(paragraphs[p], m) : paragraphs[p];
-        int underline = -1;
-        if (prefixed.underline >= paragraphStart[static_cast<size_t>(p)] &&
-            prefixed.underline < paragraphStart[static_cast<size_t>(p)] + paragraphs[p].size() &&
-            !paragraphs[p].contains('\t'))
-            underline = prefixed.underline - paragraphStart[static_cast<size_t>(p)];
-        if ((format & DT_WORDBREAK) && !single) {
-            int consumed = 0;
-            for (const QString& piece : WrapLine(paragraph, m, boxWidth)) {
-                const int at = static_cast<int>(paragraph.indexOf(piece, consumed));
-                Line line{piece, -1};
-                if (underline >= at && underline < at + piece.size()) line.underline = underline - at;
-                consumed = at + static_cast<int>(piece.size());
-                lines.push_back(line);
-            }
-        } else {
-            lines.push_back({paragraph, underline});
-        }
-    }
-    for (Line& line : lines) {
-        const QString before = line.text;
-        if (format & DT_PATH_ELLIPSIS)
-            line.text = PathEllipsis(line.text, m, boxWidth);
-        else if (format & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS))
-            line.text = EndEllipsis(line.text, m, boxWidth);
-        if (line.text != before && line.underline >= line.text.size() - Ellipsis.size()) line.underline = -1;
-    }
+    // The box's width shapes the lines only where they wrap or shorten.
+    const UINT layout = format & LayoutFlags;
+    const int layoutWidth =
+        (layout & (DT_WORDBREAK | DT_PATH_ELLIPSIS | DT_END_ELLIPSIS | DT_WORD_ELLIPSIS)) ? boxWidth : 0;
+    const std::vector<TextLine>& lines = TheTextLayouts().Get(font, source, layoutWidth, layout,
+                                                              [&] { return LayOutLines(source, m, layout, boxWidth); });
 
     const int textHeight = static_cast<int>(lines.size()) * lineHeight;
     if (format & DT_CALCRECT) {
         int maxWidth = 0;
-        for (const Line& line : lines)
-            maxWidth = std::max(maxWidth, static_cast<int>(m.horizontalAdvance(line.text)));
+        for (const TextLine& line : lines)
+            maxWidth = std::max(maxWidth, line.width);
         rect->Right = rect->Left + maxWidth;
         rect->Bottom = rect->Top + textHeight;
         return textHeight;
@@ -509,9 +577,8 @@ int DrawText(HDC dc, const char* text, int count, RECT* rect, UINT format) {
     // DT_PREFIXONLY draws the underline alone: no characters, no background.
     const bool underlineOnly = format & DT_PREFIXONLY;
     const bool fillsCell = dc->state.bkMode == OPAQUE && !underlineOnly;
-    for (const Line& line : lines) {
-        // Left-aligned text without a background is drawn without measuring it first.
-        const int w = (format & (DT_CENTER | DT_RIGHT)) || fillsCell ? m.horizontalAdvance(line.text) : -1;
+    for (const TextLine& line : lines) {
+        const int w = line.width;
         int x = rect->Left;
         if (format & DT_CENTER)
             x = rect->Left + (boxWidth - w) / 2;

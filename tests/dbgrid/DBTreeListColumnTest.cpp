@@ -82,6 +82,46 @@ TEST_F(DBTreeListColumnTest, DefaultWidthFollowsCaptionAndFontsOnceMeasured) {
     }
 }
 
+// The bands' widths are kept between questions; a column's measured width
+// that changes with its field, caption or fonts shows in them at once.
+TEST_F(DBTreeListColumnTest, BandWidthsFollowTheMeasuredWidthsAtOnce) {
+    struct Case {
+        const char* Name;
+        void (*Widen)(TCustomcvTreeList* Tree, TcvDBTreeListColumn* Column);
+    };
+    const Case cases[] = {
+        {"a wider display width", [](TCustomcvTreeList*, TcvDBTreeListColumn* c) { c->Field()->SetDisplayWidth(40); }},
+        {"a longer caption", [](TCustomcvTreeList*, TcvDBTreeListColumn* c) { c->SetCaption(std::string(60, 'W')); }},
+        {"a larger header font",
+         [](TCustomcvTreeList* t, TcvDBTreeListColumn* c) {
+             c->SetCaption(std::string(40, 'W'));
+             (void)t->GetTotalBandsWidth();
+             t->HeaderFont()->SetHeight(t->HeaderFont()->Height() * 2);
+         }},
+        {"a larger column font",
+         [](TCustomcvTreeList*, TcvDBTreeListColumn* c) { c->Font()->SetHeight(c->Font()->Height() * 2); }},
+        {"a larger control font",
+         [](TCustomcvTreeList* t, TcvDBTreeListColumn*) { t->Font()->SetHeight(t->Font()->Height() * 2); }},
+    };
+    const auto columnsWidth = [this] {
+        int sum = 0;
+        for (int position = 0; position < Tree->GetColumnCountInBandRow(0, 0); ++position)
+            sum += Tree->Columns(Tree->GetColumnAt(0, 0, position))->Width();
+        return sum;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TcvDBTreeListColumn* column = AddColumn("Qty");
+        column->SetCaption("Q");
+        const int before = Tree->GetBandNaturalWidth(0);
+        ASSERT_EQ(before, columnsWidth());
+        c.Widen(Tree, column);
+        EXPECT_GT(Tree->GetBandNaturalWidth(0), before);
+        EXPECT_EQ(Tree->GetBandNaturalWidth(0), columnsWidth());
+        EXPECT_EQ(Tree->GetTotalBandsWidth(), columnsWidth());
+    }
+}
+
 TEST_F(DBTreeListColumnTest, ValueTypeFollowsTheFieldType) {
     const std::pair<const char*, TVarType> cases[] = {
         {"ID", varInteger}, {"Name", varString}, {"Price", varDouble}, {"Amount", varCurrency},

@@ -26,14 +26,17 @@ protected:
         TUpdateGuard<TCustomcvTreeList> update(Tree);
         while (Tree->Bands()->Count() < BandCount)
             Tree->Bands()->Add();
-        for (int i = 0; i < BandCount; ++i)
-            Tree->Bands()->Items(i)->SetCaption("B" + std::to_string(i));
+        for (int i = 0; i < BandCount; ++i) {
+            const std::string number = std::to_string(i);
+            Tree->Bands()->Items(i)->SetCaption("B" + number);
+        }
         for (const TColumnPlace& place : Columns)
             AddColumn(place);
     }
     TcvTreeListColumn* AddColumn(TColumnPlace Place) {
         auto* column = new TcvTreeListColumn(Owner.get());
-        column->SetName("C" + std::to_string(Tree->ColumnCount()));
+        const std::string number = std::to_string(Tree->ColumnCount());
+        column->SetName("C" + number);
         column->SetTreeList(Tree);
         column->SetBandIndex(Place.Band);
         column->SetStoredRowIndex(Place.Row);

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <vector>
+
 using treelisttest::TBandedTreeList;
 using treelisttest::TreeListControlTest;
 
@@ -214,6 +218,63 @@ TEST_F(TreeListControlWidths, AutoWidthSwitchedOffKeepsTheShownWidthsWhenAsked) 
         Tree->SetOptions(Tree->Options() & ~tlo_AutoWidth);
         EXPECT_EQ((std::vector<int>{C(0)->Width(), C(1)->Width(), C(2)->Width()}), c.Columns);
         EXPECT_EQ((std::vector<int>{Tree->GetBandWidth(0), Tree->GetBandWidth(1)}), c.Bands);
+    }
+}
+
+// The bands' widths are kept between questions (the scroll bar asks on every
+// record change): each change of a column, a band or an option shows in the
+// very next answer.
+TEST_F(TreeListControlWidths, BandWidthsFollowEveryChangeAtOnce) {
+    struct Case {
+        const char* Name;
+        std::function<void()> Change;
+        std::vector<int> Natural; // per shown band
+        std::vector<int> Minimum;
+    };
+    const Case cases[] = {
+        {"nothing changed", [] {}, {200, 100}, {40, 30}},
+        {"a column's width", [this] { C(0)->SetWidth(150); }, {250, 100}, {40, 30}},
+        {"a column's minimum", [this] { C(2)->SetMinWidth(180); }, {200, 180}, {40, 180}},
+        {"a column no longer sized", [this] { C(0)->SetSizing(false); }, {200, 100}, {120, 30}},
+        {"a column hidden", [this] { C(1)->SetVisible(false); }, {100, 100}, {20, 30}},
+        {"a column moved", [this] { C(1)->SetBandIndex(1); }, {100, 200}, {20, 50}},
+        {"a column added",
+         [this] {
+             AddColumn({1, 0});
+         },
+         {200, 200},
+         {40, 50}},
+        {"a band's minimum", [this] { B(1)->SetMinWidth(300); }, {200, 300}, {40, 300}},
+        {"a band hidden", [this] { B(0)->SetVisible(false); }, {100}, {30}},
+        {"the bands' own widths",
+         [this] {
+             B(0)->SetWidth(90);
+             Tree->SetOptionsEx(Tree->OptionsEx() & ~tloex_ColumnEdgeSizesBand);
+         },
+         {90, 250},
+         {40, 30}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Owner = std::make_unique<TComponent>(nullptr);
+        Tree = new TCustomcvTreeListControl(Owner.get());
+        Prepare(2, {{0, 0}, {0, 0}, {1, 0}});
+        B(0)->SetMinWidth(0);
+        B(1)->SetMinWidth(0);
+        for (int i = 0; i < Tree->ColumnCount(); ++i)
+            C(i)->SetMinWidth(i == 2 ? 30 : 20);
+        ASSERT_EQ(Tree->GetTotalBandsWidth(), 300); // asked once, so the widths are kept
+        c.Change();
+        std::vector<int> natural, minimum;
+        int total = 0;
+        for (int band = 0; band < Tree->GetBandCount(); ++band) {
+            natural.push_back(Tree->GetBandNaturalWidth(band));
+            minimum.push_back(Tree->GetBandMinimumWidth(band));
+            total += Tree->GetBandWidth(band);
+        }
+        EXPECT_EQ(natural, c.Natural);
+        EXPECT_EQ(minimum, c.Minimum);
+        EXPECT_EQ(Tree->GetTotalBandsWidth(), total);
     }
 }
 

@@ -1,28 +1,26 @@
 // Opens "select * from" a 100,000-row table into a query and walks it with
 // Next, and times the sqlite3 shell reading the same query in the same run.
-// Bytes per row is what the process's resident memory grew by while the
-// query opened, over the rows.
+// Five runs of each, taken in turns (the query first in the first run); the
+// times are each side's median. Bytes per row is what the process's resident
+// memory grew by while the query opened the first time, over the rows.
 // Usage: datasetbench [rows]
 #include <sqlite3.h>
 
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/data/ADODB.h"
 #include "platform/rtl/FileUtils.h"
+#include "tools/benchsupport/BenchRuns.h"
 
 namespace {
 
-using TClock = std::chrono::steady_clock;
-
-double SecondsSince(TClock::time_point Start) {
-    return std::chrono::duration<double>(TClock::now() - Start).count();
-}
+constexpr int Runs = 5;
 
 void CreateTable(const std::string& FileName, int Rows) {
     sqlite3* Db = nullptr;
@@ -68,36 +66,51 @@ int main(int argc, char** argv) {
     Connection.SetConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + File.FileName() +
                                    ";Mode=Share Deny None;");
     Connection.Open();
-    TADOQuery Query(nullptr);
-    Query.SetConnection(&Connection);
-    Query.SQL()->SetText("select * from t");
 
-    long long ResidentBefore = ResidentBytes();
-    auto Start = TClock::now();
-    Query.Open();
-    double OpenSeconds = SecondsSince(Start);
-    double BytesPerRow = double(ResidentBytes() - ResidentBefore) / Rows;
-    auto WalkStart = TClock::now();
-    long long Sum = 0;
-    int Walked = 0;
-    TField* Qty = Query.FieldByName("qty");
-    for (Query.First(); !Query.Eof(); Query.Next()) {
-        Sum += Qty->AsInteger();
-        ++Walked;
-    }
-    double WalkSeconds = SecondsSince(WalkStart);
-    double DataSetSeconds = OpenSeconds + WalkSeconds;
+    struct TDataSetRun {
+        double OpenMs = 0;
+        double WalkMs = 0;
+        double BytesPerRow = 0;
+        long long Sum = 0;
+        int Walked = 0;
+    };
+    const std::string Command = "sqlite3 '" + File.FileName() + "' 'select * from t' > /dev/null";
+    int ShellResult = 0;
+    const auto turns = bench::RunInTurns(
+        Runs,
+        [&](int) {
+            TDataSetRun run;
+            TADOQuery Query(nullptr);
+            Query.SetConnection(&Connection);
+            Query.SQL()->SetText("select * from t");
+            const long long ResidentBefore = ResidentBytes();
+            run.OpenMs = bench::Milliseconds([&] { Query.Open(); });
+            run.BytesPerRow = double(ResidentBytes() - ResidentBefore) / Rows;
+            run.WalkMs = bench::Milliseconds([&] {
+                TField* Qty = Query.FieldByName("qty");
+                for (Query.First(); !Query.Eof(); Query.Next()) {
+                    run.Sum += Qty->AsInteger();
+                    ++run.Walked;
+                }
+            });
+            return run;
+        },
+        [&](int) { return bench::Milliseconds([&] { ShellResult |= std::system(Command.c_str()); }); });
 
-    std::string Command = "sqlite3 '" + File.FileName() + "' 'select * from t' > /dev/null";
-    auto ShellStart = TClock::now();
-    int ShellResult = std::system(Command.c_str());
-    double ShellSeconds = SecondsSince(ShellStart);
+    const double OpenSeconds = bench::Median(turns.Ours, &TDataSetRun::OpenMs) / 1000;
+    const double WalkSeconds = bench::Median(turns.Ours, &TDataSetRun::WalkMs) / 1000;
+    std::vector<double> Totals;
+    for (const TDataSetRun& run : turns.Ours)
+        Totals.push_back(run.OpenMs + run.WalkMs);
+    const double DataSetSeconds = bench::Median(Totals) / 1000;
+    const double ShellSeconds = bench::Median(turns.Peer) / 1000;
+    const TDataSetRun& First = turns.Ours.front();
 
-    std::printf("rows: %d (walked %d, checksum %lld)\n", Rows, Walked, Sum);
+    std::printf("rows: %d (walked %d, checksum %lld)\n", Rows, First.Walked, First.Sum);
     std::printf("dataset open:        %8.3f s  %12.0f rows/s\n", OpenSeconds, Rows / OpenSeconds);
     std::printf("dataset walk (Next): %8.3f s  %12.0f rows/s\n", WalkSeconds, Rows / WalkSeconds);
     std::printf("dataset open + walk: %8.3f s  %12.0f rows/s\n", DataSetSeconds, Rows / DataSetSeconds);
-    std::printf("dataset memory:      %8.0f bytes per row\n", BytesPerRow);
+    std::printf("dataset memory:      %8.0f bytes per row\n", First.BytesPerRow);
     if (ShellResult == 0)
         std::printf("sqlite3 shell:       %8.3f s  %12.0f rows/s\n", ShellSeconds, Rows / ShellSeconds);
     else

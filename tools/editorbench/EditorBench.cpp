@@ -2,6 +2,8 @@
 // editor class's DrawCell from one view data per class in turn (made once by
 // an editor of the class, then only moved from cell to cell), and then the
 // same texts with bare ExtTextOut, so the cost of the editor layer shows.
+// Five runs of each, taken in turns (the editors first in the first run);
+// each figure is its side's median.
 // Usage: editorbench [N]   (default 20000; QT_QPA_PLATFORM=offscreen without a display)
 // The first line is the editors' figure; the second the bare one.
 #include "editors/BlobEdit.h"
@@ -23,11 +25,10 @@
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Gdi.h"
+#include "tools/benchsupport/BenchRuns.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -131,11 +132,7 @@ std::vector<TBenchColumn> MakeColumns(TComponent* Owner) {
     return columns;
 }
 
-double Milliseconds(const std::function<void()>& run) {
-    const auto start = std::chrono::steady_clock::now();
-    run();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
+constexpr int Runs = 5;
 
 TRect CellRect(int Index) {
     const int column = Index % Columns, row = Index / Columns % Rows;
@@ -158,31 +155,38 @@ int main(int argc, char** argv) {
     TComponent owner(nullptr);
     std::vector<TBenchColumn> columns = MakeColumns(&owner);
 
-    const double editorsMs = Milliseconds([&] {
-        for (int i = 0; i < cells; ++i) {
-            TBenchColumn& column = columns[static_cast<size_t>(i) % columns.size()];
-            column.ViewData->Bounds = CellRect(i);
-            column.Class->DrawCell(dc, *column.ViewData, nullptr);
-        }
-    });
-
-    HGDIOBJ oldFont = SelectObject(dc, columns.front().ViewData->Font);
-    SetBkColor(dc, GetSysColor(COLOR_WINDOW));
-    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-    const double bareMs = Milliseconds([&] {
-        for (int i = 0; i < cells; ++i) {
-            const std::string& text = columns[static_cast<size_t>(i) % columns.size()].Shown;
-            const TRect cell = CellRect(i);
-            ExtTextOut(dc, cell.Left + 2, cell.Top + 2, ETO_CLIPPED | ETO_OPAQUE, &cell, text.c_str(),
-                       static_cast<int>(text.size()), nullptr);
-        }
-    });
-    SelectObject(dc, oldFont);
+    const auto turns = bench::RunInTurns(
+        Runs,
+        [&](int) {
+            return bench::Milliseconds([&] {
+                for (int i = 0; i < cells; ++i) {
+                    TBenchColumn& column = columns[static_cast<size_t>(i) % columns.size()];
+                    column.ViewData->Bounds = CellRect(i);
+                    column.Class->DrawCell(dc, *column.ViewData, nullptr);
+                }
+            });
+        },
+        [&](int) {
+            const int saved = SaveDC(dc);
+            SelectObject(dc, columns.front().ViewData->Font);
+            SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+            SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+            const double ms = bench::Milliseconds([&] {
+                for (int i = 0; i < cells; ++i) {
+                    const std::string& text = columns[static_cast<size_t>(i) % columns.size()].Shown;
+                    const TRect cell = CellRect(i);
+                    ExtTextOut(dc, cell.Left + 2, cell.Top + 2, ETO_CLIPPED | ETO_OPAQUE, &cell, text.c_str(),
+                               static_cast<int>(text.size()), nullptr);
+                }
+            });
+            RestoreDC(dc, saved);
+            return ms;
+        });
     SelectObject(dc, oldBitmap);
     DeleteObject(bitmap);
     DeleteDC(dc);
 
-    PrintFigure("", cells, editorsMs);
-    PrintFigure("ExtTextOut ", cells, bareMs);
+    PrintFigure("", cells, bench::Median(turns.Ours));
+    PrintFigure("ExtTextOut ", cells, bench::Median(turns.Peer));
     return 0;
 }

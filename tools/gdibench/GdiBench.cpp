@@ -1,24 +1,18 @@
 // gdibench: short single-line DrawText and ExtTextOut calls, a grid page of them
 // (30 rows of 10 cells) into a 32-bit memory bitmap, beside Qt's QPainter::drawText
-// of the same texts on an image of the same size, timed in turns.
+// of the same texts on an image of the same size, page by page with the two sides
+// taken in turns; each figure is the median of the pages.
 // Usage: gdibench [pages]    (run with QT_QPA_PLATFORM=offscreen without a display)
 #include "QtPeer.h"
 
 #include "platform/ui/Gdi.h"
+#include "tools/benchsupport/BenchRuns.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 
 namespace {
-
-double Seconds(const std::function<void()>& run) {
-    const auto start = std::chrono::steady_clock::now();
-    run();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 // A 32-bit memory DC over the whole grid with the program's default font.
 class TGridDC {
@@ -46,7 +40,7 @@ public:
         FillRect(FDC, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
         TEXTMETRIC tm;
         GetTextMetrics(FDC, &tm);
-        return Seconds([&] {
+        const double ms = bench::Milliseconds([&] {
             size_t next = 0;
             for (int row = 0; row < FGrid.rows; ++row)
                 for (int column = 0; column < FGrid.columns; ++column) {
@@ -60,6 +54,7 @@ public:
                         DrawText(FDC, text, &cell, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX);
                 }
         });
+        return ms / 1000;
     }
 
 private:
@@ -78,22 +73,29 @@ int main(int argc, char** argv) {
     TGridDC dc(grid); // first: it brings up the Qt application the peer's fonts need
     const int calls = grid.rows * grid.columns;
 
-    struct TBest {
-        double drawText = 1e30, extTextOut = 1e30, qtPoint = 1e30, qtRect = 1e30;
-    } best;
-    for (int page = 0; page < pages; ++page) {
-        best.drawText = std::min(best.drawText, dc.Pass(false));
-        best.extTextOut = std::min(best.extTextOut, dc.Pass(true));
-        best.qtPoint = std::min(best.qtPoint, QtTextPass(grid, false));
-        best.qtRect = std::min(best.qtRect, QtTextPass(grid, true));
-    }
+    // Seconds of one page: DrawText and ExtTextOut on our side, the point and
+    // the rectangle form on Qt's.
+    struct TPage {
+        double First = 0, Second = 0;
+    };
+    const auto turns = bench::RunInTurns(
+        pages,
+        [&](int) {
+            return TPage{dc.Pass(false), dc.Pass(true)};
+        },
+        [&](int) {
+            return TPage{QtTextPass(grid, false), QtTextPass(grid, true)};
+        });
+    const double drawText = bench::Median(turns.Ours, &TPage::First);
+    const double extTextOut = bench::Median(turns.Ours, &TPage::Second);
+    const double qtPoint = bench::Median(turns.Peer, &TPage::First);
+    const double qtRect = bench::Median(turns.Peer, &TPage::Second);
     auto perCall = [calls](double seconds) { return seconds * 1e6 / calls; };
-    std::printf("short single-line text, %d calls a page, best of %d pages (us per call)\n", calls, pages);
-    std::printf("  %-34s %8.2f\n", "Qt drawText(point, text)", perCall(best.qtPoint));
-    std::printf("  %-34s %8.2f\n", "Qt drawText(rect, flags, text)", perCall(best.qtRect));
-    std::printf("  %-34s %8.2f  %.2fx Qt point\n", "DrawText DT_SINGLELINE|DT_VCENTER", perCall(best.drawText),
-                best.drawText / best.qtPoint);
-    std::printf("  %-34s %8.2f  %.2fx Qt point\n", "ExtTextOut ETO_CLIPPED", perCall(best.extTextOut),
-                best.extTextOut / best.qtPoint);
+    std::printf("short single-line text, %d calls a page, median of %d pages (us per call)\n", calls, pages);
+    std::printf("  %-34s %8.2f\n", "Qt drawText(point, text)", perCall(qtPoint));
+    std::printf("  %-34s %8.2f\n", "Qt drawText(rect, flags, text)", perCall(qtRect));
+    std::printf("  %-34s %8.2f  %.2fx Qt point\n", "DrawText DT_SINGLELINE|DT_VCENTER", perCall(drawText),
+                drawText / qtPoint);
+    std::printf("  %-34s %8.2f  %.2fx Qt point\n", "ExtTextOut ETO_CLIPPED", perCall(extTextOut), extTextOut / qtPoint);
     return 0;
 }

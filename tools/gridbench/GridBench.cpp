@@ -1,12 +1,13 @@
 // gridbench: the data-aware grid beside QTableView over QSqlQueryModel, both
 // on one scratch SQLite table t of N rows (default 100,000) and 10 columns of
 // mixed types, "select * from t", in an 800 x 600 view in this headless
-// process. Open, sort and select-all are the median of three runs on fresh
-// views; scroll and page come from the first run. Every grid step ends with
-// the grid painted into its backing image. In the in-memory mode ten jumps
-// (SetRecNo) and ten moves (MoveBy) of the dataset, spread over the records,
-// each end painted too. The grid's record-buffer steps run again on a table
-// of 10,000 rows. One line per figure:
+// process. Three runs on fresh views, the grid first in the first and the
+// last run, the table view first in the second; open, sort and select-all
+// are each side's median, scroll and page come from the first run. Every
+// grid step ends with the grid painted into its backing image. In the
+// in-memory mode ten jumps (SetRecNo) and ten moves (MoveBy) of the dataset,
+// spread over the records, each end painted too. The grid's record-buffer
+// steps run again on a table of 10,000 rows. One line per figure:
 //   mode=<memory|buffer> step=<open|scroll|page|jump|moveby|sort|selectall> rows=<N> ms=<t>
 //   peer=qtableview step=<open|scroll|page|sort|selectall> rows=<N> ms=<t>
 // Usage: gridbench [--rows N]
@@ -85,15 +86,6 @@ void CreateTable(const std::string& FileName, int Rows) {
     sqlite3_close(db);
 }
 
-// The median of one figure over the runs.
-template <class TFigures> double Median(const std::vector<TFigures>& Runs, double TFigures::*Figure) {
-    std::vector<double> values;
-    for (const TFigures& run : Runs)
-        values.push_back(run.*Figure);
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 void PrintLine(const char* Side, const char* Step, int Rows, double Ms) {
     std::printf("%s step=%s rows=%d ms=%.1f\n", Side, Step, Rows, Ms);
 }
@@ -147,7 +139,7 @@ public:
     }
 
     double Open() {
-        return Milliseconds([this] {
+        return bench::Milliseconds([this] {
             Query->Open();
             PaintNow();
         });
@@ -155,7 +147,7 @@ public:
 
     // Pages down from the top, each page painted, until LastRowShows.
     double PageThrough(const std::function<bool()>& LastRowShows, int& Pages) {
-        return Milliseconds([&] {
+        return bench::Milliseconds([&] {
             while (!LastRowShows()) {
                 const std::string top = Grid->GetNodeString(Grid->TopNode(), 0);
                 SendMessage(Grid->Handle(), WM_VSCROLL, SB_PAGEDOWN, 0);
@@ -212,14 +204,14 @@ void JumpAndMove(TBenchGrid& Bench, TGridFigures& Figures) {
         if (Bench.Grid->GetNodeString(Bench.Grid->FocusedNode(), 0) != Bench.Query->FieldByName("id")->AsString())
             throw std::runtime_error("the focus did not follow the dataset");
     };
-    Figures.JumpMs = Milliseconds([&] {
+    Figures.JumpMs = bench::Milliseconds([&] {
         for (int step = 1; step <= Jumps; ++step) {
             Bench.Query->SetRecNo(place(step));
             Bench.PaintNow();
             check();
         }
     });
-    Figures.MoveByMs = Milliseconds([&] {
+    Figures.MoveByMs = bench::Milliseconds([&] {
         for (int step = 1; step <= Jumps; ++step) {
             Bench.Query->MoveBy(place(step + Jumps) - Bench.Query->RecNo());
             Bench.PaintNow();
@@ -254,7 +246,7 @@ TGridFigures RunMemoryGrid(const std::string& FileName, bool PageThrough) {
                        bench.Grid->GetVisibleRowCount();
             },
             figures.Pages);
-    figures.LastStepMs = Milliseconds([&bench] {
+    figures.LastStepMs = bench::Milliseconds([&bench] {
         bench.ClickHeader("name");
         bench.PaintNow();
     });
@@ -270,7 +262,7 @@ TGridFigures RunBufferGrid(const std::string& FileName, bool PageThrough, int Ro
     figures.OpenMs = bench.Open();
     if (PageThrough) figures.ScrollMs = bench.PageThrough([&bench] { return bench.Query->Eof(); }, figures.Pages);
     long long idSum = 0;
-    figures.LastStepMs = Milliseconds([&] {
+    figures.LastStepMs = bench::Milliseconds([&] {
         bench.Key(VK_HOME, MK_CONTROL);
         bench.Key(VK_END, MK_SHIFT);
         for (int i = 0; i < bench.Grid->SelectedCount(); ++i) {
@@ -283,34 +275,44 @@ TGridFigures RunBufferGrid(const std::string& FileName, bool PageThrough, int Ro
     return figures;
 }
 
-// Three runs; open and the last step as medians, scroll and page from the first.
-void PrintGrid(const char* Side, const char* LastStep, int Rows,
-               const std::function<TGridFigures(bool PageThrough)>& Run) {
-    std::vector<TGridFigures> runs;
-    for (int i = 0; i < Runs; ++i)
-        runs.push_back(Run(i == 0));
-    const TGridFigures& first = runs.front();
-    PrintLine(Side, "open", Rows, Median(runs, &TGridFigures::OpenMs));
+// Open and the last step as medians, scroll and page from the first run.
+void PrintGrid(const char* Side, const char* LastStep, int Rows, const std::vector<TGridFigures>& Runs) {
+    using bench::Median;
+    const TGridFigures& first = Runs.front();
+    PrintLine(Side, "open", Rows, Median(Runs, &TGridFigures::OpenMs));
     PrintLine(Side, "scroll", Rows, first.ScrollMs);
     PrintLine(Side, "page", Rows, first.ScrollMs / std::max(first.Pages, 1));
     if (first.JumpMs > 0) {
-        PrintLine(Side, "jump", Rows, Median(runs, &TGridFigures::JumpMs));
-        PrintLine(Side, "moveby", Rows, Median(runs, &TGridFigures::MoveByMs));
+        PrintLine(Side, "jump", Rows, Median(Runs, &TGridFigures::JumpMs));
+        PrintLine(Side, "moveby", Rows, Median(Runs, &TGridFigures::MoveByMs));
     }
-    PrintLine(Side, LastStep, Rows, Median(runs, &TGridFigures::LastStepMs));
+    PrintLine(Side, LastStep, Rows, Median(Runs, &TGridFigures::LastStepMs));
 }
 
-void RunPeer(const std::string& FileName, int Rows) {
-    std::vector<TPeerFigures> runs;
-    for (int i = 0; i < Runs; ++i)
-        runs.push_back(RunTableViewPeer(FileName, BenchSql, i == 0));
-    const TPeerFigures& first = runs.front();
+void PrintPeer(int Rows, const std::vector<TPeerFigures>& Runs) {
+    using bench::Median;
+    const TPeerFigures& first = Runs.front();
     const char* side = "peer=qtableview";
-    PrintLine(side, "open", Rows, Median(runs, &TPeerFigures::OpenMs));
+    PrintLine(side, "open", Rows, Median(Runs, &TPeerFigures::OpenMs));
     PrintLine(side, "scroll", Rows, first.ScrollMs);
     PrintLine(side, "page", Rows, first.ScrollMs / std::max(first.Pages, 1));
-    PrintLine(side, "sort", Rows, Median(runs, &TPeerFigures::SortMs));
-    PrintLine(side, "selectall", Rows, Median(runs, &TPeerFigures::SelectAllMs));
+    PrintLine(side, "sort", Rows, Median(Runs, &TPeerFigures::SortMs));
+    PrintLine(side, "selectall", Rows, Median(Runs, &TPeerFigures::SelectAllMs));
+}
+
+// The grid's figures of one run: both modes on the table, and the
+// record-buffer mode again on the small table when there is one.
+struct TGridRun {
+    TGridFigures Memory;
+    TGridFigures Buffer;
+    TGridFigures SmallBuffer;
+};
+
+std::vector<TGridFigures> Each(const std::vector<TGridRun>& Runs, TGridFigures TGridRun::*Mode) {
+    std::vector<TGridFigures> figures;
+    for (const TGridRun& run : Runs)
+        figures.push_back(run.*Mode);
+    return figures;
 }
 
 } // namespace
@@ -325,16 +327,22 @@ int main(int argc, char** argv) {
 
     TTempFile file({}, "gridbench", ".mdb");
     CreateTable(file.FileName(), rows);
-    PrintGrid("mode=memory", "sort", rows, [&](bool PageThrough) { return RunMemoryGrid(file.FileName(), PageThrough); });
-    PrintGrid("mode=buffer", "selectall", rows,
-              [&](bool PageThrough) { return RunBufferGrid(file.FileName(), PageThrough, rows); });
     constexpr int SmallRows = 10000;
-    if (rows != SmallRows) {
-        TTempFile small({}, "gridbench", ".mdb");
-        CreateTable(small.FileName(), SmallRows);
-        PrintGrid("mode=buffer", "selectall", SmallRows,
-                  [&](bool PageThrough) { return RunBufferGrid(small.FileName(), PageThrough, SmallRows); });
-    }
-    RunPeer(file.FileName(), rows);
+    TTempFile small({}, "gridbench", ".mdb");
+    if (rows != SmallRows) CreateTable(small.FileName(), SmallRows);
+    const auto turns = bench::RunInTurns(
+        Runs,
+        [&](int Run) {
+            TGridRun run;
+            run.Memory = RunMemoryGrid(file.FileName(), Run == 0);
+            run.Buffer = RunBufferGrid(file.FileName(), Run == 0, rows);
+            if (rows != SmallRows) run.SmallBuffer = RunBufferGrid(small.FileName(), Run == 0, SmallRows);
+            return run;
+        },
+        [&](int Run) { return RunTableViewPeer(file.FileName(), BenchSql, Run == 0); });
+    PrintGrid("mode=memory", "sort", rows, Each(turns.Ours, &TGridRun::Memory));
+    PrintGrid("mode=buffer", "selectall", rows, Each(turns.Ours, &TGridRun::Buffer));
+    if (rows != SmallRows) PrintGrid("mode=buffer", "selectall", SmallRows, Each(turns.Ours, &TGridRun::SmallBuffer));
+    PrintPeer(rows, turns.Peer);
     return 0;
 }

@@ -50,7 +50,7 @@ TPeerFigures RunTableViewPeer(const std::string& DatabaseFile, const std::string
     view.setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
 
     TPeerFigures figures;
-    figures.OpenMs = Milliseconds([&] {
+    figures.OpenMs = bench::Milliseconds([&] {
         model.setQuery(QString::fromStdString(Sql), database);
         while (model.canFetchMore())
             model.fetchMore();
@@ -63,7 +63,7 @@ TPeerFigures RunTableViewPeer(const std::string& DatabaseFile, const std::string
 
     QScrollBar* bar = view.verticalScrollBar();
     if (PageThrough)
-        figures.ScrollMs = Milliseconds([&] {
+        figures.ScrollMs = bench::Milliseconds([&] {
             while (bar->value() < bar->maximum()) {
                 bar->setValue(bar->value() + bar->pageStep());
                 view.viewport()->repaint();
@@ -72,7 +72,7 @@ TPeerFigures RunTableViewPeer(const std::string& DatabaseFile, const std::string
         });
 
     const int id = model.record().indexOf(QStringLiteral("id"));
-    figures.SelectAllMs = Milliseconds([&] {
+    figures.SelectAllMs = bench::Milliseconds([&] {
         view.selectAll();
         for (const QModelIndex& row : view.selectionModel()->selectedRows(id))
             figures.IdSum += row.data().toLongLong();
@@ -83,7 +83,7 @@ TPeerFigures RunTableViewPeer(const std::string& DatabaseFile, const std::string
     view.setModel(&proxy);
     view.viewport()->repaint();
     const int name = model.record().indexOf(QStringLiteral("name"));
-    figures.SortMs = Milliseconds([&] {
+    figures.SortMs = bench::Milliseconds([&] {
         proxy.sort(name, Qt::AscendingOrder);
         view.viewport()->repaint();
     });

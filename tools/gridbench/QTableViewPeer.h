@@ -3,17 +3,12 @@
 // needs no Qt header.
 #pragma once
 
-#include <chrono>
+#include "tools/benchsupport/BenchRuns.h"
+
 #include <string>
 
 constexpr int BenchClientWidth = 800;
 constexpr int BenchClientHeight = 600;
-
-template <class Step> double Milliseconds(Step&& Run) {
-    const auto start = std::chrono::steady_clock::now();
-    Run();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
 
 struct TPeerFigures {
     double OpenMs = 0;

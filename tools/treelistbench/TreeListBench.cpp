@@ -6,13 +6,15 @@
 // paint, until the last row shows; ms per page), sort (by column 0, one
 // paint) and add-one (at 1,000 and at N roots added one by one outside any
 // update bracket, then one paint; ms per add). Each figure is the median of
-// three runs on fresh trees.
+// three runs on fresh trees, the two sides taken in turns (the tree list
+// first in the first and the last run).
 // Usage: treelistbench [--nodes N]   (N a multiple of 1000, default 100000)
 #include "BenchTree.h"
 
 #include "platform/ui/Controls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Painting.h"
+#include "tools/benchsupport/BenchRuns.h"
 #include "treelist/TreeListColumns.h"
 #include "treelist/TreeListControl.h"
 
@@ -146,27 +148,14 @@ double RunTreeListAddOne(const TBenchTree& Texts, int Roots) {
     return ms / Roots;
 }
 
-double Median(double A, double B, double C) {
-    return std::max(std::min(A, B), std::min(std::max(A, B), C));
-}
-
-// The median of each step over three runs; counts and texts from the last.
-TBenchFigures MedianOfRuns(const std::function<TBenchFigures()>& Run) {
-    TBenchFigures runs[Runs];
-    for (TBenchFigures& run : runs)
-        run = Run();
-    TBenchFigures median = runs[Runs - 1];
-    median.BuildMs = Median(runs[0].BuildMs, runs[1].BuildMs, runs[2].BuildMs);
-    median.ExpandMs = Median(runs[0].ExpandMs, runs[1].ExpandMs, runs[2].ExpandMs);
-    median.PageMs = Median(runs[0].PageMs, runs[1].PageMs, runs[2].PageMs);
-    median.SortMs = Median(runs[0].SortMs, runs[1].SortMs, runs[2].SortMs);
+// The median of each step over the runs; counts and texts from the last.
+TBenchFigures MedianOfRuns(const std::vector<TBenchFigures>& Runs) {
+    TBenchFigures median = Runs.back();
+    median.BuildMs = bench::Median(Runs, &TBenchFigures::BuildMs);
+    median.ExpandMs = bench::Median(Runs, &TBenchFigures::ExpandMs);
+    median.PageMs = bench::Median(Runs, &TBenchFigures::PageMs);
+    median.SortMs = bench::Median(Runs, &TBenchFigures::SortMs);
     return median;
-}
-
-double MedianOfRuns(const std::function<double()>& Run) {
-    const double a = Run();
-    const double b = Run();
-    return Median(a, b, Run());
 }
 
 void PrintFigures(const char* Prefix, int Nodes, const TBenchFigures& Figures) {
@@ -210,16 +199,19 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1); // before anything opens a window
 
     const TBenchTree texts = MakeBenchTree(nodes);
-    PrintFigures("", nodes, MedianOfRuns([&] { return RunTreeList(texts); }));
-    PrintFigures("peer=qtreewidget ", nodes, MedianOfRuns([&] { return RunTreeWidgetPeer(texts); }));
+    const auto trees = bench::RunInTurns(
+        Runs, [&](int) { return RunTreeList(texts); }, [&](int) { return RunTreeWidgetPeer(texts); });
+    PrintFigures("", nodes, MedianOfRuns(trees.Ours));
+    PrintFigures("peer=qtreewidget ", nodes, MedianOfRuns(trees.Peer));
     // The add-one step at 1,000 roots and at N, so a reader sees whether one add grows with the tree.
     std::vector<int> addSizes{AddOneSmallTree};
     if (nodes != AddOneSmallTree) addSizes.push_back(nodes);
     for (const int roots : addSizes) {
-        std::printf("step=add-one nodes=%d ms=%.4f\n", roots,
-                    MedianOfRuns([&] { return RunTreeListAddOne(texts, roots); }));
-        std::printf("peer=qtreewidget step=add-one nodes=%d ms=%.4f\n", roots,
-                    MedianOfRuns([&] { return RunTreeWidgetAddOne(texts, roots); }));
+        const auto adds = bench::RunInTurns(
+            Runs, [&](int) { return RunTreeListAddOne(texts, roots); },
+            [&](int) { return RunTreeWidgetAddOne(texts, roots); });
+        std::printf("step=add-one nodes=%d ms=%.4f\n", roots, bench::Median(adds.Ours));
+        std::printf("peer=qtreewidget step=add-one nodes=%d ms=%.4f\n", roots, bench::Median(adds.Peer));
         std::fflush(stdout);
     }
     return 0;

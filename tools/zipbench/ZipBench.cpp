@@ -3,16 +3,18 @@
 // mixed files, and the application's entry-by-entry unpacking of 8,000 small
 // entries beside unzip of the whole archive. Corpora are made in a scratch folder from what the system holds
 // (headers, programs, ImageMagick pictures, an SQLite file) plus random and zeros.
+// Each figure is its side's median over a few runs, the two sides taken in turns.
 // Usage: zipbench [scratch folder]
 #include "zip/Deflate.h"
 #include "zip/EntryDecoder.h"
 #include "zip/ZipReader.h"
 #include "zip/ZipWriter.h"
 
+#include "tools/benchsupport/BenchRuns.h"
+
 #include <zlib.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -33,23 +35,14 @@ namespace {
 
 constexpr size_t CorpusSize = 8u << 20;
 
-double Seconds(const std::function<void()>& run) {
-    const auto start = std::chrono::steady_clock::now();
-    run();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// Best of a few runs of each, taken in turns so that both meet the same load from the
-// other work on the machine.
-std::pair<double, double> BestSeconds(int runs, const std::function<void()>& ours,
-                                      const std::function<void()>& theirs) {
-    double bestOurs = 1e30;
-    double bestTheirs = 1e30;
-    for (int i = 0; i < runs; ++i) {
-        bestOurs = std::min(bestOurs, Seconds(ours));
-        bestTheirs = std::min(bestTheirs, Seconds(theirs));
-    }
-    return {bestOurs, bestTheirs};
+// Each side's median seconds over a few runs taken in turns, so that both meet
+// the same load from the other work on the machine.
+std::pair<double, double> MedianSeconds(int runs, const std::function<void()>& ours,
+                                        const std::function<void()>& theirs) {
+    const auto turns = bench::RunInTurns(
+        runs, [&](int) { return bench::Milliseconds(ours) / 1000; },
+        [&](int) { return bench::Milliseconds(theirs) / 1000; });
+    return {bench::Median(turns.Ours), bench::Median(turns.Peer)};
 }
 
 TBytes ReadFile(const fs::path& path) {
@@ -66,8 +59,17 @@ int Run(const std::string& command) {
     return std::system(command.c_str());
 }
 
+// A shell word holding the path whole, single quotes and all.
 std::string Quote(const fs::path& path) {
-    return "'" + path.string() + "'";
+    std::string quoted(1, '\'');
+    for (const char c : path.string()) {
+        if (c == '\'')
+            quoted += "'\\''";
+        else
+            quoted += c;
+    }
+    quoted += '\'';
+    return quoted;
 }
 
 // Regular files below the folders, in name order, whose names pass the filter, until size bytes.
@@ -184,7 +186,7 @@ void BenchCorpus(const std::string& name, const TBytes& data, zip::TDeflater& de
         zip::TDeflateResult result;
         TBytes zlibBuffer;
         size_t zlibBytes = 0;
-        const auto [oursSeconds, zlibSeconds] = BestSeconds(
+        const auto [oursSeconds, zlibSeconds] = MedianSeconds(
             5,
             [&] {
                 ours.clear();
@@ -201,7 +203,7 @@ void BenchCorpus(const std::string& name, const TBytes& data, zip::TDeflater& de
         // Both inflaters decode zlib's stream.
         TBytes decoded;
         TBytes zlibDecoded;
-        const auto [inflateOurs, inflateZlib] = BestSeconds(
+        const auto [inflateOurs, inflateZlib] = MedianSeconds(
             7,
             [&] {
                 decoded.clear();
@@ -288,15 +290,15 @@ void BenchPerEntry(const fs::path& scratch) {
     fs::create_directories(folder);
     for (int i = 0; i < Entries; ++i) {
         const std::string text = "entry " + std::to_string(i) + " of the per-entry archive\n";
-        WriteFile(folder / ("f" + std::to_string(i) + ".txt"), reinterpret_cast<const uint8_t*>(text.data()),
-                  text.size());
+        const std::string name = std::to_string(i) + ".txt";
+        WriteFile(folder / ("f" + name), reinterpret_cast<const uint8_t*>(text.data()), text.size());
     }
     const fs::path archive = scratch / "perentry.zip", oursOut = scratch / "perentry-ours",
                    theirsOut = scratch / "perentry-unzip";
     fs::remove(archive);
     Run("cd " + Quote(folder) + " && zip -q -r " + Quote(archive) + " .");
-    const auto [oursSeconds, unzipSeconds] = BestSeconds(
-        1,
+    const auto [oursSeconds, unzipSeconds] = MedianSeconds(
+        3,
         [&] {
             fs::remove_all(oursOut);
             UnpackEntryByEntry(archive, oursOut);
@@ -316,7 +318,7 @@ void BenchArchive(const fs::path& scratch, const std::vector<fs::path>& files, c
     const fs::path theirsOut = scratch / "unzip-theirs";
 
     // The application's packing sequence: full paths in FilesList, Recurse, Zip.
-    const auto [oursSeconds, zipSeconds] = BestSeconds(
+    const auto [oursSeconds, zipSeconds] = MedianSeconds(
         3,
         [&] {
             fs::remove(ours);
@@ -333,7 +335,7 @@ void BenchArchive(const fs::path& scratch, const std::vector<fs::path>& files, c
             Run("cd " + Quote(folder) + " && zip -r -q -" + std::to_string(level) + " " + Quote(theirs) + " .");
         });
 
-    const auto [unzipOursSeconds, unzipSeconds] = BestSeconds(
+    const auto [unzipOursSeconds, unzipSeconds] = MedianSeconds(
         3,
         [&] {
             fs::remove_all(oursOut);
@@ -356,7 +358,8 @@ void BenchArchive(const fs::path& scratch, const std::vector<fs::path>& files, c
 } // namespace
 
 int main(int argc, char** argv) {
-    const fs::path scratch = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "zipbench";
+    // Absolute: the peers' commands change into the folders they pack.
+    const fs::path scratch = fs::absolute(argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "zipbench");
     fs::create_directories(scratch);
 
     std::vector<std::pair<std::string, TBytes>> corpora;

@@ -135,6 +135,22 @@ QImage NewMask(QSize size);
 void PaintWithBrush(HDC dc, const QRegion& area, HBRUSH brush, int rop2);
 void PaintMaskWithBrush(HDC dc, const QImage& mask, QPoint at, HBRUSH brush, int rop2);
 void FillWithColor(HDC dc, const QRegion& area, COLORREF color);
+// Fills of one colour after another while the DC's clip stays as it is: the
+// clip is taken once, so a run of small rectangles (edge lines, glyph pixels)
+// builds no region for each.
+class SolidFill {
+public:
+    explicit SolidFill(HDC dc);
+    void Device(const QRect& area, COLORREF color);
+    // Right and bottom excluded, as GDI rectangles are.
+    void Logical(const RECT& area, COLORREF color) { Device(ToDevice(dc_, area), color); }
+
+private:
+    HDC dc_;
+    QImage* image_;
+    QPoint offset_;
+    QRegion clip_;
+};
 void PaintMaskWithColor(HDC dc, const QImage& mask, QPoint at, COLORREF color, int rop2);
 
 // Draws an ARGB image scaled into a device rectangle, blending by its alpha.

@@ -180,6 +180,32 @@ TEST(StringListTest, UpdateGuardSendsOneChangePair) {
     EXPECT_EQ(list.UpdateCount(), 0);
 }
 
+// A run of lines in one step: appended in order without objects, one change
+// pair; a sorted list still places each line and drops the duplicates.
+TEST(StringListTest, AddStringsAppendsARunOfLinesInOneChange) {
+    TObject kept;
+    TStringList list;
+    list.AddObject("first", &kept);
+    std::vector<std::string> events;
+    list.OnChanging = [&](TObject*) { events.push_back("changing"); };
+    list.OnChange = [&](TObject*) { events.push_back("change"); };
+    list.AddStrings(std::vector<std::string>{"b", "a", "b"});
+    EXPECT_EQ(Lines(list), (std::vector<std::string>{"first", "b", "a", "b"}));
+    EXPECT_EQ(list.Objects(0), &kept);
+    EXPECT_EQ(list.Objects(3), nullptr);
+    EXPECT_EQ(events, (std::vector<std::string>{"changing", "change"}));
+    events.clear();
+    list.AddStrings(std::vector<std::string>{});
+    EXPECT_TRUE(events.empty());
+
+    TStringList sorted;
+    sorted.SetSorted(true);
+    sorted.OnChange = [&](TObject*) { events.push_back("change"); };
+    sorted.AddStrings(std::vector<std::string>{"zeta", "alpha", "Zeta"});
+    EXPECT_EQ(Lines(sorted), (std::vector<std::string>{"alpha", "zeta"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"change"}));
+}
+
 TEST(StringListTest, ObjectsTravelWithTheirLines) {
     TObject a, b;
     TStringList list;

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 namespace {
 
 class EdgeSurface : public testing::Test {
@@ -279,6 +282,58 @@ TEST_F(EdgeSurface, SizeGripRidgesSitInTheBottomRightCorner) {
         }
     EXPECT_GT(highlights, 0);
     EXPECT_GT(shadows, highlights);
+}
+
+// A clip of several rectangles (a frame with a hole): every line and glyph
+// pixel keeps to it, and inside it each pixel is what the unclipped call draws.
+TEST_F(EdgeSurface, EdgesAndFrameControlsKeepToAClipOfSeveralRectangles) {
+    struct Case {
+        const char* name;
+        std::function<void()> draw;
+    };
+    const auto edge = [this](UINT edgeKind, UINT flags) {
+        RECT r{2, 3, 37, 36};
+        DrawEdge(dc, &r, edgeKind, flags);
+    };
+    const auto frame = [this](UINT type, UINT state) {
+        RECT r{4, 4, 36, 36};
+        DrawFrameControl(dc, &r, type, state);
+    };
+    const Case cases[] = {
+        {"raised rectangle with its middle", [&] { edge(EDGE_RAISED, BF_RECT | BF_MIDDLE); }},
+        {"sunken diagonal", [&] { edge(EDGE_SUNKEN, BF_DIAGONAL_ENDBOTTOMRIGHT | BF_MIDDLE); }},
+        {"checked check box", [&] { frame(DFC_BUTTON, DFCS_BUTTONCHECK | DFCS_CHECKED); }},
+        {"checked radio button", [&] { frame(DFC_BUTTON, DFCS_BUTTONRADIO | DFCS_CHECKED); }},
+        {"scroll arrow", [&] { frame(DFC_SCROLL, DFCS_SCROLLDOWN); }},
+        {"size grip", [&] { frame(DFC_SCROLL, DFCS_SCROLLSIZEGRIP); }},
+        {"caption close box", [&] { frame(DFC_CAPTION, DFCS_CAPTIONCLOSE); }},
+    };
+    const RECT all{0, 0, 40, 40};
+    const auto pixels = [this] {
+        std::vector<COLORREF> shown;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x)
+                shown.push_back(GetPixel(dc, x, y));
+        return shown;
+    };
+    for (const Case& c : cases) {
+        FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        c.draw();
+        const std::vector<COLORREF> unclipped = pixels();
+        FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        IntersectClipRect(dc, 3, 5, 33, 38);
+        ExcludeClipRect(dc, 9, 12, 20, 27);
+        std::vector<bool> inside;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x)
+                inside.push_back(PtVisible(dc, x, y));
+        c.draw();
+        SelectClipRgn(dc, nullptr);
+        const std::vector<COLORREF> clipped = pixels();
+        for (size_t i = 0; i < clipped.size(); ++i)
+            ASSERT_EQ(clipped[i], inside[i] ? unclipped[i] : 0u) << c.name << " at " << i % 40 << "," << i / 40;
+        EXPECT_NE(clipped, std::vector<COLORREF>(clipped.size(), 0u)) << c.name;
+    }
 }
 
 } // namespace

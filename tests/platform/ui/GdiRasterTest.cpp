@@ -340,6 +340,44 @@ TEST(GdiRasterTest, StretchBltScalesAndMirrors) {
     EXPECT_EQ(GetPixel(dest.dc, 13, 10), 0u);
 }
 
+// A plain copy stretches whole rows, every other raster op goes pixel by
+// pixel; on black, SRCPAINT gives the source as it is, so the two must land
+// every source pixel in the same place, clipped or not.
+TEST(GdiRasterTest, StretchedCopiesSampleTheSourceAsTheRasterOpsDo) {
+    Surface source(0);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            source.Fill(RECT{x, y, x + 1, y + 1}, RGB(x * 8 + 1, y * 8 + 1, (x + y) * 4 + 1));
+    struct Case {
+        const char* name;
+        int x, y, width, height, sourceX, sourceY, sourceWidth, sourceHeight;
+        bool clipped;
+    };
+    const Case cases[] = {
+        {"grown", 0, 0, 32, 32, 3, 5, 11, 7, false},
+        {"shrunk", 2, 1, 9, 13, 0, 0, 32, 32, false},
+        {"mirrored", 30, 0, -25, 20, 4, 4, 10, 10, false},
+        {"upside down", 0, 31, 20, -25, 4, 4, 10, 10, false},
+        {"through a clip with a hole", 0, 0, 32, 32, 0, 0, 16, 16, true},
+        {"partly beyond the source", 0, 0, 32, 32, 20, 20, 20, 20, false},
+    };
+    for (const Case& c : cases) {
+        Surface copied(0), painted(0);
+        for (const Surface* s : {&copied, &painted}) {
+            if (!c.clipped) continue;
+            IntersectClipRect(s->dc, 3, 3, 20, 25);
+            ExcludeClipRect(s->dc, 8, 8, 12, 12);
+        }
+        StretchBlt(copied.dc, c.x, c.y, c.width, c.height, source.dc, c.sourceX, c.sourceY, c.sourceWidth,
+                   c.sourceHeight, SRCCOPY);
+        StretchBlt(painted.dc, c.x, c.y, c.width, c.height, source.dc, c.sourceX, c.sourceY, c.sourceWidth,
+                   c.sourceHeight, SRCPAINT);
+        const std::vector<COLORREF> pixels = copied.Pixels();
+        EXPECT_EQ(pixels, painted.Pixels()) << c.name;
+        EXPECT_NE(pixels, Surface(0).Pixels()) << c.name;
+    }
+}
+
 TEST(GdiRasterTest, HatchAndPatternBrushesFollowTheBrushOrigin) {
     Surface s(0xFFFFFF);
     const Byte checker[] = {0x55, 0, 0xAA, 0, 0x55, 0, 0xAA, 0, 0x55, 0, 0xAA, 0, 0x55, 0, 0xAA, 0};

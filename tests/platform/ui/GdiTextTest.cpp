@@ -267,4 +267,46 @@ TEST_F(TextSurface, FontsMeasureByTheirPixelHeight) {
     DeleteObject(b);
 }
 
+// Measures are kept between calls: a change of text, box, prefix handling or
+// font must show in the very next call, also for a font made anew in place
+// of a deleted one.
+TEST_F(TextSurface, MeasuresFollowTheTextTheBoxAndTheFontAtOnce) {
+    const auto wrappedLines = [this](const std::string& text, int width) {
+        RECT r{0, 0, width, 0};
+        TEXTMETRIC now;
+        GetTextMetrics(dc, &now);
+        return DrawText(dc, text, &r, DT_CALCRECT | DT_WORDBREAK) / now.tmHeight;
+    };
+    const std::string ten = "一二三四五六七八九十";
+    const int three = Extent("一二三").cx;
+    EXPECT_EQ(wrappedLines(ten, Width), 1);
+    EXPECT_EQ(wrappedLines(ten, three), 4);
+    EXPECT_EQ(wrappedLines(ten, three - 1), 5);
+    EXPECT_EQ(wrappedLines(ten, Width), 1);
+    EXPECT_EQ(wrappedLines(ten + ten, three), 7);
+    EXPECT_LT(Extent("中文").cx, Extent("中文中文").cx);
+
+    RECT prefixed{0, 0, 0, 0}, plain{0, 0, 0, 0};
+    DrawText(dc, "&&&&", &prefixed, DT_CALCRECT | DT_SINGLELINE);
+    DrawText(dc, "&&&&", &plain, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    EXPECT_EQ(plain.Right, 2 * prefixed.Right);
+
+    // A larger font in the same place: more lines in the same box, wider
+    // extents, and taller ink.
+    const SIZE before = Extent(ten);
+    const RECT smallInk = Draw(ten, RECT{0, 0, Width, Height}, DT_SINGLELINE);
+    LOGFONT large;
+    large.lfHeight = -2 * tm.tmHeight;
+    large.lfFaceName = "宋体";
+    HFONT font = CreateFontIndirect(large);
+    SelectObject(dc, font);
+    EXPECT_GT(Extent(ten).cx, before.cx);
+    EXPECT_GT(wrappedLines(ten, three), 4);
+    EXPECT_GT(Draw(ten, RECT{0, 0, Width, Height}, DT_SINGLELINE).Bottom - 1, smallInk.Bottom);
+    SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    DeleteObject(font);
+    EXPECT_EQ(Extent(ten).cx, before.cx);
+    EXPECT_EQ(wrappedLines(ten, three), 4);
+}
+
 } // namespace
