@@ -114,9 +114,14 @@ void TWordDocument::TypeText(const std::string& Text) {
 }
 
 void TWordDocument::SaveAs(const std::string& FileName) {
-    if (WordProcessorHoldsOpen(FileName)) throw EOfficeError("文件已被打开：" + FileName);
+    // Once shown, the document's own file carries the lock of the word
+    // processor we started on it: only a holder found before that start
+    // refuses the save.
+    std::error_code error;
+    const bool shownFile =
+        FShown && !FFullName.empty() && fs::equivalent(fs::path(FFullName), fs::path(FileName), error);
+    if (shownFile ? FHeldElsewhere : WordProcessorHoldsOpen(FileName)) throw EOfficeError("文件已被打开：" + FileName);
     if (FOpenedAsIs) {
-        std::error_code error;
         if (!fs::equivalent(fs::path(FFullName), fs::path(FileName), error))
             WriteWholeFile(FileName, ReadWholeFile(FFullName));
     } else {
@@ -177,8 +182,10 @@ void TWordApplication::Show(TWordDocument& Document) {
     if (file.empty()) {
         file = NewTemporaryFolder() + Document.FTemplateName;
         WriteWholeFile(file, Document.FContent);
-    } else if (WordProcessorHoldsOpen(file)) {
-        return;
+    } else {
+        // Asked once, before the start: afterwards the lock is our own.
+        Document.FHeldElsewhere = WordProcessorHoldsOpen(file);
+        if (Document.FHeldElsewhere) return;
     }
     if (ShellExecute("open", file) <= 32 && StartWordProcessor(file) <= 32)
         throw EOfficeError("无法打开文档：" + file);

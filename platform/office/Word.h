@@ -29,6 +29,8 @@ public:
     // Writes the document to FileName, which it stands for afterwards.
     // EOfficeError, with nothing written, when the word processor holds that
     // file open (its lock file lies beside it) or the file cannot be written.
+    // A shown document's own file counts as held only when it was held
+    // before the word processor was started on it.
     void SaveAs(const std::string& FileName);
     // Closes the document without saving; it is freed.
     void Close();
@@ -48,6 +50,8 @@ private:
     // A user's file opened as it is: never parsed, shown and saved as a file.
     bool FOpenedAsIs = false;
     bool FShown = false;
+    // Its file was held open by another word processor when it was shown.
+    bool FHeldElsewhere = false;
     // The selection, as byte offsets into FContent.
     size_t FSelStart = 0;
     size_t FSelEnd = 0;

@@ -83,6 +83,42 @@ TEST_F(WordTest, SavingIsRefusedWhileTheWordProcessorHoldsTheFileOpen) {
     EXPECT_EQ(document->FullName(), target);
 }
 
+// The word processor we start leaves its lock beside the file at once: that
+// is no other holder, and the save over the shown file goes through; a lock
+// there before the start refuses it, and so does ours for a second document.
+TEST_F(WordTest, AShownFileSavedOverItselfIsRefusedOnlyForAHolderBeforeTheStart) {
+    const std::string taskBook = Folder / "2026120001@科技项目设计书.doc";
+    const std::string lock = Folder / ".~lock.2026120001@科技项目设计书.doc#";
+    Shell.OnLaunch = [](const std::string& Target) {
+        WriteFileContents(fs::path(Target).parent_path() / (".~lock." + fs::path(Target).filename().string() + "#"),
+                          "ours");
+    };
+    for (const bool heldBefore : {false, true}) {
+        SCOPED_TRACE(heldBefore ? "held before the start" : "free before the start");
+        WriteFileContents(taskBook, "user's own");
+        fs::remove(lock);
+        if (heldBefore) WriteFileContents(lock, "another");
+        Shell.Launched.clear();
+        TWordDocument* document = Word.Open(taskBook);
+        Word.SetVisible(true);
+        EXPECT_EQ(Shell.Launched.size(), heldBefore ? 0u : 1u);
+        if (heldBefore)
+            EXPECT_THROW(document->SaveAs(taskBook), EOfficeError);
+        else
+            EXPECT_NO_THROW(document->SaveAs(taskBook));
+        EXPECT_EQ(ReadFileContents(taskBook), "user's own");
+        document->Close();
+    }
+    TWordDocument* first = Word.Open(taskBook);
+    fs::remove(lock);
+    Word.SetVisible(true);
+    first->SaveAs(taskBook);
+    TWordDocument* second = Word.Open(taskBook);
+    Word.SetVisible(true);
+    EXPECT_THROW(second->SaveAs(taskBook), EOfficeError);
+    EXPECT_EQ(Shell.Launched.size(), 1u);
+}
+
 TEST_F(WordTest, ShowingWritesAnUnsavedSheetToATemporaryFolderAndOpensAFileItself) {
     const std::string userFile = Folder / "任务书.doc";
     WriteFileContents(userFile, "not rtf at all");
