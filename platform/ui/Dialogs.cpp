@@ -7,12 +7,17 @@
 #include "platform/ui/private/QtApplication_p.h"
 #include "platform/ui/private/WindowManager_p.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QWindow>
 
 namespace {
 
@@ -152,9 +157,48 @@ QString FileDialogCaption(const TDialogRequest& r) {
     }
 }
 
+// Qt's name completer swallows the press that closes its list, so the first
+// click on a file or on the accept button would only close the list. The
+// press goes on to the dialog under it instead; one outside the dialog only
+// closes the list, as before.
+class TCompleterClickThrough : public QObject {
+public:
+    TCompleterClickThrough(QWidget* List, QWidget* Dialog) : QObject(List), FList(List), FDialog(Dialog) {
+        // Installed after the completer's own filter, so it runs first.
+        List->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::MouseButtonPress || !FList->isVisible()) return false;
+        const auto* press = static_cast<QMouseEvent*>(event);
+        const QPoint global = press->globalPosition().toPoint();
+        if (FList->rect().contains(FList->mapFromGlobal(global))) return false;
+        FList->hide();
+        QWidget* under = QApplication::widgetAt(global);
+        QWindow* window = FDialog->windowHandle();
+        if (under && under->window() == FDialog && window) {
+            const QPointF local = window->mapFromGlobal(global);
+            QMouseEvent replay(QEvent::MouseButtonPress, local, local, press->globalPosition(), press->button(),
+                               press->buttons(), press->modifiers());
+            QCoreApplication::sendEvent(window, &replay);
+        }
+        return true;
+    }
+
+private:
+    QWidget* FList;
+    QWidget* FDialog;
+};
+
+void LetCompletersPassClicks(QFileDialog& dialog) {
+    for (QLineEdit* edit : dialog.findChildren<QLineEdit*>())
+        if (QCompleter* completer = edit->completer()) new TCompleterClickThrough(completer->popup(), &dialog);
+}
+
 TDialogAnswer RunFileDialog(const TDialogRequest& r) {
     TDialogAnswer answer;
     QFileDialog dialog;
+    LetCompletersPassClicks(dialog);
     dialog.setWindowTitle(FileDialogCaption(r));
     // Qt's own dialog speaks Chinese through its translations; a desktop's
     // native one would speak the desktop's language.

@@ -5,6 +5,8 @@
 #include "platform/ui/Gdi.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/testhooks/ModalTestHooks.h"
+#include "tests/support/FileContents.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +15,9 @@
 #include <vector>
 
 using platform_ui::test::CloseNextDialog;
+using platform_ui::test::TAcceptedFileDialog;
 using platform_ui::test::TShownDialog;
+using platform_ui::test::TypeAndAcceptNextFileDialog;
 
 namespace {
 
@@ -114,4 +118,23 @@ TEST(QtDialogs, MessageBoxIsAtLeastAsWideAsItsCaptionAndTitleButtons) {
         EXPECT_GE(Shown(request).Size.cx, extent.cx + 4 * GetSystemMetrics(SM_CXSIZE)) << caption;
     }
     DeleteDC(dc);
+}
+
+// A name typed into a file dialog pops up the completer's list under the
+// field; a click on the accept button then still accepts: the list does not
+// swallow it.
+TEST(QtDialogs, AFileDialogTakesTheClickThatClosesItsNameCompleter) {
+    TScratchFolder folder;
+    WriteFileContents(folder / "节水灌溉.zip", "old");
+    TDialogRequest request;
+    request.Kind = TDialogKind::OpenFile;
+    request.InitialDir = folder.Path();
+    request.Filter = "压缩文件|*.zip";
+    TAcceptedFileDialog accepted;
+    TypeAndAcceptNextFileDialog("节水灌溉.zip", accepted);
+    const TDialogAnswer answer = RunDialog(request);
+    ASSERT_TRUE(accepted.Seen);
+    EXPECT_TRUE(accepted.CompleterOpen);
+    EXPECT_EQ(answer.Result, IDOK);
+    EXPECT_EQ(answer.Files, std::vector<std::string>{folder / "节水灌溉.zip"});
 }
