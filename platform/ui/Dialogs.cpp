@@ -213,6 +213,8 @@ TDialogAnswer RunFileDialog(const TDialogRequest& r) {
     } else {
         const bool save = r.Kind == TDialogKind::SaveFile || r.Kind == TDialogKind::SavePicture;
         dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        // Qt asks by default; a caller that asks itself would ask twice.
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, !r.OverwritePrompt);
         dialog.setFileMode(save ? QFileDialog::AnyFile
                                 : (r.MultiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile));
         if (!r.Filter.empty()) {
@@ -289,6 +291,7 @@ bool TOpenDialog::DoExecute(TDialogKind Kind) {
     r.FileName = FFileName;
     r.DefaultExt = FDefaultExt;
     r.MultiSelect = FOptions.Contains(ofAllowMultiSelect);
+    r.OverwritePrompt = FOptions.Contains(ofOverwritePrompt);
     const TDialogAnswer answer = RunDialog(r);
     if (answer.Result != IDOK || answer.Files.empty()) return false;
     FFiles->Clear();

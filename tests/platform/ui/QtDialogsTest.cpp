@@ -121,20 +121,40 @@ TEST(QtDialogs, MessageBoxIsAtLeastAsWideAsItsCaptionAndTitleButtons) {
 }
 
 // A name typed into a file dialog pops up the completer's list under the
-// field; a click on the accept button then still accepts: the list does not
-// swallow it.
-TEST(QtDialogs, AFileDialogTakesTheClickThatClosesItsNameCompleter) {
+// field; a click on the accept button then still accepts (the list does not
+// swallow it), and only a caller's ofOverwritePrompt makes a save dialog ask
+// about an existing file: the callers ask their own question.
+TEST(QtDialogs, AFileDialogTakesTheClickThatClosesItsCompleterAndAsksOnlyWhenTold) {
     TScratchFolder folder;
     WriteFileContents(folder / "节水灌溉.zip", "old");
-    TDialogRequest request;
-    request.Kind = TDialogKind::OpenFile;
-    request.InitialDir = folder.Path();
-    request.Filter = "压缩文件|*.zip";
-    TAcceptedFileDialog accepted;
-    TypeAndAcceptNextFileDialog("节水灌溉.zip", accepted);
-    const TDialogAnswer answer = RunDialog(request);
-    ASSERT_TRUE(accepted.Seen);
-    EXPECT_TRUE(accepted.CompleterOpen);
-    EXPECT_EQ(answer.Result, IDOK);
-    EXPECT_EQ(answer.Files, std::vector<std::string>{folder / "节水灌溉.zip"});
+    const struct {
+        TDialogKind Kind;
+        bool OverwritePrompt;
+        int Result;
+        bool Asked;
+    } cases[] = {
+        {TDialogKind::OpenFile, false, IDOK, false},
+        {TDialogKind::SaveFile, false, IDOK, false},
+        {TDialogKind::SaveFile, true, IDCANCEL, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Kind == TDialogKind::OpenFile ? "open" : "save") +
+                     (c.OverwritePrompt ? " with the overwrite prompt" : ""));
+        TDialogRequest request;
+        request.Kind = c.Kind;
+        request.InitialDir = folder.Path();
+        request.Filter = "压缩文件|*.zip";
+        request.OverwritePrompt = c.OverwritePrompt;
+        TAcceptedFileDialog accepted;
+        TypeAndAcceptNextFileDialog("节水灌溉.zip", accepted);
+        const TDialogAnswer answer = RunDialog(request);
+        ASSERT_TRUE(accepted.Seen);
+        EXPECT_TRUE(accepted.CompleterOpen);
+        EXPECT_EQ(answer.Result, c.Result);
+        EXPECT_EQ(!accepted.Question.empty(), c.Asked) << accepted.Question;
+        if (c.Result == IDOK) {
+            EXPECT_EQ(answer.Files, std::vector<std::string>{folder / "节水灌溉.zip"});
+        }
+    }
+    EXPECT_EQ(ReadFileContents(folder / "节水灌溉.zip"), "old");
 }
