@@ -6,6 +6,7 @@
 #include "documents/DocumentWindow.h"
 #include "documents/Request.h"
 
+#include "platform/office/Word.h"
 #include "platform/os/SingleInstance.h"
 #include "platform/ui/Display.h"
 #include "platform/ui/Forms.h"
@@ -31,6 +32,9 @@ int main() {
     // Two copies started at the same moment: the one that lost the name ends
     // as a second copy would.
     if (!instance.Listen()) return 0;
+    // Copies of information sheets that a former run showed hold an
+    // applicant's data; the word processor has let go of them by now.
+    RemoveLeftTemporaryCopies();
     try {
         CreateProgramWindows();
         RegisterRequestWindow(frmMain);

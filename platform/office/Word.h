@@ -90,6 +90,12 @@ public:
     // desktop cannot start the word processor.
     void SetVisible(bool Value);
 
+    // Removes the temporary copies of unsaved documents that the word
+    // processor has let go: its lock beside the copy came and went. While
+    // copies remain, the event loop asks again every few seconds; a copy
+    // whose lock never came stays for RemoveLeftTemporaryCopies.
+    void RemoveReleasedCopies();
+
 private:
     friend class TWordDocument;
     void Remove(TWordDocument* Document);
@@ -97,7 +103,14 @@ private:
 
     std::vector<std::unique_ptr<TWordDocument>> FDocuments;
     bool FVisible = false;
+    class TCopyWatcher;
+    std::unique_ptr<TCopyWatcher> FCopies;
 };
+
+// Removes the temporary copies that an earlier run of the program left in
+// the temporary folder and no word processor holds open any more. The
+// program calls it as it starts.
+void RemoveLeftTemporaryCopies();
 
 // Starts the first of soffice, libreoffice and lowriter found on the PATH
 // with FileName (as ShellStart does); SE_ERR_NOASSOC when there is none.
