@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace {
 
 TDialogHook& Hook() {
@@ -54,11 +56,21 @@ constexpr DWORD MessageBoxStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
 
 // A box is at least as wide as its caption with the title bar's icon and
 // buttons beside it, as Win32 sizes one; a short text would leave the window
-// manager a stub of a title ("提…"). QMessageBox keeps no minimum width of
+// manager a stub of a title ("提…"). The window manager writes the caption
+// in a font of its own, which may be larger than ours, and may centre it on
+// the bar: the caption is also measured in a bold font seven tenths as tall
+// as the desktop's title bars, with room for three buttons as wide as the
+// bar is tall on either side of it. QMessageBox keeps no minimum width of
 // its own, so a spacer across its grid holds one.
 void KeepCaptionWhole(QMessageBox& box) {
-    const int titleButtons = 4 * GetSystemMetrics(SM_CXSIZE);
-    const int width = QFontMetrics(box.font()).horizontalAdvance(box.windowTitle()) + titleButtons;
+    const int bar = std::max(platform_ui::DesktopTitleBarHeight(), GetSystemMetrics(SM_CYCAPTION));
+    QFont titleFont = box.font();
+    titleFont.setBold(true);
+    titleFont.setPixelSize(bar * 7 / 10);
+    const QString caption = box.windowTitle();
+    const int captionWidth = std::max(QFontMetrics(box.font()).horizontalAdvance(caption),
+                                      QFontMetrics(titleFont).horizontalAdvance(caption));
+    const int width = captionWidth + std::max(4 * GetSystemMetrics(SM_CXSIZE), 7 * bar);
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
         grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
                       grid->columnCount());

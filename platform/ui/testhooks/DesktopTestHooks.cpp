@@ -34,6 +34,10 @@ void SetTestMonitors(const std::vector<TTestMonitor>& Monitors) {
     OverrideMonitorLayout(std::move(layout));
 }
 
+void SetTestTitleBarHeight(int Height) {
+    OverrideTitleBarHeight(Height);
+}
+
 void ActivateFromDesktop(HWND Wnd) {
     if (QWidget* widget = WidgetOfWindow(Wnd)) QApplication::setActiveWindow(widget);
 }

@@ -44,6 +44,10 @@ struct TTestMonitor {
 };
 void SetTestMonitors(const std::vector<TTestMonitor>& Monitors);
 
+// Tests stand in for the window manager's title bars: the height it draws
+// them (0 gives the desktop's own back).
+void SetTestTitleBarHeight(int Height);
+
 // Tests stand in for the desktop: a notification area appears or vanishes
 // (vanishing drops every icon, as a shell restart does) whatever the platform has.
 void SetNotifyAreaExists(bool Exists);

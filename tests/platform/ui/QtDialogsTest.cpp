@@ -4,6 +4,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Gdi.h"
 #include "platform/ui/SystemMetrics.h"
+#include "platform/ui/testhooks/DesktopTestHooks.h"
 #include "platform/ui/testhooks/ModalTestHooks.h"
 #include "tests/support/FileContents.h"
 #include "tests/support/ScratchFolder.h"
@@ -105,18 +106,40 @@ TEST(QtDialogs, MessageBoxBreaksLinesWhereWindowsWould) {
     }
 }
 
+// The window manager writes the caption in a font of its own and may centre
+// it: on a desktop whose title bars are taller, the box grows so that the
+// caption in a bold font seven tenths of the bar's height still fits between
+// three buttons as wide as the bar is tall on either side.
 TEST(QtDialogs, MessageBoxIsAtLeastAsWideAsItsCaptionAndTitleButtons) {
     HDC dc = CreateCompatibleDC(nullptr);
-    SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
-    for (const std::string caption : {"提示信息", "提示信息：数据已经全部导入完毕"}) {
-        SIZE extent{};
-        GetTextExtentPoint32(dc, caption.c_str(), static_cast<int>(caption.size()), &extent);
-        TDialogRequest request;
-        request.Kind = TDialogKind::MessageBox;
-        request.Text = "好";
-        request.Caption = caption;
-        EXPECT_GE(Shown(request).Size.cx, extent.cx + 4 * GetSystemMetrics(SM_CXSIZE)) << caption;
+    for (const int bar : {0, 30}) {
+        platform_ui::test::SetTestTitleBarHeight(bar);
+        const int height = std::max(bar, GetSystemMetrics(SM_CYCAPTION));
+        LOGFONT titleFont{};
+        titleFont.lfHeight = -(height * 7 / 10);
+        titleFont.lfWeight = FW_BOLD;
+        titleFont.lfFaceName = "宋体";
+        HFONT title = CreateFontIndirect(titleFont);
+        for (const std::string caption : {"提示信息", "提示信息：数据已经全部导入完毕"}) {
+            SCOPED_TRACE(caption + " under a title bar of " + std::to_string(height));
+            SIZE extent{};
+            SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+            GetTextExtentPoint32(dc, caption.c_str(), static_cast<int>(caption.size()), &extent);
+            SIZE titleExtent{};
+            SelectObject(dc, title);
+            GetTextExtentPoint32(dc, caption.c_str(), static_cast<int>(caption.size()), &titleExtent);
+            TDialogRequest request;
+            request.Kind = TDialogKind::MessageBox;
+            request.Text = "好";
+            request.Caption = caption;
+            const int width = Shown(request).Size.cx;
+            EXPECT_GE(width, extent.cx + 4 * GetSystemMetrics(SM_CXSIZE));
+            EXPECT_GE(width, titleExtent.cx + 6 * height);
+        }
+        SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+        DeleteObject(title);
     }
+    platform_ui::test::SetTestTitleBarHeight(0);
     DeleteDC(dc);
 }
 
