@@ -72,6 +72,7 @@ struct PlatformWindow {
     TRect ClientRect{};        // window coordinates
     TRect RestoreRect{};       // a maximised or minimised window's place before
     HWND ShownAbove = nullptr; // top-level: the window the desktop keeps it above (see KeepAboveOwner)
+    bool OffTaskBar = false;   // top-level: left off the desktop's task bar (see KeepOffTaskBar)
     bool Maximized = false;
     bool Minimized = false;
     bool RestoreMaximized = false; // a minimised window that was maximised before
