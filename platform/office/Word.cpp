@@ -150,8 +150,8 @@ void TWordDocument::Close() {
 }
 
 // The temporary copies of unsaved documents that showing made, each with
-// whether its lock has been seen, and the timer that looks at them every few
-// seconds while there are any.
+// whether its lock has been seen, and the timer that looks at them every
+// second while there are any.
 class TWordApplication::TCopyWatcher {
 public:
     void Add(const std::string& File) {

@@ -92,7 +92,7 @@ public:
 
     // Removes the temporary copies of unsaved documents that the word
     // processor has let go: its lock beside the copy came and went. While
-    // copies remain, the event loop asks again every few seconds; a copy
+    // copies remain, the event loop asks again every second; a copy
     // whose lock never came stays for RemoveLeftTemporaryCopies.
     void RemoveReleasedCopies();
 
