@@ -96,8 +96,10 @@ public:
         std::vector<std::string> rows;
         for (; !query.Eof(); query.Next()) {
             std::string row;
-            for (int i = 0; i < query.FieldCount(); ++i)
-                row += (i ? "|" : "") + query.Fields()[i]->AsString();
+            for (int i = 0; i < query.FieldCount(); ++i) {
+                if (i) row += '|';
+                row += query.Fields()[i]->AsString();
+            }
             rows.push_back(row);
         }
         return rows;
