@@ -12,7 +12,6 @@
 #include "app/PackagedFiles.h"
 #include "app/Progress.h"
 #include "platform/rtl/FileUtils.h"
-#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MessageQueue.h"
@@ -85,16 +84,24 @@ void StartPhase(const std::string& Title) {
     ProcessMessages();
 }
 
-// Shows the progress window while Body runs and tells a failure as Prefix, a
-// line break and the failure's message. The window closes on every path.
-void RunWithProgress(const std::string& FailurePrefix, const std::function<void()>& Body) {
-    frmProgress->Show();
-    TScopeGuard closeProgress([] { frmProgress->Close(); });
-    try {
-        Body();
-    } catch (const std::exception& failure) {
-        ShowMsg(nullptr, FailurePrefix + "\r\n" + failure.what(), 3);
+// Shows the progress window while Body runs and, once it is closed, tells
+// the result: Body's success text (nothing when it answers none), or a
+// failure as Prefix, a line break and the failure's message.
+void RunWithProgress(const std::string& FailurePrefix, const std::function<std::string()>& Body) {
+    std::string success;
+    std::string failure;
+    {
+        TProgressWindow progress;
+        try {
+            success = Body();
+        } catch (const std::exception& error) {
+            failure = FailurePrefix + "\r\n" + error.what();
+        }
     }
+    if (!failure.empty())
+        ShowMsg(nullptr, failure, 3);
+    else if (!success.empty())
+        ShowMsg(nullptr, success, 1);
 }
 
 // ---- export ----
@@ -318,7 +325,7 @@ void ExportProjects(const std::string& BaseFolder, const TStrings& Keys, int Kin
         attachments.PackInto(writer);
         frmProgress->Gauge->SetProgress(100);
         const std::string package = ChooseExportPackage();
-        if (package.empty()) return;
+        if (package.empty()) return std::string();
 
         const std::string workFolder = base + "temp";
         const std::string transferFile = workFolder + PathDelim + TransferFileName;
@@ -333,7 +340,7 @@ void ExportProjects(const std::string& BaseFolder, const TStrings& Keys, int Kin
         writer.FilesList()->Add(transferFile);
         writer.SetRecurse(true);
         writer.Zip();
-        ShowMsg(nullptr, "项目导出成功", 1);
+        return std::string("项目导出成功");
     });
 }
 
@@ -342,7 +349,7 @@ void ImportProject(const std::string& BaseFolder, int Kind) {
         const std::string base = AbsoluteFolder(BaseFolder);
         TOpenDialog dialog(nullptr);
         dialog.SetFilter("压缩文件|*.zip");
-        if (!dialog.Execute()) return;
+        if (!dialog.Execute()) return std::string();
         const std::string package = dialog.FileName();
         if (!FileExists(package)) throw Exception("压缩文件路径不正确，请确保存存在该文件");
         try {
@@ -353,7 +360,7 @@ void ImportProject(const std::string& BaseFolder, int Kind) {
             // A database's or the file system's own message is for no user.
             throw EImportRefused(ImportFailedText);
         }
-        ShowMsg(nullptr, "项目导入成功", 1);
+        return std::string("项目导入成功");
     });
 }
 

@@ -145,6 +145,7 @@ void TfrmLogin::BtnOkClick(TObject*) {
     count.Parameters()->ParamByName("username")->SetValue(userCode);
     count.Open();
     if (count.Fields()[0]->AsInteger() == 0) {
+        wait.Close();
         MessageBox(Handle(), "您错误了使用其他存在的数据库来替代了本地数据库！", BoxCaption, MB_OK | MB_ICONERROR);
         return;
     }

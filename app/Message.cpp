@@ -42,13 +42,16 @@ TfrmMessage::TfrmMessage(TComponent* AOwner) : TForm(AOwner) {
 
 void TfrmMessage::FormShow(TObject*) {}
 
+void ShowPaintedNow(TForm* Form) {
+    Form->Show();
+    ProcessMessages();
+    PaintOnScreenNow(Form->Handle());
+}
+
 TWaitMessage::TWaitMessage(const std::string& Text) {
     if (!frmMessage) return;
     frmMessage->PanelMsg->SetCaption(Text);
-    frmMessage->Show();
-    ProcessMessages();
-    // The step after this handles no messages: the text must be on the screen now.
-    PaintOnScreenNow(frmMessage->Handle());
+    ShowPaintedNow(frmMessage);
 }
 
 HWND TWaitMessage::Handle() const {

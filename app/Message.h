@@ -19,8 +19,13 @@ public:
 
 extern TfrmMessage* frmMessage;
 
+// Shows Form and paints it on the screen at once: the step after it handles
+// no messages, and its first box would otherwise stand over a blank window.
+void ShowPaintedNow(TForm* Form);
+
 // Shows frmMessage with Text for the life of the guard, so the window closes
-// however the step ends. Does nothing before frmMessage exists.
+// however the step ends; the box that tells the step's result comes after
+// Close, never over the window. Does nothing before frmMessage exists.
 class TWaitMessage {
 public:
     explicit TWaitMessage(const std::string& Text);

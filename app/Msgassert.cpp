@@ -431,20 +431,25 @@ void Tfrmmsgassert::RegisterUser() {
         return;
     }
     TWaitMessage wait("正在进行注册中，请梢侯。。。");
+    // Each box below tells how the registration ended: the wait window goes first.
+    const auto tell = [&wait, this](const std::string& Text, UINT Icon) {
+        wait.Close();
+        Box(Text, Icon);
+    };
     switch (checkpassword(edt_passnew1->Text(), edt_passnew2->Text(), true)) {
     case 1:
-        Box("两次密码校对不正确，请再次输入", MB_ICONERROR);
+        tell("两次密码校对不正确，请再次输入", MB_ICONERROR);
         edt_passnew1->SetFocus();
         return;
     case 2:
-        Box("密码与确认密码不可为空，请再次输入", MB_ICONERROR);
+        tell("密码与确认密码不可为空，请再次输入", MB_ICONERROR);
         edt_passnew1->SetFocus();
         return;
     default:
         break;
     }
     if (!DirectoryExists(UsersFolder())) {
-        Box("文件接口错误，请重新运行安装程序", MB_ICONERROR);
+        tell("文件接口错误，请重新运行安装程序", MB_ICONERROR);
         Application->Terminate();
         return;
     }
@@ -452,12 +457,12 @@ void Tfrmmsgassert::RegisterUser() {
     const std::string userFolder = ExtractFilePath(database);
     const bool madeFolder = !DirectoryExists(userFolder);
     if (madeFolder && !CreateDir(userFolder)) {
-        Box("文件接口错误，请重新运行安装程序", MB_ICONERROR);
+        tell("文件接口错误，请重新运行安装程序", MB_ICONERROR);
         return;
     }
     if (FileExists(database)) {
-        Box(std::string(20, ' ') + "此用户名称已经被注册\r\r强烈建议不要强行使用该用户名称做为您的登陆名称",
-            MB_ICONINFORMATION);
+        tell(std::string(20, ' ') + "此用户名称已经被注册\r\r强烈建议不要强行使用该用户名称做为您的登陆名称",
+             MB_ICONINFORMATION);
         return;
     }
     try {
@@ -477,11 +482,11 @@ void Tfrmmsgassert::RegisterUser() {
             std::error_code error;
             std::filesystem::remove_all(userFolder, error);
         }
-        Box(std::string("注册失败，请再次注册：") + e.what(), MB_ICONERROR);
+        tell(std::string("注册失败，请再次注册：") + e.what(), MB_ICONERROR);
         return;
     }
     if (frmMain) frmMain->UserCode = FValues.UserCode;
-    Box("注册成功,请使用新密码和注册用户登陆", MB_ICONINFORMATION);
+    tell("注册成功,请使用新密码和注册用户登陆", MB_ICONINFORMATION);
     FRegisteredCode = FValues.UserCode;
     Close();
 }

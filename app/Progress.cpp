@@ -1,6 +1,7 @@
-// The progress window's layout; it has no behaviour of its own.
+// The progress window's layout, and the guard its callers show it with.
 #include "app/Progress.h"
 
+#include "app/Message.h"
 #include "platform/ui/FormBuilder.h"
 
 TfrmProgress* frmProgress = nullptr;
@@ -37,4 +38,12 @@ TfrmProgress::TfrmProgress(TComponent* AOwner) : TForm(AOwner) {
     Gauge->SetMinValue(0);
     Gauge->SetMaxValue(100);
     Gauge->SetProgress(0);
+}
+
+TProgressWindow::TProgressWindow() {
+    ShowPaintedNow(frmProgress);
+}
+
+void TProgressWindow::Close() {
+    frmProgress->Close();
 }

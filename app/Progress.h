@@ -16,3 +16,16 @@ public:
 };
 
 extern TfrmProgress* frmProgress;
+
+// Shows frmProgress, painted, until Close or the end of the guard's scope, so
+// the window closes however the work ends; the box that tells the work's
+// result comes after Close, never over the window.
+class TProgressWindow {
+public:
+    TProgressWindow();
+    ~TProgressWindow() { Close(); }
+    TProgressWindow(const TProgressWindow&) = delete;
+    TProgressWindow& operator=(const TProgressWindow&) = delete;
+
+    void Close();
+};

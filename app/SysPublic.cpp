@@ -93,7 +93,12 @@ bool ListFiles(const std::string& Folder, TStrings* List) {
 }
 
 bool OpenDocument(const std::string& Path) {
-    const int result = ShellExecute("open", Path);
+    int result = 0;
+    {
+        // The desktop may take seconds to start the program, or to fail.
+        TScreenCursorScope busy(crHourGlass);
+        result = ShellExecute("open", Path);
+    }
     if (result > 32) return true;
     std::string text;
     switch (result) {

@@ -27,6 +27,7 @@ TTask::TTask(TCustomForm* AForm, TTaskList* ATaskList, TTaskBar* ABar, int Image
     FButton->SetParent(ABar);
     FButton->SetGrouped(true);
     FButton->SetAllowAllUp(true);
+    FButton->SetAutoSize(true);
     FButton->SetDown(true);
     FBar = ABar;
 }

@@ -15,7 +15,6 @@
 #include "app/Progress.h"
 #include "app/SysPublic.h"
 #include "platform/rtl/FileUtils.h"
-#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MessageQueue.h"
@@ -98,8 +97,7 @@ void TfrmRequest::ActionOutAllProjectExecute(TObject*) {
 void TfrmRequest::ExportApplications(const std::vector<std::string>& Ids) {
     if (Ids.empty()) return;
     const std::string userFolder = IncludeTrailingPathDelimiter(ExpandFileName(ExtractFilePath(UserDbPath)));
-    frmProgress->Show();
-    TScopeGuard closeProgress([] { frmProgress->Close(); });
+    TProgressWindow progress;
     StartPhase("正在进行数据完整性检测，请稍候。。。");
     zip::TZipWriter writer(nullptr);
     TADOQuery row(nullptr);
@@ -112,6 +110,7 @@ void TfrmRequest::ExportApplications(const std::vector<std::string>& Ids) {
         auto complete = CompletenessCheck(id);
         if (!complete || !complete->Active() || complete->IsEmpty()) {
             qry_main->Locate("KJJHSBID", Variant(id), {loCaseInsensitive});
+            progress.Close();
             // The number the list shows in its 序号 column for this row.
             ActiveWindowBox("项目\"" + ListText("XMMC") + "\"\r位于项目序号第 " + IntToStr(qry_main->RecNo()) +
                                 " 号导出数据检测不完整，请保证信息全部填写并保存",
@@ -124,6 +123,7 @@ void TfrmRequest::ExportApplications(const std::vector<std::string>& Ids) {
         const std::string name = row.FieldByName("XMMC")->AsString();
         const std::string taskBook = row.FieldByName("RWSWJM")->AsString();
         if (taskBook.empty() || !FileExists(userFolder + id + PathDelim + taskBook)) {
+            progress.Close();
             ActiveWindowBox("项目”" + name + "“没有任务书，无法导出", MB_OK | MB_ICONERROR);
             // A stale file name goes, so the list and menus tell the truth.
             Execute("update KJJHSB set RWSWJM='' where KJJHSBID=:id", {{"id", IdValue(id)}});
@@ -149,6 +149,7 @@ void TfrmRequest::ExportApplications(const std::vector<std::string>& Ids) {
         if (ActiveWindowBox("有文件存在，是否覆盖？", MB_YESNO | MB_ICONWARNING) != IDYES) return;
         // Packing into an existing archive would keep its old entries.
         if (!DeleteFile(package)) {
+            progress.Close();
             ActiveWindowBox(FileFailureText, MB_OK | MB_ICONERROR);
             return;
         }
@@ -158,6 +159,7 @@ void TfrmRequest::ExportApplications(const std::vector<std::string>& Ids) {
     const std::string transferFile = workFolder + PathDelim + TransferFileName;
     if (!ForceDirectories(workFolder) || (FileExists(transferFile) && !DeleteFile(transferFile)) ||
         !CopyFile(ApplicationFolder() + TransferFileName, transferFile, true)) {
+        progress.Close();
         ActiveWindowBox(FileFailureText, MB_OK | MB_ICONERROR);
         return;
     }
@@ -179,6 +181,7 @@ void TfrmRequest::ExportApplications(const std::vector<std::string>& Ids) {
         }
         attached.Detach();
     } catch (const std::exception&) {
+        progress.Close();
         MainWindowBox("数据导出失败，请重新导出", MB_OK | MB_ICONERROR);
         return;
     }
@@ -188,7 +191,7 @@ void TfrmRequest::ExportApplications(const std::vector<std::string>& Ids) {
     writer.SetRecurse(true);
     writer.Zip();
     frmProgress->Gauge->SetProgress(100);
-    frmProgress->Close();
+    progress.Close();
     MainWindowBox("数据导出成功", MB_OK | MB_ICONINFORMATION);
 }
 
@@ -204,16 +207,17 @@ void TfrmRequest::ActionInProjectExecute(TObject*) {
     const std::string userFolder = IncludeTrailingPathDelimiter(ExpandFileName(ExtractFilePath(UserDbPath)));
     std::string result;
     {
-        frmProgress->Show();
-        TScopeGuard closeProgress([] { frmProgress->Close(); });
+        TProgressWindow progress;
         try {
             result = ImportApplications(package, userFolder);
         } catch (const EImportRefused& refusal) {
+            progress.Close();
             Box(refusal.Message(), MB_ICONERROR);
             return;
         } catch (const EAbort&) {
             return; // told already
         } catch (const std::exception&) {
+            progress.Close();
             Box(ImportFailedText, MB_ICONERROR);
             return;
         }

@@ -128,7 +128,9 @@ void TfrmRequest::OpenWordDocument(const std::string& File, TDataSet* Data, bool
     TScopeGuard restoreFlag([this, flag = ModifiedFlag] { ModifiedFlag = flag; });
     TWaitMessage wait("正在开启WORD文档，请稍候");
     ProcessMessages();
-    const auto noWordProcessor = [] {
+    // The boxes tell how the opening ended: the wait window goes first.
+    const auto noWordProcessor = [&wait] {
+        wait.Close();
         MessageBox(GetActiveWindow(),
                    "您的机器里未安装Microsoft Word.\n请安装可以打开WORD文档的文字处理软件，例如 LibreOffice Writer。",
                    BoxCaption, MB_OK | MB_ICONINFORMATION);
@@ -190,6 +192,7 @@ void TfrmRequest::OpenWordDocument(const std::string& File, TDataSet* Data, bool
     try {
         document->SaveAs(ApplicationFolderOf(id) + PathDelim + SysPublic::TaskBookFileName(id));
     } catch (const EOfficeError&) {
+        wait.Close();
         MessageBox(GetActiveWindow(), "已有同名文件打开，请在已经打开的文件能修改", BoxCaption,
                    MB_OK | MB_ICONQUESTION);
         document->Close();

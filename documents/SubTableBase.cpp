@@ -118,7 +118,9 @@ void TfrmBase::BuildForm() {
     cvDBGrid1->SetWidth(ListWidth);
     cvDBGrid1->SetDataSource(DataSource1);
     cvDBGrid1->SetKeyField(FLayout.KeyColumn);
-    cvDBGrid1->SetOptionsView(cvDBGrid1->OptionsView() + edgoRowSelect);
+    // The columns share the list's width: a list this narrow needs no
+    // horizontal scroll bar.
+    cvDBGrid1->SetOptionsView(cvDBGrid1->OptionsView() + edgoRowSelect + edgoAutoWidth);
     for (const auto& [field, caption] : FLayout.ListColumns) {
         auto* column = build.Component<TcvDBGridColumn>("cvDBGrid1" + std::string(field));
         column->SetBandIndex(0);

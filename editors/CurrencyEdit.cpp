@@ -101,8 +101,8 @@ void TcvInplaceCurrencyEdit::SetValue(double Value) {
 
 bool TcvInplaceCurrencyEdit::IsValidNumberChar(char32_t Key) {
     const char decimal = FormatSettings.DecimalSeparator;
-    const bool allowed = Key == U'+' || Key == U'-' || (Key >= U'0' && Key <= U'9') || Key == U'E' ||
-                         Key == U'e' || Key == static_cast<unsigned char>(decimal) ||
+    const bool allowed = Key == U'+' || Key == U'-' || (Key >= U'0' && Key <= U'9') || Key == U'E' || Key == U'e' ||
+                         Key == static_cast<unsigned char>(decimal) ||
                          (FUseThousandSeparator && Key == static_cast<unsigned char>(FormatSettings.ThousandSeparator));
     if (!allowed) return false;
     const std::string text = Text();
@@ -114,8 +114,7 @@ bool TcvInplaceCurrencyEdit::IsValidNumberChar(char32_t Key) {
     if (const size_t point = candidate.find(decimal); point != std::string::npos) {
         // The decimals end at the exponent, whichever case its letter has.
         const size_t exponent = candidate.find_first_of("Ee", point + 1);
-        const size_t decimals =
-            exponent != std::string::npos ? exponent - point - 1 : candidate.size() - point - 1;
+        const size_t decimals = exponent != std::string::npos ? exponent - point - 1 : candidate.size() - point - 1;
         if (decimals > static_cast<size_t>(std::max(FDecimalPlaces, 0))) return false;
     }
     double value = 0.0;
@@ -210,6 +209,13 @@ void TcvInplaceCurrencyEdit::GetViewValue(Variant& Value, bool FromDefinition) {
 Variant TcvInplaceCurrencyEdit::GetEditValue() {
     if (FNullable && GetText().empty()) return Null();
     return TcvInplaceMaskEdit::GetEditValue();
+}
+
+void TcvInplaceCurrencyEdit::SetEditValue(const Variant& Value) {
+    // Without Nullable, no value is the number 0, as the display shows it:
+    // an empty text would show nothing while the editor has the focus.
+    const bool none = Value.IsNull() || Value.IsEmpty();
+    TcvInplaceMaskEdit::SetEditValue(none && !FNullable ? Variant(0) : Value);
 }
 
 bool TcvInplaceCurrencyEdit::PaintsDisplayValue() {

@@ -63,6 +63,7 @@ public:
     void ApplyDefinitionProperties() override;
     void GetViewValue(Variant& Value, bool FromDefinition) override;
     Variant GetEditValue() override;
+    void SetEditValue(const Variant& Value) override;
     bool PaintsDisplayValue() override;
     void RestoreDefaults() override;
     void ValidateEdit() override;

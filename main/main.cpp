@@ -6,6 +6,7 @@
 #include "documents/DocumentWindow.h"
 #include "documents/Request.h"
 
+#include "platform/office/Word.h"
 #include "platform/os/SingleInstance.h"
 #include "platform/ui/Display.h"
 #include "platform/ui/Forms.h"
@@ -32,6 +33,9 @@ int main() {
     // as a second copy would.
     if (!instance.Listen()) return 0;
     ReconcileInterruptedImports();
+    // Copies of information sheets that a former run showed hold an
+    // applicant's data; the word processor has let go of them by now.
+    RemoveLeftTemporaryCopies();
     try {
         CreateProgramWindows();
         RegisterRequestWindow(frmMain);

@@ -7,6 +7,9 @@
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/Utf8.h"
 
+#include <QCoreApplication>
+#include <QTimer>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -84,11 +87,23 @@ void WriteWholeFile(const std::string& FileName, const std::string& Content) {
     if (!out) throw EOfficeError("无法写入文件：" + FileName);
 }
 
+// The temporary folders that hold copies of unsaved documents: this prefix
+// and six characters of mkdtemp's.
+const char* const CopyFolderPrefix = "corvanta-document-";
+// How often the event loop looks whether the word processor let a copy go.
+constexpr int CopyCheckIntervalMs = 1000;
+
 // A new folder of our own below the temporary folder.
 std::string NewTemporaryFolder() {
-    std::string pattern = GetTempDir() + "corvanta-document-XXXXXX";
+    std::string pattern = GetTempDir() + CopyFolderPrefix + "XXXXXX";
     if (!mkdtemp(pattern.data())) throw EOfficeError("无法建立临时文件夹");
     return pattern + "/";
+}
+
+// Removes a copy's folder with everything in it; never throws.
+void RemoveCopyFolder(const fs::path& Folder) {
+    std::error_code error;
+    fs::remove_all(Folder, error);
 }
 
 } // namespace
@@ -114,9 +129,14 @@ void TWordDocument::TypeText(const std::string& Text) {
 }
 
 void TWordDocument::SaveAs(const std::string& FileName) {
-    if (WordProcessorHoldsOpen(FileName)) throw EOfficeError("文件已被打开：" + FileName);
+    // Once shown, the document's own file carries the lock of the word
+    // processor we started on it: only a holder found before that start
+    // refuses the save.
+    std::error_code error;
+    const bool shownFile =
+        FShown && !FFullName.empty() && fs::equivalent(fs::path(FFullName), fs::path(FileName), error);
+    if (shownFile ? FHeldElsewhere : WordProcessorHoldsOpen(FileName)) throw EOfficeError("文件已被打开：" + FileName);
     if (FOpenedAsIs) {
-        std::error_code error;
         if (!fs::equivalent(fs::path(FFullName), fs::path(FileName), error))
             WriteWholeFile(FileName, ReadWholeFile(FFullName));
     } else {
@@ -129,7 +149,47 @@ void TWordDocument::Close() {
     FApplication->Remove(this);
 }
 
-TWordApplication::TWordApplication() = default;
+// The temporary copies of unsaved documents that showing made, each with
+// whether its lock has been seen, and the timer that looks at them every
+// second while there are any.
+class TWordApplication::TCopyWatcher {
+public:
+    void Add(const std::string& File) {
+        FCopies.push_back({File, false});
+        if (!QCoreApplication::instance()) return;
+        if (!FTimer) {
+            FTimer = std::make_unique<QTimer>();
+            FTimer->setInterval(CopyCheckIntervalMs);
+            QObject::connect(FTimer.get(), &QTimer::timeout, [this] { RemoveReleased(); });
+        }
+        FTimer->start();
+    }
+
+    void RemoveReleased() {
+        std::erase_if(FCopies, [](TCopy& copy) {
+            if (!FileExists(copy.File)) return true;
+            if (WordProcessorHoldsOpen(copy.File)) {
+                copy.LockSeen = true;
+                return false;
+            }
+            // Without its lock seen, the word processor may not have come up yet.
+            if (!copy.LockSeen) return false;
+            RemoveCopyFolder(fs::path(copy.File).parent_path());
+            return true;
+        });
+        if (FCopies.empty() && FTimer) FTimer->stop();
+    }
+
+private:
+    struct TCopy {
+        std::string File;
+        bool LockSeen;
+    };
+    std::vector<TCopy> FCopies;
+    std::unique_ptr<QTimer> FTimer;
+};
+
+TWordApplication::TWordApplication() : FCopies(std::make_unique<TCopyWatcher>()) {}
 TWordApplication::~TWordApplication() = default;
 
 TWordApplication* TWordApplication::GetOrStart() {
@@ -175,15 +235,45 @@ void TWordApplication::Show(TWordDocument& Document) {
     Document.FShown = true;
     std::string file = Document.FFullName;
     if (file.empty()) {
-        file = NewTemporaryFolder() + Document.FTemplateName;
-        WriteWholeFile(file, Document.FContent);
-    } else if (WordProcessorHoldsOpen(file)) {
-        return;
+        const std::string folder = NewTemporaryFolder();
+        file = folder + Document.FTemplateName;
+        try {
+            WriteWholeFile(file, Document.FContent);
+        } catch (const EOfficeError&) {
+            RemoveCopyFolder(folder);
+            throw;
+        }
+        FCopies->Add(file);
+    } else {
+        // Asked once, before the start: afterwards the lock is our own.
+        Document.FHeldElsewhere = WordProcessorHoldsOpen(file);
+        if (Document.FHeldElsewhere) return;
     }
-    if (ShellExecute("open", file) <= 32 && StartWordProcessor(file) <= 32)
-        throw EOfficeError("无法打开文档：" + file);
+    if (ShellExecute("open", file) <= 32 && StartWordProcessor(file) <= 32) throw EOfficeError("无法打开文档：" + file);
 }
 
 void TWordApplication::Remove(TWordDocument* Document) {
     std::erase_if(FDocuments, [Document](const auto& document) { return document.get() == Document; });
+}
+
+void TWordApplication::RemoveReleasedCopies() {
+    FCopies->RemoveReleased();
+}
+
+void RemoveLeftTemporaryCopies() {
+    std::error_code error;
+    std::vector<fs::path> left;
+    for (fs::directory_iterator it(fs::path(GetTempDir()), error), end; !error && it != end; it.increment(error)) {
+        std::error_code kind;
+        if (it->path().filename().string().rfind(CopyFolderPrefix, 0) == 0 && !it->is_symlink(kind) &&
+            it->is_directory(kind))
+            left.push_back(it->path());
+    }
+    for (const fs::path& folder : left) {
+        bool held = false;
+        std::error_code inner;
+        for (fs::directory_iterator it(folder, inner), end; !inner && it != end; it.increment(inner))
+            held = held || WordProcessorHoldsOpen(it->path().string());
+        if (!held) RemoveCopyFolder(folder);
+    }
 }

@@ -29,6 +29,8 @@ public:
     // Writes the document to FileName, which it stands for afterwards.
     // EOfficeError, with nothing written, when the word processor holds that
     // file open (its lock file lies beside it) or the file cannot be written.
+    // A shown document's own file counts as held only when it was held
+    // before the word processor was started on it.
     void SaveAs(const std::string& FileName);
     // Closes the document without saving; it is freed.
     void Close();
@@ -48,6 +50,8 @@ private:
     // A user's file opened as it is: never parsed, shown and saved as a file.
     bool FOpenedAsIs = false;
     bool FShown = false;
+    // Its file was held open by another word processor when it was shown.
+    bool FHeldElsewhere = false;
     // The selection, as byte offsets into FContent.
     size_t FSelStart = 0;
     size_t FSelEnd = 0;
@@ -86,6 +90,12 @@ public:
     // desktop cannot start the word processor.
     void SetVisible(bool Value);
 
+    // Removes the temporary copies of unsaved documents that the word
+    // processor has let go: its lock beside the copy came and went. While
+    // copies remain, the event loop asks again every second; a copy
+    // whose lock never came stays for RemoveLeftTemporaryCopies.
+    void RemoveReleasedCopies();
+
 private:
     friend class TWordDocument;
     void Remove(TWordDocument* Document);
@@ -93,7 +103,14 @@ private:
 
     std::vector<std::unique_ptr<TWordDocument>> FDocuments;
     bool FVisible = false;
+    class TCopyWatcher;
+    std::unique_ptr<TCopyWatcher> FCopies;
 };
+
+// Removes the temporary copies that an earlier run of the program left in
+// the temporary folder and no word processor holds open any more. The
+// program calls it as it starts.
+void RemoveLeftTemporaryCopies();
 
 // Starts the first of soffice, libreoffice and lowriter found on the PATH
 // with FileName (as ShellStart does); SE_ERR_NOASSOC when there is none.

@@ -474,6 +474,12 @@ void TToolButton::SetImageIndex(int Value) {
     Invalidate();
 }
 
+void TToolButton::SetAutoSize(bool Value) {
+    if (FAutoSize == Value) return;
+    FAutoSize = Value;
+    if (TToolBar* bar = ToolBar()) bar->Realign();
+}
+
 void TToolButton::SetDown(bool Value) {
     if (FDown == Value) return;
     // The last button of a group that may not be all up stays down.
@@ -689,18 +695,19 @@ void TToolBar::AlignControls(TControl* AControl, TRect& Rect) {
     // every button of the bar has one height, a caption widens list buttons.
     int x = Rect.Left, y = Rect.Top;
     int height = FButtonHeight;
-    if (FShowCaptions && !FList)
-        height = std::max(height, (FImages ? FImages->Height() : 0) + FontHeight(Font()) + 8);
+    if (FShowCaptions && !FList) height = std::max(height, (FImages ? FImages->Height() : 0) + FontHeight(Font()) + 8);
     for (int i = 0; i < ControlCount(); ++i) {
         auto* b = dynamic_cast<TToolButton*>(Controls(i));
         if (!b) continue;
         if (!b->Visible()) continue;
         int width = FButtonWidth;
-        if (b->Style() == tbsSeparator || b->Style() == tbsDivider)
+        if (b->Style() == tbsSeparator || b->Style() == tbsDivider) {
             width = SeparatorWidth;
-        else if (FShowCaptions && FList)
-            width =
-                std::max(FButtonWidth, (FImages ? FImages->Width() + 3 : 0) + TextWidthOf(Font(), b->Caption()) + 10);
+        } else if (FShowCaptions && FList) {
+            // Measured in the font the button paints its caption with.
+            const int content = (FImages ? FImages->Width() + 3 : 0) + TextWidthOf(b->Font(), b->Caption()) + 10;
+            width = b->AutoSize() ? content : std::max(FButtonWidth, content);
+        }
         if (FWrapable && x > Rect.Left && x + width > Rect.Right) {
             x = Rect.Left;
             y += height;

@@ -186,6 +186,9 @@ public:
     void SetGrouped(bool Value) { FGrouped = Value; }
     bool AllowAllUp() const { return FAllowAllUp; }
     void SetAllowAllUp(bool Value) { FAllowAllUp = Value; }
+    // As wide as its image and caption need, whatever the bar's ButtonWidth.
+    bool AutoSize() const { return FAutoSize; }
+    void SetAutoSize(bool Value);
     bool Marked() const { return FMarked; }
     TToolBar* ToolBar() const;
     int Index() const;
@@ -207,6 +210,7 @@ private:
     bool FDown = false;
     bool FGrouped = false;
     bool FAllowAllUp = false;
+    bool FAutoSize = false;
     bool FMarked = false;
     bool FPressed = false;
     bool FHot = false;

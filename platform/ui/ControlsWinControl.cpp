@@ -496,6 +496,8 @@ void TWinControl::EnabledChanged() {
     if (!Enabled())
         if (TCustomForm* form = GetParentForm(this); form && form != this) form->DefocusControl(this, false);
     Invalidate();
+    // Controls inside draw themselves as available only with all their parents.
+    if (FHandle) RedrawWindow(FHandle, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
 
 void TWinControl::NotifyControls(UINT Msg) {
@@ -553,9 +555,13 @@ bool TWinControl::DoKeyEvent(TMessage& m, void (TWinControl::*Handler)(Word&, TS
     return !FControlStyle.Contains(csNoStdEvents) && deliver(this);
 }
 
-bool TWinControl::DoKeyDown(TMessage& m) { return DoKeyEvent(m, &TWinControl::KeyDown); }
+bool TWinControl::DoKeyDown(TMessage& m) {
+    return DoKeyEvent(m, &TWinControl::KeyDown);
+}
 
-bool TWinControl::DoKeyUp(TMessage& m) { return DoKeyEvent(m, &TWinControl::KeyUp); }
+bool TWinControl::DoKeyUp(TMessage& m) {
+    return DoKeyEvent(m, &TWinControl::KeyUp);
+}
 
 bool TWinControl::DoKeyPress(TMessage& m) {
     TCustomForm* form = GetParentForm(this);
@@ -661,8 +667,7 @@ void TWinControl::WndProc(TMessage& m) {
         TPoint p = PointFromLParam(m.LParam);
         // A disabled control hears of the pointer too; its look decides what that shows.
         if (m.Msg == WM_MOUSEMOVE) SetMouseControl(ControlAtPos(p, true));
-        TControl* target =
-            CaptureControl && CaptureControl->Parent() == this ? CaptureControl : ControlAtPos(p, false);
+        TControl* target = CaptureControl && CaptureControl->Parent() == this ? CaptureControl : ControlAtPos(p, false);
         if (target) {
             TMessage child = m;
             child.LParam = MakeLParam(static_cast<Word>(p.X - target->Left()), static_cast<Word>(p.Y - target->Top()));

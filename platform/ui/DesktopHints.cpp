@@ -1,6 +1,7 @@
 // Window-manager hints that the toolkit has no word for.
 #include "platform/ui/private/WindowManager_p.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QWidget>
 
@@ -52,6 +53,26 @@ void KeepOffTaskBar(QWidget* Widget) {
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, state, XCB_ATOM_ATOM, 32, uint32_t(states.size()),
                         states.data());
     xcb_flush(connection);
+}
+
+namespace {
+int& TitleBarOverride() {
+    static int height = 0;
+    return height;
+}
+} // namespace
+
+int DesktopTitleBarHeight() {
+    if (TitleBarOverride() > 0) return TitleBarOverride();
+    int height = 0;
+    for (const QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->isVisible() && !(widget->windowFlags() & Qt::FramelessWindowHint))
+            height = std::max(height, widget->geometry().top() - widget->frameGeometry().top());
+    return height;
+}
+
+void OverrideTitleBarHeight(int Height) {
+    TitleBarOverride() = Height;
 }
 
 } // namespace platform_ui

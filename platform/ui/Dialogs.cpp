@@ -7,12 +7,19 @@
 #include "platform/ui/private/QtApplication_p.h"
 #include "platform/ui/private/WindowManager_p.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QWindow>
+
+#include <algorithm>
 
 namespace {
 
@@ -49,11 +56,21 @@ constexpr DWORD MessageBoxStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
 
 // A box is at least as wide as its caption with the title bar's icon and
 // buttons beside it, as Win32 sizes one; a short text would leave the window
-// manager a stub of a title ("提…"). QMessageBox keeps no minimum width of
+// manager a stub of a title ("提…"). The window manager writes the caption
+// in a font of its own, which may be larger than ours, and may centre it on
+// the bar: the caption is also measured in a bold font seven tenths as tall
+// as the desktop's title bars, with room for three buttons as wide as the
+// bar is tall on either side of it. QMessageBox keeps no minimum width of
 // its own, so a spacer across its grid holds one.
 void KeepCaptionWhole(QMessageBox& box) {
-    const int titleButtons = 4 * GetSystemMetrics(SM_CXSIZE);
-    const int width = QFontMetrics(box.font()).horizontalAdvance(box.windowTitle()) + titleButtons;
+    const int bar = std::max(platform_ui::DesktopTitleBarHeight(), GetSystemMetrics(SM_CYCAPTION));
+    QFont titleFont = box.font();
+    titleFont.setBold(true);
+    titleFont.setPixelSize(bar * 7 / 10);
+    const QString caption = box.windowTitle();
+    const int captionWidth = std::max(QFontMetrics(box.font()).horizontalAdvance(caption),
+                                      QFontMetrics(titleFont).horizontalAdvance(caption));
+    const int width = captionWidth + std::max(4 * GetSystemMetrics(SM_CXSIZE), 7 * bar);
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
         grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
                       grid->columnCount());
@@ -152,9 +169,48 @@ QString FileDialogCaption(const TDialogRequest& r) {
     }
 }
 
+// Qt's name completer swallows the press that closes its list, so the first
+// click on a file or on the accept button would only close the list. The
+// press goes on to the dialog under it instead; one outside the dialog only
+// closes the list, as before.
+class TCompleterClickThrough : public QObject {
+public:
+    TCompleterClickThrough(QWidget* List, QWidget* Dialog) : QObject(List), FList(List), FDialog(Dialog) {
+        // Installed after the completer's own filter, so it runs first.
+        List->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::MouseButtonPress || !FList->isVisible()) return false;
+        const auto* press = static_cast<QMouseEvent*>(event);
+        const QPoint global = press->globalPosition().toPoint();
+        if (FList->rect().contains(FList->mapFromGlobal(global))) return false;
+        FList->hide();
+        QWidget* under = QApplication::widgetAt(global);
+        QWindow* window = FDialog->windowHandle();
+        if (under && under->window() == FDialog && window) {
+            const QPointF local = window->mapFromGlobal(global);
+            QMouseEvent replay(QEvent::MouseButtonPress, local, local, press->globalPosition(), press->button(),
+                               press->buttons(), press->modifiers());
+            QCoreApplication::sendEvent(window, &replay);
+        }
+        return true;
+    }
+
+private:
+    QWidget* FList;
+    QWidget* FDialog;
+};
+
+void LetCompletersPassClicks(QFileDialog& dialog) {
+    for (QLineEdit* edit : dialog.findChildren<QLineEdit*>())
+        if (QCompleter* completer = edit->completer()) new TCompleterClickThrough(completer->popup(), &dialog);
+}
+
 TDialogAnswer RunFileDialog(const TDialogRequest& r) {
     TDialogAnswer answer;
     QFileDialog dialog;
+    LetCompletersPassClicks(dialog);
     dialog.setWindowTitle(FileDialogCaption(r));
     // Qt's own dialog speaks Chinese through its translations; a desktop's
     // native one would speak the desktop's language.
@@ -169,6 +225,8 @@ TDialogAnswer RunFileDialog(const TDialogRequest& r) {
     } else {
         const bool save = r.Kind == TDialogKind::SaveFile || r.Kind == TDialogKind::SavePicture;
         dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        // Qt asks by default; a caller that asks itself would ask twice.
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, !r.OverwritePrompt);
         dialog.setFileMode(save ? QFileDialog::AnyFile
                                 : (r.MultiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile));
         if (!r.Filter.empty()) {
@@ -245,6 +303,7 @@ bool TOpenDialog::DoExecute(TDialogKind Kind) {
     r.FileName = FFileName;
     r.DefaultExt = FDefaultExt;
     r.MultiSelect = FOptions.Contains(ofAllowMultiSelect);
+    r.OverwritePrompt = FOptions.Contains(ofOverwritePrompt);
     const TDialogAnswer answer = RunDialog(r);
     if (answer.Result != IDOK || answer.Files.empty()) return false;
     FFiles->Clear();

@@ -28,6 +28,9 @@ struct TDialogRequest {
     std::string FileName;
     std::string DefaultExt;
     bool MultiSelect = false;
+    // Save dialogs: the dialog itself asks before an existing file is chosen;
+    // otherwise that question is the caller's.
+    bool OverwritePrompt = false;
 };
 
 // What the user answered: the button (IDOK...) and, for file and folder
@@ -103,7 +106,8 @@ enum TOpenOption {
 using TOpenOptions = TSet<TOpenOption>;
 
 // Filter: "Description|*.ext;*.ext2|..."; Files holds every chosen file
-// (several with ofAllowMultiSelect), FileName the first.
+// (several with ofAllowMultiSelect), FileName the first. A save dialog asks
+// about replacing an existing file only with ofOverwritePrompt.
 class TOpenDialog : public TCommonDialog {
 public:
     explicit TOpenDialog(TComponent* AOwner);

@@ -238,6 +238,9 @@ public:
 
 protected:
     void TextChanged() override;
+    // Drawn as available: enabled, and so is every control it lies in (a
+    // check box in a disabled group box takes no click and looks it).
+    bool LooksEnabled() const;
     // Draws the caption (with its "&" underline) into Rect with Flags.
     void DrawCaption(TRect Rect, UINT Flags);
     // A check box's or radio button's mark (MarkState: DrawFrameControl's

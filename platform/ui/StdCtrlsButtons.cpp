@@ -26,11 +26,17 @@ void TButtonControl::TextChanged() {
     Invalidate();
 }
 
+bool TButtonControl::LooksEnabled() const {
+    for (const TControl* control = this; control; control = control->Parent())
+        if (!control->Enabled()) return false;
+    return true;
+}
+
 void TButtonControl::DrawCaption(TRect R, UINT Flags) {
     HDC dc = Canvas()->Handle();
     Canvas()->Refresh();
     SetBkMode(dc, TRANSPARENT);
-    if (Enabled()) {
+    if (LooksEnabled()) {
         SetTextColor(dc, ColorToRGB(Font()->Color()));
         DrawText(dc, Caption(), &R, Flags);
     } else {
@@ -214,7 +220,7 @@ void TButtonControl::PaintMarkAndCaption(TAlignment Alignment, UINT MarkState) {
 void TCustomCheckBox::Paint() {
     UINT state = DFCS_BUTTONCHECK;
     if (FState != cbUnchecked) state |= DFCS_CHECKED;
-    if (FState == cbGrayed || !Enabled()) state |= DFCS_INACTIVE;
+    if (FState == cbGrayed || !LooksEnabled()) state |= DFCS_INACTIVE;
     PaintMarkAndCaption(FAlignment, state);
 }
 
@@ -273,7 +279,7 @@ void TRadioButton::SetAlignment(TAlignment Value) {
 void TRadioButton::Paint() {
     UINT state = DFCS_BUTTONRADIO;
     if (FChecked) state |= DFCS_CHECKED;
-    if (!Enabled()) state |= DFCS_INACTIVE;
+    if (!LooksEnabled()) state |= DFCS_INACTIVE;
     PaintMarkAndCaption(FAlignment, state);
 }
 

@@ -269,12 +269,16 @@ bool ShowWindow(HWND Wnd, int Command) {
         Wnd->EraseNeeded = true;
         Wnd->FrameInvalid = true;
         // A popup without an owner (a wait window, a drop-down) is kept above
-        // the window the user works in. Popups and tool windows are no
+        // the window the user works in. Popups, tool windows and windows kept
+        // above another of ours (a dialog, as owned windows on Windows) are no
         // windows of their own to the user: the task bar leaves them out.
         if (widget && !Wnd->IsChild() && (Wnd->Parent || NeverActivated(Wnd)))
             Wnd->ShownAbove = KeepAboveOwner(widget, Wnd->Parent);
-        if (widget && !Wnd->IsChild() && (NeverActivated(Wnd) || (Wnd->ExStyle & WS_EX_TOOLWINDOW)))
+        if (widget && !Wnd->IsChild() &&
+            (NeverActivated(Wnd) || (Wnd->ExStyle & WS_EX_TOOLWINDOW) || Wnd->ShownAbove)) {
+            Wnd->OffTaskBar = true;
             KeepOffTaskBar(widget);
+        }
     }
     const bool topLevel = !Wnd->IsChild();
     switch (Command) {

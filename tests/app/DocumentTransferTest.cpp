@@ -179,6 +179,12 @@ private:
         dialogs.Answers = std::move(Answers);
         dialogs.Answers.push_front(File.empty() ? IDCANCEL : IDOK);
         dialogs.Files = {File};
+        // The result box comes after the progress window has closed, never over it.
+        dialogs.OnRequest = [](const TDialogRequest& Request) {
+            if (Request.Kind == TDialogKind::MessageBox && (Request.Flags & MB_TYPEMASK) == MB_OK) {
+                EXPECT_FALSE(frmProgress->Visible()) << Request.Text;
+            }
+        };
         action();
         std::vector<std::string> texts;
         for (const TDialogRequest& box : dialogs.Boxes())

@@ -218,9 +218,9 @@ TEST_F(MainTest, ExitAsksAndClosesTheDocumentsFromTheLastIndexOnlyWhileEachClose
 TEST_F(MainTest, ShortcutsOpenHelpAndAboutAndLeaveTheDocumentActionsOff) {
     std::ofstream(Program.Path() + "thelp.html") << "<html></html>";
     bool aboutShown = false;
-    WhenModal closeAbout([&] {
-        aboutShown = dlgAbout && dlgAbout->Modal();
-        if (dlgAbout) dlgAbout->Button1->Click();
+    WhenModal closeAbout(ShowsModally(dlgAbout), [&] {
+        aboutShown = true;
+        dlgAbout->Button1->Click();
     });
     uitest::Type(frmMain, VK_F1);
     uitest::Type(frmMain, 'A', "", MK_CONTROL);
@@ -340,11 +340,16 @@ TEST_F(MainTest, TheMaintenanceMenuShowsItsWindowsModallyOnTheUsersDatabase) {
         SCOPED_TRACE(c.action->Caption());
         EXPECT_EQ(inMenu.at(i), c.action);
         bool shown = false;
-        WhenModal closeIt([&] {
-            TCustomForm* form = Screen->ActiveForm();
-            shown = form && form->Modal() && c.isItsWindow(form);
-            if (form && form != frmMain) form->SetModalResult(mrCancel);
-        });
+        WhenModal closeIt(
+            [] {
+                TCustomForm* form = Screen->ActiveForm();
+                return form && form != frmMain && form->Modal();
+            },
+            [&] {
+                TCustomForm* form = Screen->ActiveForm();
+                shown = c.isItsWindow(form);
+                form->SetModalResult(mrCancel);
+            });
         frmMain->MaintainMenu->Items(i)->Click();
         EXPECT_TRUE(shown);
         EXPECT_FALSE(frmMain->PopupOpen);

@@ -4,6 +4,7 @@
 
 #include "platform/os/Shell.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Forms.h"
 #include "tests/support/FileContents.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -114,30 +115,44 @@ TEST_F(SysPublicTest, DeleteFolderDropsOneTrailingDelimiter) {
     EXPECT_FALSE(fs::exists(Root / "doc2"));
 }
 
-TEST_F(SysPublicTest, OpenDocumentTellsTheShellsFailureInABox) {
-    BoxRecorder rec;
+// The busy cursor shows while the desktop starts the program (which may
+// take seconds, or fail after them) and is gone before a box tells the
+// failure.
+TEST_F(SysPublicTest, OpenDocumentShowsTheBusyCursorAndTellsTheShellsFailureInABox) {
+    std::vector<TDialogRequest> boxes;
+    std::vector<TCursor> cursorsAtBoxes;
+    TDialogHookScope recorder([&](const TDialogRequest& r) {
+        boxes.push_back(r);
+        cursorsAtBoxes.push_back(Screen->Cursor());
+        TDialogAnswer answer;
+        answer.Result = IDOK;
+        return answer;
+    });
     std::vector<std::string> opened;
     struct LauncherScope {
         TShellLauncher Previous;
         ~LauncherScope() { SetShellLauncher(Previous); }
     } scope{SetShellLauncher([&](const std::string& target) {
+        EXPECT_EQ(Screen->Cursor(), crHourGlass);
         opened.push_back(target);
         return SE_SUCCESS;
     })};
     Touch(Root / "thelp.chm");
     EXPECT_TRUE(SysPublic::OpenDocument((Root / "thelp.chm").string()));
     EXPECT_EQ(opened.size(), 1u);
-    EXPECT_TRUE(rec.Boxes.empty());
+    EXPECT_TRUE(boxes.empty());
 
     EXPECT_FALSE(SysPublic::OpenDocument((Root / "missing.doc").string()));
-    ASSERT_EQ(rec.Boxes.size(), 1u);
-    EXPECT_EQ(rec.Boxes[0].Text, "没有找到文件");
-    EXPECT_EQ(rec.Boxes[0].Caption, "提示信息");
-    EXPECT_EQ(rec.Boxes[0].Flags, 0x40u);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Text, "没有找到文件");
+    EXPECT_EQ(boxes[0].Caption, "提示信息");
+    EXPECT_EQ(boxes[0].Flags, 0x40u);
 
     // Any other failure names the path.
     SetShellLauncher([](const std::string&) { return SE_ERR_NOASSOC; });
     EXPECT_FALSE(SysPublic::OpenDocument((Root / "thelp.chm").string()));
-    ASSERT_EQ(rec.Boxes.size(), 2u);
-    EXPECT_EQ(rec.Boxes[1].Text, "执行" + (Root / "thelp.chm").string() + "出错");
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].Text, "执行" + (Root / "thelp.chm").string() + "出错");
+    EXPECT_EQ(cursorsAtBoxes, (std::vector<TCursor>{crDefault, crDefault}));
+    EXPECT_EQ(Screen->Cursor(), crDefault);
 }

@@ -2,14 +2,18 @@
 // scratch program folder, the main window with its connection adocon open on
 // user/<code>/maindata.mdb (a copy of the template with the user's pass row),
 // the wait window, and a recorder that answers every box. As the program's
-// main form, the main window can hold document windows.
+// main form, the main window can hold document windows. No result box may
+// stand over the wait or progress window: it would hide the window's text.
 #pragma once
 
 #include "app/DataModule.h"
 #include "app/Main.h"
 #include "app/Message.h"
+#include "app/Progress.h"
 #include "tests/app/ScratchProgramFolder.h"
 #include "tests/platform/ui/UiTestSupport.h"
+
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
@@ -33,8 +37,14 @@ public:
         frmMain->adocon->SetConnectionString(frmMain->UserConnectionString);
         frmMain->adocon->Open();
         Exec("insert into pass(username,passone,DWMC,YZBM) values(:u,'secret','测试单位','012345')", {Code});
+        Dialogs.OnRequest = [this](const TDialogRequest& Request) {
+            const bool waiting = (frmMessage && frmMessage->Visible()) || (frmProgress && frmProgress->Visible());
+            if (waiting && Request.Kind == TDialogKind::MessageBox && (Request.Flags & MB_TYPEMASK) == MB_OK)
+                BoxesOverWaitWindows.push_back(Request.Text);
+        };
     }
     ~UserWorld() {
+        EXPECT_EQ(BoxesOverWaitWindows, std::vector<std::string>{}) << "result boxes over a wait or progress window";
         delete frmMessage;
         frmMessage = nullptr;
         delete frmMain;
@@ -73,4 +83,6 @@ public:
     std::string UserCode;
     std::string UserFolder;
     uitest::DialogRecorder Dialogs;
+    // Result boxes (a lone OK button) shown while a wait or progress window was up.
+    std::vector<std::string> BoxesOverWaitWindows;
 };

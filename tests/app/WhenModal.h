@@ -1,5 +1,7 @@
 // Drives a modal window from inside its loop: a timer checks Ready on each
-// tick and runs Action once, the first time Ready holds.
+// tick and runs Action once, the first time Ready holds. Ready names the
+// window acted on: a tick may come before that window is up (a slow machine
+// processes messages on the way), and acting then would leave it open.
 #pragma once
 
 #include "platform/ui/ExtCtrls.h"
@@ -17,8 +19,6 @@ public:
             action();
         };
     }
-    // Action at the first tick, whatever window shows.
-    explicit WhenModal(std::function<void()> Action) : WhenModal([] { return true; }, std::move(Action)) {}
 
 private:
     TTimer FTimer;

@@ -6,6 +6,8 @@
 #include "MdiFrame.h"
 
 #include "platform/ui/Focus.h"
+#include "platform/ui/Gdi.h"
+#include "platform/ui/Graphics.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Window.h"
 
@@ -62,6 +64,31 @@ TEST_F(TaskBarTest, OneButtonPerFormCaptionedAndPressed) {
     EXPECT_EQ(DownButtons(), std::vector<TToolButton*>{Bar->Buttons(1)});
     EXPECT_TRUE(Bar->ShowCaptions());
     EXPECT_TRUE(Bar->List());
+}
+
+// A button is as wide as its caption needs, whatever ButtonWidth says: a
+// long caption shows whole, a short one takes no more room than it needs.
+TEST_F(TaskBarTest, ButtonsAreSizedToTheirCaptions) {
+    const std::string shortCaption = "验收证书";
+    const std::string longCaption = "中期检查表（二〇二六年第一批补充材料）";
+    Bar->AddTask(Document(shortCaption), 0);
+    Bar->AddTask(Document(longCaption), 1);
+    const auto textWidth = [](TToolButton* Button) {
+        HDC dc = CreateCompatibleDC(nullptr);
+        SelectObject(dc, Button->Font()->Handle());
+        SIZE extent{};
+        GetTextExtentPoint32(dc, Button->Caption().c_str(), static_cast<int>(Button->Caption().size()), &extent);
+        DeleteDC(dc);
+        return static_cast<int>(extent.cx);
+    };
+    TToolButton* shortButton = Bar->Buttons(0);
+    TToolButton* longButton = Bar->Buttons(1);
+    EXPECT_TRUE(shortButton->AutoSize());
+    EXPECT_LT(shortButton->Width(), Bar->ButtonWidth());
+    // The caption's room: the width less the face's edge and the pressed shift.
+    EXPECT_GE(longButton->Width() - 5, textWidth(longButton));
+    EXPECT_GE(shortButton->Width() - 5, textWidth(shortButton));
+    EXPECT_EQ(longButton->Left(), shortButton->Left() + shortButton->Width());
 }
 
 TEST_F(TaskBarTest, BarShowsWithItsFirstTaskOnlyWhenShowed) {

@@ -2,8 +2,10 @@
 // takes the parent's key and the next value of the editor's own counter,
 // blanks pass the required check, an empty field is refused, and closing
 // while editing asks first.
+#include "dbgrid/DBGrid.h"
 #include "documents/SubTableBase.h"
 #include "documents/Yszs.h"
+#include "platform/ui/Window.h"
 #include "tests/app/WhenModal.h"
 #include "tests/documents/DocumentWorld.h"
 
@@ -53,28 +55,33 @@ TEST_P(SubTableTest, NewRowsTakeTheParentKeyAndTheirOwnCounterAndBlanksPass) {
     std::string caption;
     int rows = 0;
     bool keptEditing = false;
+    bool horizontalBar = true;
     ExpectRecordPictures(*editor);
-    WhenModal work([&] { return editor->Modal(); }, [&] {
-        caption = editor->Caption();
-        rows = editor->ADODataSet1->RecordCount();
-        Act(editor->DataSetInsert2);
-        const std::string required = std::string("edt_") + c.Required;
-        Act(editor->DataSetPost2);
-        TypeInto(editor.get(), required, " ");
-        Act(editor->DataSetPost2);
-        Act(editor->DataSetInsert2);
-        // Cancel to the save question keeps the window open and editing.
-        Dialogs.Answers = {IDCANCEL};
-        editor->Close();
-    });
-    WhenModal afterQuestion([&] { return editor->Modal() && Dialogs.Boxes().size() == 2; }, [&] {
-        keptEditing = editor->ADODataSet1->State() == dsInsert;
-        Act(editor->DataSetCancel2);
-        editor->Close();
-    });
+    WhenModal work([&] { return editor->Modal(); },
+                   [&] {
+                       caption = editor->Caption();
+                       rows = editor->ADODataSet1->RecordCount();
+                       horizontalBar = GetWindowLong(editor->cvDBGrid1->Handle(), GWL_STYLE) & WS_HSCROLL;
+                       Act(editor->DataSetInsert2);
+                       const std::string required = std::string("edt_") + c.Required;
+                       Act(editor->DataSetPost2);
+                       TypeInto(editor.get(), required, " ");
+                       Act(editor->DataSetPost2);
+                       Act(editor->DataSetInsert2);
+                       // Cancel to the save question keeps the window open and editing.
+                       Dialogs.Answers = {IDCANCEL};
+                       editor->Close();
+                   });
+    WhenModal afterQuestion([&] { return editor->Modal() && Dialogs.Boxes().size() == 2; },
+                            [&] {
+                                keptEditing = editor->ADODataSet1->State() == dsInsert;
+                                Act(editor->DataSetCancel2);
+                                editor->Close();
+                            });
     editor->ShowModal();
     EXPECT_EQ(caption, c.Caption);
     EXPECT_EQ(rows, 1);
+    EXPECT_FALSE(horizontalBar) << "the list's columns fit its width";
     EXPECT_TRUE(keptEditing);
     EXPECT_EQ(BoxTexts(), (std::vector<std::string>{c.Message, "保存修改吗？"}));
     EXPECT_EQ(Shared(std::string("select ") + c.Key + "||':'||" + c.Required + " from " + c.Table +
@@ -82,24 +89,22 @@ TEST_P(SubTableTest, NewRowsTakeTheParentKeyAndTheirOwnCounterAndBlanksPass) {
               (std::vector<std::string>{"1: ", "50:seed"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Editors, SubTableTest,
-    ::testing::Values(
-        TEditorCase{MakeSubTableEditor<TfrmSQJJZB>, "申请经济指标完成情况", "KORIM_SQJJZBNB", "JJZBID", "ZBMC",
-                    "请输入指标名称"},
-        TEditorCase{MakeSubTableEditor<TfrmSQJSZB>, "申请技术指标完成情况", "KORIM_SQJSZBNB", "JSZBID", "ZBMC",
-                    "请输入指标名称"},
-        TEditorCase{MakeSubTableEditor<TfrmSQJSHZB>, "申请建设指标完成情况", "KORIM_SQJSHZBNB", "JSHZBID", "ZBMC",
-                    "请输入指标名称"},
-        TEditorCase{MakeSubTableEditor<TfrmSQZYCJDW>, "申请主要参加单位", "KORIM_SQZYCJDWNB", "DWID", "DWMC",
-                    "请输入单位名称"},
-        TEditorCase{MakeSubTableEditor<TfrmYSJJZB>, "验收经济指标完成情况", "KORIM_YSJJZBNB", "JJZBID", "ZBMC",
-                    "请输入指标名称"},
-        TEditorCase{MakeSubTableEditor<TfrmYSJSZB>, "验收技术指标完成情况", "KORIM_YSJSZBNB", "JSZBID", "ZBMC",
-                    "请输入指标名称"},
-        TEditorCase{MakeSubTableEditor<TfrmYSJSHZB>, "验收建设指标完成情况", "KORIM_YSJSHZBNB", "JSHZBID", "ZBMC",
-                    "请输入指标名称"},
-        TEditorCase{MakeSubTableEditor<TfrmYSWYHRYB>, "验收委员会人员表", "KORIM_YSWYHRYBNB", "RYID", "XM",
-                    "请输入姓名"}));
+INSTANTIATE_TEST_SUITE_P(Editors, SubTableTest,
+                         ::testing::Values(TEditorCase{MakeSubTableEditor<TfrmSQJJZB>, "申请经济指标完成情况",
+                                                       "KORIM_SQJJZBNB", "JJZBID", "ZBMC", "请输入指标名称"},
+                                           TEditorCase{MakeSubTableEditor<TfrmSQJSZB>, "申请技术指标完成情况",
+                                                       "KORIM_SQJSZBNB", "JSZBID", "ZBMC", "请输入指标名称"},
+                                           TEditorCase{MakeSubTableEditor<TfrmSQJSHZB>, "申请建设指标完成情况",
+                                                       "KORIM_SQJSHZBNB", "JSHZBID", "ZBMC", "请输入指标名称"},
+                                           TEditorCase{MakeSubTableEditor<TfrmSQZYCJDW>, "申请主要参加单位",
+                                                       "KORIM_SQZYCJDWNB", "DWID", "DWMC", "请输入单位名称"},
+                                           TEditorCase{MakeSubTableEditor<TfrmYSJJZB>, "验收经济指标完成情况",
+                                                       "KORIM_YSJJZBNB", "JJZBID", "ZBMC", "请输入指标名称"},
+                                           TEditorCase{MakeSubTableEditor<TfrmYSJSZB>, "验收技术指标完成情况",
+                                                       "KORIM_YSJSZBNB", "JSZBID", "ZBMC", "请输入指标名称"},
+                                           TEditorCase{MakeSubTableEditor<TfrmYSJSHZB>, "验收建设指标完成情况",
+                                                       "KORIM_YSJSHZBNB", "JSHZBID", "ZBMC", "请输入指标名称"},
+                                           TEditorCase{MakeSubTableEditor<TfrmYSWYHRYB>, "验收委员会人员表",
+                                                       "KORIM_YSWYHRYBNB", "RYID", "XM", "请输入姓名"}));
 
 } // namespace

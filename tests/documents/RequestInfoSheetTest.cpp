@@ -7,6 +7,9 @@
 #include "tests/app/BuiltProgramFolder.h"
 #include "tests/support/ScopedEnvironmentVariable.h"
 
+#include <chrono>
+#include <thread>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -105,6 +108,29 @@ TEST_F(RequestInfoSheetTest, ACompleteApplicationIsTypedIntoANewSheetAndShown) {
     for (const char* detail : {"硕士", "1955"})
         EXPECT_EQ(text->find(detail), std::string::npos) << detail;
     EXPECT_EQ(text->find("男"), text->rfind("男"));
+}
+
+// The sheet's copy in the temporary folder holds the applicant's data: it
+// stays while the word processor holds it and goes once it has let it go.
+TEST_F(RequestInfoSheetTest, TheSheetsCopyGoesOnceTheWordProcessorLetsItGo) {
+    const auto lockOf = [](const fs::path& File) {
+        return File.parent_path() / (".~lock." + File.filename().string() + "#");
+    };
+    Shell.OnLaunch = [&lockOf](const std::string& Target) { WriteFileContents(lockOf(Target), "ours"); };
+    Form->ActionOpenInfoExecute(nullptr);
+    ASSERT_EQ(Shell.Launched.size(), 1u);
+    const fs::path copy = Shell.Launched[0];
+    const auto goneWithin = [&copy](std::chrono::milliseconds Time) {
+        const auto deadline = std::chrono::steady_clock::now() + Time;
+        while (fs::exists(copy.parent_path()) && std::chrono::steady_clock::now() < deadline) {
+            ProcessMessages();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return !fs::exists(copy.parent_path());
+    };
+    EXPECT_FALSE(goneWithin(std::chrono::milliseconds(1500)));
+    fs::remove(lockOf(copy));
+    EXPECT_TRUE(goneWithin(std::chrono::seconds(5)));
 }
 
 TEST_F(RequestInfoSheetTest, AnIncompleteApplicationOrAMissingTemplateOpensNothing) {

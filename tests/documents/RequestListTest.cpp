@@ -129,11 +129,16 @@ TEST_F(RequestListTest, AForcedUpdateFromEitherMenuReopensTheList) {
     for (TMenuItem* item : {Form->N18->Items(2), frmMain->MaintainMenu->Items(2)}) {
         SCOPED_TRACE(item->Caption());
         opened = 0;
-        WhenModal update([] {
-            auto* flush = dynamic_cast<Tfrmflush*>(Screen->ActiveForm());
-            flush->EdtPass->SetText("secret");
-            flush->btn_okClick(flush->btn_ok);
-        });
+        WhenModal update(
+            [] {
+                auto* flush = dynamic_cast<Tfrmflush*>(Screen->ActiveForm());
+                return flush && flush->Modal();
+            },
+            [] {
+                auto* flush = dynamic_cast<Tfrmflush*>(Screen->ActiveForm());
+                flush->EdtPass->SetText("secret");
+                flush->btn_okClick(flush->btn_ok);
+            });
         item->Click();
         ProcessMessages();
         EXPECT_EQ(Dialogs.Boxes().back().Text, "数据强制更新成功！");

@@ -82,15 +82,20 @@ TEST_F(RequestTaskBookTest, OpenShowsTheFileItselfUnlessTheWordProcessorHoldsItO
     EXPECT_EQ(LastBox(), WindowBox("该记录没有任务书", MB_ICONERROR));
 
     ImportTaskBook("user's own file");
+    // The word processor leaves its lock beside the file as it opens it.
+    const std::string lock = Folder + "/.~lock.2026120001@科技项目设计书.doc#";
+    Shell.OnLaunch = [&lock](const std::string&) { WriteFileContents(lock, "held"); };
     Form->ModifiedFlag = true;
+    const size_t boxes = Dialogs.Boxes().size();
     Form->ActionOpenTaskExecute(nullptr);
     EXPECT_EQ(Shell.Launched, std::vector<std::string>{TaskBook});
+    EXPECT_EQ(Dialogs.Boxes().size(), boxes) << std::get<0>(LastBox());
     EXPECT_EQ(ReadFileContents(TaskBook), "user's own file");
     EXPECT_TRUE(Form->ModifiedFlag);
     EXPECT_FALSE(frmMessage->Visible());
 
-    const size_t boxes = Dialogs.Boxes().size();
-    WriteFileContents(Folder + "/.~lock.2026120001@科技项目设计书.doc#", "held");
+    // Opened again while the word processor still holds it.
+    ASSERT_TRUE(fs::exists(lock));
     Form->ActionOpenTaskExecute(nullptr);
     EXPECT_EQ(Shell.Launched.size(), 1u);
     EXPECT_EQ(Dialogs.Boxes().size(), boxes + 1);

@@ -365,6 +365,28 @@ TEST_F(DBEditorsTest, CurrencyEditorTakesTheSeparatorAndItsOwnLimit) {
     EXPECT_EQ(Stored("COUNTED"), "999");
 }
 
+// A null amount shows as 0 in its display format; with the focus it shows
+// the same number, not an empty field, and leaving it unchanged writes
+// nothing. A Nullable editor keeps the empty text for its null.
+TEST_F(DBEditorsTest, AFocusedAmountShowsTheNumberItsDisplayShowsForANullField) {
+    auto* amount = Bind<TcvDBCurrencyEdit>("AMOUNT");
+    amount->SetDisplayFormat("0.0000");
+    Query->Next();
+    Variant shown;
+    amount->GetViewValue(shown, true);
+    EXPECT_EQ(VarToStr(shown), "0.0000");
+    EXPECT_EQ(amount->Text(), "0");
+    Other->SetFocus();
+    ProcessMessages();
+    EXPECT_EQ(Query->State(), dsBrowse);
+    EXPECT_EQ(Stored("AMOUNT", 2), "<null>");
+
+    amount->SetNullable(true);
+    Query->Prior();
+    Query->Next();
+    EXPECT_EQ(amount->Text(), "");
+}
+
 TEST_F(DBEditorsTest, DateEditorReadsAndWritesItsDateField) {
     auto* day = Bind<TcvDBDateEdit>("DAY");
     EXPECT_FALSE(platform_ui::test::QtInputMethodEnabled());

@@ -72,6 +72,7 @@ struct PlatformWindow {
     TRect ClientRect{};        // window coordinates
     TRect RestoreRect{};       // a maximised or minimised window's place before
     HWND ShownAbove = nullptr; // top-level: the window the desktop keeps it above (see KeepAboveOwner)
+    bool OffTaskBar = false;   // top-level: left off the desktop's task bar (see KeepOffTaskBar)
     bool Maximized = false;
     bool Minimized = false;
     bool RestoreMaximized = false; // a minimised window that was maximised before
@@ -83,14 +84,14 @@ struct PlatformWindow {
     // A Qt widget that shows the client area of a self-painting window and
     // takes its input (see SetClientWidget); the frame stays the image's.
     QPointer<QWidget> ClientWidget;
-    QImage Image;    // self-painting windows: the whole window rectangle, null until it draws and when hidden
+    QImage Image; // self-painting windows: the whole window rectangle, null until it draws and when hidden
     // Native windows: what window procedures draw over the widget, shown by a
     // widget on top of it (see AttachPaintOverlay).
     QPointer<QWidget> Overlay;
     QImage OverlayImage;
-    bool OverlayPainting = false; // WM_PAINT follows the widget's own paint
+    bool OverlayPainting = false;  // WM_PAINT follows the widget's own paint
     bool OverlayDrawnByDC = false; // only a GetDC drawing is to be shown
-    QRegion Invalid; // client coordinates
+    QRegion Invalid;               // client coordinates
     bool EraseNeeded = false;
     bool FrameInvalid = false;
     bool RedrawDisabled = false;
@@ -132,6 +133,11 @@ HWND KeepAboveOwner(QWidget* Widget, HWND Owner);
 // Keeps a window that is about to show (a popup, a tool window) off the
 // desktop's task bar and pager.
 void KeepOffTaskBar(QWidget* Widget);
+// The height of the title bars the window manager draws, as the frame of a
+// shown, decorated window of ours tells it; 0 while none tells it. Tests set
+// their own with OverrideTitleBarHeight (0 gives the desktop's back).
+int DesktopTitleBarHeight();
+void OverrideTitleBarHeight(int Height);
 // After a Qt dialog of its own closes, the desktop's activation goes back to
 // the platform's active window (the one that opened the dialog).
 void QtDialogClosed();
@@ -211,7 +217,7 @@ QWidget* CreateWindowWidget(HWND Wnd, QWidget* Parent); // the self-painting wid
 // Lays a see-through widget over a native window's widget: once the widget has
 // painted, the window gets WM_PAINT, and what GetDC draws shows on top.
 void AttachPaintOverlay(HWND Wnd, QWidget* Widget);
-void WindowDestroyed(HWND Wnd);                         // drops focus, capture, timers, queue entries
+void WindowDestroyed(HWND Wnd); // drops focus, capture, timers, queue entries
 
 // Non-client area and scroll bars.
 void DefaultNCCalcSize(HWND Wnd, TRect& Rect);

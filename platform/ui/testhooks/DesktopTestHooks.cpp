@@ -34,6 +34,10 @@ void SetTestMonitors(const std::vector<TTestMonitor>& Monitors) {
     OverrideMonitorLayout(std::move(layout));
 }
 
+void SetTestTitleBarHeight(int Height) {
+    OverrideTitleBarHeight(Height);
+}
+
 void ActivateFromDesktop(HWND Wnd) {
     if (QWidget* widget = WidgetOfWindow(Wnd)) QApplication::setActiveWindow(widget);
 }
@@ -86,6 +90,7 @@ TDesktopDecorations DesktopDecorationsOf(HWND Wnd) {
     d.MaximizeBox = d.TitleBar && (flags & Qt::WindowMaximizeButtonHint);
     d.Sizable = widget->minimumSize() != widget->maximumSize();
     d.TakesFocus = !(flags & Qt::WindowDoesNotAcceptFocus);
+    d.OnTaskBar = !Wnd->OffTaskBar;
     if (QWindow* window = widget->windowHandle(); window && window->transientParent())
         for (HWND w : TopLevelWindows())
             if (w->Widget && w->Widget->windowHandle() == window->transientParent()) d.KeptAbove = w;

@@ -22,8 +22,8 @@ std::vector<int> DesktopIconSizes(HICON Icon);
 std::vector<int> WindowIconSizes(HWND Wnd);
 
 // What a top-level window asks of the window manager: its decorations, whether
-// the desktop may size it and give it the keyboard, and the window it is kept
-// above (transient for; null: none of ours).
+// the desktop may size it and give it the keyboard, the window it is kept
+// above (transient for; null: none of ours) and whether it has a task-bar button.
 struct TDesktopDecorations {
     bool TitleBar = false;
     bool CloseBox = false;
@@ -32,6 +32,8 @@ struct TDesktopDecorations {
     bool Sizable = false;
     bool TakesFocus = false;
     HWND KeptAbove = nullptr;
+    // A button of its own on the desktop's task bar.
+    bool OnTaskBar = false;
 };
 TDesktopDecorations DesktopDecorationsOf(HWND Wnd);
 
@@ -43,6 +45,10 @@ struct TTestMonitor {
     TRect Work;
 };
 void SetTestMonitors(const std::vector<TTestMonitor>& Monitors);
+
+// Tests stand in for the window manager's title bars: the height it draws
+// them (0 gives the desktop's own back).
+void SetTestTitleBarHeight(int Height);
 
 // Tests stand in for the desktop: a notification area appears or vanishes
 // (vanishing drops every icon, as a shell restart does) whatever the platform has.

@@ -5,15 +5,24 @@
 #include "platform/ui/Focus.h"
 #include "platform/ui/private/QtApplication_p.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QCompleter>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <functional>
@@ -50,14 +59,52 @@ void Record(QDialog* dialog, TShownDialog& shown) {
 }
 
 // Calls Handle with the window Find answers once there is one, looking again
-// every few milliseconds for about a second.
+// every few milliseconds for about a second; past that, calls TimedOut.
 template <class TWindow>
-void WhenUp(std::function<TWindow*()> Find, std::function<void(TWindow*)> Handle, int triesLeft = 100) {
-    QTimer::singleShot(10, [Find, Handle, triesLeft] {
+void WhenUp(std::function<TWindow*()> Find, std::function<void(TWindow*)> Handle, int triesLeft = 100,
+            std::function<void()> TimedOut = {}) {
+    QTimer::singleShot(10, [Find, Handle, triesLeft, TimedOut] {
         if (TWindow* window = Find())
             Handle(window);
         else if (triesLeft > 0)
-            WhenUp(Find, Handle, triesLeft - 1);
+            WhenUp(Find, Handle, triesLeft - 1, TimedOut);
+        else if (TimedOut)
+            TimedOut();
+    });
+}
+
+QDialog* ActiveModalDialog() {
+    return qobject_cast<QDialog*>(QApplication::activeModalWidget());
+}
+
+// A left button press or release at Global, sent to Window as the window
+// system sends it.
+void SendButton(QWindow* Window, QEvent::Type Type, const QPoint& Global) {
+    const QPointF local = Window->mapFromGlobal(Global);
+    QMouseEvent event(Type, local, local, QPointF(Global), Qt::LeftButton,
+                      Type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(Window, &event);
+}
+
+// Clicks the dialog's accept button with the completer's list (if open)
+// holding the mouse; a box raised meanwhile is answered No.
+void ClickAccept(QFileDialog* dialog, QLineEdit* edit, TAcceptedFileDialog& accepted) {
+    QWidget* list = edit->completer() ? edit->completer()->popup() : nullptr;
+    accepted.CompleterOpen = list && list->isVisible();
+    auto* buttons = dialog->findChild<QDialogButtonBox*>();
+    QPushButton* accept = buttons->button(dialog->acceptMode() == QFileDialog::AcceptSave ? QDialogButtonBox::Save
+                                                                                          : QDialogButtonBox::Open);
+    const QPoint at = accept->mapToGlobal(accept->rect().center());
+    QPointer<QFileDialog> guarded(dialog);
+    WhenUp<QMessageBox>([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); },
+                        [&accepted](QMessageBox* box) {
+                            accepted.Question = box->text().toStdString();
+                            box->done(QMessageBox::No);
+                        });
+    SendButton(accepted.CompleterOpen ? list->windowHandle() : dialog->windowHandle(), QEvent::MouseButtonPress, at);
+    if (guarded) SendButton(dialog->windowHandle(), QEvent::MouseButtonRelease, at);
+    QTimer::singleShot(50, [guarded] {
+        if (guarded && guarded->isVisible()) guarded->reject();
     });
 }
 
@@ -70,6 +117,37 @@ void CloseNextDialog(TShownDialog& Shown) {
                         Record(dialog, Shown);
                         dialog->reject();
                     });
+}
+
+void TypeAndAcceptNextFileDialog(const std::string& Name, TAcceptedFileDialog& Accepted) {
+    EnsureQtApplication();
+    WhenUp<QFileDialog>([] { return qobject_cast<QFileDialog*>(ActiveModalDialog()); },
+                        [Name, &Accepted](QFileDialog* dialog) {
+                            Accepted.Seen = true;
+                            // The file system model lists the folder in a thread of its own;
+                            // names typed before it has are completed from nothing.
+                            auto* files = dialog->findChild<QAbstractItemView*>("listView");
+                            const auto listed = [files]() -> QAbstractItemView* {
+                                return files->model()->rowCount(files->rootIndex()) > 0 ? files : nullptr;
+                            };
+                            const auto typeAndClick = [dialog, Name, &Accepted] {
+                                auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+                                edit->setFocus();
+                                for (const QChar c : QString::fromStdString(Name)) {
+                                    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+                                    QCoreApplication::sendEvent(edit, &press);
+                                }
+                                const auto listOpen = [edit]() -> QWidget* {
+                                    QWidget* list = edit->completer() ? edit->completer()->popup() : nullptr;
+                                    return list && list->isVisible() ? list : nullptr;
+                                };
+                                const auto click = [dialog, edit, &Accepted] { ClickAccept(dialog, edit, Accepted); };
+                                WhenUp<QWidget>(
+                                    listOpen, [click](QWidget*) { click(); }, 100, click);
+                            };
+                            WhenUp<QAbstractItemView>(
+                                listed, [typeAndClick](QAbstractItemView*) { typeAndClick(); }, 300, typeAndClick);
+                        });
 }
 
 void CloseNextMenu(TShownMenu& Shown) {

@@ -33,6 +33,24 @@ struct TShownDialog {
 // closed as if cancelled. Shown must outlive that dialog.
 void CloseNextDialog(TShownDialog& Shown);
 
+// What a user met who typed a name into a file dialog and clicked its
+// accept button.
+struct TAcceptedFileDialog {
+    bool Seen = false;
+    // The name completer's list was open under the name field at the click.
+    bool CompleterOpen = false;
+    // A box the dialog raised itself on the click (answered No), else empty.
+    std::string Question;
+};
+
+// The next file dialog that runs gets Name typed into its name field key by
+// key; once the name completer's list has popped up (or a few seconds
+// passed), its accept button is clicked at its place on the screen: the
+// press goes to the list's window, as the window system sends it while the
+// list is open, the release to the dialog's. A dialog still up afterwards is
+// cancelled. Accepted must outlive the dialog.
+void TypeAndAcceptNextFileDialog(const std::string& Name, TAcceptedFileDialog& Accepted);
+
 struct TShownMenu {
     bool Seen = false;
     std::string ActiveItem; // the highlighted entry's text, empty when none

@@ -83,6 +83,42 @@ TEST_F(WordTest, SavingIsRefusedWhileTheWordProcessorHoldsTheFileOpen) {
     EXPECT_EQ(document->FullName(), target);
 }
 
+// The word processor we start leaves its lock beside the file at once: that
+// is no other holder, and the save over the shown file goes through; a lock
+// there before the start refuses it, and so does ours for a second document.
+TEST_F(WordTest, AShownFileSavedOverItselfIsRefusedOnlyForAHolderBeforeTheStart) {
+    const std::string taskBook = Folder / "2026120001@科技项目设计书.doc";
+    const std::string lock = Folder / ".~lock.2026120001@科技项目设计书.doc#";
+    Shell.OnLaunch = [](const std::string& Target) {
+        WriteFileContents(fs::path(Target).parent_path() / (".~lock." + fs::path(Target).filename().string() + "#"),
+                          "ours");
+    };
+    for (const bool heldBefore : {false, true}) {
+        SCOPED_TRACE(heldBefore ? "held before the start" : "free before the start");
+        WriteFileContents(taskBook, "user's own");
+        fs::remove(lock);
+        if (heldBefore) WriteFileContents(lock, "another");
+        Shell.Launched.clear();
+        TWordDocument* document = Word.Open(taskBook);
+        Word.SetVisible(true);
+        EXPECT_EQ(Shell.Launched.size(), heldBefore ? 0u : 1u);
+        if (heldBefore)
+            EXPECT_THROW(document->SaveAs(taskBook), EOfficeError);
+        else
+            EXPECT_NO_THROW(document->SaveAs(taskBook));
+        EXPECT_EQ(ReadFileContents(taskBook), "user's own");
+        document->Close();
+    }
+    TWordDocument* first = Word.Open(taskBook);
+    fs::remove(lock);
+    Word.SetVisible(true);
+    first->SaveAs(taskBook);
+    TWordDocument* second = Word.Open(taskBook);
+    Word.SetVisible(true);
+    EXPECT_THROW(second->SaveAs(taskBook), EOfficeError);
+    EXPECT_EQ(Shell.Launched.size(), 1u);
+}
+
 TEST_F(WordTest, ShowingWritesAnUnsavedSheetToATemporaryFolderAndOpensAFileItself) {
     const std::string userFile = Folder / "任务书.doc";
     WriteFileContents(userFile, "not rtf at all");
@@ -109,6 +145,52 @@ TEST_F(WordTest, ShowingWritesAnUnsavedSheetToATemporaryFolderAndOpensAFileItsel
     Word.Open(held);
     Word.SetVisible(true);
     EXPECT_EQ(Shell.Launched.size(), 2u);
+}
+
+// An unsaved sheet is shown from a copy in a folder of its own below the
+// temporary folder; the copy goes once the word processor has let it go (its
+// lock came and went), and not before: one whose lock never came may still
+// be on its way into a word processor.
+TEST_F(WordTest, ATemporaryCopyGoesOnceTheWordProcessorLetsItGo) {
+    TScratchFolder temporary;
+    TScopedEnvironmentVariable tmpdir("TMPDIR", temporary.Path());
+    bool locks = true;
+    Shell.OnLaunch = [&locks](const std::string& Target) {
+        if (locks) WriteFileContents(Target.substr(0, Target.rfind('/') + 1) + ".~lock.sheet.doc#", "ours");
+    };
+    Word.Add(TemplateFile);
+    Word.SetVisible(true);
+    locks = false;
+    Word.Add(TemplateFile);
+    Word.SetVisible(true);
+    ASSERT_EQ(Shell.Launched.size(), 2u);
+    const fs::path released = fs::path(Shell.Launched[0]).parent_path();
+    const fs::path neverLocked = fs::path(Shell.Launched[1]).parent_path();
+
+    Word.RemoveReleasedCopies();
+    EXPECT_TRUE(fs::exists(Shell.Launched[0]));
+    fs::remove(released / ".~lock.sheet.doc#");
+    Word.RemoveReleasedCopies();
+    EXPECT_FALSE(fs::exists(released));
+    EXPECT_TRUE(fs::exists(Shell.Launched[1]));
+    fs::remove_all(neverLocked);
+}
+
+// At the start, the copies an earlier run left go unless a word processor
+// still holds them; nothing else in the temporary folder is touched.
+TEST(WordProcessorTest, CopiesLeftByAnEarlierRunGoAtTheStartUnlessHeld) {
+    TScratchFolder temporary;
+    TScopedEnvironmentVariable tmpdir("TMPDIR", temporary.Path());
+    WriteFileContents(temporary / "corvanta-document-Left01/kjprjinfotable.doc", "left");
+    WriteFileContents(temporary / "corvanta-document-Held01/kjprjinfotable.doc", "held");
+    WriteFileContents(temporary / "corvanta-document-Held01/.~lock.kjprjinfotable.doc#", "lock");
+    WriteFileContents(temporary / "corvanta-document-file", "not a folder");
+    WriteFileContents(temporary / "other/kjprjinfotable.doc", "another program's");
+    RemoveLeftTemporaryCopies();
+    EXPECT_FALSE(fs::exists(temporary / "corvanta-document-Left01"));
+    EXPECT_TRUE(fs::exists(temporary / "corvanta-document-Held01/kjprjinfotable.doc"));
+    EXPECT_TRUE(fs::exists(temporary / "corvanta-document-file"));
+    EXPECT_TRUE(fs::exists(temporary / "other/kjprjinfotable.doc"));
 }
 
 TEST_F(WordTest, AUserFileOpenedAsItIsIsNeitherReadNorTypedInto) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@ public:
     LaunchRecorder()
         : FPrevious(SetShellLauncher([this](const std::string& Target) {
               Launched.push_back(Target);
+              if (OnLaunch) OnLaunch(Target);
               return Answer;
           })) {}
     ~LaunchRecorder() { SetShellLauncher(FPrevious); }
@@ -29,6 +31,8 @@ public:
 
     std::vector<std::string> Launched;
     int Answer = SE_SUCCESS;
+    // What the started program does on its target, such as leaving a lock.
+    std::function<void(const std::string& Target)> OnLaunch;
 
 private:
     TShellLauncher FPrevious;

@@ -4,7 +4,10 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Gdi.h"
 #include "platform/ui/SystemMetrics.h"
+#include "platform/ui/testhooks/DesktopTestHooks.h"
 #include "platform/ui/testhooks/ModalTestHooks.h"
+#include "tests/support/FileContents.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +16,9 @@
 #include <vector>
 
 using platform_ui::test::CloseNextDialog;
+using platform_ui::test::TAcceptedFileDialog;
 using platform_ui::test::TShownDialog;
+using platform_ui::test::TypeAndAcceptNextFileDialog;
 
 namespace {
 
@@ -101,17 +106,78 @@ TEST(QtDialogs, MessageBoxBreaksLinesWhereWindowsWould) {
     }
 }
 
+// The window manager writes the caption in a font of its own and may centre
+// it: on a desktop whose title bars are taller, the box grows so that the
+// caption in a bold font seven tenths of the bar's height still fits between
+// three buttons as wide as the bar is tall on either side.
 TEST(QtDialogs, MessageBoxIsAtLeastAsWideAsItsCaptionAndTitleButtons) {
     HDC dc = CreateCompatibleDC(nullptr);
-    SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
-    for (const std::string caption : {"提示信息", "提示信息：数据已经全部导入完毕"}) {
-        SIZE extent{};
-        GetTextExtentPoint32(dc, caption.c_str(), static_cast<int>(caption.size()), &extent);
-        TDialogRequest request;
-        request.Kind = TDialogKind::MessageBox;
-        request.Text = "好";
-        request.Caption = caption;
-        EXPECT_GE(Shown(request).Size.cx, extent.cx + 4 * GetSystemMetrics(SM_CXSIZE)) << caption;
+    for (const int bar : {0, 30}) {
+        platform_ui::test::SetTestTitleBarHeight(bar);
+        const int height = std::max(bar, GetSystemMetrics(SM_CYCAPTION));
+        LOGFONT titleFont{};
+        titleFont.lfHeight = -(height * 7 / 10);
+        titleFont.lfWeight = FW_BOLD;
+        titleFont.lfFaceName = "宋体";
+        HFONT title = CreateFontIndirect(titleFont);
+        for (const std::string caption : {"提示信息", "提示信息：数据已经全部导入完毕"}) {
+            SCOPED_TRACE(caption + " under a title bar of " + std::to_string(height));
+            SIZE extent{};
+            SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+            GetTextExtentPoint32(dc, caption.c_str(), static_cast<int>(caption.size()), &extent);
+            SIZE titleExtent{};
+            SelectObject(dc, title);
+            GetTextExtentPoint32(dc, caption.c_str(), static_cast<int>(caption.size()), &titleExtent);
+            TDialogRequest request;
+            request.Kind = TDialogKind::MessageBox;
+            request.Text = "好";
+            request.Caption = caption;
+            const int width = Shown(request).Size.cx;
+            EXPECT_GE(width, extent.cx + 4 * GetSystemMetrics(SM_CXSIZE));
+            EXPECT_GE(width, titleExtent.cx + 6 * height);
+        }
+        SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+        DeleteObject(title);
     }
+    platform_ui::test::SetTestTitleBarHeight(0);
     DeleteDC(dc);
+}
+
+// A name typed into a file dialog pops up the completer's list under the
+// field; a click on the accept button then still accepts (the list does not
+// swallow it), and only a caller's ofOverwritePrompt makes a save dialog ask
+// about an existing file: the callers ask their own question.
+TEST(QtDialogs, AFileDialogTakesTheClickThatClosesItsCompleterAndAsksOnlyWhenTold) {
+    TScratchFolder folder;
+    WriteFileContents(folder / "节水灌溉.zip", "old");
+    const struct {
+        TDialogKind Kind;
+        bool OverwritePrompt;
+        int Result;
+        bool Asked;
+    } cases[] = {
+        {TDialogKind::OpenFile, false, IDOK, false},
+        {TDialogKind::SaveFile, false, IDOK, false},
+        {TDialogKind::SaveFile, true, IDCANCEL, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Kind == TDialogKind::OpenFile ? "open" : "save") +
+                     (c.OverwritePrompt ? " with the overwrite prompt" : ""));
+        TDialogRequest request;
+        request.Kind = c.Kind;
+        request.InitialDir = folder.Path();
+        request.Filter = "压缩文件|*.zip";
+        request.OverwritePrompt = c.OverwritePrompt;
+        TAcceptedFileDialog accepted;
+        TypeAndAcceptNextFileDialog("节水灌溉.zip", accepted);
+        const TDialogAnswer answer = RunDialog(request);
+        ASSERT_TRUE(accepted.Seen);
+        EXPECT_TRUE(accepted.CompleterOpen);
+        EXPECT_EQ(answer.Result, c.Result);
+        EXPECT_EQ(!accepted.Question.empty(), c.Asked) << accepted.Question;
+        if (c.Result == IDOK) {
+            EXPECT_EQ(answer.Files, std::vector<std::string>{folder / "节水灌溉.zip"});
+        }
+    }
+    EXPECT_EQ(ReadFileContents(folder / "节水灌溉.zip"), "old");
 }

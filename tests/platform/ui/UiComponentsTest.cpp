@@ -53,6 +53,10 @@ TEST(UiComponents, OpenDialogTakesTheChosenFilesAndKeepsThemOnCancel) {
     dialogs.Files = {"/tmp/out.zip"};
     EXPECT_TRUE(save.Execute());
     EXPECT_EQ(dialogs.Requests.back().Kind, TDialogKind::SaveFile);
+    EXPECT_FALSE(dialogs.Requests.back().OverwritePrompt);
+    save.SetOptions(save.Options() + ofOverwritePrompt);
+    save.Execute();
+    EXPECT_TRUE(dialogs.Requests.back().OverwritePrompt);
     std::string folder = "/tmp";
     dialogs.Files = {"/tmp/chosen"};
     EXPECT_TRUE(SelectDirectory("选择文件夹", "", folder));

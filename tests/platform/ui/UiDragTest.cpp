@@ -240,6 +240,8 @@ TEST_F(UiDragTest, ATargetHearsTheDragEndWhenTheSourceGoes) {
                      Sent(CM_DRAG, dmDragMove, std::nullopt, taker), Sent(CM_DRAG, dmDragLeave, std::nullopt, taker),
                      Sent(CM_DRAG, dmDragCancel, std::nullopt, taker)},
                     "the source freed over the taker");
+    // The hand lets go of the button: the next test starts with none held.
+    Run({Action::Release, Where::Taker, {12, 12}});
 }
 
 } // namespace

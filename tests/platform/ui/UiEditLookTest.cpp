@@ -58,9 +58,8 @@ TForm* FormWithFocusedEdit() {
 // Text is smoothed: its strokes show as strong reds, not one exact colour.
 bool ShowsRedText(TWinControl* control) {
     const auto pixels = RenderedPixels(control->Handle());
-    return std::any_of(pixels.begin(), pixels.end(), [](uint32_t p) {
-        return (p >> 16) >= 0xC0 && ((p >> 8) & 0xFF) < 0x40 && (p & 0xFF) < 0x40;
-    });
+    return std::any_of(pixels.begin(), pixels.end(),
+                       [](uint32_t p) { return (p >> 16) >= 0xC0 && ((p >> 8) & 0xFF) < 0x40 && (p & 0xFF) < 0x40; });
 }
 
 } // namespace
@@ -144,6 +143,38 @@ TEST(UiEditLook, DisabledChoicesShowTheirTextInTheGreyTextColour) {
             return (p >> 16) <= 0x90 && ((p >> 8) & 0xFF) <= 0x90 && (p & 0xFF) <= 0x90;
         });
         EXPECT_TRUE(grey) << kind;
+    }
+    delete form;
+}
+
+// A check box or radio button in a disabled group takes no click, so it
+// looks unavailable too (the mark's face grey, not the window colour), and
+// available again with the group.
+TEST(UiEditLook, ChoicesInADisabledGroupLookUnavailable) {
+    TForm* form = nullptr;
+    CreateFormInstance(form, nullptr);
+    form->SetBounds(10, 10, 400, 300);
+    auto* group = new TGroupBox(form);
+    group->SetParent(form);
+    group->SetBounds(8, 8, 200, 100);
+    auto* check = new TCheckBox(form);
+    auto* radio = new TRadioButton(form);
+    int y = 20;
+    for (TWinControl* choice : std::initializer_list<TWinControl*>{check, radio}) {
+        choice->SetParent(group);
+        choice->SetBounds(8, y, 160, 24);
+        choice->SetText("HHHH");
+        y += 32;
+    }
+    form->Show();
+    // The middle of the mark, left of the caption.
+    const auto markFace = [](TWinControl* choice) { return RenderedPixel(choice->Handle(), 6, choice->Height() / 2); };
+    for (const bool enabled : {false, true, false}) {
+        group->SetEnabled(enabled);
+        ProcessMessages();
+        for (TWinControl* choice : std::initializer_list<TWinControl*>{check, radio})
+            EXPECT_EQ(markFace(choice), Rgb(enabled ? clWindow : clBtnFace))
+                << (choice == check ? "check box" : "radio button") << (enabled ? " enabled" : " disabled");
     }
     delete form;
 }

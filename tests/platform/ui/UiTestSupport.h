@@ -11,6 +11,7 @@
 #include "platform/ui/testhooks/WmTestHooks.h"
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@ public:
     DialogRecorder()
         : FScope([this](const TDialogRequest& r) {
               Requests.push_back(r);
+              if (OnRequest) OnRequest(r);
               TDialogAnswer a;
               if (r.Kind == TDialogKind::Beep) return a;
               if (!Answers.empty()) {
@@ -52,6 +54,8 @@ public:
     std::vector<TDialogRequest> Requests;
     std::deque<int> Answers;
     std::vector<std::string> Files;
+    // Sees each request while it is up, as the user sees the program then.
+    std::function<void(const TDialogRequest&)> OnRequest;
 
 private:
     TDialogHookScope FScope;

@@ -36,7 +36,14 @@ TEST_F(WmDesktopTest, BorderStyleAndIconsGiveTheDesktopItsDecorations) {
     };
     const Case cases[] = {
         {"a dialog: caption and close box only", bsDialog, all, true, true, false, false, false, true},
-        {"single: the icons asked for, fixed size", bsSingle, {biSystemMenu, biMinimize}, true, true, true, false, false,
+        {"single: the icons asked for, fixed size",
+         bsSingle,
+         {biSystemMenu, biMinimize},
+         true,
+         true,
+         true,
+         false,
+         false,
          true},
         {"single with a maximise box: sizable by maximising", bsSingle, all, true, true, true, true, true, true},
         {"sizeable: everything", bsSizeable, all, true, true, true, true, true, true},
@@ -137,13 +144,25 @@ TEST_F(WmDesktopTest, APopupWithoutAnOwnerStaysAboveTheActiveWindow) {
     SettleActivation();
     ShowWindow(popup, SW_SHOWNOACTIVATE);
     EXPECT_EQ(DesktopDecorationsOf(popup).KeptAbove, main);
+    EXPECT_FALSE(DesktopDecorationsOf(popup).OnTaskBar);
+    EXPECT_TRUE(DesktopDecorationsOf(main).OnTaskBar);
     EXPECT_EQ(GetActiveWindow(), main);
 }
 
+// An owned window stays above the window that opened it and, as on
+// Windows, has no task-bar button of its own: that window's stands for it.
+// One that opens with no window of ours to stay above (the login) has one.
 TEST_F(WmDesktopTest, AnOwnedWindowStaysAboveTheWindowThatOpenedIt) {
     WmRecorder recorder;
     // The application's window: hidden, never active, the owner of every form.
     HWND application = recorder.Create(DialogStyle, Bounds(0, 0, 0, 0), nullptr, WS_EX_NOACTIVATE);
+    HWND login = recorder.Create(DialogStyle, Bounds(50, 50, 200, 150), application);
+    ShowWindow(login, SW_SHOW);
+    SettleActivation();
+    EXPECT_EQ(DesktopDecorationsOf(login).KeptAbove, nullptr);
+    EXPECT_TRUE(DesktopDecorationsOf(login).OnTaskBar);
+    ShowWindow(login, SW_HIDE);
+
     HWND main = recorder.Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, Bounds(0, 0, 400, 300));
     HWND form = recorder.Create(DialogStyle, Bounds(50, 50, 200, 150), application);
     HWND box = recorder.Create(DialogStyle, Bounds(80, 80, 120, 60), form);
@@ -152,8 +171,10 @@ TEST_F(WmDesktopTest, AnOwnedWindowStaysAboveTheWindowThatOpenedIt) {
 
     ShowWindow(form, SW_SHOW);
     EXPECT_EQ(DesktopDecorationsOf(form).KeptAbove, main) << "the owner is hidden: the window active before";
+    EXPECT_FALSE(DesktopDecorationsOf(form).OnTaskBar);
     ShowWindow(box, SW_SHOW);
     EXPECT_EQ(DesktopDecorationsOf(box).KeptAbove, form) << "its owner shows";
+    EXPECT_FALSE(DesktopDecorationsOf(box).OnTaskBar);
     SettleActivation();
     EXPECT_EQ(GetActiveWindow(), box);
 
