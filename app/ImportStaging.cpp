@@ -61,12 +61,7 @@ bool IsPlainEntryName(const zip::TZipHeaderInfo& Entry) {
     const std::string& stored = Entry.StoredName();
     const bool encoded =
         (Entry.Flag & zip::FlagUtf8Name) ? Utf8IsValid(stored) : Utf8ToGbk(GbkToUtf8(stored)) == stored;
-    const std::string& name = Entry.FileName();
-    if (!encoded || !Entry.Directory().empty() || name.empty() || name == "." || name == "..") return false;
-    return std::none_of(name.begin(), name.end(), [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte < 0x20 || byte == 0x7F || c == '/';
-    });
+    return encoded && Entry.Directory().empty() && IsPlainFileName(Entry.FileName());
 }
 
 uint64_t FileBytes(const std::string& FileName) {
@@ -377,6 +372,21 @@ size_t NameLimit(const std::string& Folder) {
 std::function<void(const char* Step)>& ImportStepHook() {
     static std::function<void(const char* Step)> hook;
     return hook;
+}
+
+bool IsPlainFileName(const std::string& Name) {
+    if (!Utf8IsValid(Name) || Name.empty() || Name == "." || Name == "..") return false;
+    return std::none_of(Name.begin(), Name.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7F || c == '/';
+    });
+}
+
+std::string VisibleFileName(const std::string& Name) {
+    std::u32string characters = Utf8ToCodePoints(Name);
+    for (char32_t& c : characters)
+        if (c < 0x20 || c == 0x7F || c == 0xFFFD) c = U'?';
+    return Utf8FromCodePoints(characters);
 }
 
 std::string NoDocumentsText(const std::string& Documents) {

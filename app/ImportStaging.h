@@ -161,6 +161,17 @@ private:
     bool FKept = false;
 };
 
+// A bare file name that every import takes from a package: UTF-8, not
+// empty, "." or "..", and holding no "/" and no control character. An
+// attachment is refused without one, so no package carries a name that no
+// installation imports.
+bool IsPlainFileName(const std::string& Name);
+// An attachment refused so: this text, then its name.
+inline constexpr const char* UnplainNameText = "文件名含有控制字符或无法识别的字符，不能作为附件导入：";
+// Name as a message shows it: a control character or a byte that is no
+// UTF-8 as "?".
+std::string VisibleFileName(const std::string& Name);
+
 // Name when it fits Folder's file-name limit (a file there of that name is
 // then replaced, as imports always did). A longer one is cut by whole
 // characters before its extension, with "~2", "~3", ... where needed, to a
