@@ -16,7 +16,6 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MessageQueue.h"
-#include "zip/ZipWriter.h"
 
 #include <cmath>
 #include <functional>
@@ -141,11 +140,8 @@ std::string ChooseExportPackage() {
     if (!dialog.Execute()) return {};
     std::string package = dialog.FileName();
     if (ExtractFileExt(package).empty()) package += ".ZIP";
-    if (FileExists(package)) {
-        if (!Confirm("是否覆盖本地同名文件", false)) return {};
-        // Packing into an existing archive would keep its old entries.
-        if (!DeleteFile(package)) throw Exception(FileFailureText);
-    }
+    // The package takes the file's place once it is written whole.
+    if (FileExists(package) && !Confirm("是否覆盖本地同名文件", false)) return {};
     return package;
 }
 
@@ -310,12 +306,10 @@ void ExportProjects(const std::string& BaseFolder, const TStrings& Keys, int Kin
     if (Keys.Count() == 0) return;
     RunWithProgress("项目导出出错：", [&] {
         const std::string base = AbsoluteFolder(BaseFolder);
-        zip::TZipWriter writer(nullptr);
         StartPhase("正在获取项目的附件列表.....");
         TPackagedFiles attachments;
         for (int i = 0; i < Keys.Count(); ++i)
             attachments.Add(base + Keys.Get(i), Keys.Get(i));
-        attachments.PackInto(writer);
         frmProgress->Gauge->SetProgress(100);
         const std::string package = ChooseExportPackage();
         if (package.empty()) return;
@@ -329,10 +323,7 @@ void ExportProjects(const std::string& BaseFolder, const TStrings& Keys, int Kin
         CopyDocumentsToTransferFile(transferFile, Keys, Kind);
         frmProgress->Gauge->SetProgress(100);
 
-        writer.SetZipName(package);
-        writer.FilesList()->Add(transferFile);
-        writer.SetRecurse(true);
-        writer.Zip();
+        attachments.Write(package, transferFile);
         ShowMsg(nullptr, "项目导出成功", 1);
     });
 }

@@ -19,7 +19,6 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MessageQueue.h"
-#include "zip/ZipWriter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,6 +32,7 @@ const char* const PackageFilter = "压缩文件|*.zip";
 const char* const ApplicationsName = "项目申报书";
 const char* const TransferUnreadable = "连接导入数据库失败，该操作终止，请尝试再次导入";
 const char* const BoxCaption = "提示";
+const char* const ExportFailedText = "数据导出失败，请重新导出";
 
 void StartPhase(const std::string& Title) {
     frmProgress->lblTitle->SetCaption(Title);
@@ -51,6 +51,11 @@ int ActiveWindowBox(const std::string& Text, UINT Flags) {
 
 int MainWindowBox(const std::string& Text, UINT Flags) {
     return MessageBox(frmMain->Handle(), Text, BoxCaption, Flags);
+}
+
+// The export's failure, and why: no package is left behind.
+void ExportFailed(const std::exception& Failure) {
+    MainWindowBox(ExportFailedText + std::string("\r") + Failure.what(), MB_OK | MB_ICONERROR);
 }
 
 // An id as this program stores it: ten decimal digits, the month and four more.
@@ -101,7 +106,6 @@ void TfrmRequest::ExportApplications(const std::vector<std::string>& Ids) {
     frmProgress->Show();
     TScopeGuard closeProgress([] { frmProgress->Close(); });
     StartPhase("正在进行数据完整性检测，请稍候。。。");
-    zip::TZipWriter writer(nullptr);
     TADOQuery row(nullptr);
     row.SetConnection(frmMain->adocon);
     row.SQL()->SetText("select XMMC, RWSWJM from KJJHSB where KJJHSBID=:id");
@@ -131,10 +135,14 @@ void TfrmRequest::ExportApplications(const std::vector<std::string>& Ids) {
             return;
         }
         if (Ids.size() == 1) singleName = name;
-        applicationFiles.Add(userFolder + id, id);
+        try {
+            applicationFiles.Add(userFolder + id, id);
+        } catch (const std::exception& failure) {
+            ExportFailed(failure);
+            return;
+        }
         ShowProgress(i, Ids.size());
     }
-    applicationFiles.PackInto(writer);
     frmProgress->Gauge->SetProgress(100);
 
     TSaveDialog dialog(nullptr);
@@ -145,14 +153,8 @@ void TfrmRequest::ExportApplications(const std::vector<std::string>& Ids) {
     std::string package = dialog.FileName();
     if (ExtractFileExt(package).empty()) package += ".ZIP";
     StartPhase("正在进行数据导出，请稍候。。。");
-    if (FileExists(package)) {
-        if (ActiveWindowBox("有文件存在，是否覆盖？", MB_YESNO | MB_ICONWARNING) != IDYES) return;
-        // Packing into an existing archive would keep its old entries.
-        if (!DeleteFile(package)) {
-            ActiveWindowBox(FileFailureText, MB_OK | MB_ICONERROR);
-            return;
-        }
-    }
+    // The package takes the file's place once it is written whole.
+    if (FileExists(package) && ActiveWindowBox("有文件存在，是否覆盖？", MB_YESNO | MB_ICONWARNING) != IDYES) return;
 
     const std::string workFolder = userFolder + "temp";
     const std::string transferFile = workFolder + PathDelim + TransferFileName;
@@ -179,14 +181,16 @@ void TfrmRequest::ExportApplications(const std::vector<std::string>& Ids) {
         }
         attached.Detach();
     } catch (const std::exception&) {
-        MainWindowBox("数据导出失败，请重新导出", MB_OK | MB_ICONERROR);
+        MainWindowBox(ExportFailedText, MB_OK | MB_ICONERROR);
         return;
     }
 
-    writer.SetZipName(package);
-    writer.FilesList()->Add(transferFile);
-    writer.SetRecurse(true);
-    writer.Zip();
+    try {
+        applicationFiles.Write(package, transferFile);
+    } catch (const std::exception& failure) {
+        ExportFailed(failure);
+        return;
+    }
     frmProgress->Gauge->SetProgress(100);
     frmProgress->Close();
     MainWindowBox("数据导出成功", MB_OK | MB_ICONINFORMATION);
