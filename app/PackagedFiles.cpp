@@ -36,8 +36,8 @@ bool Readable(const std::string& File) {
     return true;
 }
 
-[[noreturn]] void NotPacked(const std::string& File) {
-    throw EInOutError(UnpackedFileText + VisibleFileName(File));
+[[noreturn]] void NotPacked(const std::string& File, const char* Text = UnpackedFileText) {
+    throw EInOutError(Text + VisibleFileName(File));
 }
 
 } // namespace
@@ -52,8 +52,10 @@ void TPackagedFiles::Add(const std::string& Folder, const std::string& Key) {
     std::stable_sort(files.begin(), files.end(),
                      [](const std::string& A, const std::string& B) { return Depth(A) < Depth(B); });
     for (const std::string& file : files) {
-        if (!Readable(file)) NotPacked(file);
         const std::string name = ExtractFileName(file);
+        // Every import would refuse the package for its name.
+        if (!IsPlainFileName(name)) NotPacked(file, UnplainExportText);
+        if (!Readable(file)) NotPacked(file);
         std::string entry = name;
         const std::string extension = ExtractFileExt(name);
         for (int number = 2; FNames.count(entry); ++number)

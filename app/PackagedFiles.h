@@ -11,6 +11,9 @@
 
 // A file a package should carry that does not go in: this text, then the file.
 inline constexpr const char* UnpackedFileText = "无法读取文件，未能导出：";
+// One named so that no import would take it (IsPlainFileName), put there by
+// hand: this text, then the file.
+inline constexpr const char* UnplainExportText = "文件名含有控制字符或无法识别的字符，未能导出：";
 
 class TPackagedFiles {
 public:
@@ -21,7 +24,8 @@ public:
     // sub-folder; the folder's own files come first) goes in with "~2",
     // "~3", ... before its extension. Raises EInOutError (UnpackedFileText)
     // for one that is no file that can be read (a dangling link, a pipe, a
-    // file the user may not read).
+    // file the user may not read), UnplainExportText for one whose name no
+    // import takes.
     void Add(const std::string& Folder, const std::string& Key);
     // Writes the files added and then TransferFile into a new package and
     // puts it in Package's place (a file there is replaced only then).

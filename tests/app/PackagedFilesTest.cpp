@@ -1,6 +1,7 @@
 // The files of a package: a file the package should carry that cannot be
-// read fails the export, named, when it is listed or as the package is
-// written, and the chosen path keeps what it held.
+// read, or whose name no import takes, fails the export, named, when it is
+// listed or as the package is written, and the chosen path keeps what it
+// held.
 #include "app/PackagedFiles.h"
 
 #include "platform/rtl/SysUtils.h"
@@ -28,30 +29,41 @@ std::string FailureOf(const std::function<void()>& Action) {
     return {};
 }
 
-TEST(PackagedFilesTest, AnAttachmentThatIsNoReadableFileIsRefusedWhenListed) {
+void MakeFile(const std::string& File) {
+    WriteFileContents(File, "x");
+}
+
+TEST(PackagedFilesTest, AnAttachmentNoImportWouldTakeIsRefusedWhenListed) {
     const struct {
         const char* Name;
+        const char* FileName;
         std::function<void(const std::string&)> Make;
+        const char* Text;
+        const char* Shown;
     } cases[] = {
-        {"a link to nothing", [](const std::string& File) { fs::create_symlink("/nonexistent/file", File); }},
+        {"a link to nothing", "7@b.txt", [](const std::string& File) { fs::create_symlink("/nonexistent/file", File); },
+         UnpackedFileText, "7@b.txt"},
         // The writer would wait in it for someone to write.
-        {"a pipe", [](const std::string& File) { ASSERT_EQ(::mkfifo(File.c_str(), 0600), 0); }},
-        {"a file no one may read",
+        {"a pipe", "7@b.txt", [](const std::string& File) { ASSERT_EQ(::mkfifo(File.c_str(), 0600), 0); },
+         UnpackedFileText, "7@b.txt"},
+        {"a file no one may read", "7@b.txt",
          [](const std::string& File) {
-             WriteFileContents(File, "secret");
+             MakeFile(File);
              fs::permissions(File, fs::perms::none);
-         }},
+         },
+         UnpackedFileText, "7@b.txt"},
+        // Put there by hand: every import refuses such a name.
+        {"a name with a line break", "7@two\nlines.txt", MakeFile, UnplainExportText, "7@two?lines.txt"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        const TScratchFolder folder;
-        WriteFileContents(folder / "7/7@a.txt", "a");
-        const std::string file = folder / "7/7@b.txt";
-        c.Make(file);
         // Root reads every file whatever its mode.
         if (std::string(c.Name) == "a file no one may read" && ::geteuid() == 0) continue;
+        const TScratchFolder folder;
+        MakeFile(folder / "7/7@a.txt");
+        c.Make(folder / "7/" + c.FileName);
         TPackagedFiles files;
-        EXPECT_EQ(FailureOf([&] { files.Add(folder / "7", "7"); }), UnpackedFileText + file);
+        EXPECT_EQ(FailureOf([&] { files.Add(folder / "7", "7"); }), c.Text + folder / "7/" + c.Shown);
     }
 }
 
