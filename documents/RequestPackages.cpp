@@ -272,9 +272,9 @@ std::string TfrmRequest::ImportApplications(const std::string& Package, const st
 
     // Every new id is known before anything is written: unique against the
     // stored rows, every package id and every id drawn before it. Chosen in
-    // the transaction that stores the rows, so another import into this
-    // user (another process) waits for the commit instead of choosing the
-    // same ids.
+    // the transaction that stores the rows, once another import into this
+    // user (another process) has ended, so no two choose the same ids.
+    staging.Reserve(connection->DatabaseFileName());
     TTransactionGuard transaction(connection);
     int renumbered = 0;
     std::set<std::string> reserved = packageIds;
