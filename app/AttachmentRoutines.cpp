@@ -44,6 +44,10 @@ std::vector<std::string> FilesBelow(const std::string& Folder) {
 } // namespace
 
 void CopyInAttachments(const std::string& Folder, const std::string& Key, const TStrings& Files) {
+    // A package would carry such a name, and every import refuse the package.
+    for (int i = 0; i < Files.Count(); ++i)
+        if (const std::string name = ExtractFileName(Files.Get(i)); !IsPlainFileName(name))
+            throw EImportRefused(UnplainNameText + VisibleFileName(name));
     const std::string folder = ExcludeTrailingPathDelimiter(Folder);
     TImportStaging staging(ExtractFilePath(folder));
     staging.EnsureFolder(folder);

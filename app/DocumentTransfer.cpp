@@ -15,7 +15,6 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MessageQueue.h"
-#include "zip/ZipWriter.h"
 
 #include <cmath>
 #include <functional>
@@ -148,11 +147,8 @@ std::string ChooseExportPackage() {
     if (!dialog.Execute()) return {};
     std::string package = dialog.FileName();
     if (ExtractFileExt(package).empty()) package += ".ZIP";
-    if (FileExists(package)) {
-        if (!Confirm("是否覆盖本地同名文件", false)) return {};
-        // Packing into an existing archive would keep its old entries.
-        if (!DeleteFile(package)) throw Exception(FileFailureText);
-    }
+    // The package takes the file's place once it is written whole.
+    if (FileExists(package) && !Confirm("是否覆盖本地同名文件", false)) return {};
     return package;
 }
 
@@ -299,6 +295,7 @@ void ImportPackage(const std::string& BaseFolder, const std::string& Package, in
     StartPhase("正在重新整理压缩包中的文件.....");
     TPackageRows rows = ReadPackageRows(connection, tables);
     if (rows.Documents.empty()) throw EImportRefused(NoDocumentsText(DocumentsName(Kind)));
+    staging.Reserve(connection->DatabaseFileName());
     TTransactionGuard transaction(connection);
     const auto plan = PlanRenumbering(rows, tables, BaseFolder);
     StageAttachments(staging, BaseFolder, rows, tables[0]);
@@ -317,12 +314,10 @@ void ExportProjects(const std::string& BaseFolder, const TStrings& Keys, int Kin
     if (Keys.Count() == 0) return;
     RunWithProgress("项目导出出错：", [&] {
         const std::string base = AbsoluteFolder(BaseFolder);
-        zip::TZipWriter writer(nullptr);
         StartPhase("正在获取项目的附件列表.....");
         TPackagedFiles attachments;
         for (int i = 0; i < Keys.Count(); ++i)
             attachments.Add(base + Keys.Get(i), Keys.Get(i));
-        attachments.PackInto(writer);
         frmProgress->Gauge->SetProgress(100);
         const std::string package = ChooseExportPackage();
         if (package.empty()) return std::string();
@@ -336,10 +331,7 @@ void ExportProjects(const std::string& BaseFolder, const TStrings& Keys, int Kin
         CopyDocumentsToTransferFile(transferFile, Keys, Kind);
         frmProgress->Gauge->SetProgress(100);
 
-        writer.SetZipName(package);
-        writer.FilesList()->Add(transferFile);
-        writer.SetRecurse(true);
-        writer.Zip();
+        attachments.Write(package, transferFile);
         return std::string("项目导出成功");
     });
 }

@@ -12,6 +12,7 @@
 #include "platform/data/ADODB.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/FileUtils.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Utf8.h"
 #include "zip/ZipExceptions.h"
 #include "zip/ZipReader.h"
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -31,6 +33,7 @@
 #include <memory>
 #include <optional>
 #include <sstream>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -40,6 +43,8 @@ const char* const WorkRoot = "unzip";
 const char* const JournalName = "journal";
 const char* const JournalHeader = "corvanta import journal 1";
 const char* const KeptRecord = "K\n";
+// How often a waiting import asks again for a lock another import holds.
+constexpr std::chrono::milliseconds LockPollInterval{50};
 
 void Step(const char* Name) {
     if (const auto& hook = ImportStepHook()) hook(Name);
@@ -61,12 +66,7 @@ bool IsPlainEntryName(const zip::TZipHeaderInfo& Entry) {
     const std::string& stored = Entry.StoredName();
     const bool encoded =
         (Entry.Flag & zip::FlagUtf8Name) ? Utf8IsValid(stored) : Utf8ToGbk(GbkToUtf8(stored)) == stored;
-    const std::string& name = Entry.FileName();
-    if (!encoded || !Entry.Directory().empty() || name.empty() || name == "." || name == "..") return false;
-    return std::none_of(name.begin(), name.end(), [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte < 0x20 || byte == 0x7F || c == '/';
-    });
+    return encoded && Entry.Directory().empty() && IsPlainFileName(Entry.FileName());
 }
 
 uint64_t FileBytes(const std::string& FileName) {
@@ -97,21 +97,68 @@ uint64_t BlocksOf(uint64_t Bytes, uint64_t Block) {
     return (Bytes + Block - 1) / Block * Block;
 }
 
+// The folders this process holds locked, by descriptor, and what they are:
+// flock() keeps out another descriptor of the same process too, so waiting
+// for one of them would never end.
+std::map<int, std::pair<dev_t, ino_t>>& HeldFolders() {
+    static std::map<int, std::pair<dev_t, ino_t>> held;
+    return held;
+}
+
+// Takes the lock on Handle, waiting as long as another import holds it and
+// telling the program meanwhile (ImportWaitHook). False when it cannot be
+// had at all.
+bool WaitForLock(int Handle) {
+    bool waited = false;
+    TScopeGuard done([&waited] {
+        if (const auto& hook = ImportWaitHook(); hook && waited) hook(false);
+    });
+    for (;;) {
+        if (::flock(Handle, LOCK_EX | LOCK_NB) == 0) return true;
+        if (errno != EWOULDBLOCK && errno != EINTR) return false;
+        waited = true;
+        if (const auto& hook = ImportWaitHook()) hook(true);
+        std::this_thread::sleep_for(LockPollInterval);
+    }
+}
+
 // Locks Folder, made first when Wait is set, and answers the descriptor that
 // holds the lock, or -1. Waiting, another process may remove the folder
-// before it lets go; then it is made and locked anew.
+// before it lets go; then it is made and locked anew. Raises EImportRefused
+// (OtherImportText) rather than wait for a lock this process holds.
 int LockFolder(const std::string& Folder, bool Wait) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         if (Wait && !ForceDirectories(Folder)) return -1;
         const int handle = ::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (handle < 0) return -1;
-        int locked;
-        while ((locked = ::flock(handle, Wait ? LOCK_EX : LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
-        }
         struct stat held, named;
-        if (locked == 0 && ::fstat(handle, &held) == 0 && ::stat(Folder.c_str(), &named) == 0 &&
-            held.st_dev == named.st_dev && held.st_ino == named.st_ino)
+        if (::fstat(handle, &held) != 0) {
+            ::close(handle);
+            return -1;
+        }
+        const std::pair<dev_t, ino_t> identity{held.st_dev, held.st_ino};
+        const auto& folders = HeldFolders();
+        if (Wait && std::any_of(folders.begin(), folders.end(), [&](const auto& f) { return f.second == identity; })) {
+            ::close(handle);
+            throw EImportRefused(OtherImportText);
+        }
+        int locked = -1;
+        if (Wait) {
+            try {
+                locked = WaitForLock(handle) ? 0 : -1;
+            } catch (...) {
+                ::close(handle);
+                throw;
+            }
+        } else {
+            while ((locked = ::flock(handle, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+            }
+        }
+        if (locked == 0 && ::stat(Folder.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+            held.st_ino == named.st_ino) {
+            HeldFolders()[handle] = identity;
             return handle;
+        }
         ::close(handle);
         if (!Wait) return -1;
     }
@@ -119,7 +166,10 @@ int LockFolder(const std::string& Folder, bool Wait) {
 }
 
 void Unlock(int& Handle) {
-    if (Handle >= 0) ::close(Handle);
+    if (Handle >= 0) {
+        HeldFolders().erase(Handle);
+        ::close(Handle);
+    }
     Handle = -1;
 }
 
@@ -379,14 +429,39 @@ std::function<void(const char* Step)>& ImportStepHook() {
     return hook;
 }
 
+bool IsPlainFileName(const std::string& Name) {
+    if (!Utf8IsValid(Name) || Name.empty() || Name == "." || Name == "..") return false;
+    return std::none_of(Name.begin(), Name.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7F || c == '/';
+    });
+}
+
+std::string VisibleFileName(const std::string& Name) {
+    std::u32string characters = Utf8ToCodePoints(Name);
+    for (char32_t& c : characters)
+        if (c < 0x20 || c == 0x7F || c == 0xFFFD) c = U'?';
+    return Utf8FromCodePoints(characters);
+}
+
 std::string NoDocumentsText(const std::string& Documents) {
     return "压缩包中没有" + Documents + "，未导入任何数据";
+}
+
+std::function<void(bool Waiting)>& ImportWaitHook() {
+    static std::function<void(bool Waiting)> hook;
+    return hook;
 }
 
 void ReconcileImports(const std::string& BaseFolder) {
     const std::string base = IncludeTrailingPathDelimiter(BaseFolder);
     if (!DirectoryExists(base + WorkRoot)) return;
-    int held = LockFolder(base, true);
+    int held = -1;
+    try {
+        held = LockFolder(base, true);
+    } catch (const std::exception&) {
+        return; // an import of this process is under way: its folder is no dead one's
+    }
     if (held >= 0) ClearDeadImports(base);
     Unlock(held);
 }
@@ -430,7 +505,9 @@ TImportStaging::~TImportStaging() {
 
 void TImportStaging::RemoveWorkFolders() noexcept {
     Unlock(FWorkLock);
-    if (FBaseLock < 0 && DirectoryExists(FBase)) FBaseLock = LockFolder(FBase, true);
+    // Not waited for: an import that holds the base folder removes "unzip"
+    // at its own end, when this one's folder is gone.
+    if (FBaseLock < 0 && DirectoryExists(FBase)) FBaseLock = LockFolder(FBase, false);
     if (FBaseLock >= 0) {
         RemoveDir(FBase + WorkRoot);
         // Folders made for the base folder go too, unless an import put files there.
@@ -439,6 +516,18 @@ void TImportStaging::RemoveWorkFolders() noexcept {
                 folder = ExtractFileDir(folder);
     }
     Unlock(FBaseLock);
+    Unlock(FDatabaseLock);
+}
+
+void TImportStaging::Reserve(const std::string& Database) {
+    const std::string folder = ExtractFilePath(ExpandFileName(Database));
+    struct stat base, database;
+    const bool apart = ::stat(FBase.c_str(), &base) != 0 || ::stat(folder.c_str(), &database) != 0 ||
+                       base.st_dev != database.st_dev || base.st_ino != database.st_ino;
+    // Always the database's folder first, so two imports never wait for each other.
+    if (apart && FDatabaseLock < 0) FDatabaseLock = LockFolder(folder, true);
+    if (FBaseLock < 0) FBaseLock = LockFolder(FBase, true);
+    if ((apart && FDatabaseLock < 0) || FBaseLock < 0) throw EImportRefused(FileFailureText);
 }
 
 std::string TImportStaging::NextWorkName(const char* Kind) {

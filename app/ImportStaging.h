@@ -17,6 +17,10 @@
 // to the disk; the rows the import commits are the witness by which
 // ReconcileImports later moves the placed files back out or lets them stay,
 // so the user's folders end as before the import or as after it.
+// An import that commits rows reserves its database and its base folder
+// before its transaction begins: a second import waits for the first's end,
+// with the program told meanwhile (ImportWaitHook), never inside the
+// database, where it would give up after the busy timeout.
 #pragma once
 
 #include "platform/rtl/SysUtils.h"
@@ -43,6 +47,11 @@ inline constexpr const char* FileFailureText = "文件I/O错误";
 inline constexpr const char* ImportFailedText = "数据导入失败，请尝试再次导入";
 // The files of a package do not match its rows.
 inline constexpr const char* BrokenPackageText = "压缩文件损坏,无法导入";
+// This program's own import into the same folders or database is under way:
+// one waiting for the other would wait for ever.
+inline constexpr const char* OtherImportText = "另一项导入正在进行，请等它完成后再导入";
+// Shown while an import waits for another one to end.
+inline constexpr const char* WaitingImportText = "正在等待另一项导入完成，请稍候。。。";
 // A package of another kind, or an empty one: "压缩包中没有" + Documents + "，未导入任何数据".
 std::string NoDocumentsText(const std::string& Documents);
 
@@ -70,7 +79,9 @@ public:
     // Works in a new folder below BaseFolder's "unzip" (the base folder of a
     // document kind, or the user's folder), on the file system of the folders
     // it places into, once what interrupted imports left there is cleared
-    // away. Raises EImportRefused (FileFailureText) when it cannot be made.
+    // away (waiting, as Reserve does, while another import holds the base
+    // folder). Raises EImportRefused (FileFailureText) when it cannot be
+    // made, OtherImportText when this process's import holds the folder.
     explicit TImportStaging(const std::string& BaseFolder);
     // Undoes Place unless kept and removes the work folder, and "unzip" when
     // no other import uses it; never throws.
@@ -113,11 +124,20 @@ public:
     // when it is missing then; an import that is not kept removes it again.
     void EnsureFolder(const std::string& Folder);
 
+    // Called before the transaction that commits the rows begins: waits
+    // until no other import into Database (the file of those rows) or into
+    // the base folder runs, and holds both until this one has ended, so a
+    // second import waits here, however long the first takes, and never
+    // inside the database. Raises EImportRefused: OtherImportText when this
+    // process holds them, FileFailureText when they cannot be locked.
+    void Reserve(const std::string& Database);
+
     // Writes the journal, then makes the folders and moves every staged
     // folder and file to its target, what stood there set aside, and has it
     // all on the disk before it returns: the rows may be committed then.
-    // Holds the base folder's lock from here to the destructor, so no other
-    // import's start reconciles while these rows are uncommitted. When a step
+    // Holds the base folder's lock from here (or from Reserve) to the
+    // destructor, so no other import's start reconciles while these rows
+    // are uncommitted; waits for it as Reserve does. When a step
     // fails, those made are undone and EImportRefused raises (DiskFullText
     // or FileFailureText).
     void Place();
@@ -148,7 +168,8 @@ private:
     std::string FFolder;   // the work folder, ends in '/'
     std::string FMadeRoot; // the outermost folder made for the base folder, if any
     int FWorkLock = -1;    // held while the import runs
-    int FBaseLock = -1;    // held from Place on
+    int FBaseLock = -1;    // held from Reserve or Place on
+    int FDatabaseLock = -1; // the database's folder, held from Reserve on
     std::vector<std::string> FEntryNames;
     std::map<std::string, std::string> FEntryFiles; // name -> unpacked file
     std::set<std::string> FNamedTwice;
@@ -160,6 +181,17 @@ private:
     unsigned FWorkNames = 0;
     bool FKept = false;
 };
+
+// A bare file name that every import takes from a package: UTF-8, not
+// empty, "." or "..", and holding no "/" and no control character. An
+// attachment is refused without one, so no package carries a name that no
+// installation imports.
+bool IsPlainFileName(const std::string& Name);
+// An attachment refused so: this text, then its name.
+inline constexpr const char* UnplainNameText = "文件名含有控制字符或无法识别的字符，不能作为附件导入：";
+// Name as a message shows it: a control character or a byte that is no
+// UTF-8 as "?".
+std::string VisibleFileName(const std::string& Name);
 
 // Name when it fits Folder's file-name limit (a file there of that name is
 // then replaced, as imports always did). A longer one is cut by whole
@@ -176,6 +208,12 @@ std::string FittingFileName(const std::string& Folder, const std::string& Name,
 // or whose witness cannot be asked stays for the next time. Start-up runs it
 // for every base folder. Never throws.
 void ReconcileImports(const std::string& BaseFolder);
+
+// Told again and again (Waiting true), some twenty times a second, while an
+// import waits for another one into the same folders or database to end,
+// and once (false) when it may go on. The program shows the wait window
+// here and keeps its windows painted; unset, the import just waits.
+std::function<void(bool Waiting)>& ImportWaitHook();
 
 // Tests and tools only: told the name of each step of an import at which a
 // kill leaves something to put right ("begun", "unpacked", "staged",

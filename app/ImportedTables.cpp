@@ -27,23 +27,6 @@ std::unique_ptr<TADOQuery> OpenQuery(TADOConnection* Connection, const std::stri
     return query;
 }
 
-// The largest number of characters a text of the field may have, as the
-// editors bound to it count them (its declared size); 0 for fields that are
-// no text.
-int TextLimit(const TField& Field) {
-    switch (Field.DataType()) {
-    case ftString:
-    case ftFixedChar:
-    case ftWideString:
-        return Field.Size();
-    case ftMemo:
-    case ftFmtMemo:
-        return MaxMemoLength;
-    default:
-        return 0;
-    }
-}
-
 // SQLite's length() of a text ends at a NUL and passes over stray UTF-8
 // continuation bytes, so a text of a few characters can hide megabytes:
 // texts are measured in bytes too, and no editor types a NUL.
@@ -84,7 +67,7 @@ std::string NotOfType(const TField& Field, const std::string& C) {
                " is not null and (" + C + " not glob '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*' or datetime(" + C +
                ") is null))";
     default:
-        if (const int limit = TextLimit(Field)) {
+        if (const int limit = MaxTextLength(Field)) {
             // A memo's line break, CR LF, is one character to the editor
             // that typed it; only a text longer than the limit is rescanned.
             // A character takes at most four bytes.
@@ -130,6 +113,20 @@ void CheckStructure(TADOConnection* Connection, const std::string& Alias, const 
 }
 
 } // namespace
+
+int MaxTextLength(const TField& Field) {
+    switch (Field.DataType()) {
+    case ftString:
+    case ftFixedChar:
+    case ftWideString:
+        return Field.Size();
+    case ftMemo:
+    case ftFmtMemo:
+        return MaxMemoLength;
+    default:
+        return 0;
+    }
+}
 
 std::string WrongValueText(const std::string& Table, const std::string& Column) {
     return "导入项目中 " + Table + " 表的 " + Column + " 字段不正确，请更换项目文件";

@@ -24,6 +24,12 @@ std::string WrongValueText(const std::string& Table, const std::string& Column);
 inline constexpr int MaxImportedRows = 100000;
 inline constexpr int MaxMemoLength = 65535;
 
+// The most characters a text of Field may hold, as the editors bound to it
+// count them (a line break one): a text column's declared size, a memo's
+// MaxMemoLength; 0 for a field that holds no text. The import holds every
+// text to it, and the windows hold their editors to it.
+int MaxTextLength(const TField& Field);
+
 // Attaches a database file from outside to Connection as Alias, for its
 // lifetime; one that is no database file, or that the engine cannot attach,
 // is refused with UnreadableText.

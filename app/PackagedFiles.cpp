@@ -1,18 +1,43 @@
 // The folder listing gives the sub-folders' files first; the files are taken
 // shallowest first, so a folder's own files keep their names in a package
 // and the writer names only the later ones anew, as it starts each entry.
+// The zip writer passes over a file it cannot read, so every file is looked
+// at when it is added and counted again as the writer ends its entry; the
+// package is written under a name of its own beside Package and renamed
+// into place only when it holds them all.
 #include "app/PackagedFiles.h"
 
+#include "app/ImportStaging.h"
 #include "app/SysPublic.h"
 #include "platform/rtl/FileUtils.h"
 #include "zip/ZipWriter.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
 size_t Depth(const std::string& Path) {
     return size_t(std::count(Path.begin(), Path.end(), '/'));
+}
+
+// A plain file that opens for reading. A pipe is never opened for real: the
+// writer would wait there for someone to write into it.
+bool Readable(const std::string& File) {
+    struct stat st;
+    if (::stat(File.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    const int handle = ::open(File.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (handle < 0) return false;
+    ::close(handle);
+    return true;
+}
+
+[[noreturn]] void NotPacked(const std::string& File, const char* Text = UnpackedFileText) {
+    throw EInOutError(Text + VisibleFileName(File));
 }
 
 } // namespace
@@ -28,6 +53,9 @@ void TPackagedFiles::Add(const std::string& Folder, const std::string& Key) {
                      [](const std::string& A, const std::string& B) { return Depth(A) < Depth(B); });
     for (const std::string& file : files) {
         const std::string name = ExtractFileName(file);
+        // Every import would refuse the package for its name.
+        if (!IsPlainFileName(name)) NotPacked(file, UnplainExportText);
+        if (!Readable(file)) NotPacked(file);
         std::string entry = name;
         const std::string extension = ExtractFileExt(name);
         for (int number = 2; FNames.count(entry); ++number)
@@ -38,10 +66,28 @@ void TPackagedFiles::Add(const std::string& Folder, const std::string& Key) {
     }
 }
 
-void TPackagedFiles::PackInto(zip::TZipWriter& Writer) const {
-    for (const std::string& file : FFiles)
-        Writer.FilesList()->Add(file);
-    Writer.OnStartZip = [renamed = FRenamed](TObject*, const std::string& File, zip::TZipHeaderInfo& Entry, bool&) {
-        if (const auto name = renamed.find(File); name != renamed.end()) Entry.SetFileName(name->second);
-    };
+void TPackagedFiles::Write(const std::string& Package, const std::string& TransferFile) const {
+    // The writer would merge into a file that is there: the name is only reserved.
+    const TTempFile written(ExtractFilePath(Package), ".export", ".zip");
+    if (!DeleteFile(written.FileName())) throw EInOutError(FileFailureText);
+    std::vector<std::string> files = FFiles;
+    files.push_back(TransferFile);
+    std::set<std::string> packed;
+    {
+        zip::TZipWriter writer(nullptr);
+        for (const std::string& file : files)
+            writer.FilesList()->Add(file);
+        writer.OnStartZip = [this](TObject*, const std::string& File, zip::TZipHeaderInfo& Entry, bool&) {
+            if (const auto name = FRenamed.find(File); name != FRenamed.end()) Entry.SetFileName(name->second);
+        };
+        writer.OnEndZip = [&packed](TObject*, const std::string& File, int64_t, int64_t, int64_t) {
+            packed.insert(File);
+        };
+        writer.SetZipName(written.FileName());
+        writer.SetRecurse(true);
+        writer.Zip();
+    }
+    for (const std::string& file : files)
+        if (!packed.count(file)) NotPacked(file);
+    if (std::rename(written.FileName().c_str(), Package.c_str()) != 0) throw EInOutError(FileFailureText);
 }

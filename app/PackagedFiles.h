@@ -1,6 +1,7 @@
 // The files a transfer package carries for its documents: what an import
 // takes from it and nothing else, each under a name of its own, so that
-// every package this program writes imports whole.
+// every package this program writes imports whole. A package is written
+// whole or not at all: one that would lack a file is never left behind.
 #pragma once
 
 #include <map>
@@ -8,9 +9,11 @@
 #include <string>
 #include <vector>
 
-namespace zip {
-class TZipWriter;
-}
+// A file a package should carry that does not go in: this text, then the file.
+inline constexpr const char* UnpackedFileText = "无法读取文件，未能导出：";
+// One named so that no import would take it (IsPlainFileName), put there by
+// hand: this text, then the file.
+inline constexpr const char* UnplainExportText = "文件名含有控制字符或无法识别的字符，未能导出：";
 
 class TPackagedFiles {
 public:
@@ -19,11 +22,17 @@ public:
     // file put there by hand, a transfer database) no import would place.
     // A package is flat: a file whose name an earlier one has (from a
     // sub-folder; the folder's own files come first) goes in with "~2",
-    // "~3", ... before its extension.
+    // "~3", ... before its extension. Raises EInOutError (UnpackedFileText)
+    // for one that is no file that can be read (a dangling link, a pipe, a
+    // file the user may not read), UnplainExportText for one whose name no
+    // import takes.
     void Add(const std::string& Folder, const std::string& Key);
-    // Puts the files added into Writer's FilesList and names their entries
-    // through its OnStartZip.
-    void PackInto(zip::TZipWriter& Writer) const;
+    // Writes the files added and then TransferFile into a new package and
+    // puts it in Package's place (a file there is replaced only then).
+    // Raises EInOutError (UnpackedFileText) when one of them does not go in
+    // whole (it vanished or became unreadable meanwhile), or what the zip
+    // writer raises; Package is then as it was.
+    void Write(const std::string& Package, const std::string& TransferFile) const;
 
 private:
     std::vector<std::string> FFiles;

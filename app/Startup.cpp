@@ -19,6 +19,7 @@
 #include "platform/ui/MessageQueue.h"
 
 #include <filesystem>
+#include <memory>
 
 bool AnotherCopyRunning() {
     return PostToRunningInstance(ProgramTitle, AnotherCopyMessage);
@@ -46,6 +47,17 @@ void CreateProgramWindows() {
         TInputHoldBack hold(Application->Handle());
         ProcessMessages();
     });
+    // An import that waits for another one to end says so in the wait
+    // window, and the windows keep painting the same way.
+    ImportWaitHook() = [shown = std::shared_ptr<TWaitMessage>()](bool Waiting) mutable {
+        TInputHoldBack hold(Application->Handle());
+        if (!Waiting)
+            shown.reset();
+        else if (!shown)
+            shown = std::make_shared<TWaitMessage>(WaitingImportText);
+        else
+            ProcessMessages();
+    };
 }
 
 bool RunLogin() {

@@ -41,8 +41,9 @@ void ImportAttachment(const std::string& BaseFolder, const std::string& Key);
 // Copies Files into Folder, each as Key + "@" + its own name (shortened when
 // the file system cannot hold it), replacing files of the same name, all of
 // them or none: Folder is made when it is missing. Raises EImportRefused
-// ("文件I/O错误") when one does not copy. The import step of both kinds of
-// attachment folder.
+// ("文件I/O错误") when one does not copy, and before anything is copied
+// (UnplainNameText and the name) when a name is not one that every import
+// takes (IsPlainFileName). The import step of both kinds of attachment folder.
 void CopyInAttachments(const std::string& Folder, const std::string& Key, const TStrings& Files);
 // Lets the user pick one attachment in the chooser and opens it.
 void OpenAttachment(const std::string& BaseFolder, const std::string& Key);

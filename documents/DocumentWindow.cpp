@@ -6,6 +6,7 @@
 
 #include "app/ApplicationFolder.h"
 #include "app/DataModule.h"
+#include "app/ImportedTables.h"
 #include "app/Main.h"
 #include "app/SysPublic.h"
 #include "dbgrid/DBGrid.h"
@@ -308,6 +309,12 @@ void TfrmDocument::FormCreate(TObject*) {
 void TfrmDocument::FormShow(TObject*) {
     if (ADODataSet2) ADODataSet2->Open();
     ADODataSet1->Open();
+    // A memo column declares no size, so its editor would take any length:
+    // each memo editor holds what every import takes of its column.
+    for (int i = 0; i < ComponentCount(); ++i)
+        if (auto* memo = dynamic_cast<TcvDBMemo*>(Components(i)))
+            if (const TField* field = ADODataSet1->FindField(memo->DataField()))
+                memo->SetMaxLength(MaxTextLength(*field));
     ADODataSet1->First();
     ResetImeModes(PageControl1);
 }

@@ -18,7 +18,6 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MessageQueue.h"
-#include "zip/ZipWriter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,6 +31,7 @@ const char* const PackageFilter = "压缩文件|*.zip";
 const char* const ApplicationsName = "项目申报书";
 const char* const TransferUnreadable = "连接导入数据库失败，该操作终止，请尝试再次导入";
 const char* const BoxCaption = "提示";
+const char* const ExportFailedText = "数据导出失败，请重新导出";
 
 void StartPhase(const std::string& Title) {
     frmProgress->lblTitle->SetCaption(Title);
@@ -50,6 +50,12 @@ int ActiveWindowBox(const std::string& Text, UINT Flags) {
 
 int MainWindowBox(const std::string& Text, UINT Flags) {
     return MessageBox(frmMain->Handle(), Text, BoxCaption, Flags);
+}
+
+// The export's failure, and why: no package is left behind.
+void ExportFailed(TProgressWindow& Progress, const std::exception& Failure) {
+    Progress.Close();
+    MainWindowBox(ExportFailedText + std::string("\r") + Failure.what(), MB_OK | MB_ICONERROR);
 }
 
 // An id as this program stores it: ten decimal digits, the month and four more.
@@ -99,7 +105,6 @@ void TfrmRequest::ExportApplications(const std::vector<std::string>& Ids) {
     const std::string userFolder = IncludeTrailingPathDelimiter(ExpandFileName(ExtractFilePath(UserDbPath)));
     TProgressWindow progress;
     StartPhase("正在进行数据完整性检测，请稍候。。。");
-    zip::TZipWriter writer(nullptr);
     TADOQuery row(nullptr);
     row.SetConnection(frmMain->adocon);
     row.SQL()->SetText("select XMMC, RWSWJM from KJJHSB where KJJHSBID=:id");
@@ -131,10 +136,14 @@ void TfrmRequest::ExportApplications(const std::vector<std::string>& Ids) {
             return;
         }
         if (Ids.size() == 1) singleName = name;
-        applicationFiles.Add(userFolder + id, id);
+        try {
+            applicationFiles.Add(userFolder + id, id);
+        } catch (const std::exception& failure) {
+            ExportFailed(progress, failure);
+            return;
+        }
         ShowProgress(i, Ids.size());
     }
-    applicationFiles.PackInto(writer);
     frmProgress->Gauge->SetProgress(100);
 
     TSaveDialog dialog(nullptr);
@@ -145,15 +154,8 @@ void TfrmRequest::ExportApplications(const std::vector<std::string>& Ids) {
     std::string package = dialog.FileName();
     if (ExtractFileExt(package).empty()) package += ".ZIP";
     StartPhase("正在进行数据导出，请稍候。。。");
-    if (FileExists(package)) {
-        if (ActiveWindowBox("有文件存在，是否覆盖？", MB_YESNO | MB_ICONWARNING) != IDYES) return;
-        // Packing into an existing archive would keep its old entries.
-        if (!DeleteFile(package)) {
-            progress.Close();
-            ActiveWindowBox(FileFailureText, MB_OK | MB_ICONERROR);
-            return;
-        }
-    }
+    // The package takes the file's place once it is written whole.
+    if (FileExists(package) && ActiveWindowBox("有文件存在，是否覆盖？", MB_YESNO | MB_ICONWARNING) != IDYES) return;
 
     const std::string workFolder = userFolder + "temp";
     const std::string transferFile = workFolder + PathDelim + TransferFileName;
@@ -182,14 +184,16 @@ void TfrmRequest::ExportApplications(const std::vector<std::string>& Ids) {
         attached.Detach();
     } catch (const std::exception&) {
         progress.Close();
-        MainWindowBox("数据导出失败，请重新导出", MB_OK | MB_ICONERROR);
+        MainWindowBox(ExportFailedText, MB_OK | MB_ICONERROR);
         return;
     }
 
-    writer.SetZipName(package);
-    writer.FilesList()->Add(transferFile);
-    writer.SetRecurse(true);
-    writer.Zip();
+    try {
+        applicationFiles.Write(package, transferFile);
+    } catch (const std::exception& failure) {
+        ExportFailed(progress, failure);
+        return;
+    }
     frmProgress->Gauge->SetProgress(100);
     progress.Close();
     MainWindowBox("数据导出成功", MB_OK | MB_ICONINFORMATION);
@@ -272,9 +276,9 @@ std::string TfrmRequest::ImportApplications(const std::string& Package, const st
 
     // Every new id is known before anything is written: unique against the
     // stored rows, every package id and every id drawn before it. Chosen in
-    // the transaction that stores the rows, so another import into this
-    // user (another process) waits for the commit instead of choosing the
-    // same ids.
+    // the transaction that stores the rows, once another import into this
+    // user (another process) has ended, so no two choose the same ids.
+    staging.Reserve(connection->DatabaseFileName());
     TTransactionGuard transaction(connection);
     int renumbered = 0;
     std::set<std::string> reserved = packageIds;

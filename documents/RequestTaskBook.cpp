@@ -237,6 +237,7 @@ void TfrmRequest::ActionInTaskExecute(TObject*) {
                           {frmMain->adocon->DatabaseFileName(),
                            "KJJHSB",
                            {{"KJJHSBID", id}, {"RWSWJM", SysPublic::TaskBookFileName(id)}}});
+        staging.Reserve(frmMain->adocon->DatabaseFileName());
         TTransactionGuard transaction(frmMain->adocon);
         TADOCommand update(nullptr);
         update.SetConnection(frmMain->adocon);

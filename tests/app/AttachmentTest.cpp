@@ -2,6 +2,7 @@
 // key's name, picked and opened, packed flat into a zip, deleted with their
 // folder, and the rule that tells attachments from a task book.
 #include "app/Attachment.h"
+#include "app/ImportStaging.h"
 #include "app/SysPublic.h"
 
 #include "platform/ui/MessageBoxCodes.h"
@@ -75,6 +76,28 @@ TEST_F(AttachmentTest, AFileThatCannotBeCopiedIsToldAsAFailureNotASuccess) {
     EXPECT_EQ(LastBox(), std::make_pair(std::string("导入附件出错：\r\n文件I/O错误"), UINT(MB_ICONERROR)));
     EXPECT_EQ(Dialogs.Boxes().size(), 1u);
     EXPECT_TRUE(fs::is_empty(Base.Path()));
+}
+
+// A Linux file name may hold what no import takes from a package: such a
+// file is refused before anything is copied, the others picked with it too.
+TEST_F(AttachmentTest, AFileWhoseNameNoImportTakesIsRefusedBeforeAnythingIsCopied) {
+    const struct {
+        const char* Name;
+        const char* Shown;
+    } cases[] = {
+        {"tab\there.doc", "tab?here.doc"},
+        {"two\nlines.doc", "two?lines.doc"},
+        {"del\x7f.doc", "del?.doc"},
+        {"latin1-\xe9t\xe9.doc", "latin1-?t?.doc"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Shown);
+        Dialogs.Files = {Source("report.doc"), Source(c.Name)};
+        SysPublic::ImportAttachment(Base.Path(), "7");
+        EXPECT_EQ(LastBox(),
+                  std::make_pair("导入附件出错：\r\n" + std::string(UnplainNameText) + c.Shown, UINT(MB_ICONERROR)));
+        EXPECT_TRUE(fs::is_empty(Base.Path()));
+    }
 }
 
 TEST_F(AttachmentTest, AFileThatCannotBeDeletedIsToldAsAFailureNotASuccess) {

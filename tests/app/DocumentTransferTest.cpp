@@ -5,6 +5,7 @@
 #include "app/SysPublic.h"
 
 #include "app/DataModule.h"
+#include "app/PackagedFiles.h"
 #include "app/Progress.h"
 #include "platform/rtl/StringList.h"
 #include "tests/app/BuiltProgramFolder.h"
@@ -593,6 +594,20 @@ TEST_F(DocumentTransferTest, APackageThatCannotBeReplacedIsToldAndKept) {
               (std::vector<std::string>{"是否覆盖本地同名文件", "项目导出出错：\r\n文件I/O错误"}));
     sender.ExpectSettled();
     EXPECT_EQ(ReadFileContents(Package), "old");
+}
+
+// The zip writer passes over a file it cannot read: the export says so
+// instead of telling a success, and writes no package.
+TEST_F(DocumentTransferTest, AnAttachmentThatCannotBeReadFailsTheExportAndWritesNoPackage) {
+    Installation sender;
+    sender.AddDocument(MidTerm, 7, "七");
+    sender.AddAttachment(MidTerm, "7", "7@a.txt", "a");
+    const std::string link = sender.Base(MidTerm) + "7/7@gone.txt";
+    fs::create_symlink(sender.Base(MidTerm) + "7/nothing.txt", link);
+    EXPECT_EQ(sender.Export(MidTerm, {"7"}, Package),
+              std::vector<std::string>{"项目导出出错：\r\n" + std::string(UnpackedFileText) + link});
+    sender.ExpectSettled();
+    EXPECT_TRUE(fs::is_empty(Packages.Path()));
 }
 
 TEST_F(DocumentTransferTest, ExportOfNoKeysShowsNothing) {

@@ -1,7 +1,8 @@
 // The import-staging helper on its own: a package unpacked under numbered
 // names whatever its entries are called, files and folders placed by renames
-// that are undone unless kept, imports at once and what killed ones left,
-// and names shortened to what the file system holds.
+// that are undone unless kept, imports at once (one waiting for another's
+// end) and what killed ones left, and names shortened to what the file
+// system holds.
 #include "app/ImportStaging.h"
 
 #include "tests/support/FileContents.h"
@@ -13,10 +14,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -94,6 +100,52 @@ TEST_F(ImportStagingTest, TwoImportsAtOnceKeepToTheirOwnWork) {
     EXPECT_EQ(ReadFileContents(Home / "7/7@a.doc"), "first");
     EXPECT_EQ(ReadFileContents(Home / "8/8@a.doc"), "second");
     EXPECT_FALSE(fs::exists(Work));
+}
+
+// Another process's import holds the base folder or the database's folder
+// (a lock taken here as an import takes it): the next import waits as long
+// as that one runs, telling the program again and again, and goes on once
+// it has ended.
+TEST_F(ImportStagingTest, AnImportWaitsAsLongAsAnImportOfAnotherProcessRuns) {
+    const std::string base = Home / "program/yssq";
+    const std::string database = Home / "program/voltrane.mdb";
+    fs::create_directories(base);
+    for (const std::string& held : {base, Home / "program"}) {
+        SCOPED_TRACE(held);
+        int other = ::open(held.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_EQ(::flock(other, LOCK_EX), 0);
+        std::vector<bool> told;
+        ImportWaitHook() = [&](bool Waiting) {
+            told.push_back(Waiting);
+            // The other import ends.
+            if (told.size() == 3) ::close(std::exchange(other, -1));
+        };
+        {
+            TImportStaging staging(base);
+            staging.Reserve(database);
+        }
+        ImportWaitHook() = nullptr;
+        EXPECT_EQ(told, (std::vector<bool>{true, true, true, false}));
+        if (other >= 0) ::close(other);
+    }
+}
+
+// This process's own import holds the folder or the database: a second one
+// is refused plainly, where waiting for the first would never end.
+TEST_F(ImportStagingTest, ASecondImportOfThisProcessIsRefusedNotLeftWaiting) {
+    const std::string database = Home / "program/voltrane.mdb";
+    TImportStaging first(Home / "program/yssq");
+    first.Reserve(database);
+    const auto refusal = [](const std::function<void()>& Action) {
+        try {
+            Action();
+        } catch (const EImportRefused& refused) {
+            return refused.Message();
+        }
+        return std::string("<none>");
+    };
+    EXPECT_EQ(refusal([&] { TImportStaging second(Home / "program/yssq"); }), OtherImportText);
+    EXPECT_EQ(refusal([&] { TImportStaging(Home / "program/zqjcb").Reserve(database); }), OtherImportText);
 }
 
 // What ended without its destructor (an older version's files right in

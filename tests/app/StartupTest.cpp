@@ -1,9 +1,11 @@
 // The start-up steps: a second copy ends at the probe while the first runs,
-// what interrupted imports left is cleared, a successful login opens the main
-// window's user session, and a cancelled one ends without the main window.
+// what interrupted imports left is cleared, an import that waits for another
+// says so, a successful login opens the main window's user session, and a
+// cancelled one ends without the main window.
 #include "app/Startup.h"
 
 #include "app/DataModule.h"
+#include "app/ImportStaging.h"
 #include "app/Login.h"
 #include "app/Main.h"
 #include "app/Message.h"
@@ -12,6 +14,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Timers.h"
 #include "tests/app/ScratchProgramFolder.h"
 #include "tests/app/WhenModal.h"
 #include "tests/platform/os/ScratchHome.h"
@@ -20,10 +23,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -92,6 +97,24 @@ TEST_F(StartupTest, WindowsAreCreatedInOrderUnderTheProgramTitle) {
         created.push_back(Application->Components(i));
     EXPECT_EQ(created, (std::vector<TComponent*>{frmMain, frmMessage, frmProgress, DM}));
     EXPECT_TRUE(DM->ADOConnection1->Connected());
+}
+
+// An import waiting for another one to end says so in the wait window, and
+// the program goes on handling its messages meanwhile.
+TEST_F(StartupTest, AnImportThatWaitsSaysSoAndKeepsTheProgramRunning) {
+    CreateProgramWindows();
+    bool ticked = false;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 0, [&](HWND, UINT, UINT_PTR, DWORD) { ticked = true; });
+    for (int i = 0; i < 100 && !ticked; ++i) {
+        ImportWaitHook()(true);
+        EXPECT_TRUE(frmMessage->Visible());
+        EXPECT_EQ(frmMessage->PanelMsg->Caption(), WaitingImportText);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    KillTimer(nullptr, timer);
+    EXPECT_TRUE(ticked);
+    ImportWaitHook()(false);
+    EXPECT_FALSE(frmMessage->Visible());
 }
 
 TEST_F(StartupTest, ALoginThatSucceedsOpensTheUsersSession) {

@@ -5,6 +5,7 @@
 // lock file, a file put there by hand, a sub-folder), exported from one
 // scratch program folder and imported into another, row for row and file
 // for file.
+#include "app/ImportedTables.h"
 #include "app/Progress.h"
 #include "documents/Request.h"
 #include "documents/RequestFields.h"
@@ -17,6 +18,7 @@
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/Utf8.h"
+#include "platform/ui/Clipbrd.h"
 #include "platform/ui/ComCtrls.h"
 #include "tests/app/WhenModal.h"
 #include "tests/documents/DocumentWorld.h"
@@ -68,8 +70,12 @@ size_t EditorLength(std::string Text) {
     return Utf8Length(Text);
 }
 
+// Texts longer than this are pasted, as a user enters a long one.
+constexpr size_t LongestTyped = 1000;
+
 // Shows the page of Control, focuses it, selects its text and types the
-// characters one key at a time, a line break as Enter.
+// characters one key at a time, a line break as Enter; a long text is
+// pasted with Ctrl+V but for its last two characters.
 void TypeCharacters(TWinControl* Control, const std::vector<std::string>& Characters) {
     for (TWinControl* parent = Control->Parent(); parent; parent = parent->Parent())
         if (auto* page = dynamic_cast<TTabSheet*>(parent)) page->PageControl()->SetActivePageIndex(page->PageIndex());
@@ -77,8 +83,14 @@ void TypeCharacters(TWinControl* Control, const std::vector<std::string>& Charac
     ProcessMessages();
     if (auto* editor = dynamic_cast<TcvInplaceEdit*>(Control)) editor->SelectAllText();
     if (auto* edit = dynamic_cast<TCustomEdit*>(Control)) edit->SelectAll();
-    for (const std::string& character : Characters)
-        uitest::Type(Control, character == "\n" ? VK_RETURN : 0, character == "\n" ? "" : character);
+    size_t pasted = 0;
+    if (Characters.size() > LongestTyped) {
+        pasted = Characters.size() - 2;
+        Clipboard()->SetAsText(Stored(Characters, pasted));
+        uitest::Type(Control, 'V', "", MK_CONTROL);
+    }
+    for (size_t i = pasted; i < Characters.size(); ++i)
+        uitest::Type(Control, Characters[i] == "\n" ? VK_RETURN : 0, Characters[i] == "\n" ? "" : Characters[i]);
 }
 
 // What a text editor is given where plain text would break a window's rule.
@@ -87,12 +99,10 @@ struct TTextRules {
     std::set<std::string> GbkByteLimited;      // controls whose rule counts GBK bytes
 };
 
-// A memo column has no size, nor its editor a limit: a long text.
-constexpr size_t MemoLength = 1000;
-
 // Types into every data-aware text editor of Form bound to a text column of
 // Data two characters more than the column holds, and expects the editor to
-// keep the column's size in characters; a memo column gets MemoLength.
+// keep the column's size in characters, a memo column's what every import
+// takes of a memo.
 void FillTextColumns(TForm& Form, TDataSet& Data, const TTextRules& Rules) {
     for (int i = 0; i < Form.ComponentCount(); ++i) {
         auto* editor = dynamic_cast<TcvInplaceEdit*>(Form.Components(i));
@@ -103,8 +113,8 @@ void FillTextColumns(TForm& Form, TDataSet& Data, const TTextRules& Rules) {
         TField* field = Data.FieldByName(column);
         if (field->DataType() != ftString && field->DataType() != ftMemo) continue;
         SCOPED_TRACE(editor->Name());
-        const size_t size = field->DataType() == ftMemo ? MemoLength : size_t(field->Size());
-        const size_t typed = field->DataType() == ftMemo ? MemoLength : size + 2;
+        const size_t size = field->DataType() == ftMemo ? size_t(MaxMemoLength) : size_t(field->Size());
+        const size_t typed = size + 2;
         const bool memo = dynamic_cast<TcvDBMemo*>(editor) != nullptr;
         std::vector<std::string> characters;
         if (const auto digits = Rules.Digits.find(editor->Name()); digits != Rules.Digits.end())
@@ -116,8 +126,10 @@ void FillTextColumns(TForm& Form, TDataSet& Data, const TTextRules& Rules) {
             characters = Characters(typed, Mixed, memo);
         TypeCharacters(editor, characters);
         Data.UpdateRecord();
-        EXPECT_EQ(field->AsString(), Stored(characters, size));
-        EXPECT_EQ(EditorLength(field->AsString()), std::min(size, characters.size()));
+        const std::string stored = field->AsString();
+        EXPECT_EQ(EditorLength(stored), std::min(size, characters.size()));
+        // A memo's text is too long to print whole.
+        EXPECT_TRUE(stored == Stored(characters, size)) << stored.substr(0, 300);
     }
 }
 

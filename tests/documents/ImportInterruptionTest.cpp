@@ -22,6 +22,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <spawn.h>
 #include <sstream>
@@ -81,13 +82,16 @@ public:
     TDocPackagesRun(const TDocPackagesRun&) = delete;
     TDocPackagesRun& operator=(const TDocPackagesRun&) = delete;
 
+    // Reads the output up to a line that begins with Start and answers the
+    // rest of it; nothing when the output ends first.
+    std::optional<std::string> WaitForLine(const std::string& Start) {
+        for (std::string line; ReadLine(line);)
+            if (line.rfind(Start, 0) == 0) return line.substr(Start.size());
+        return std::nullopt;
+    }
     // Reads the output up to "stopped at NAME" and answers NAME; empty when
     // the output ends first.
-    std::string WaitForStop() {
-        for (std::string line; ReadLine(line);)
-            if (line.rfind("stopped at ", 0) == 0) return line.substr(11);
-        return {};
-    }
+    std::string WaitForStop() { return WaitForLine("stopped at ").value_or(""); }
     void Go() const {
         if (::write(FInput, "\n", 1) != 1) ADD_FAILURE() << "docpackages took no input";
     }
@@ -309,6 +313,62 @@ TEST_F(ImportInterruptionTest, TwoImportsAtOnceIntoOneFolderBothSucceed) {
                 EXPECT_FALSE(fs::exists(user + "unzip"));
             }
         }
+}
+
+// However long the first of two imports into one database takes (here
+// longer than the database's busy timeout of 10 seconds), the second waits
+// for its end, says so, and then succeeds: into the same folder, another
+// document kind's folder beside the same shared database, and the same
+// user's database. Each pair works in an installation of its own, all at
+// once.
+TEST_F(ImportInterruptionTest, TheSecondImportWaitsForTheFirstHoweverLongItTakes) {
+    WriteFileContents(Packages / "1", HandMadePackage(BuiltProgramFolder() + "iovoltrane.mdb",
+                                                      "insert into KORIM_NWZQJCB (ZQJCBID, NXMLXID, XMMC) "
+                                                      "values (3, 3, '丙')",
+                                                      {{"3@表.doc", "three"}}));
+    const struct {
+        const char* What;
+        TImportCase First;
+        const char* StopAt;
+        TImportCase Second;
+    } pairs[] = {
+        {"acceptance applications twice", Imports[0], "staged", Imports[0]},
+        {"a mid-term table while acceptance applications are placed",
+         Imports[0],
+         "placed",
+         {"mid-term tables", "import-documents", "1"}},
+        {"project applications twice", Imports[1], "staged", Imports[1]},
+    };
+    struct TRunningPair {
+        std::string Folder;
+        std::unique_ptr<TDocPackagesRun> First, Second;
+    };
+    std::vector<TRunningPair> running;
+    for (const auto& pair : pairs) {
+        SCOPED_TRACE(pair.What);
+        TRunningPair& run = running.emplace_back();
+        run.Folder = Copy(std::string(pair.First.Command) + "-" + pair.Second.Target + "-waits");
+        run.First =
+            std::make_unique<TDocPackagesRun>(Arguments(pair.First, run.Folder, PackageOf(pair.First)), pair.StopAt);
+        ASSERT_EQ(run.First->WaitForStop(), pair.StopAt) << run.First->Output;
+        run.Second = std::make_unique<TDocPackagesRun>(Arguments(pair.Second, run.Folder, PackageOf(pair.Second)), "");
+        EXPECT_TRUE(run.Second->WaitForLine("waiting for another import")) << run.Second->Output;
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(11));
+    for (size_t i = 0; i < running.size(); ++i) {
+        SCOPED_TRACE(pairs[i].What);
+        EXPECT_TRUE(running[i].Second->Running()) << running[i].Second->Output;
+        running[i].First->Go();
+        EXPECT_TRUE(running[i].First->Succeeded()) << running[i].First->Output;
+        EXPECT_TRUE(running[i].Second->Succeeded()) << running[i].Second->Output;
+    }
+    EXPECT_EQ(QueryText(running[0].Folder + "voltrane.mdb", "select group_concat(NXMLXID) from KORIM_YSSQNB"),
+              "7,40,41,42,43");
+    EXPECT_EQ(QueryText(running[1].Folder + "voltrane.mdb", "select group_concat(NXMLXID) from KORIM_YSSQNB"),
+              "7,40,41");
+    EXPECT_EQ(QueryText(running[1].Folder + "voltrane.mdb", "select group_concat(ZQJCBID) from KORIM_NWZQJCB"), "1");
+    EXPECT_EQ(ReadFileContents(running[1].Folder + "zqjcb/1/1@表.doc"), "three");
+    EXPECT_EQ(QueryText(running[2].Folder + "user/" + User + "/maindata.mdb", "select count(*) from KJJHSB"), "5");
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "tests/documents/StoredRequestWorld.h"
 
 #include "app/Attachment.h"
+#include "app/ImportStaging.h"
 #include "app/SysPublic.h"
 #include "tests/app/WhenModal.h"
 #include "tests/support/InstallationSnapshot.h"
@@ -45,6 +46,17 @@ TEST_F(RequestAttachmentsTest, AnImportThatFailsIsToldAndChangesNothing) {
     Dialogs.Files = {Source("a.txt", "new"), Sources / "gone.doc"};
     Form->ActionInAttachmentExecute(nullptr);
     EXPECT_EQ(LastBox(), WindowBox("文件I/O错误", MB_ICONERROR));
+    const TInstallationSnapshot after(Program.Path());
+    EXPECT_TRUE(after == before) << after.ChangesSince(before);
+}
+
+// A name no import takes from a package (a line break in it) is refused
+// whole, before anything is copied.
+TEST_F(RequestAttachmentsTest, AFileWhoseNameNoImportTakesIsRefusedAndChangesNothing) {
+    const TInstallationSnapshot before(Program.Path());
+    Dialogs.Files = {Source("a.txt"), Source("two\nlines.txt")};
+    Form->ActionInAttachmentExecute(nullptr);
+    EXPECT_EQ(LastBox(), WindowBox(std::string(UnplainNameText) + "two?lines.txt", MB_ICONERROR));
     const TInstallationSnapshot after(Program.Path());
     EXPECT_TRUE(after == before) << after.ChangesSince(before);
 }

@@ -3,6 +3,7 @@
 // the export's refusals, and packages the import refuses whole.
 #include "tests/documents/StoredRequestWorld.h"
 
+#include "app/PackagedFiles.h"
 #include "app/Progress.h"
 #include "platform/data/ADODB.h"
 #include "platform/rtl/DateTime.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <set>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -171,8 +173,26 @@ TEST_F(RequestPackagesTest, APackageThatCannotBeReplacedIsToldAndKept) {
     Dialogs.Answers = {IDYES, IDOK, IDYES};
     Dialogs.Files = {package};
     Form->ActionOutAllProject->Execute();
+    EXPECT_EQ(BoxesSince(0), (std::vector<std::string>{"确定全部导出所有数据吗？", "有文件存在，是否覆盖？",
+                                                       "数据导出失败，请重新导出\r文件I/O错误"}));
+    EXPECT_EQ(ReadFileContents(package), "old");
+    EXPECT_FALSE(frmProgress->Visible());
+}
+
+// The zip writer would wait in a pipe for someone to write, and passes over
+// a file it cannot read: the export says so instead of telling a success,
+// and an earlier package of the name stays as it was.
+TEST_F(RequestPackagesTest, AnAttachmentThatCannotBeReadFailsTheExportAndKeepsTheOldPackage) {
+    const std::string pipe = Folder + "/2026120001@管道";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const std::string package = Sources / "all.zip";
+    WriteFileContents(package, "old");
+    Dialogs.Answers = {IDYES, IDOK, IDYES};
+    Dialogs.Files = {package};
+    Form->ActionOutAllProject->Execute();
     EXPECT_EQ(BoxesSince(0),
-              (std::vector<std::string>{"确定全部导出所有数据吗？", "有文件存在，是否覆盖？", "文件I/O错误"}));
+              (std::vector<std::string>{"确定全部导出所有数据吗？",
+                                        "数据导出失败，请重新导出\r" + std::string(UnpackedFileText) + pipe}));
     EXPECT_EQ(ReadFileContents(package), "old");
     EXPECT_FALSE(frmProgress->Visible());
 }

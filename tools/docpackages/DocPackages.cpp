@@ -11,7 +11,8 @@
 // With DOCPACKAGES_STOP_AT=STEP (a step's name from ImportStaging.h, or its
 // number counted over all steps of the run from 1) an import stops there: it
 // prints "stopped at NAME" and goes on when a line arrives on its input, so
-// a test can kill it at that moment or let two imports meet.
+// a test can kill it at that moment or let two imports meet. An import
+// that waits for another one prints "waiting for another import".
 #include "app/ApplicationFolder.h"
 #include "app/DataModule.h"
 #include "app/ImportStaging.h"
@@ -128,9 +129,23 @@ void CloseSession() {
     FreeProgramWindows();
 }
 
+// Prints "waiting for another import" each time an import begins to wait
+// for another one, which the program's own wait then shows.
+void ReportImportWaits() {
+    ImportWaitHook() = [shown = ImportWaitHook(), said = false](bool Waiting) mutable {
+        if (Waiting && !said) {
+            std::puts("waiting for another import");
+            std::fflush(stdout);
+        }
+        said = Waiting;
+        if (shown) shown(Waiting);
+    };
+}
+
 // Clicks Item, when there is one, with File as every dialog's answer.
 TRunRecord RunMenuItem(TMenuItem* Item, const std::string& File) {
     TRunRecord record;
+    ReportImportWaits();
     TDialogHookScope answers(Answering(ExpandFileName(File), record));
     if (Item) {
         try {

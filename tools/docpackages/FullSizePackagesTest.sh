@@ -43,7 +43,8 @@ def text(size):
 def value(declared):
     declared = declared.upper()
     if 'CHAR' in declared: return text(int(re.search(r'\((\d+)', declared).group(1)))
-    if 'MEMO' in declared: return text(5000)
+    # A memo at the most its editor holds and every import takes.
+    if 'MEMO' in declared: return text(65535)
     if 'DATE' in declared: return '2026-01-02'
     if 'DECIMAL' in declared: return 1.5
     return 0
