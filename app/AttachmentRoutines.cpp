@@ -7,9 +7,9 @@
 #include "app/Attachment.h"
 #include "app/DataModule.h"
 #include "app/ImportStaging.h"
+#include "app/PackagedFiles.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/ui/Dialogs.h"
-#include "zip/ZipWriter.h"
 
 #include <functional>
 #include <set>
@@ -94,22 +94,16 @@ void OpenAttachment(const std::string& BaseFolder, const std::string& Key) {
 
 void ExportAttachments(const std::string& BaseFolder, const std::string& Key) {
     RunForKey(Key, "导出附件出错：", [&] {
-        zip::TZipWriter writer(nullptr);
-        for (const std::string& file : FilesBelow(AttachmentFolder(BaseFolder, Key)))
-            writer.FilesList()->Add(file);
+        const std::vector<std::string> files = FilesBelow(AttachmentFolder(BaseFolder, Key));
+        for (const std::string& file : files)
+            CheckPackable(file);
         TSaveDialog dialog(nullptr);
         dialog.SetFileName("项目附件.zip");
         dialog.SetFilter("压缩文件|*.zip");
         if (!dialog.Execute()) return;
         const std::string archive = dialog.FileName();
-        if (FileExists(archive)) {
-            if (!Confirm("是否覆盖本地同名文件", false)) return;
-            // Packing into the old archive would keep its entries.
-            if (!DeleteFile(archive)) throw EInOutError(FileFailureText);
-        }
-        writer.SetZipName(archive);
-        writer.SetRecurse(true);
-        writer.Zip();
+        if (FileExists(archive) && !Confirm("是否覆盖本地同名文件", false)) return;
+        WriteWholeArchive(archive, files);
         ShowMsg(nullptr, "导出附件成功", 1);
     });
 }

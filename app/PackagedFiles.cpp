@@ -2,9 +2,9 @@
 // shallowest first, so a folder's own files keep their names in a package
 // and the writer names only the later ones anew, as it starts each entry.
 // The zip writer passes over a file it cannot read, so every file is looked
-// at when it is added and counted again as the writer ends its entry; the
-// package is written under a name of its own beside Package and renamed
-// into place only when it holds them all.
+// at when it is added and counted again as the writer ends its entry; an
+// archive is written under a name of its own beside its place and renamed
+// there only when it holds them all.
 #include "app/PackagedFiles.h"
 
 #include "app/ImportStaging.h"
@@ -42,6 +42,35 @@ bool Readable(const std::string& File) {
 
 } // namespace
 
+void CheckPackable(const std::string& File) {
+    if (!Readable(File)) NotPacked(File);
+}
+
+void WriteWholeArchive(const std::string& Archive, const std::vector<std::string>& Files,
+                       const std::map<std::string, std::string>& EntryNames) {
+    // The writer would merge into a file that is there: the name is only reserved.
+    const TTempFile written(ExtractFilePath(Archive), ".export", ".zip");
+    if (!DeleteFile(written.FileName())) throw EInOutError(FileFailureText);
+    std::set<std::string> packed;
+    {
+        zip::TZipWriter writer(nullptr);
+        for (const std::string& file : Files)
+            writer.FilesList()->Add(file);
+        writer.OnStartZip = [&EntryNames](TObject*, const std::string& File, zip::TZipHeaderInfo& Entry, bool&) {
+            if (const auto name = EntryNames.find(File); name != EntryNames.end()) Entry.SetFileName(name->second);
+        };
+        writer.OnEndZip = [&packed](TObject*, const std::string& File, int64_t, int64_t, int64_t) {
+            packed.insert(File);
+        };
+        writer.SetZipName(written.FileName());
+        writer.SetRecurse(true);
+        writer.Zip();
+    }
+    for (const std::string& file : Files)
+        if (!packed.count(file)) NotPacked(file);
+    if (std::rename(written.FileName().c_str(), Archive.c_str()) != 0) throw EInOutError(FileFailureText);
+}
+
 void TPackagedFiles::Add(const std::string& Folder, const std::string& Key) {
     TStringList list;
     SysPublic::ListFiles(Folder, &list);
@@ -55,7 +84,7 @@ void TPackagedFiles::Add(const std::string& Folder, const std::string& Key) {
         const std::string name = ExtractFileName(file);
         // Every import would refuse the package for its name.
         if (!IsPlainFileName(name)) NotPacked(file, UnplainExportText);
-        if (!Readable(file)) NotPacked(file);
+        CheckPackable(file);
         std::string entry = name;
         const std::string extension = ExtractFileExt(name);
         for (int number = 2; FNames.count(entry); ++number)
@@ -67,27 +96,7 @@ void TPackagedFiles::Add(const std::string& Folder, const std::string& Key) {
 }
 
 void TPackagedFiles::Write(const std::string& Package, const std::string& TransferFile) const {
-    // The writer would merge into a file that is there: the name is only reserved.
-    const TTempFile written(ExtractFilePath(Package), ".export", ".zip");
-    if (!DeleteFile(written.FileName())) throw EInOutError(FileFailureText);
     std::vector<std::string> files = FFiles;
     files.push_back(TransferFile);
-    std::set<std::string> packed;
-    {
-        zip::TZipWriter writer(nullptr);
-        for (const std::string& file : files)
-            writer.FilesList()->Add(file);
-        writer.OnStartZip = [this](TObject*, const std::string& File, zip::TZipHeaderInfo& Entry, bool&) {
-            if (const auto name = FRenamed.find(File); name != FRenamed.end()) Entry.SetFileName(name->second);
-        };
-        writer.OnEndZip = [&packed](TObject*, const std::string& File, int64_t, int64_t, int64_t) {
-            packed.insert(File);
-        };
-        writer.SetZipName(written.FileName());
-        writer.SetRecurse(true);
-        writer.Zip();
-    }
-    for (const std::string& file : files)
-        if (!packed.count(file)) NotPacked(file);
-    if (std::rename(written.FileName().c_str(), Package.c_str()) != 0) throw EInOutError(FileFailureText);
+    WriteWholeArchive(Package, files, FRenamed);
 }

@@ -1,7 +1,8 @@
 // The files a transfer package carries for its documents: what an import
 // takes from it and nothing else, each under a name of its own, so that
-// every package this program writes imports whole. A package is written
-// whole or not at all: one that would lack a file is never left behind.
+// every package this program writes imports whole. A package, like every
+// archive this program writes, is written whole or not at all: one that
+// would lack a file is never left behind.
 #pragma once
 
 #include <map>
@@ -15,6 +16,18 @@ inline constexpr const char* UnpackedFileText = "无法读取文件，未能导�
 // hand: this text, then the file.
 inline constexpr const char* UnplainExportText = "文件名含有控制字符或无法识别的字符，未能导出：";
 
+// Raises EInOutError (UnpackedFileText) unless File is a plain file that
+// can be read.
+void CheckPackable(const std::string& File);
+
+// Zips Files flat, each under its own name or the one EntryNames gives it,
+// into a new archive that takes Archive's place (a file there is replaced
+// only then). Raises EInOutError (UnpackedFileText) when one of them does not
+// go in whole (it vanished or became unreadable meanwhile), or what the zip
+// writer raises; Archive is then as it was.
+void WriteWholeArchive(const std::string& Archive, const std::vector<std::string>& Files,
+                       const std::map<std::string, std::string>& EntryNames = {});
+
 class TPackagedFiles {
 public:
     // Adds the files of Folder and its sub-folders that are named Key + "@"
@@ -27,11 +40,8 @@ public:
     // file the user may not read), UnplainExportText for one whose name no
     // import takes.
     void Add(const std::string& Folder, const std::string& Key);
-    // Writes the files added and then TransferFile into a new package and
-    // puts it in Package's place (a file there is replaced only then).
-    // Raises EInOutError (UnpackedFileText) when one of them does not go in
-    // whole (it vanished or became unreadable meanwhile), or what the zip
-    // writer raises; Package is then as it was.
+    // Writes the files added and then TransferFile into Package, whole
+    // (WriteWholeArchive).
     void Write(const std::string& Package, const std::string& TransferFile) const;
 
 private:

@@ -3,6 +3,7 @@
 // folder, and the rule that tells attachments from a task book.
 #include "app/Attachment.h"
 #include "app/ImportStaging.h"
+#include "app/PackagedFiles.h"
 #include "app/SysPublic.h"
 
 #include "platform/ui/MessageBoxCodes.h"
@@ -11,9 +12,12 @@
 #include "tests/platform/ui/UiTestSupport.h"
 #include "tests/support/UndeletableFile.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 
 namespace fs = std::filesystem;
 
@@ -198,6 +202,34 @@ TEST_F(AttachmentTest, AnArchiveThatCannotBeReplacedIsToldAndKept) {
     SysPublic::ExportAttachments(Base.Path(), "7");
     EXPECT_EQ(LastBox(), std::make_pair(std::string("导出附件出错：\r\n文件I/O错误"), UINT(MB_ICONERROR)));
     EXPECT_EQ(ReadFileContents(archive), "old");
+}
+
+// A file the writer would pass over (or, a pipe, wait on for ever) fails the
+// export before it asks to replace anything, and the archive there stays.
+TEST_F(AttachmentTest, AnExportThatCannotCarryEveryFileIsToldAndWritesNothing) {
+    struct TCase {
+        const char* Name;
+        std::function<void(const std::string&)> Make;
+    } const cases[] = {
+        {"a link to nothing", [](const std::string& File) { fs::create_symlink("/nonexistent/file", File); }},
+        {"a pipe", [](const std::string& File) { ASSERT_EQ(::mkfifo(File.c_str(), 0600), 0); }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        fs::remove_all(Folder);
+        Put("7@a.txt");
+        c.Make(Folder + "/7@b.txt");
+        const std::string archive = Sources / "out.zip";
+        WriteFileContents(archive, "old");
+        Dialogs.Files = {archive};
+        Dialogs.Answers = {IDOK, IDYES};
+        const size_t boxes = Dialogs.Boxes().size();
+        SysPublic::ExportAttachments(Base.Path(), "7");
+        EXPECT_EQ(LastBox(), std::make_pair("导出附件出错：\r\n" + std::string(UnpackedFileText) + Folder + "/7@b.txt",
+                                            UINT(MB_ICONERROR)));
+        EXPECT_EQ(Dialogs.Boxes().size(), boxes + 1);
+        EXPECT_EQ(ReadFileContents(archive), "old");
+    }
 }
 
 TEST_F(AttachmentTest, DeleteRemovesTheFolderAndSaysSoEvenWhenThereWasNone) {
