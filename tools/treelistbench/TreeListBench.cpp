@@ -28,7 +28,7 @@
 namespace {
 
 constexpr int Runs = 3;
-// The smaller tree of the add-one step.
+// The smaller tree of the add-one, add-above and delete-above steps.
 constexpr int AddOneSmallTree = 1000;
 
 const char* const Topics[] = {"城市规划", "新材料",   "节能减排", "软件工程", "生物医药",
@@ -72,8 +72,9 @@ TCustomcvTreeListControl* ShowTreeList(TForm* Form) {
     return tree;
 }
 
+// The texts start over when a step adds more nodes than the tree has.
 void AddNode(TCustomcvTreeListControl* Tree, TcvTreeListNode* Node, const TBenchTree& Texts, size_t& Next) {
-    const auto& texts = Texts.Texts[Next++];
+    const auto& texts = Texts.Texts[Next++ % Texts.Texts.size()];
     for (int c = 0; c < TBenchTree::Columns; ++c)
         Tree->StoreNodeString(Node, c, texts[c]);
 }
@@ -144,6 +145,52 @@ double RunTreeListAddOne(const TBenchTree& Texts, int Roots) {
         PaintNow(tree);
     });
     return ms / Roots;
+}
+
+// A fresh shown control with Roots roots added in one update bracket,
+// scrolled to its last rows and painted.
+TCustomcvTreeListControl* ShowTreeListAtBottom(TForm* Form, const TBenchTree& Texts, int Roots, size_t& Next) {
+    TCustomcvTreeListControl* tree = ShowTreeList(Form);
+    {
+        TUpdateGuard<TCustomcvTreeList> update(tree);
+        for (int i = 0; i < Roots; ++i)
+            AddNode(tree, tree->Add(), Texts, Next);
+    }
+    tree->SetTopRowIndex(tree->GetVisibleRowCount() - 1);
+    PaintNow(tree);
+    return tree;
+}
+
+// BenchChangesAbove roots added one by one before the first root of Roots shown
+// from the bottom; milliseconds per add.
+double RunTreeListAddAbove(const TBenchTree& Texts, int Roots) {
+    TForm* form = nullptr;
+    CreateFormInstance(form, nullptr);
+    std::unique_ptr<TForm> owner(form);
+    size_t next = 0;
+    TCustomcvTreeListControl* tree = ShowTreeListAtBottom(form, Texts, Roots, next);
+    const double ms = Milliseconds([&] {
+        for (int i = 0; i < BenchChangesAbove; ++i)
+            AddNode(tree, tree->Insert(tree->Items(0)), Texts, next);
+        PaintNow(tree);
+    });
+    return ms / BenchChangesAbove;
+}
+
+// The first root of Roots + BenchChangesAbove shown from the bottom deleted
+// BenchChangesAbove times; milliseconds per delete.
+double RunTreeListDeleteAbove(const TBenchTree& Texts, int Roots) {
+    TForm* form = nullptr;
+    CreateFormInstance(form, nullptr);
+    std::unique_ptr<TForm> owner(form);
+    size_t next = 0;
+    TCustomcvTreeListControl* tree = ShowTreeListAtBottom(form, Texts, Roots + BenchChangesAbove, next);
+    const double ms = Milliseconds([&] {
+        for (int i = 0; i < BenchChangesAbove; ++i)
+            delete tree->Items(0);
+        PaintNow(tree);
+    });
+    return ms / BenchChangesAbove;
 }
 
 double Median(double A, double B, double C) {
@@ -220,6 +267,18 @@ int main(int argc, char** argv) {
                     MedianOfRuns([&] { return RunTreeListAddOne(texts, roots); }));
         std::printf("peer=qtreewidget step=add-one nodes=%d ms=%.4f\n", roots,
                     MedianOfRuns([&] { return RunTreeWidgetAddOne(texts, roots); }));
+        std::fflush(stdout);
+    }
+    // The changes above the shown rows at both sizes: what they cost must not grow with the rows above.
+    for (const int roots : addSizes) {
+        std::printf("step=add-above nodes=%d ms=%.4f\n", roots,
+                    MedianOfRuns([&] { return RunTreeListAddAbove(texts, roots); }));
+        std::printf("peer=qtreewidget step=add-above nodes=%d ms=%.4f\n", roots,
+                    MedianOfRuns([&] { return RunTreeWidgetAddAbove(texts, roots); }));
+        std::printf("step=delete-above nodes=%d ms=%.4f\n", roots,
+                    MedianOfRuns([&] { return RunTreeListDeleteAbove(texts, roots); }));
+        std::printf("peer=qtreewidget step=delete-above nodes=%d ms=%.4f\n", roots,
+                    MedianOfRuns([&] { return RunTreeWidgetDeleteAbove(texts, roots); }));
         std::fflush(stdout);
     }
     return 0;
