@@ -303,6 +303,8 @@ TcvTreeListNode* TCustomcvTreeList::GetLastVisibleNode() const {
 void TCustomcvTreeList::MakeNodeVisible(TcvTreeListNode* Node) {
     if (!Node) return;
     if (!IsNodeVisible(Node)) {
+        // The update drops an open editor's cell: its edit goes in first.
+        HideEditor();
         TUpdateGuard<TCustomcvTreeList> update(this);
         for (TcvTreeListNode* node = Node->Parent(); node; node = node->Parent())
             if (!node->Expanded()) node->SetExpanded(true);

@@ -126,6 +126,8 @@ bool TcvTreeListNode::CanMove(TcvTreeListNode* Destination, TcvNodeAttachMode Mo
 
 bool TcvTreeListNode::MoveTo(TcvTreeListNode* Destination, TcvNodeAttachMode Mode) {
     if (!CanMove(Destination, Mode)) return false;
+    // The update below drops an open editor's cell: its edit goes in first.
+    FOwner->HideEditor();
     {
         TUpdateGuard<TCustomcvTreeList> update(FOwner);
         InternalMoveTo(Destination, Mode);
@@ -266,6 +268,8 @@ void TcvTreeListNode::Expand(bool Recurse) {
         ExpandTree(Recurse);
         return;
     }
+    // The update drops an open editor's cell: its edit goes in first.
+    FOwner->HideEditor();
     TUpdateGuard<TCustomcvTreeList> update(FOwner);
     ExpandTree(Recurse);
 }
