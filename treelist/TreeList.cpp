@@ -15,16 +15,16 @@
 
 namespace {
 
-// Visits the nodes below From (nullptr: every node) in tree order, going
-// into a node's children only when Visit answers true. It steps through the
-// child lists by index, so a walk costs one step per node.
-template <class TVisit>
-void WalkNodes(const TCustomcvTreeList& Tree, TVisit&& Visit, TcvTreeListNode* From = nullptr) {
+// Visits the nodes in tree order, going into a node's children only when
+// Visit answers true. It steps through the child lists by index, which a
+// list answers from the neighbour of the last index, so a walk costs one
+// step per node.
+template <class TVisit> void WalkNodes(const TCustomcvTreeList& Tree, TVisit&& Visit) {
     struct TLevel {
         TcvTreeListNode* Parent; // nullptr: the roots
         int Next;
     };
-    std::vector<TLevel> path{{From, 0}};
+    std::vector<TLevel> path{{nullptr, 0}};
     while (!path.empty()) {
         TLevel& level = path.back();
         TcvTreeListNode* node = level.Parent ? level.Parent->Items(level.Next) : Tree.Items(level.Next);

@@ -60,14 +60,6 @@ int TcvTreeListNode::Level() const {
     return level;
 }
 
-TcvTreeListNode* TcvTreeListNode::GetNextSibling() const {
-    return TcvTreeListNodeList::Next(this);
-}
-
-TcvTreeListNode* TcvTreeListNode::GetPrevSibling() const {
-    return TcvTreeListNodeList::Prev(this);
-}
-
 TcvTreeListNode* TcvTreeListNode::GetNext() const {
     if (Count() > 0) return GetFirstChild();
     for (const TcvTreeListNode* node = this; node; node = node->FParent)
@@ -111,7 +103,7 @@ bool TcvTreeListNode::HasAsParent(const TcvTreeListNode* Node) const {
 }
 
 bool TcvTreeListNode::IsLast() const {
-    return FLinks.List && !TcvTreeListNodeList::Next(this);
+    return FLinks.List && !FLinks.Next;
 }
 
 bool TcvTreeListNode::IsVisible() const {
@@ -191,11 +183,10 @@ bool TcvTreeListNode::Unlink() {
 }
 
 void TcvTreeListNode::RowsChanged() {
-    for (TcvTreeListNode* node = this; node->FLinks.List; node = node->FParent) {
-        node->FLinks.List->RowsChanged(node);
-        // A collapsed parent takes one row whatever its children do.
+    // Up to the first ancestor whose rows stay: a collapsed parent takes one
+    // row whatever its children do.
+    for (TcvTreeListNode* node = this; node->FLinks.List && node->FLinks.List->RowsChanged(node); node = node->FParent)
         if (!node->FParent || !node->FParent->FExpanded) return;
-    }
 }
 
 void TcvTreeListNode::Detach() {

@@ -6,8 +6,6 @@
 
 #include "treelist/TreeListNode.h"
 
-#include <utility>
-
 TcvNodeListLinks& TcvTreeListNodeList::Links(const TcvTreeListNode* Node) {
     return const_cast<TcvTreeListNode*>(Node)->FLinks;
 }
@@ -27,7 +25,7 @@ int TcvTreeListNodeList::RowSpan(const TcvTreeListNode* Node) {
 void TcvTreeListNodeList::Pull(TcvTreeListNode* Node) {
     TcvNodeListLinks& links = Node->FLinks;
     links.Size = 1 + SizeOf(links.Left) + SizeOf(links.Right);
-    links.Rows = RowSpan(Node) + RowsOf(links.Left) + RowsOf(links.Right);
+    links.Rows = links.Span + RowsOf(links.Left) + RowsOf(links.Right);
 }
 
 void TcvTreeListNodeList::Rotate(TcvTreeListNode* Node) {
@@ -64,10 +62,15 @@ int TcvTreeListNodeList::Count() const {
 
 TcvTreeListNode* TcvTreeListNodeList::Items(int Index) const {
     if (Index < 0 || Index >= Count()) return nullptr;
+    if (Index == 0 || Index == Count() - 1) {
+        FFinger = Index == 0 ? FFirst : FLast;
+        FFingerIndex = Index;
+        return const_cast<TcvTreeListNode*>(FFinger);
+    }
     if (FFinger) {
         if (Index == FFingerIndex) return const_cast<TcvTreeListNode*>(FFinger);
         if (Index == FFingerIndex + 1 || Index == FFingerIndex - 1) {
-            FFinger = Index > FFingerIndex ? Next(FFinger) : Prev(FFinger);
+            FFinger = Index > FFingerIndex ? FFinger->FLinks.Next : FFinger->FLinks.Prev;
             FFingerIndex = Index;
             return const_cast<TcvTreeListNode*>(FFinger);
         }
@@ -104,34 +107,10 @@ int TcvTreeListNodeList::IndexOf(const TcvTreeListNode* Node) const {
     return index;
 }
 
-TcvTreeListNode* TcvTreeListNodeList::Step(const TcvTreeListNode* Node, TcvTreeListNode* TcvNodeListLinks::*Toward,
-                                           TcvTreeListNode* TcvNodeListLinks::*Back) {
-    if (!Node->FLinks.List) return nullptr;
-    // The nearest entry of the subtree on that side, else the nearest
-    // ancestor that has this entry on its other side.
-    if (TcvTreeListNode* node = Node->FLinks.*Toward) {
-        while (node->FLinks.*Back)
-            node = node->FLinks.*Back;
-        return node;
-    }
-    const TcvTreeListNode* node = Node;
-    while (node->FLinks.Up && node->FLinks.Up->FLinks.*Toward == node)
-        node = node->FLinks.Up;
-    return node->FLinks.Up;
-}
-
-TcvTreeListNode* TcvTreeListNodeList::Next(const TcvTreeListNode* Node) {
-    return Step(Node, &TcvNodeListLinks::Right, &TcvNodeListLinks::Left);
-}
-
-TcvTreeListNode* TcvTreeListNodeList::Prev(const TcvTreeListNode* Node) {
-    return Step(Node, &TcvNodeListLinks::Left, &TcvNodeListLinks::Right);
-}
-
 std::vector<TcvTreeListNode*> TcvTreeListNodeList::Nodes() const {
     std::vector<TcvTreeListNode*> nodes;
     nodes.reserve(size_t(Count()));
-    for (TcvTreeListNode* node = Items(0); node; node = Next(node))
+    for (TcvTreeListNode* node = FFirst; node; node = node->FLinks.Next)
         nodes.push_back(node);
     return nodes;
 }
@@ -145,10 +124,15 @@ void TcvTreeListNodeList::Insert(TcvTreeListNode* Node, TcvTreeListNode* Before)
     FSeed ^= FSeed >> 17;
     FSeed ^= FSeed << 5;
     links.Priority = FSeed;
+    links.Span = RowSpan(Node);
     Pull(Node);
     if (Before && Before->FLinks.List != this) Before = nullptr;
-    // The new entry becomes a leaf: the left child of Before, or the
-    // rightmost entry of Before's left subtree (of the whole tree without one).
+    links.Next = Before;
+    links.Prev = Before ? Before->FLinks.Prev : FLast;
+    (links.Prev ? Links(links.Prev).Next : FFirst) = Node;
+    (Before ? Links(Before).Prev : FLast) = Node;
+    // The new entry becomes a leaf: the left child of Before when it has
+    // none, else the right child of the entry before it, which has none.
     TcvTreeListNode* parent = nullptr;
     bool left = false;
     if (!FRoot) {
@@ -157,9 +141,7 @@ void TcvTreeListNodeList::Insert(TcvTreeListNode* Node, TcvTreeListNode* Before)
         parent = Before;
         left = true;
     } else {
-        parent = Before ? Before->FLinks.Left : FRoot;
-        while (parent->FLinks.Right)
-            parent = parent->FLinks.Right;
+        parent = links.Prev;
     }
     if (parent) {
         (left ? Links(parent).Left : Links(parent).Right) = Node;
@@ -189,6 +171,8 @@ void TcvTreeListNodeList::Remove(TcvTreeListNode* Node) {
         Links(parent).Right = child;
     for (TcvTreeListNode* node = parent; node; node = node->FLinks.Up)
         Pull(node);
+    (links.Prev ? Links(links.Prev).Next : FFirst) = links.Next;
+    (links.Next ? Links(links.Next).Prev : FLast) = links.Prev;
     links = TcvNodeListLinks{};
 }
 
@@ -197,9 +181,14 @@ void TcvTreeListNodeList::Reorder(const std::vector<TcvTreeListNode*>& Order) {
     // Each entry keeps its priority: built from the left with a stack of the
     // rightmost path, the tree is the one treap these priorities allow.
     std::vector<TcvTreeListNode*> path;
+    FFirst = FLast = nullptr;
     for (TcvTreeListNode* node : Order) {
         TcvNodeListLinks& links = Links(node);
         links.Left = links.Right = links.Up = nullptr;
+        links.Prev = FLast;
+        links.Next = nullptr;
+        (FLast ? Links(FLast).Next : FFirst) = node;
+        FLast = node;
         TcvTreeListNode* below = nullptr;
         while (!path.empty() && path.back()->FLinks.Priority < links.Priority) {
             below = path.back();
@@ -222,7 +211,7 @@ void TcvTreeListNodeList::Reorder(const std::vector<TcvTreeListNode*>& Order) {
 
 void TcvTreeListNodeList::Forget() {
     ForgetFinger();
-    FRoot = nullptr;
+    FRoot = FFirst = FLast = nullptr;
 }
 
 int TcvTreeListNodeList::Rows() const {
@@ -234,7 +223,7 @@ int TcvTreeListNodeList::RowsBefore(const TcvTreeListNode* Node) const {
     int rows = RowsOf(Node->FLinks.Left);
     for (const TcvTreeListNode* node = Node; node->FLinks.Up; node = node->FLinks.Up) {
         const TcvTreeListNode* up = node->FLinks.Up;
-        if (up->FLinks.Right == node) rows += RowsOf(up->FLinks.Left) + RowSpan(up);
+        if (up->FLinks.Right == node) rows += RowsOf(up->FLinks.Left) + up->FLinks.Span;
     }
     return rows;
 }
@@ -251,17 +240,21 @@ TcvTreeListNode* TcvTreeListNodeList::NodeAtRow(int Row, int& RowInNode) const {
             continue;
         }
         Row -= left;
-        const int span = RowSpan(node);
-        if (Row < span) break;
-        Row -= span;
+        if (Row < links.Span) break;
+        Row -= links.Span;
         node = links.Right;
     }
     RowInNode = Row;
     return node;
 }
 
-void TcvTreeListNodeList::RowsChanged(TcvTreeListNode* Node) {
-    if (!Node || Node->FLinks.List != this) return;
+bool TcvTreeListNodeList::RowsChanged(TcvTreeListNode* Node) {
+    if (!Node || Node->FLinks.List != this) return false;
+    TcvNodeListLinks& links = Links(Node);
+    const int span = RowSpan(Node);
+    if (span == links.Span) return false;
+    links.Span = span;
     for (TcvTreeListNode* node = Node; node; node = node->FLinks.Up)
         Pull(node);
+    return true;
 }

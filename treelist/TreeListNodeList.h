@@ -4,6 +4,8 @@
 // and the shown rows of its subtree; so a node's position, the node at a
 // position, the rows before a node and the node at a row each cost a walk
 // of the tree's height, and an insert or a delete anywhere costs no more.
+// The nodes are linked to their neighbours too, so a walk along the list
+// costs one step per node.
 #pragma once
 
 #include <cstdint>
@@ -15,12 +17,17 @@ class TcvTreeListNodeList;
 // A node's entry in the list that holds it.
 struct TcvNodeListLinks {
     TcvTreeListNodeList* List = nullptr; // nullptr: the node is in no list
+    // The neighbours in the list's order, so that stepping costs one link.
+    TcvTreeListNode* Prev = nullptr;
+    TcvTreeListNode* Next = nullptr;
+    // The entry in the treap.
     TcvTreeListNode* Left = nullptr;
     TcvTreeListNode* Right = nullptr;
     TcvTreeListNode* Up = nullptr;
     uint32_t Priority = 0;
+    int Span = 0; // the node's own rows: its row and, while expanded, its children's
     int Size = 0; // nodes in the subtree
-    int Rows = 0; // their rows, each node with the rows its expansion shows
+    int Rows = 0; // their rows
 };
 
 class TcvTreeListNodeList {
@@ -36,16 +43,12 @@ public:
     TcvTreeListNode* Items(int Index) const;
     // -1 when the node is not in this list.
     int IndexOf(const TcvTreeListNode* Node) const;
-    // The neighbours in the node's own list; nullptr at its ends or without one.
-    static TcvTreeListNode* Next(const TcvTreeListNode* Node);
-    static TcvTreeListNode* Prev(const TcvTreeListNode* Node);
     // The nodes in order.
     std::vector<TcvTreeListNode*> Nodes() const;
 
     // Before Before, or last when it is nullptr or not in this list. The
     // node must be in no list.
     void Insert(TcvTreeListNode* Node, TcvTreeListNode* Before);
-    void Add(TcvTreeListNode* Node) { Insert(Node, nullptr); }
     void Remove(TcvTreeListNode* Node);
     // The same nodes in the order given.
     void Reorder(const std::vector<TcvTreeListNode*>& Order);
@@ -59,27 +62,26 @@ public:
     // The node whose rows hold Row (0-based within this list), and Row's
     // place among them (0: the node's own row); nullptr past the rows.
     TcvTreeListNode* NodeAtRow(int Row, int& RowInNode) const;
-    // Node's own rows changed (it was expanded or collapsed, or its children
-    // changed): the counts above it in this list follow.
-    void RowsChanged(TcvTreeListNode* Node);
-
-    // The rows a node takes: its own and, while expanded, its children's.
-    static int RowSpan(const TcvTreeListNode* Node);
+    // Node's own rows may have changed (it was expanded or collapsed, or its
+    // children changed): they are counted again, and so are the counts
+    // above it in this list. True when they did change.
+    bool RowsChanged(TcvTreeListNode* Node);
 
 private:
+    // The rows a node takes: its own and, while expanded, its children's.
+    static int RowSpan(const TcvTreeListNode* Node);
     static TcvNodeListLinks& Links(const TcvTreeListNode* Node);
     static int SizeOf(const TcvTreeListNode* Node);
     static int RowsOf(const TcvTreeListNode* Node);
     // Recounts a node's subtree from its two children.
     static void Pull(TcvTreeListNode* Node);
-    // The neighbour on the side of Toward (Back is the other side).
-    static TcvTreeListNode* Step(const TcvTreeListNode* Node, TcvTreeListNode* TcvNodeListLinks::*Toward,
-                                 TcvTreeListNode* TcvNodeListLinks::*Back);
     // Lifts Node above its parent, keeping the order.
     void Rotate(TcvTreeListNode* Node);
     void ForgetFinger() const { FFinger = nullptr; }
 
     TcvTreeListNode* FRoot = nullptr;
+    TcvTreeListNode* FFirst = nullptr;
+    TcvTreeListNode* FLast = nullptr;
     // The priorities come from a private sequence, so the shape does not
     // depend on the order nodes come in.
     uint32_t FSeed = 0x9E3779B9u;
