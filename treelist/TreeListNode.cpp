@@ -103,7 +103,7 @@ bool TcvTreeListNode::HasAsParent(const TcvTreeListNode* Node) const {
 }
 
 bool TcvTreeListNode::IsLast() const {
-    return FLinks.List && !FLinks.Next;
+    return FLinks.List && !TcvTreeListNodeList::Next(this);
 }
 
 bool TcvTreeListNode::IsVisible() const {

@@ -52,8 +52,8 @@ public:
     int Level() const;
     TcvTreeListNode* GetFirstChild() const { return Items(0); }
     TcvTreeListNode* GetLastChild() const { return Items(Count() - 1); }
-    TcvTreeListNode* GetNextSibling() const { return FLinks.Next; }
-    TcvTreeListNode* GetPrevSibling() const { return FLinks.Prev; }
+    TcvTreeListNode* GetNextSibling() const { return TcvTreeListNodeList::Next(this); }
+    TcvTreeListNode* GetPrevSibling() const { return TcvTreeListNodeList::Prev(this); }
     // Tree order, ignoring expansion.
     TcvTreeListNode* GetNext() const;
     TcvTreeListNode* GetPrev() const;

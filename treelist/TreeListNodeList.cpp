@@ -1,260 +1,344 @@
-// The node list as a treap: entries are ordered by position (left subtree
-// first), a parent's priority is never below its children's, and every
-// entry keeps the size and the rows of its subtree, recounted on the path
-// from a change up to the root.
+// The node list as a counted B+ tree: leaves hold the nodes with the rows
+// each takes, inner blocks hold blocks with the nodes and rows below each,
+// and the leaves are chained in order. A block that grows past its capacity
+// splits in two; a block that empties goes, and a top block left with one
+// child gives way to it.
 #include "treelist/TreeListNodeList.h"
 
 #include "treelist/TreeListNode.h"
 
-TcvNodeListLinks& TcvTreeListNodeList::Links(const TcvTreeListNode* Node) {
-    return const_cast<TcvTreeListNode*>(Node)->FLinks;
-}
+#include <algorithm>
 
-int TcvTreeListNodeList::SizeOf(const TcvTreeListNode* Node) {
-    return Node ? Node->FLinks.Size : 0;
-}
+namespace {
 
-int TcvTreeListNodeList::RowsOf(const TcvTreeListNode* Node) {
-    return Node ? Node->FLinks.Rows : 0;
-}
+// Entries a block holds before it splits; a rebuilt list fills its blocks
+// to three quarters, so that inserts find room.
+constexpr size_t BlockCapacity = 64;
+constexpr size_t BlockFill = BlockCapacity * 3 / 4;
+
+} // namespace
+
+struct TcvNodeListBlock {
+    struct TNodeEntry {
+        TcvTreeListNode* Node;
+        int Rows;
+    };
+    struct TBlockEntry {
+        std::unique_ptr<TcvNodeListBlock> Block;
+        int Size; // nodes below
+        int Rows; // their rows
+    };
+
+    explicit TcvNodeListBlock(bool ALeaf) : Leaf(ALeaf) {}
+
+    size_t Entries() const { return Leaf ? Nodes.size() : Blocks.size(); }
+    // The entry that holds Child in this (inner) block.
+    std::vector<TBlockEntry>::iterator Find(const TcvNodeListBlock* Child) {
+        if (Child->Slot < Blocks.size() && Blocks[Child->Slot].Block.get() == Child)
+            return Blocks.begin() + std::ptrdiff_t(Child->Slot);
+        const auto entry = std::find_if(Blocks.begin(), Blocks.end(),
+                                        [Child](const TBlockEntry& e) { return e.Block.get() == Child; });
+        Child->Slot = size_t(entry - Blocks.begin());
+        return entry;
+    }
+
+    const bool Leaf;
+    TcvNodeListBlock* Parent = nullptr;
+    // Where the block last stood in its parent, checked before a search.
+    mutable size_t Slot = 0;
+    // A leaf's neighbours in the list's order.
+    TcvNodeListBlock* PrevLeaf = nullptr;
+    TcvNodeListBlock* NextLeaf = nullptr;
+    std::vector<TNodeEntry> Nodes;   // a leaf's
+    std::vector<TBlockEntry> Blocks; // an inner block's
+};
+
+TcvTreeListNodeList::TcvTreeListNodeList() : FTop(std::make_unique<TcvNodeListBlock>(true)) {}
+
+TcvTreeListNodeList::~TcvTreeListNodeList() = default;
 
 int TcvTreeListNodeList::RowSpan(const TcvTreeListNode* Node) {
     return 1 + (Node->FExpanded && Node->FChildren ? Node->FChildren->Rows() : 0);
 }
 
-void TcvTreeListNodeList::Pull(TcvTreeListNode* Node) {
-    TcvNodeListLinks& links = Node->FLinks;
-    links.Size = 1 + SizeOf(links.Left) + SizeOf(links.Right);
-    links.Rows = links.Span + RowsOf(links.Left) + RowsOf(links.Right);
+int TcvTreeListNodeList::SlotOf(const TcvTreeListNode* Node) {
+    TcvNodeListLinks& links = const_cast<TcvTreeListNode*>(Node)->FLinks;
+    const std::vector<TcvNodeListBlock::TNodeEntry>& nodes = links.Leaf->Nodes;
+    if (size_t(links.Slot) >= nodes.size() || nodes[size_t(links.Slot)].Node != Node)
+        links.Slot = int(std::find_if(nodes.begin(), nodes.end(), [Node](const auto& e) { return e.Node == Node; }) -
+                         nodes.begin());
+    return links.Slot;
 }
 
-void TcvTreeListNodeList::Rotate(TcvTreeListNode* Node) {
-    TcvNodeListLinks& links = Links(Node);
-    TcvTreeListNode* parent = links.Up;
-    TcvNodeListLinks& parentLinks = Links(parent);
-    TcvTreeListNode* grandparent = parentLinks.Up;
-    if (parentLinks.Left == Node) {
-        parentLinks.Left = links.Right;
-        if (links.Right) Links(links.Right).Up = parent;
-        links.Right = parent;
-    } else {
-        parentLinks.Right = links.Left;
-        if (links.Left) Links(links.Left).Up = parent;
-        links.Left = parent;
-    }
-    parentLinks.Up = Node;
-    links.Up = grandparent;
-    if (!grandparent)
-        FRoot = Node;
-    else if (Links(grandparent).Left == parent)
-        Links(grandparent).Left = Node;
-    else
-        Links(grandparent).Right = Node;
-    // The pair's subtree holds the same nodes as before, so the counts above
-    // it stand.
-    Pull(parent);
-    Pull(Node);
-}
-
-int TcvTreeListNodeList::Count() const {
-    return SizeOf(FRoot);
+TcvNodeListBlock* TcvTreeListNodeList::LastLeaf() const {
+    TcvNodeListBlock* block = FTop.get();
+    while (!block->Leaf)
+        block = block->Blocks.back().Block.get();
+    return block;
 }
 
 TcvTreeListNode* TcvTreeListNodeList::Items(int Index) const {
-    if (Index < 0 || Index >= Count()) return nullptr;
-    if (Index == 0 || Index == Count() - 1) {
-        FFinger = Index == 0 ? FFirst : FLast;
-        FFingerIndex = Index;
-        return const_cast<TcvTreeListNode*>(FFinger);
-    }
-    if (FFinger) {
-        if (Index == FFingerIndex) return const_cast<TcvTreeListNode*>(FFinger);
-        if (Index == FFingerIndex + 1 || Index == FFingerIndex - 1) {
-            FFinger = Index > FFingerIndex ? FFinger->FLinks.Next : FFinger->FLinks.Prev;
-            FFingerIndex = Index;
-            return const_cast<TcvTreeListNode*>(FFinger);
+    if (Index < 0 || Index >= FCount) return nullptr;
+    const TcvNodeListBlock* leaf = nullptr;
+    int slot = 0;
+    if (FFingerLeaf && (Index == FFingerIndex || Index == FFingerIndex + 1 || Index == FFingerIndex - 1)) {
+        leaf = FFingerLeaf;
+        slot = FFingerSlot + (Index - FFingerIndex);
+        if (slot == int(leaf->Nodes.size())) {
+            leaf = leaf->NextLeaf;
+            slot = 0;
+        } else if (slot < 0) {
+            leaf = leaf->PrevLeaf;
+            slot = int(leaf->Nodes.size()) - 1;
         }
-    }
-    TcvTreeListNode* node = FRoot;
-    int index = Index;
-    for (;;) {
-        const TcvNodeListLinks& links = node->FLinks;
-        const int left = SizeOf(links.Left);
-        if (index < left) {
-            node = links.Left;
-        } else if (index == left) {
-            break;
-        } else {
-            index -= left + 1;
-            node = links.Right;
+    } else {
+        const TcvNodeListBlock* block = FTop.get();
+        slot = Index;
+        while (!block->Leaf) {
+            auto entry = block->Blocks.begin();
+            while (slot >= entry->Size)
+                slot -= (entry++)->Size;
+            block = entry->Block.get();
         }
+        leaf = block;
     }
-    FFinger = node;
+    FFingerLeaf = leaf;
+    FFingerSlot = slot;
     FFingerIndex = Index;
+    TcvTreeListNode* node = leaf->Nodes[size_t(slot)].Node;
+    node->FLinks.Slot = slot;
     return node;
 }
 
 int TcvTreeListNodeList::IndexOf(const TcvTreeListNode* Node) const {
     if (!Node || Node->FLinks.List != this) return -1;
-    if (FFinger == Node) return FFingerIndex;
-    int index = SizeOf(Node->FLinks.Left);
-    for (const TcvTreeListNode* node = Node; node->FLinks.Up; node = node->FLinks.Up) {
-        const TcvNodeListLinks& up = node->FLinks.Up->FLinks;
-        if (up.Right == node) index += SizeOf(up.Left) + 1;
-    }
-    FFinger = Node;
-    FFingerIndex = index;
+    int index = SlotOf(Node);
+    for (TcvNodeListBlock* block = Node->FLinks.Leaf; block->Parent; block = block->Parent)
+        for (auto entry = block->Parent->Blocks.begin(); entry->Block.get() != block; ++entry)
+            index += entry->Size;
     return index;
+}
+
+TcvTreeListNode* TcvTreeListNodeList::Next(const TcvTreeListNode* Node) {
+    if (!Node->FLinks.List) return nullptr;
+    const TcvNodeListBlock* leaf = Node->FLinks.Leaf;
+    size_t slot = size_t(SlotOf(Node)) + 1;
+    if (slot == leaf->Nodes.size()) {
+        leaf = leaf->NextLeaf;
+        slot = 0;
+    }
+    if (!leaf) return nullptr;
+    TcvTreeListNode* next = leaf->Nodes[slot].Node;
+    next->FLinks.Slot = int(slot);
+    return next;
+}
+
+TcvTreeListNode* TcvTreeListNodeList::Prev(const TcvTreeListNode* Node) {
+    if (!Node->FLinks.List) return nullptr;
+    const TcvNodeListBlock* leaf = Node->FLinks.Leaf;
+    int slot = SlotOf(Node) - 1;
+    if (slot < 0) {
+        leaf = leaf->PrevLeaf;
+        if (!leaf) return nullptr;
+        slot = int(leaf->Nodes.size()) - 1;
+    }
+    TcvTreeListNode* prev = leaf->Nodes[size_t(slot)].Node;
+    prev->FLinks.Slot = slot;
+    return prev;
 }
 
 std::vector<TcvTreeListNode*> TcvTreeListNodeList::Nodes() const {
     std::vector<TcvTreeListNode*> nodes;
-    nodes.reserve(size_t(Count()));
-    for (TcvTreeListNode* node = FFirst; node; node = node->FLinks.Next)
-        nodes.push_back(node);
+    nodes.reserve(size_t(FCount));
+    const TcvNodeListBlock* leaf = FTop.get();
+    while (!leaf->Leaf)
+        leaf = leaf->Blocks.front().Block.get();
+    for (; leaf; leaf = leaf->NextLeaf)
+        for (const auto& entry : leaf->Nodes)
+            nodes.push_back(entry.Node);
     return nodes;
+}
+
+void TcvTreeListNodeList::AddToCounts(TcvNodeListBlock* Block, int Size, int Rows) {
+    for (TcvNodeListBlock* block = Block; block->Parent; block = block->Parent) {
+        TcvNodeListBlock::TBlockEntry& entry = *block->Parent->Find(block);
+        entry.Size += Size;
+        entry.Rows += Rows;
+    }
+    FCount += Size;
+    FRows += Rows;
 }
 
 void TcvTreeListNodeList::Insert(TcvTreeListNode* Node, TcvTreeListNode* Before) {
     ForgetFinger();
-    TcvNodeListLinks& links = Links(Node);
-    links = TcvNodeListLinks{};
-    links.List = this;
-    FSeed ^= FSeed << 13;
-    FSeed ^= FSeed >> 17;
-    FSeed ^= FSeed << 5;
-    links.Priority = FSeed;
-    links.Span = RowSpan(Node);
-    Pull(Node);
     if (Before && Before->FLinks.List != this) Before = nullptr;
-    links.Next = Before;
-    links.Prev = Before ? Before->FLinks.Prev : FLast;
-    (links.Prev ? Links(links.Prev).Next : FFirst) = Node;
-    (Before ? Links(Before).Prev : FLast) = Node;
-    // The new entry becomes a leaf: the left child of Before when it has
-    // none, else the right child of the entry before it, which has none.
-    TcvTreeListNode* parent = nullptr;
-    bool left = false;
-    if (!FRoot) {
-        FRoot = Node;
-    } else if (Before && !Before->FLinks.Left) {
-        parent = Before;
-        left = true;
+    TcvNodeListBlock* leaf = Before ? Before->FLinks.Leaf : LastLeaf();
+    const int slot = Before ? SlotOf(Before) : int(leaf->Nodes.size());
+    const int rows = RowSpan(Node);
+    leaf->Nodes.insert(leaf->Nodes.begin() + slot, {Node, rows});
+    Node->FLinks = {this, leaf, slot};
+    AddToCounts(leaf, 1, rows);
+    if (leaf->Nodes.size() > BlockCapacity) Split(leaf);
+}
+
+void TcvTreeListNodeList::Split(TcvNodeListBlock* Block) {
+    auto sibling = std::make_unique<TcvNodeListBlock>(Block->Leaf);
+    TcvNodeListBlock* const right = sibling.get();
+    const size_t half = Block->Entries() / 2;
+    int size = 0;
+    int rows = 0;
+    if (Block->Leaf) {
+        right->Nodes.assign(Block->Nodes.begin() + std::ptrdiff_t(half), Block->Nodes.end());
+        Block->Nodes.resize(half);
+        for (size_t i = 0; i < right->Nodes.size(); ++i) {
+            right->Nodes[i].Node->FLinks.Leaf = right;
+            right->Nodes[i].Node->FLinks.Slot = int(i);
+            rows += right->Nodes[i].Rows;
+        }
+        size = int(right->Nodes.size());
+        right->NextLeaf = Block->NextLeaf;
+        if (right->NextLeaf) right->NextLeaf->PrevLeaf = right;
+        Block->NextLeaf = right;
+        right->PrevLeaf = Block;
     } else {
-        parent = links.Prev;
+        std::move(Block->Blocks.begin() + std::ptrdiff_t(half), Block->Blocks.end(), std::back_inserter(right->Blocks));
+        Block->Blocks.resize(half);
+        for (const auto& entry : right->Blocks) {
+            entry.Block->Parent = right;
+            size += entry.Size;
+            rows += entry.Rows;
+        }
     }
-    if (parent) {
-        (left ? Links(parent).Left : Links(parent).Right) = Node;
-        links.Up = parent;
-        for (TcvTreeListNode* node = parent; node; node = node->FLinks.Up)
-            Pull(node);
+    if (!Block->Parent) {
+        // The top block splits: a new top holds the two halves.
+        auto top = std::make_unique<TcvNodeListBlock>(false);
+        top->Blocks.push_back({std::move(FTop), FCount - size, FRows - rows});
+        top->Blocks.push_back({std::move(sibling), size, rows});
+        Block->Parent = right->Parent = top.get();
+        FTop = std::move(top);
+        return;
     }
-    while (links.Up && links.Up->FLinks.Priority < links.Priority)
-        Rotate(Node);
+    TcvNodeListBlock* parent = Block->Parent;
+    const auto entry = parent->Find(Block);
+    entry->Size -= size;
+    entry->Rows -= rows;
+    right->Parent = parent;
+    parent->Blocks.insert(entry + 1, {std::move(sibling), size, rows});
+    if (parent->Blocks.size() > BlockCapacity) Split(parent);
 }
 
 void TcvTreeListNodeList::Remove(TcvTreeListNode* Node) {
     if (!Node || Node->FLinks.List != this) return;
     ForgetFinger();
-    TcvNodeListLinks& links = Links(Node);
-    // Down to an entry with one child at most, which then takes its place.
-    while (links.Left && links.Right)
-        Rotate(links.Left->FLinks.Priority > links.Right->FLinks.Priority ? links.Left : links.Right);
-    TcvTreeListNode* child = links.Left ? links.Left : links.Right;
-    TcvTreeListNode* parent = links.Up;
-    if (child) Links(child).Up = parent;
-    if (!parent)
-        FRoot = child;
-    else if (parent->FLinks.Left == Node)
-        Links(parent).Left = child;
-    else
-        Links(parent).Right = child;
-    for (TcvTreeListNode* node = parent; node; node = node->FLinks.Up)
-        Pull(node);
-    (links.Prev ? Links(links.Prev).Next : FFirst) = links.Next;
-    (links.Next ? Links(links.Next).Prev : FLast) = links.Prev;
-    links = TcvNodeListLinks{};
+    TcvNodeListBlock* leaf = Node->FLinks.Leaf;
+    const auto entry = leaf->Nodes.begin() + SlotOf(Node);
+    const int rows = entry->Rows;
+    leaf->Nodes.erase(entry);
+    Node->FLinks = TcvNodeListLinks{};
+    AddToCounts(leaf, -1, -rows);
+    if (leaf->Nodes.empty() && leaf->Parent) RemoveEmpty(leaf);
+}
+
+void TcvTreeListNodeList::RemoveEmpty(TcvNodeListBlock* Block) {
+    if (Block->Leaf) {
+        if (Block->PrevLeaf) Block->PrevLeaf->NextLeaf = Block->NextLeaf;
+        if (Block->NextLeaf) Block->NextLeaf->PrevLeaf = Block->PrevLeaf;
+    }
+    TcvNodeListBlock* parent = Block->Parent;
+    parent->Blocks.erase(parent->Find(Block));
+    if (parent->Blocks.empty() && parent->Parent) return RemoveEmpty(parent);
+    // A top block with one child gives way to it.
+    while (!FTop->Leaf && FTop->Blocks.size() == 1) {
+        std::unique_ptr<TcvNodeListBlock> child = std::move(FTop->Blocks.front().Block);
+        child->Parent = nullptr;
+        FTop = std::move(child);
+    }
 }
 
 void TcvTreeListNodeList::Reorder(const std::vector<TcvTreeListNode*>& Order) {
-    ForgetFinger();
-    // Each entry keeps its priority: built from the left with a stack of the
-    // rightmost path, the tree is the one treap these priorities allow.
-    std::vector<TcvTreeListNode*> path;
-    FFirst = FLast = nullptr;
-    for (TcvTreeListNode* node : Order) {
-        TcvNodeListLinks& links = Links(node);
-        links.Left = links.Right = links.Up = nullptr;
-        links.Prev = FLast;
-        links.Next = nullptr;
-        (FLast ? Links(FLast).Next : FFirst) = node;
-        FLast = node;
-        TcvTreeListNode* below = nullptr;
-        while (!path.empty() && path.back()->FLinks.Priority < links.Priority) {
-            below = path.back();
-            path.pop_back();
-            Pull(below);
+    // Built again from the leaves up, each block filled to three quarters.
+    std::vector<TcvNodeListBlock::TBlockEntry> level;
+    TcvNodeListBlock* previous = nullptr;
+    for (size_t first = 0; first < Order.size(); first += BlockFill) {
+        auto leaf = std::make_unique<TcvNodeListBlock>(true);
+        int rows = 0;
+        for (size_t i = first; i < std::min(first + BlockFill, Order.size()); ++i) {
+            TcvTreeListNode* node = Order[i];
+            const int span = RowSpan(node);
+            leaf->Nodes.push_back({node, span});
+            node->FLinks = {this, leaf.get(), int(i - first)};
+            rows += span;
         }
-        links.Left = below;
-        if (below) Links(below).Up = node;
-        if (!path.empty()) {
-            Links(path.back()).Right = node;
-            links.Up = path.back();
-        }
-        path.push_back(node);
+        leaf->PrevLeaf = previous;
+        if (previous) previous->NextLeaf = leaf.get();
+        previous = leaf.get();
+        level.push_back({std::move(leaf), int(previous->Nodes.size()), rows});
     }
-    // What stays on the path is counted from the bottom up.
-    for (auto node = path.rbegin(); node != path.rend(); ++node)
-        Pull(*node);
-    FRoot = path.empty() ? nullptr : path.front();
+    while (level.size() > 1) {
+        std::vector<TcvNodeListBlock::TBlockEntry> upper;
+        for (size_t first = 0; first < level.size(); first += BlockFill) {
+            auto block = std::make_unique<TcvNodeListBlock>(false);
+            int size = 0;
+            int rows = 0;
+            for (size_t i = first; i < std::min(first + BlockFill, level.size()); ++i) {
+                level[i].Block->Parent = block.get();
+                size += level[i].Size;
+                rows += level[i].Rows;
+                block->Blocks.push_back(std::move(level[i]));
+            }
+            upper.push_back({std::move(block), size, rows});
+        }
+        level = std::move(upper);
+    }
+    FTop = level.empty() ? std::make_unique<TcvNodeListBlock>(true) : std::move(level.front().Block);
+    FCount = level.empty() ? 0 : level.front().Size;
+    FRows = level.empty() ? 0 : level.front().Rows;
+    ForgetFinger();
 }
 
 void TcvTreeListNodeList::Forget() {
+    FTop = std::make_unique<TcvNodeListBlock>(true);
+    FCount = 0;
+    FRows = 0;
     ForgetFinger();
-    FRoot = FFirst = FLast = nullptr;
-}
-
-int TcvTreeListNodeList::Rows() const {
-    return RowsOf(FRoot);
 }
 
 int TcvTreeListNodeList::RowsBefore(const TcvTreeListNode* Node) const {
     if (!Node || Node->FLinks.List != this) return 0;
-    int rows = RowsOf(Node->FLinks.Left);
-    for (const TcvTreeListNode* node = Node; node->FLinks.Up; node = node->FLinks.Up) {
-        const TcvTreeListNode* up = node->FLinks.Up;
-        if (up->FLinks.Right == node) rows += RowsOf(up->FLinks.Left) + up->FLinks.Span;
-    }
+    const TcvNodeListBlock* leaf = Node->FLinks.Leaf;
+    const int slot = SlotOf(Node);
+    int rows = 0;
+    for (int i = 0; i < slot; ++i)
+        rows += leaf->Nodes[size_t(i)].Rows;
+    for (const TcvNodeListBlock* block = leaf; block->Parent; block = block->Parent)
+        for (auto entry = block->Parent->Blocks.begin(); entry->Block.get() != block; ++entry)
+            rows += entry->Rows;
     return rows;
 }
 
 TcvTreeListNode* TcvTreeListNodeList::NodeAtRow(int Row, int& RowInNode) const {
     RowInNode = 0;
-    if (Row < 0 || Row >= Rows()) return nullptr;
-    TcvTreeListNode* node = FRoot;
-    for (;;) {
-        const TcvNodeListLinks& links = node->FLinks;
-        const int left = RowsOf(links.Left);
-        if (Row < left) {
-            node = links.Left;
-            continue;
-        }
-        Row -= left;
-        if (Row < links.Span) break;
-        Row -= links.Span;
-        node = links.Right;
+    if (Row < 0 || Row >= FRows) return nullptr;
+    const TcvNodeListBlock* block = FTop.get();
+    while (!block->Leaf) {
+        auto entry = block->Blocks.begin();
+        while (Row >= entry->Rows)
+            Row -= (entry++)->Rows;
+        block = entry->Block.get();
     }
+    auto entry = block->Nodes.begin();
+    while (Row >= entry->Rows)
+        Row -= (entry++)->Rows;
     RowInNode = Row;
-    return node;
+    return entry->Node;
 }
 
 bool TcvTreeListNodeList::RowsChanged(TcvTreeListNode* Node) {
     if (!Node || Node->FLinks.List != this) return false;
-    TcvNodeListLinks& links = Links(Node);
-    const int span = RowSpan(Node);
-    if (span == links.Span) return false;
-    links.Span = span;
-    for (TcvTreeListNode* node = Node; node; node = node->FLinks.Up)
-        Pull(node);
+    TcvNodeListBlock::TNodeEntry& entry = Node->FLinks.Leaf->Nodes[size_t(SlotOf(Node))];
+    const int change = RowSpan(Node) - entry.Rows;
+    if (change == 0) return false;
+    entry.Rows += change;
+    AddToCounts(Node->FLinks.Leaf, 0, change);
     return true;
 }

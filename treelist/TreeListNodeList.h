@@ -1,48 +1,45 @@
 // TcvTreeListNodeList: the children of a node, or the root nodes of a tree
-// list, in their order. The nodes are themselves the entries of a balanced
-// binary tree (a treap ordered by position), and each entry counts the nodes
-// and the shown rows of its subtree; so a node's position, the node at a
-// position, the rows before a node and the node at a row each cost a walk
-// of the tree's height, and an insert or a delete anywhere costs no more.
-// The nodes are linked to their neighbours too, so a walk along the list
-// costs one step per node.
+// list, in their order. The nodes sit in short arrays (leaves) under a
+// balanced tree of blocks, and every block entry counts the nodes and the
+// shown rows below it; so a node's position, the node at a position, the
+// rows before a node and the node at a row each cost a walk of the tree's
+// few levels, and an insert or a delete anywhere costs no more. Stepping to
+// a neighbour reads the leaf's array, so a walk along a list runs as fast as
+// along a plain array.
 #pragma once
 
-#include <cstdint>
+#include <memory>
 #include <vector>
 
 class TcvTreeListNode;
 class TcvTreeListNodeList;
+struct TcvNodeListBlock;
 
-// A node's entry in the list that holds it.
+// A node's place in the list that holds it.
 struct TcvNodeListLinks {
     TcvTreeListNodeList* List = nullptr; // nullptr: the node is in no list
-    // The neighbours in the list's order, so that stepping costs one link.
-    TcvTreeListNode* Prev = nullptr;
-    TcvTreeListNode* Next = nullptr;
-    // The entry in the treap.
-    TcvTreeListNode* Left = nullptr;
-    TcvTreeListNode* Right = nullptr;
-    TcvTreeListNode* Up = nullptr;
-    uint32_t Priority = 0;
-    int Span = 0; // the node's own rows: its row and, while expanded, its children's
-    int Size = 0; // nodes in the subtree
-    int Rows = 0; // their rows
+    TcvNodeListBlock* Leaf = nullptr;
+    // Where the node last stood in its leaf, checked before the leaf is searched.
+    int Slot = 0;
 };
 
 class TcvTreeListNodeList {
 public:
-    TcvTreeListNodeList() = default;
-    // Touches no node: the nodes are freed or held by another list first.
-    ~TcvTreeListNodeList() = default;
+    TcvTreeListNodeList();
+    // Frees the blocks and touches no node: the nodes are freed or held by
+    // another list first.
+    ~TcvTreeListNodeList();
     TcvTreeListNodeList(const TcvTreeListNodeList&) = delete;
     TcvTreeListNodeList& operator=(const TcvTreeListNodeList&) = delete;
 
-    int Count() const;
+    int Count() const { return FCount; }
     // nullptr out of range. Stepping to a neighbouring index costs no search.
     TcvTreeListNode* Items(int Index) const;
     // -1 when the node is not in this list.
     int IndexOf(const TcvTreeListNode* Node) const;
+    // The neighbours in the node's own list; nullptr at its ends or without one.
+    static TcvTreeListNode* Next(const TcvTreeListNode* Node);
+    static TcvTreeListNode* Prev(const TcvTreeListNode* Node);
     // The nodes in order.
     std::vector<TcvTreeListNode*> Nodes() const;
 
@@ -56,7 +53,7 @@ public:
     void Forget();
 
     // The shown rows of the nodes, each with its expanded descendants'.
-    int Rows() const;
+    int Rows() const { return FRows; }
     // The rows of the nodes before Node in this list.
     int RowsBefore(const TcvTreeListNode* Node) const;
     // The node whose rows hold Row (0-based within this list), and Row's
@@ -64,29 +61,29 @@ public:
     TcvTreeListNode* NodeAtRow(int Row, int& RowInNode) const;
     // Node's own rows may have changed (it was expanded or collapsed, or its
     // children changed): they are counted again, and so are the counts
-    // above it in this list. True when they did change.
+    // above it. True when they did change.
     bool RowsChanged(TcvTreeListNode* Node);
 
 private:
     // The rows a node takes: its own and, while expanded, its children's.
     static int RowSpan(const TcvTreeListNode* Node);
-    static TcvNodeListLinks& Links(const TcvTreeListNode* Node);
-    static int SizeOf(const TcvTreeListNode* Node);
-    static int RowsOf(const TcvTreeListNode* Node);
-    // Recounts a node's subtree from its two children.
-    static void Pull(TcvTreeListNode* Node);
-    // Lifts Node above its parent, keeping the order.
-    void Rotate(TcvTreeListNode* Node);
-    void ForgetFinger() const { FFinger = nullptr; }
+    // The node's place in its leaf (its hint repaired on the way).
+    static int SlotOf(const TcvTreeListNode* Node);
+    TcvNodeListBlock* LastLeaf() const;
+    // Adds to the counts of every block entry above Block, and to the list's.
+    void AddToCounts(TcvNodeListBlock* Block, int Size, int Rows);
+    // Moves the upper half of an overfull block into a new block beside it.
+    void Split(TcvNodeListBlock* Block);
+    // Takes an empty block out of the tree (never the top block).
+    void RemoveEmpty(TcvNodeListBlock* Block);
+    void ForgetFinger() const { FFingerLeaf = nullptr; }
 
-    TcvTreeListNode* FRoot = nullptr;
-    TcvTreeListNode* FFirst = nullptr;
-    TcvTreeListNode* FLast = nullptr;
-    // The priorities come from a private sequence, so the shape does not
-    // depend on the order nodes come in.
-    uint32_t FSeed = 0x9E3779B9u;
-    // The last node Items or IndexOf found, so that a loop over the indexes
-    // steps to the neighbour instead of searching.
-    mutable const TcvTreeListNode* FFinger = nullptr;
+    std::unique_ptr<TcvNodeListBlock> FTop;
+    int FCount = 0;
+    int FRows = 0;
+    // The place Items found last, so that a loop over the indexes steps to
+    // the neighbour instead of searching.
+    mutable const TcvNodeListBlock* FFingerLeaf = nullptr;
+    mutable int FFingerSlot = 0;
     mutable int FFingerIndex = 0;
 };

@@ -352,6 +352,76 @@ TEST(TreeList, ShownRowsStayTrueThroughSingleChanges) {
     EXPECT_EQ(tree.GetRowNode(int(rows.size())), nullptr);
 }
 
+// One long list of roots, a few of them with children, changed anywhere:
+// inserts, deletes, moves, expansions and sorts. The list keeps the model's
+// order, and indexes, neighbours and rows stay what the model says, however
+// the list is split into blocks underneath.
+TEST(TreeList, ALongListKeepsItsOrderThroughChangesAnywhere) {
+    TTestTreeList tree(nullptr);
+    std::mt19937 random(4099);
+    std::vector<TcvTreeListNode*> roots;
+    {
+        TUpdateGuard<TCustomcvTreeList> update(tree);
+        for (int i = 0; i < 3000; ++i)
+            roots.push_back(tree.Add());
+    }
+    std::map<const TcvTreeListNode*, unsigned> keys;
+    tree.OnCompare = [&keys](TObject*, TcvTreeListNode* A, TcvTreeListNode* B, int& Compare) {
+        Compare = keys[A] < keys[B] ? -1 : keys[A] > keys[B] ? 1 : 0;
+    };
+    const auto check = [&](int Step) {
+        ASSERT_EQ(tree.Count(), int(roots.size())) << "step " << Step;
+        int row = 0;
+        for (size_t i = 0; i < roots.size(); ++i) {
+            TcvTreeListNode* node = roots[i];
+            ASSERT_EQ(tree.Items(int(i)), node) << "step " << Step << " index " << i;
+            ASSERT_EQ(node->Index(), int(i)) << "step " << Step;
+            ASSERT_EQ(node->GetNextSibling(), i + 1 < roots.size() ? roots[i + 1] : nullptr) << "step " << Step;
+            ASSERT_EQ(node->GetPrevSibling(), i > 0 ? roots[i - 1] : nullptr) << "step " << Step;
+            ASSERT_EQ(tree.GetNodeRowIndex(node), row) << "step " << Step;
+            ASSERT_EQ(tree.GetRowNode(row), node) << "step " << Step;
+            row += 1 + (node->Expanded() ? node->Count() : 0);
+        }
+        ASSERT_EQ(tree.GetVisibleRowCount(), row) << "step " << Step;
+    };
+    for (int step = 0; step < 20000; ++step) {
+        const unsigned action = random() % 8;
+        const size_t at = random() % roots.size();
+        // Runs of inserts and deletes at one place fill and empty whole blocks.
+        const int run = step % 50 == 0 ? 100 : 1;
+        if (action <= 1) {
+            for (int i = 0; i < run; ++i)
+                roots.insert(roots.begin() + std::ptrdiff_t(at), tree.Insert(roots[at]));
+        } else if (action == 2 && roots.size() > 1000) {
+            for (int i = 0; i < run && at < roots.size(); ++i) {
+                delete roots[at];
+                roots.erase(roots.begin() + std::ptrdiff_t(at));
+            }
+        } else if (action == 3) {
+            TcvTreeListNode* node = roots[at];
+            const size_t to = random() % roots.size();
+            if (node == roots[to]) continue;
+            TcvTreeListNode* destination = roots[to];
+            roots.erase(roots.begin() + std::ptrdiff_t(at));
+            roots.insert(std::find(roots.begin(), roots.end(), destination), node);
+            node->InternalMoveTo(destination, natInsert);
+        } else if (action == 4) {
+            for (int i = int(random() % 3); i >= 0; --i)
+                roots[at]->AddChild();
+        } else if (action == 5) {
+            roots[at]->SetExpanded(!roots[at]->Expanded());
+        } else if (action == 6 && step % 500 == 0) {
+            for (TcvTreeListNode* node : roots)
+                keys[node] = unsigned(random());
+            tree.SortChildren(0, 0, false);
+            std::stable_sort(roots.begin(), roots.end(), [&keys](auto* A, auto* B) { return keys[A] < keys[B]; });
+        }
+        if (step % 499 == 0) check(step);
+        if (HasFatalFailure()) return;
+    }
+    check(20000);
+}
+
 using ShownTree = treelisttest::ShownTreeList<TTestTreeList>;
 
 // Nodes added and deleted one at a time on a shown tree list, outside any
