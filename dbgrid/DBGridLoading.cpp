@@ -654,7 +654,7 @@ void TCustomcvDBGrid::FullReload() {
     TakeFirstRecordKeys();
 
     if (position) position->Restore();
-    // Row queries on 100,000 rows need the row cache the update lock dropped.
+    // The summary levels follow the nodes just loaded.
     FocusedNodeChanged();
     if (current && GroupColumnCount() > 0 && FOptionsEx.Contains(egoCollapsedReload) &&
         FOptions.Contains(egoCanNavigation)) {

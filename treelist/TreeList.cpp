@@ -1,5 +1,5 @@
 // The tree list's object: nodes, update lock, state, options, focus and the
-// shown-row cache.
+// shown rows, which the node lists count.
 #include "treelist/TreeList.h"
 
 #include "editors/InplaceEdit.h"
@@ -11,21 +11,20 @@
 #include "treelist/cvTL.h"
 
 #include <algorithm>
-#include <limits>
 #include <vector>
 
 namespace {
 
-// Visits the nodes below From (nullptr: every node) in tree order, going
-// into a node's children only when Visit answers true. It steps through the
-// child lists by index, so a walk costs one step per node.
-template <class TVisit>
-void WalkNodes(const TCustomcvTreeList& Tree, TVisit&& Visit, TcvTreeListNode* From = nullptr) {
+// Visits the nodes in tree order, going into a node's children only when
+// Visit answers true. It steps through the child lists by index, which a
+// list answers from the neighbour of the last index, so a walk costs one
+// step per node.
+template <class TVisit> void WalkNodes(const TCustomcvTreeList& Tree, TVisit&& Visit) {
     struct TLevel {
         TcvTreeListNode* Parent; // nullptr: the roots
         int Next;
     };
-    std::vector<TLevel> path{{From, 0}};
+    std::vector<TLevel> path{{nullptr, 0}};
     while (!path.empty()) {
         TLevel& level = path.back();
         TcvTreeListNode* node = level.Parent ? level.Parent->Items(level.Next) : Tree.Items(level.Next);
@@ -41,8 +40,8 @@ void WalkNodes(const TCustomcvTreeList& Tree, TVisit&& Visit, TcvTreeListNode* F
 } // namespace
 
 TCustomcvTreeList::TCustomcvTreeList(TComponent* AOwner)
-    : TCustomcvContainer(AOwner), FRoots(std::make_unique<TList>()), FBandFont(std::make_unique<TFont>()), FHeaderFont(std::make_unique<TFont>()),
-      FPreviewFont(std::make_unique<TFont>()) {
+    : TCustomcvContainer(AOwner), FRoots(std::make_unique<TcvTreeListNodeList>()), FBandFont(std::make_unique<TFont>()),
+      FHeaderFont(std::make_unique<TFont>()), FPreviewFont(std::make_unique<TFont>()) {
     SetBounds(Left(), Top(), 250, 150);
     SetColor(clWindow);
     SetParentColor(false);
@@ -70,7 +69,6 @@ TCustomcvTreeList::~TCustomcvTreeList() {
     if (HandleAllocated()) DestroyWnd();
     SetParent(nullptr);
     ResetEditorCell();
-    DropRowCache();
     ClearNodes();
     SetImages(nullptr);
     SetStateImages(nullptr);
@@ -80,15 +78,21 @@ TCustomcvTreeList::~TCustomcvTreeList() {
 
 TcvTreeListNode* TCustomcvTreeList::Insert(TcvTreeListNode* BeforeNode) {
     TcvTreeListNode* node = CreateNode();
-    const int index = BeforeNode && BeforeNode->Owner() == this && !BeforeNode->Parent() ? BeforeNode->Index() : -1;
-    node->PlaceInList(*FRoots, index);
+    node->Link(nullptr, BeforeNode);
     NodeInserted(node);
     return node;
 }
 
 TcvTreeListNode* TCustomcvTreeList::Items(int Index) const {
-    if (Index < 0 || Index >= Count()) return nullptr;
-    return static_cast<TcvTreeListNode*>(FRoots->Items(Index));
+    return FRoots->Items(Index);
+}
+
+int TCustomcvTreeList::IndexOf(const TcvTreeListNode* Node) const {
+    return FRoots->IndexOf(Node);
+}
+
+int TCustomcvTreeList::Count() const {
+    return FRoots->Count();
 }
 
 void TCustomcvTreeList::ClearNodes() {
@@ -98,9 +102,9 @@ void TCustomcvTreeList::ClearNodes() {
     ClearCache();
     ClearSelection();
     ResetNodeReferences();
-    for (int i = 0; i < FRoots->Count(); ++i)
-        delete static_cast<TcvTreeListNode*>(FRoots->Items(i));
-    FRoots->Clear();
+    for (TcvTreeListNode* root : FRoots->Nodes())
+        delete root;
+    FRoots->Forget();
     FClearing = false;
     if (!destroying) EndUpdate();
 }
@@ -225,17 +229,7 @@ bool TCustomcvTreeList::IsFocused() {
 
 // Shown rows ---------------------------------------------------------------------
 
-bool TCustomcvTreeList::RowCacheInUse() const {
-    return FKnownRows > 0 && !ComponentState().Contains(csDestroying);
-}
-
-void TCustomcvTreeList::DropRowCache() {
-    FKnownRows = 0;
-    FShownRowCount = -1;
-}
-
 void TCustomcvTreeList::ClearCache() {
-    DropRowCache();
     FFocusedAbsoluteIndex = -1;
     ResetRowHeights();
 }
@@ -249,104 +243,48 @@ void TCustomcvTreeList::ResetRowHeights() {
 }
 
 void TCustomcvTreeList::FocusedNodeChanged() {
-    KnowRows(std::numeric_limits<int>::max(), nullptr);
-}
-
-bool TCustomcvTreeList::IsRowKnown(const TcvTreeListNode* Node) const {
-    const int row = Node->FCachedRow;
-    return row >= 0 && row < FKnownRows && FRowNodes[size_t(row)] == Node;
-}
-
-void TCustomcvTreeList::KnowRows(int Row, const TcvTreeListNode* Until) const {
-    if (FKnownRows > Row) return;
-    TcvTreeListNode* node = FKnownRows > 0 ? NextShownNode(FRowNodes[size_t(FKnownRows) - 1]) : Items(0);
-    // A node on its way out never becomes a known row: its children go
-    // without telling the rows.
-    for (; node && !node->Destroying() && FKnownRows <= Row; node = NextShownNode(node)) {
-        if (FRowNodes.size() > size_t(FKnownRows))
-            FRowNodes[size_t(FKnownRows)] = node;
-        else
-            FRowNodes.push_back(node);
-        node->FCachedRow = FKnownRows++;
-        if (node == Until) return;
-    }
-    if (node) return;
-    FRowNodes.resize(size_t(FKnownRows));
-    FShownRowCount = FKnownRows;
-}
-
-void TCustomcvTreeList::ForgetRowsFrom(int Row) {
-    FKnownRows = std::min(FKnownRows, std::max(Row, 0));
-}
-
-int TCustomcvTreeList::ShownDescendantCount(TcvTreeListNode* Node) const {
-    int count = 0;
-    if (Node->Expanded())
-        WalkNodes(
-            *this,
-            [&count](TcvTreeListNode* Descendant) {
-                ++count;
-                return Descendant->Expanded();
-            },
-            Node);
-    return count;
-}
-
-void TCustomcvTreeList::RowInserted(TcvTreeListNode* Node) {
-    if (!IsNodeVisible(Node)) return;
-    // The node took the row of the one shown after it; with none, the rows
-    // before it stand.
-    if (const TcvTreeListNode* next = NextShownNode(Node); next && IsRowKnown(next)) ForgetRowsFrom(next->FCachedRow);
-    if (FShownRowCount >= 0) FShownRowCount += 1 + ShownDescendantCount(Node);
-}
-
-void TCustomcvTreeList::RowsRemoving(TcvTreeListNode* Node) {
-    if (IsRowKnown(Node)) ForgetRowsFrom(Node->FCachedRow);
-    if (FShownRowCount >= 0) FShownRowCount -= 1 + ShownDescendantCount(Node);
-}
-
-void TCustomcvTreeList::ChildRowsChanging(TcvTreeListNode* Node, bool Shown) {
-    if (!IsNodeVisible(Node)) return;
-    if (IsRowKnown(Node)) ForgetRowsFrom(Node->FCachedRow + 1);
-    if (FShownRowCount >= 0) FShownRowCount += (Shown ? 1 : -1) * ShownDescendantCount(Node);
+    // The node lists count the shown rows as they change: there is no list
+    // of rows to build again.
 }
 
 int TCustomcvTreeList::GetNodeRowIndex(const TcvTreeListNode* Node) const {
-    if (!Node || Count() == 0) return -1;
-    if (IsRowKnown(Node)) return Node->FCachedRow;
-    if (Node->Owner() != this || !IsNodeVisible(Node)) return -1;
-    KnowRows(std::numeric_limits<int>::max(), Node);
-    return IsRowKnown(Node) ? Node->FCachedRow : -1;
+    if (!Node || Node->Owner() != this || !IsNodeVisible(Node)) return -1;
+    // The rows before the node in its list, then, for every ancestor, the
+    // ancestor's own row and the rows before it in its list.
+    int row = 0;
+    for (const TcvTreeListNode* node = Node; node; node = node->Parent()) {
+        const TcvTreeListNodeList* list = node->FLinks.List;
+        if (!list) return -1; // not in the tree
+        row += list->RowsBefore(node) + (node == Node ? 0 : 1);
+    }
+    return row;
 }
 
 TcvTreeListNode* TCustomcvTreeList::GetRowNode(int Row) const {
-    if (Row < 0) return nullptr;
-    KnowRows(Row, nullptr);
-    return Row < FKnownRows ? FRowNodes[size_t(Row)] : nullptr;
+    for (const TcvTreeListNodeList* list = FRoots.get(); list;) {
+        int rowInNode = 0;
+        TcvTreeListNode* node = list->NodeAtRow(Row, rowInNode);
+        if (!node || rowInNode == 0) return node;
+        Row = rowInNode - 1;
+        list = node->FChildren.get();
+    }
+    return nullptr;
 }
 
 int TCustomcvTreeList::GetVisibleRowCount() const {
-    if (FShownRowCount < 0) KnowRows(std::numeric_limits<int>::max(), nullptr);
-    // Unknown only while a walk stops at a node being freed.
-    return FShownRowCount >= 0 ? FShownRowCount : FKnownRows;
+    return FRoots->Rows();
 }
 
-TcvTreeListNode* TCustomcvTreeList::NextShownNode(const TcvTreeListNode* Node) {
+TcvTreeListNode* TCustomcvTreeList::GetNextVisibleNode(const TcvTreeListNode* Node) const {
+    if (!Node) return nullptr;
     if (Node->Expanded() && Node->Count() > 0) return Node->GetFirstChild();
     for (const TcvTreeListNode* node = Node; node; node = node->Parent())
         if (TcvTreeListNode* sibling = node->GetNextSibling()) return sibling;
     return nullptr;
 }
 
-TcvTreeListNode* TCustomcvTreeList::GetNextVisibleNode(const TcvTreeListNode* Node) const {
-    if (!Node) return nullptr;
-    if (IsRowKnown(Node) && Node->FCachedRow + 1 < FKnownRows) return FRowNodes[size_t(Node->FCachedRow) + 1];
-    return NextShownNode(Node);
-}
-
 TcvTreeListNode* TCustomcvTreeList::GetPrevVisibleNode(const TcvTreeListNode* Node) const {
     if (!Node) return nullptr;
-    if (IsRowKnown(Node)) return Node->FCachedRow > 0 ? FRowNodes[size_t(Node->FCachedRow) - 1] : nullptr;
     TcvTreeListNode* sibling = Node->GetPrevSibling();
     return sibling ? sibling->GetLastExpandedDescendant() : Node->Parent();
 }
@@ -365,6 +303,8 @@ TcvTreeListNode* TCustomcvTreeList::GetLastVisibleNode() const {
 void TCustomcvTreeList::MakeNodeVisible(TcvTreeListNode* Node) {
     if (!Node) return;
     if (!IsNodeVisible(Node)) {
+        // The update drops an open editor's cell: its edit goes in first.
+        HideEditor();
         TUpdateGuard<TCustomcvTreeList> update(this);
         for (TcvTreeListNode* node = Node->Parent(); node; node = node->Parent())
             if (!node->Expanded()) node->SetExpanded(true);
@@ -511,7 +451,6 @@ bool TCustomcvTreeList::HasChildNodes(const TcvTreeListNode* Node) const {
 }
 
 void TCustomcvTreeList::NodeInserted(TcvTreeListNode* Node) {
-    RowInserted(Node);
     if (!FTopNode) SetTopVisibleNode(Node);
     if (IsUpdating() || ComponentState().Contains(csLoading) || ComponentState().Contains(csDestroying)) return;
     // Only the rows from the node down move: the page and the scroll bars

@@ -1,11 +1,10 @@
 // TCustomcvTreeList: the tree list's object. It owns the root nodes, keeps the
 // update lock, the interaction state, the focused and top node and the two
-// option words, and answers a node's row from a cache of the shown rows (rows
-// in order, each node keeping its own row). A change forgets only the rows
-// from its own down and keeps the count of shown rows, so one added or
-// deleted node costs no walk over the others; a later row query walks on
-// from the last known row as far as it needs. Descendants answer the cell,
-// column and band questions through the virtual operations.
+// option words, and answers a node's row, and the node at a row, from the
+// node lists, which count the shown rows below each entry: a query or a
+// change costs a walk down or up the levels, however many rows lie above it.
+// Descendants answer the cell, column and band questions through the
+// virtual operations.
 #pragma once
 
 #include "editors/Container.h"
@@ -122,8 +121,8 @@ public:
     TcvTreeListNode* Add() { return Insert(nullptr); }
     // Before BeforeNode, or last when it is nil.
     TcvTreeListNode* Insert(TcvTreeListNode* BeforeNode);
-    int IndexOf(TcvTreeListNode* Node) const { return FRoots->IndexOf(Node); }
-    int Count() const { return FRoots->Count(); }
+    int IndexOf(const TcvTreeListNode* Node) const;
+    int Count() const;
     // nullptr out of range.
     TcvTreeListNode* Items(int Index) const;
     // Frees every node without per-node notifications.
@@ -173,8 +172,6 @@ public:
     TcvTreeListNode* GetPrevVisibleNode(const TcvTreeListNode* Node) const;
     static bool IsNodeVisible(const TcvTreeListNode* Node);
     TcvTreeListNode* GetLastVisibleNode() const;
-    // True while the shown-row cache answers row queries.
-    bool RowCacheInUse() const;
     // Expands the node's ancestors and scrolls its row into the visible rows.
     void MakeNodeVisible(TcvTreeListNode* Node);
 
@@ -1061,10 +1058,11 @@ protected:
     // The metrics, in their order; skipped while loading or destroying.
     void CalcMetrics();
     void Notification(TComponent* AComponent, TOperation Operation) override;
-    // Drops the shown-row cache and the cached row heights.
+    // Drops the cached row heights and the focused column's absolute index.
     virtual void ClearCache();
     void ResetRowHeights();
-    // Brings the shown-row cache up to date down to the last row.
+    // The focused-node refresh of the layout; the rows themselves are always
+    // counted.
     virtual void FocusedNodeChanged();
     virtual void NodeInserted(TcvTreeListNode* Node);
     // A node went: OnDeletion; the top and focused node move to Previous,
@@ -1100,7 +1098,7 @@ protected:
     virtual void RefreshLayoutCache() {}
     virtual void RefreshVisibleColumnCache() {}
     // Orders one list of nodes by the sort keys.
-    void SortNodes(TList* List, int Column, bool Descending);
+    void SortNodes(TcvTreeListNodeList* List, int Column, bool Descending);
 
     // Painting.
     void Paint() override;
@@ -1201,25 +1199,6 @@ private:
     bool FSortWithShift = false;
     bool FSortWithCtrl = false;
     void SetFocusedNodeField(TcvTreeListNode* Node) { FFocusedNode = Node; }
-    // Forgets every row and the count of shown rows.
-    void DropRowCache();
-    // The shown-row cache. A node's row is known while the cache holds the
-    // node at the row the node keeps.
-    bool IsRowKnown(const TcvTreeListNode* Node) const;
-    // Walks on from the last known row until Row is known, Until is met or
-    // the rows end (which makes the count known).
-    void KnowRows(int Row, const TcvTreeListNode* Until) const;
-    void ForgetRowsFrom(int Row);
-    // The next shown node by the tree's own links.
-    static TcvTreeListNode* NextShownNode(const TcvTreeListNode* Node);
-    // The rows below a node that its expansion shows.
-    int ShownDescendantCount(TcvTreeListNode* Node) const;
-    // Single changes of the shown rows: a node took its place (with what it
-    // shows below it), a node is about to leave the rows with its shown
-    // descendants, or a node's children are about to hide or have just shown.
-    void RowInserted(TcvTreeListNode* Node);
-    void RowsRemoving(TcvTreeListNode* Node);
-    void ChildRowsChanging(TcvTreeListNode* Node, bool Shown);
     void ResetNodeReferences();
     // Repaints a hot cell (without erasing) or the header of a hot part.
     void InvalidateHotArea(const TcvTreeListHotTrackInfo& HotTrack);
@@ -1291,11 +1270,7 @@ private:
     cvTL::TUnitScope FUnit;
     std::unique_ptr<TcvContainerHintWindow> FFilterHint;
     // Nodes and caches.
-    std::unique_ptr<TList> FRoots;
-    // The shown nodes in row order; the first FKnownRows are current.
-    mutable std::vector<TcvTreeListNode*> FRowNodes;
-    mutable int FKnownRows = 0;
-    mutable int FShownRowCount = -1; // -1: to be counted
+    std::unique_ptr<TcvTreeListNodeList> FRoots;
 
     // Lock, state and flags.
     int FLockCount = 0;

@@ -565,6 +565,8 @@ bool TCustomcvTreeListControl::IsMemoColumn(int Column) const {
 void TCustomcvTreeListControl::ApplyBestFit(TcvTreeListColumn* Column) {
     TScreenCanvas screen;
     if (Column) return FitColumn(Column, screen.Canvas());
+    // The update drops an open editor's cell: its edit goes in first.
+    HideEditor();
     TUpdateGuard<TCustomcvTreeList> update(this);
     for (TcvTreeListColumn* column : FColumns)
         FitColumn(column, screen.Canvas());

@@ -400,7 +400,7 @@ protected:
     void DoEditing(TcvTreeListNode* Node, bool& Allow) override;
     // Places the columns read with the form.
     void Loaded() override;
-    // The layout cache goes with the row cache.
+    // The layout cache goes with the row heights.
     void ClearCache() override;
     void ClearLayoutCache() override;
     void RefreshLayoutCache() override;

@@ -14,21 +14,18 @@ TcvTreeListNode::~TcvTreeListNode() {
     FDestroying = true;
     const bool clearing = FOwner->Clearing();
     // A node under a parent that goes too counts as hidden: only the
-    // outermost deleted node takes its rows, with its shown descendants',
-    // out of the owner's shown rows.
+    // outermost deleted node repaints the rows below it.
     const bool shown = !clearing && (!FParent || !FParent->FDestroying) && IsVisible();
-    if (shown) FOwner->RowsRemoving(this);
     if (FChildren) {
         if (clearing) {
-            for (int i = 0; i < FChildren->Count(); ++i) {
-                auto* child = static_cast<TcvTreeListNode*>(FChildren->Items(i));
+            for (TcvTreeListNode* child : FChildren->Nodes()) {
                 child->FParent = nullptr; // it must not unlink itself from this list
                 delete child;
             }
             FChildren.reset();
         } else {
             while (FChildren && FChildren->Count() > 0)
-                delete static_cast<TcvTreeListNode*>(FChildren->First());
+                delete FChildren->Items(0);
         }
     }
     if (clearing) return; // ClearNodes empties the root list itself
@@ -42,39 +39,18 @@ TcvTreeListNode::~TcvTreeListNode() {
 
 TcvTreeListNode* TcvTreeListNode::InsertChild(TcvTreeListNode* BeforeNode) {
     TcvTreeListNode* node = FOwner->CreateNode();
-    node->FParent = this;
-    TList& children = EnsureChildren();
-    const int index = BeforeNode && BeforeNode->FParent == this ? BeforeNode->Index() : -1;
-    node->PlaceInList(children, index);
+    node->Link(this, BeforeNode);
     FHasChildren = true;
     FOwner->NodeInserted(node);
     return node;
 }
 
 TcvTreeListNode* TcvTreeListNode::Items(int Index) const {
-    if (Index < 0 || Index >= Count()) return nullptr;
-    return static_cast<TcvTreeListNode*>(FChildren->Items(Index));
-}
-
-TList* TcvTreeListNode::SiblingList() const {
-    return FParent ? FParent->FChildren.get() : FOwner->FRoots.get();
-}
-
-void TcvTreeListNode::PlaceInList(TList& List, int Index) {
-    if (Index >= 0 && Index < List.Count()) {
-        List.Insert(Index, this);
-        FIndexHint = Index;
-    } else {
-        FIndexHint = List.Add(this);
-    }
+    return FChildren ? FChildren->Items(Index) : nullptr;
 }
 
 int TcvTreeListNode::Index() const {
-    const TList* list = SiblingList();
-    if (!list) return -1;
-    if (FIndexHint >= 0 && FIndexHint < list->Count() && list->Items(FIndexHint) == this) return FIndexHint;
-    FIndexHint = list->IndexOf(const_cast<TcvTreeListNode*>(this));
-    return FIndexHint;
+    return FLinks.List ? FLinks.List->IndexOf(this) : -1;
 }
 
 int TcvTreeListNode::Level() const {
@@ -82,23 +58,6 @@ int TcvTreeListNode::Level() const {
     for (const TcvTreeListNode* node = FParent; node; node = node->FParent)
         ++level;
     return level;
-}
-
-TcvTreeListNode* TcvTreeListNode::GetNextSibling() const {
-    const TList* list = SiblingList();
-    const int index = Index();
-    if (index < 0 || index + 1 >= list->Count()) return nullptr;
-    auto* sibling = static_cast<TcvTreeListNode*>(list->Items(index + 1));
-    sibling->FIndexHint = index + 1;
-    return sibling;
-}
-
-TcvTreeListNode* TcvTreeListNode::GetPrevSibling() const {
-    const int index = Index();
-    if (index <= 0) return nullptr;
-    auto* sibling = static_cast<TcvTreeListNode*>(SiblingList()->Items(index - 1));
-    sibling->FIndexHint = index - 1;
-    return sibling;
 }
 
 TcvTreeListNode* TcvTreeListNode::GetNext() const {
@@ -144,8 +103,7 @@ bool TcvTreeListNode::HasAsParent(const TcvTreeListNode* Node) const {
 }
 
 bool TcvTreeListNode::IsLast() const {
-    const TList* list = SiblingList();
-    return list && list->Count() > 0 && list->Last() == this;
+    return FLinks.List && !TcvTreeListNodeList::Next(this);
 }
 
 bool TcvTreeListNode::IsVisible() const {
@@ -160,6 +118,8 @@ bool TcvTreeListNode::CanMove(TcvTreeListNode* Destination, TcvNodeAttachMode Mo
 
 bool TcvTreeListNode::MoveTo(TcvTreeListNode* Destination, TcvNodeAttachMode Mode) {
     if (!CanMove(Destination, Mode)) return false;
+    // The update below drops an open editor's cell: its edit goes in first.
+    FOwner->HideEditor();
     {
         TUpdateGuard<TCustomcvTreeList> update(FOwner);
         InternalMoveTo(Destination, Mode);
@@ -172,55 +132,64 @@ bool TcvTreeListNode::MoveTo(TcvTreeListNode* Destination, TcvNodeAttachMode Mod
 
 void TcvTreeListNode::InternalMoveTo(TcvTreeListNode* Destination, TcvNodeAttachMode Mode) {
     // The new parent is read before the node leaves its list (a node moved
-    // beside itself keeps its parent), the insert position after it (the
-    // destination's index may shift). A parent that gets the node back keeps
-    // its list and its expansion.
+    // beside itself keeps its parent), the place after it (the destination's
+    // neighbours may change). A parent that gets the node back keeps its
+    // list and its expansion.
     const bool siblingMode = Mode == natAddLast || Mode == natAddFirst || Mode == natInsert;
     TcvTreeListNode* newParent = siblingMode ? Destination->FParent : Destination;
     TcvTreeListNode* oldParent = FParent;
     if (Unlink() && oldParent != newParent) oldParent->ChildListEmptied();
-    FOwner->DropRowCache();
-    TList& list = newParent ? newParent->EnsureChildren() : *FOwner->FRoots;
+    TcvTreeListNode* before = nullptr;
     switch (Mode) {
     case natAddLast:
     case natAddChild:
-        list.Add(this);
         break;
     case natAddFirst:
     case natAddChildFirst:
-        list.Insert(0, this);
+        before = newParent ? newParent->GetFirstChild() : FOwner->Items(0);
         break;
     case natInsert:
-        list.Insert(list.IndexOf(Destination), this);
+        before = Destination;
         break;
     }
-    FParent = newParent;
+    Link(newParent, before);
     if (newParent) newParent->FHasChildren = true;
 }
 
 void TcvTreeListNode::MoveRootToParent(TcvTreeListNode* AParent, int RootIndex) {
-    FOwner->FRoots->Delete(RootIndex);
-    AParent->EnsureChildren().Add(this);
-    FParent = AParent;
+    if (TcvTreeListNode* root = FOwner->Items(RootIndex)) root->Unlink();
+    Link(AParent, nullptr);
     AParent->FHasChildren = true;
-    FOwner->DropRowCache();
 }
 
 void TcvTreeListNode::AppendToRoot() {
-    FOwner->FRoots->Add(this);
-    FOwner->DropRowCache();
+    Link(nullptr, nullptr);
+}
+
+void TcvTreeListNode::Link(TcvTreeListNode* NewParent, TcvTreeListNode* Before) {
+    Detach(); // a node sits in one list only
+    FParent = NewParent;
+    (NewParent ? NewParent->EnsureChildren() : *FOwner->FRoots).Insert(this, Before);
+    if (NewParent) NewParent->RowsChanged();
 }
 
 bool TcvTreeListNode::Unlink() {
-    TList* list = SiblingList();
-    if (const int index = Index(); index >= 0) list->Delete(index);
-    const bool emptied = FParent && FParent->FChildren && FParent->FChildren->Count() == 0;
+    TcvTreeListNode* parent = FParent;
+    if (FLinks.List) FLinks.List->Remove(this);
     FParent = nullptr;
-    return emptied;
+    if (!parent || !parent->FChildren) return false;
+    parent->RowsChanged();
+    return parent->FChildren->Count() == 0;
+}
+
+void TcvTreeListNode::RowsChanged() {
+    // Up to the first ancestor whose rows stay: a collapsed parent takes one
+    // row whatever its children do.
+    for (TcvTreeListNode* node = this; node->FLinks.List && node->FLinks.List->RowsChanged(node); node = node->FParent)
+        if (!node->FParent || !node->FParent->FExpanded) return;
 }
 
 void TcvTreeListNode::Detach() {
-    FOwner->DropRowCache();
     TcvTreeListNode* parent = FParent;
     if (Unlink()) parent->ChildListEmptied();
 }
@@ -229,28 +198,28 @@ void TcvTreeListNode::ChildListEmptied() {
     FChildren.reset();
     FHasChildren = FOwner->HasChildNodes(this);
     FExpanded = false;
+    RowsChanged();
 }
 
-TList& TcvTreeListNode::EnsureChildren() {
-    if (!FChildren) FChildren = std::make_unique<TList>();
+TcvTreeListNodeList& TcvTreeListNode::EnsureChildren() {
+    if (!FChildren) FChildren = std::make_unique<TcvTreeListNodeList>();
     return *FChildren;
 }
 
 void TcvTreeListNode::MoveChildrenToRoot() {
     if (!FChildren) return;
-    for (int i = 0; i < FChildren->Count(); ++i) {
-        auto* child = static_cast<TcvTreeListNode*>(FChildren->Items(i));
-        child->FParent = nullptr;
-        FOwner->FRoots->Add(child);
-    }
+    const std::vector<TcvTreeListNode*> children = FChildren->Nodes();
+    for (TcvTreeListNode* child : children)
+        FChildren->Remove(child);
     ChildListEmptied();
-    FOwner->DropRowCache();
+    for (TcvTreeListNode* child : children)
+        child->Link(nullptr, nullptr);
     FOwner->SetFocusedNodeField(this);
 }
 
 void TcvTreeListNode::AppendChildrenTo(TList& List) const {
-    for (int i = 0; i < Count(); ++i)
-        List.Add(FChildren->Items(i));
+    for (TcvTreeListNode* node = GetFirstChild(); node; node = node->GetNextSibling())
+        List.Add(node);
 }
 
 void TcvTreeListNode::DeleteChildren() {
@@ -272,10 +241,9 @@ void TcvTreeListNode::SetExpanded(bool Value) {
         if (FOwner->TopNode() && FOwner->TopNode()->HasAsParent(this)) FOwner->SetTopVisibleNode(this);
         TcvTreeListNode* focused = FOwner->FocusedNode();
         if (focused && focused->HasAsParent(this) && !FOwner->FocusNode(this)) return;
-        FOwner->ChildRowsChanging(this, false);
     }
     FExpanded = Value;
-    if (Value) FOwner->ChildRowsChanging(this, true);
+    RowsChanged();
     if (!FOwner->IsUpdating() && !FOwner->ComponentState().Contains(csDestroying)) FOwner->FocusedNodeChanged();
     FOwner->InvalidateRowsFrom(this);
     FOwner->FollowEditorCell();
@@ -291,6 +259,8 @@ void TcvTreeListNode::Expand(bool Recurse) {
         ExpandTree(Recurse);
         return;
     }
+    // The update drops an open editor's cell: its edit goes in first.
+    FOwner->HideEditor();
     TUpdateGuard<TCustomcvTreeList> update(FOwner);
     ExpandTree(Recurse);
 }

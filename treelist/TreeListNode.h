@@ -1,11 +1,13 @@
 // TcvTreeListNode: one row of the tree list. A node knows its owner, its
 // parent and its children (a list made on the first child and freed with the
-// last); cell data, images, focus and selection are the owner's business, so
-// every such question is forwarded to it. Freeing a node frees its subtree.
+// last, which also counts their shown rows); cell data, images, focus and
+// selection are the owner's business, so every such question is forwarded to
+// it. Freeing a node frees its subtree.
 #pragma once
 
 #include "platform/rtl/Lists.h"
 #include "platform/rtl/Variants.h"
+#include "treelist/TreeListNodeList.h"
 
 #include <algorithm>
 #include <memory>
@@ -44,14 +46,14 @@ public:
     int Count() const { return FChildren ? FChildren->Count() : 0; }
     // nullptr out of range.
     TcvTreeListNode* Items(int Index) const;
-    int IndexOf(TcvTreeListNode* Node) const { return FChildren ? FChildren->IndexOf(Node) : -1; }
+    int IndexOf(const TcvTreeListNode* Node) const { return FChildren ? FChildren->IndexOf(Node) : -1; }
     // Position in the parent's children or in the owner's root list.
     int Index() const;
     int Level() const;
     TcvTreeListNode* GetFirstChild() const { return Items(0); }
     TcvTreeListNode* GetLastChild() const { return Items(Count() - 1); }
-    TcvTreeListNode* GetNextSibling() const;
-    TcvTreeListNode* GetPrevSibling() const;
+    TcvTreeListNode* GetNextSibling() const { return TcvTreeListNodeList::Next(this); }
+    TcvTreeListNode* GetPrevSibling() const { return TcvTreeListNodeList::Prev(this); }
     // Tree order, ignoring expansion.
     TcvTreeListNode* GetNext() const;
     TcvTreeListNode* GetPrev() const;
@@ -112,31 +114,30 @@ public:
 
 private:
     friend class TCustomcvTreeList;
-    // The list this node sits in: its parent's children or the owner's roots.
-    TList* SiblingList() const;
+    friend class TcvTreeListNodeList;
     // After the last child went: the list is freed, HasChildren asks the
     // owner, the node collapses.
     void ChildListEmptied();
-    TList& EnsureChildren();
-    // Out of its list (the row cache is the caller's); true when that
-    // emptied the parent's child list.
+    TcvTreeListNodeList& EnsureChildren();
+    // Into the list of NewParent (nullptr: the roots) before Before (nullptr:
+    // last), with the rows counted up the new ancestors.
+    void Link(TcvTreeListNode* NewParent, TcvTreeListNode* Before);
+    // Out of its list, with the rows counted up the old ancestors; true when
+    // that emptied the parent's child list.
     bool Unlink();
+    // The rows this node takes changed: its list and, as far as they show
+    // it, its ancestors' lists count them again.
+    void RowsChanged();
     void ExpandTree(bool Recurse);
-
-    // Stores the node in List at Index and remembers the place.
-    void PlaceInList(TList& List, int Index);
 
     bool FDestroying = false;
     bool FExpanded = false;
     bool FHasChildren = false;
-    std::unique_ptr<TList> FChildren;
+    std::unique_ptr<TcvTreeListNodeList> FChildren;
     TCustomcvTreeList* FOwner;
     TcvTreeListNode* FParent = nullptr;
-    // Where the node last stood in its list, checked before the list is
-    // searched: stepping through siblings then costs no search at all.
-    mutable int FIndexHint = 0;
-    // The node's row while the owner's shown-row cache holds it there.
-    mutable int FCachedRow = -1;
+    // The node's entry in its parent's children or the owner's roots.
+    TcvNodeListLinks FLinks;
 };
 
 // The node of the tree-list control: its images and its cell texts, one

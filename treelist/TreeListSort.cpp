@@ -31,7 +31,7 @@ void TCustomcvTreeList::GetNodeVariant(const TcvTreeListNode* Node, int Column, 
     Value = Variant();
 }
 
-void TCustomcvTreeList::SortNodes(TList* List, int Column, bool Descending) {
+void TCustomcvTreeList::SortNodes(TcvTreeListNodeList* List, int Column, bool Descending) {
     if (!List || List->Count() < 2) return;
     const int keyCount = GetSortKeyCount();
     const bool multiKey = CanMultiSort(Column) && keyCount > 1;
@@ -45,7 +45,7 @@ void TCustomcvTreeList::SortNodes(TList* List, int Column, bool Descending) {
     TList order;
     order.SetCount(count);
     for (int i = 0; i < count; ++i) {
-        auto* node = static_cast<TcvTreeListNode*>(List->Items(i));
+        TcvTreeListNode* node = List->Items(i);
         items.push_back(MakeSortItem(*this, node, Column, Descending));
         cvTL::TcvSortItem* last = items.back().get();
         for (int key = 1; multiKey && key < keyCount; ++key) {
@@ -58,9 +58,10 @@ void TCustomcvTreeList::SortNodes(TList* List, int Column, bool Descending) {
                                      : IsAnsiSort() ? cvTL::CompareNodesBySortKeysText
                                                     : cvTL::CompareNodesBySortKeys;
     order.Sort(compare);
+    std::vector<TcvTreeListNode*> sorted(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
-        List->SetItems(i, static_cast<cvTL::TcvSortItem*>(order.Items(i))->Node);
-    DropRowCache();
+        sorted[size_t(i)] = static_cast<cvTL::TcvSortItem*>(order.Items(i))->Node;
+    List->Reorder(sorted);
 }
 
 void TCustomcvTreeList::SortChildren(int Level, int Column, bool Descending) {
@@ -68,12 +69,12 @@ void TCustomcvTreeList::SortChildren(int Level, int Column, bool Descending) {
     HideEditor();
     const TScreenCursorScope cursor(IsShowHourGlass() ? crHourGlass : Screen->Cursor());
     // Each list is sorted before the lists of its nodes' children.
-    const auto sortFrom = [&](const auto& Self, TList* List, int Depth) -> void {
+    const auto sortFrom = [&](const auto& Self, TcvTreeListNodeList* List, int Depth) -> void {
         if (!List) return;
         if (Level < 0 || Depth == Level) SortNodes(List, Column, Descending);
         if (Level >= 0 && Depth >= Level) return;
-        for (int i = 0; i < List->Count(); ++i)
-            Self(Self, static_cast<TcvTreeListNode*>(List->Items(i))->FChildren.get(), Depth + 1);
+        for (TcvTreeListNode* node = List->Items(0); node; node = node->GetNextSibling())
+            Self(Self, node->FChildren.get(), Depth + 1);
     };
     sortFrom(sortFrom, FRoots.get(), 0);
     LayoutChanged();

@@ -5,8 +5,11 @@
 #include "TestTreeListForm.h"
 
 #include "editors/InplaceEdit.h"
+#include "platform/ui/ActnList.h"
 #include "platform/ui/Focus.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/testhooks/WmTestHooks.h"
+#include "tests/platform/ui/UiTestSupport.h"
 
 #include <cctype>
 #include <functional>
@@ -172,6 +175,75 @@ INSTANTIATE_TEST_SUITE_P(
         TChange{"expand the node above", [](auto& t) { t.Node("A")->SetExpanded(true); }, true, "B|b1XY|b2"},
         TChange{"collapse the parent", [](auto& t) { t.Node("P")->SetExpanded(false); }, false, "B|b1X|b2"},
         TChange{"sort the rows", [](auto& t) { t.Tree->SortChildren(-1, 0, true); }, false, "B|b1X|b2"}));
+
+// A command of the form that opens an update bracket of the tree list, run
+// by its shortcut typed while B's cell is edited: the edit is posted first
+// and the editor closes cleanly.
+struct TCommand {
+    const char* Name;
+    std::function<void(TreeListEditorLife&)> Run;
+};
+
+void PrintTo(const TCommand& Command, std::ostream* Out) {
+    *Out << Command.Name;
+}
+
+class CommandWhileEditing : public TreeListEditorLife, public ::testing::WithParamInterface<TCommand> {
+protected:
+    // Edits B's cell and types Ctrl+E, the command's shortcut.
+    void EditBAndRunTheCommand() {
+        auto* actions = new TActionList(Form.get());
+        auto* action = new TAction(Form.get());
+        action->SetActionList(actions);
+        action->SetShortCut(ShortCut('E', {ssCtrl}));
+        action->OnExecute = [this](TObject*) { GetParam().Run(*this); };
+        EditB();
+        ASSERT_EQ(GetFocus(), Tree->InplaceEditor()->Handle());
+        platform_ui::test::SendQtKey(GetFocus(), 'E', MK_CONTROL, "");
+        ProcessMessages();
+    }
+    // The tree's shape as names, children in brackets.
+    std::string Shape(TcvTreeListNode* Parent = nullptr) {
+        std::string shape;
+        for (TcvTreeListNode* node = Parent ? Parent->GetFirstChild() : Tree->Items(0); node;
+             node = node->GetNextSibling()) {
+            for (const auto& [name, n] : Nodes)
+                if (n == node) shape += (shape.empty() ? "" : " ") + name;
+            if (node->Count() > 0) shape += "(" + Shape(node) + ")";
+        }
+        return shape;
+    }
+};
+
+TEST_P(CommandWhileEditing, PostsTheEditFirst) {
+    EditBAndRunTheCommand();
+    ExpectEditorClosed();
+    EXPECT_EQ(Cells("B"), "B|b1X|b2");
+    EXPECT_EQ(Log, "edited B;");
+}
+
+// An edit its column refuses stops the command: the user is told, and the
+// editor stays open over B with the typed text.
+TEST_P(CommandWhileEditing, ARefusedEditStopsTheCommand) {
+    Columns[1]->OnValidate = [](TObject*, std::string&, bool& Accept) { Accept = false; };
+    const int width = Columns[0]->Width();
+    uitest::DialogRecorder dialogs;
+    EditBAndRunTheCommand();
+    EXPECT_EQ(dialogs.Count(TDialogKind::MessageBox), 1);
+    ExpectEditorOverB();
+    EXPECT_EQ(Tree->InplaceEditor()->Text(), "b1X");
+    EXPECT_EQ(Shape(), "P(A(A1) B C) Q");
+    EXPECT_FALSE(Node("A")->Expanded());
+    EXPECT_EQ(Columns[0]->Width(), width);
+    EXPECT_EQ(Log, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TreeListEditorLife, CommandWhileEditing,
+    ::testing::Values(TCommand{"move another node", [](auto& t) { t.Node("Q")->MoveTo(t.Node("A"), natInsert); }},
+                      TCommand{"expand a node with its subtree", [](auto& t) { t.Node("A")->Expand(true); }},
+                      TCommand{"reveal a collapsed node", [](auto& t) { t.Node("A1")->MakeVisible(); }},
+                      TCommand{"best fit every column", [](auto& t) { t.Tree->ApplyBestFit(nullptr); }}));
 
 TEST_F(TreeListEditorLife, TypedKeysReachTheEditorAfterAnotherWindowWasActive) {
     EditB();

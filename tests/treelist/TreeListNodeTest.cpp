@@ -48,17 +48,15 @@ TEST_F(NamedTree, NeighboursFollowTreeOrderWhateverTheExpansion) {
     EXPECT_EQ(N("B")->IndexOf(N("A1")), -1);
 }
 
-TEST_F(NamedTree, ShownRowsFollowExpansionWithAndWithoutTheRowCache) {
+TEST_F(NamedTree, ShownRowsFollowExpansionInsideAndOutsideAnUpdate) {
     N("A")->Expand(true);
-    ASSERT_TRUE(Tree->RowCacheInUse());
     EXPECT_EQ(Rows(), "A A1 A2 A21 B C");
     const std::vector<std::pair<const char*, int>> rows = {{"A", 0}, {"A1", 1}, {"A2", 2}, {"A21", 3},
                                                            {"B", 4}, {"C", 5},  {"C1", -1}};
-    for (bool cached : {true, false}) {
-        if (!cached) Tree->BeginUpdate(); // the update drops the cache: rows are walked
-        ASSERT_EQ(Tree->RowCacheInUse(), cached);
+    for (bool updating : {false, true}) {
+        if (updating) Tree->BeginUpdate();
         for (const auto& [name, row] : rows) {
-            EXPECT_EQ(Tree->GetNodeRowIndex(N(name)), row) << name << (cached ? " cached" : " walked");
+            EXPECT_EQ(Tree->GetNodeRowIndex(N(name)), row) << name << (updating ? " updating" : "");
             if (row >= 0) {
                 EXPECT_EQ(Tree->GetRowNode(row), N(name)) << name;
             }

@@ -31,6 +31,8 @@ constexpr int BenchClientWidth = 800;
 constexpr int BenchClientHeight = 600;
 constexpr int BenchColumnWidth = 180;
 constexpr int BenchFontPixels = 12;
+// The nodes the add-above and delete-above steps add or delete.
+constexpr int BenchChangesAbove = 1000;
 inline constexpr const char* BenchCaptions[TBenchTree::Columns] = {"编号", "名称", "单位", "负责人"};
 
 struct TBenchFigures {
@@ -55,3 +57,9 @@ TBenchFigures RunTreeWidgetPeer(const TBenchTree& Tree);
 // Milliseconds per item of Roots single top-level adds (the first Roots
 // texts) onto a fresh shown widget, and one paint.
 double RunTreeWidgetAddOne(const TBenchTree& Tree, int Roots);
+// Milliseconds per item of BenchChangesAbove top-level items inserted one by
+// one before the first of Roots, or of the first of Roots +
+// BenchChangesAbove deleted BenchChangesAbove times, on a fresh shown widget
+// scrolled to its last rows, and one paint.
+double RunTreeWidgetAddAbove(const TBenchTree& Tree, int Roots);
+double RunTreeWidgetDeleteAbove(const TBenchTree& Tree, int Roots);

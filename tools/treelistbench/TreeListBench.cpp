@@ -30,7 +30,7 @@
 namespace {
 
 constexpr int Runs = 3;
-// The smaller tree of the add-one step.
+// The smaller tree of the add-one, add-above and delete-above steps.
 constexpr int AddOneSmallTree = 1000;
 
 const char* const Topics[] = {"城市规划", "新材料",   "节能减排", "软件工程", "生物医药",
@@ -74,8 +74,9 @@ TCustomcvTreeListControl* ShowTreeList(TForm* Form) {
     return tree;
 }
 
+// The texts start over when a step adds more nodes than the tree has.
 void AddNode(TCustomcvTreeListControl* Tree, TcvTreeListNode* Node, const TBenchTree& Texts, size_t& Next) {
-    const auto& texts = Texts.Texts[Next++];
+    const auto& texts = Texts.Texts[Next++ % Texts.Texts.size()];
     for (int c = 0; c < TBenchTree::Columns; ++c)
         Tree->StoreNodeString(Node, c, texts[c]);
 }
@@ -148,6 +149,52 @@ double RunTreeListAddOne(const TBenchTree& Texts, int Roots) {
     return ms / Roots;
 }
 
+// A fresh shown control with Roots roots added in one update bracket,
+// scrolled to its last rows and painted.
+TCustomcvTreeListControl* ShowTreeListAtBottom(TForm* Form, const TBenchTree& Texts, int Roots, size_t& Next) {
+    TCustomcvTreeListControl* tree = ShowTreeList(Form);
+    {
+        TUpdateGuard<TCustomcvTreeList> update(tree);
+        for (int i = 0; i < Roots; ++i)
+            AddNode(tree, tree->Add(), Texts, Next);
+    }
+    tree->SetTopRowIndex(tree->GetVisibleRowCount() - 1);
+    PaintNow(tree);
+    return tree;
+}
+
+// BenchChangesAbove roots added one by one before the first root of Roots shown
+// from the bottom; milliseconds per add.
+double RunTreeListAddAbove(const TBenchTree& Texts, int Roots) {
+    TForm* form = nullptr;
+    CreateFormInstance(form, nullptr);
+    std::unique_ptr<TForm> owner(form);
+    size_t next = 0;
+    TCustomcvTreeListControl* tree = ShowTreeListAtBottom(form, Texts, Roots, next);
+    const double ms = Milliseconds([&] {
+        for (int i = 0; i < BenchChangesAbove; ++i)
+            AddNode(tree, tree->Insert(tree->Items(0)), Texts, next);
+        PaintNow(tree);
+    });
+    return ms / BenchChangesAbove;
+}
+
+// The first root of Roots + BenchChangesAbove shown from the bottom deleted
+// BenchChangesAbove times; milliseconds per delete.
+double RunTreeListDeleteAbove(const TBenchTree& Texts, int Roots) {
+    TForm* form = nullptr;
+    CreateFormInstance(form, nullptr);
+    std::unique_ptr<TForm> owner(form);
+    size_t next = 0;
+    TCustomcvTreeListControl* tree = ShowTreeListAtBottom(form, Texts, Roots + BenchChangesAbove, next);
+    const double ms = Milliseconds([&] {
+        for (int i = 0; i < BenchChangesAbove; ++i)
+            delete tree->Items(0);
+        PaintNow(tree);
+    });
+    return ms / BenchChangesAbove;
+}
+
 // The median of each step over the runs; counts and texts from the last.
 TBenchFigures MedianOfRuns(const std::vector<TBenchFigures>& Runs) {
     TBenchFigures median = Runs.back();
@@ -203,16 +250,26 @@ int main(int argc, char** argv) {
         Runs, [&](int) { return RunTreeList(texts); }, [&](int) { return RunTreeWidgetPeer(texts); });
     PrintFigures("", nodes, MedianOfRuns(trees.Ours));
     PrintFigures("peer=qtreewidget ", nodes, MedianOfRuns(trees.Peer));
-    // The add-one step at 1,000 roots and at N, so a reader sees whether one add grows with the tree.
-    std::vector<int> addSizes{AddOneSmallTree};
-    if (nodes != AddOneSmallTree) addSizes.push_back(nodes);
-    for (const int roots : addSizes) {
-        const auto adds = bench::RunInTurns(
-            Runs, [&](int) { return RunTreeListAddOne(texts, roots); },
-            [&](int) { return RunTreeWidgetAddOne(texts, roots); });
-        std::printf("step=add-one nodes=%d ms=%.4f\n", roots, bench::Median(adds.Ours));
-        std::printf("peer=qtreewidget step=add-one nodes=%d ms=%.4f\n", roots, bench::Median(adds.Peer));
-        std::fflush(stdout);
-    }
+    // The single changes at 1,000 roots and at N, so a reader sees whether one change grows with the tree:
+    // one add anywhere, and adds and deletes above the shown rows, which must not grow with the rows above.
+    struct TSingleStep {
+        const char* Name;
+        double (*Ours)(const TBenchTree&, int);
+        double (*Peer)(const TBenchTree&, int);
+    } const singleSteps[] = {
+        {"add-one", RunTreeListAddOne, RunTreeWidgetAddOne},
+        {"add-above", RunTreeListAddAbove, RunTreeWidgetAddAbove},
+        {"delete-above", RunTreeListDeleteAbove, RunTreeWidgetDeleteAbove},
+    };
+    std::vector<int> sizes{AddOneSmallTree};
+    if (nodes != AddOneSmallTree) sizes.push_back(nodes);
+    for (const TSingleStep& step : singleSteps)
+        for (const int roots : sizes) {
+            const auto runs = bench::RunInTurns(
+                Runs, [&](int) { return step.Ours(texts, roots); }, [&](int) { return step.Peer(texts, roots); });
+            std::printf("step=%s nodes=%d ms=%.4f\n", step.Name, roots, bench::Median(runs.Ours));
+            std::printf("peer=qtreewidget step=%s nodes=%d ms=%.4f\n", step.Name, roots, bench::Median(runs.Peer));
+            std::fflush(stdout);
+        }
     return 0;
 }

@@ -14,8 +14,9 @@
 
 namespace {
 
+// The texts start over when a step adds more items than the tree has.
 QTreeWidgetItem* MakeItem(const TBenchTree& Tree, size_t& Next) {
-    const auto& texts = Tree.Texts[Next++];
+    const auto& texts = Tree.Texts[Next++ % Tree.Texts.size()];
     QStringList labels;
     labels.reserve(TBenchTree::Columns);
     for (const std::string& text : texts)
@@ -126,4 +127,45 @@ double RunTreeWidgetAddOne(const TBenchTree& Tree, int Roots) {
         widget.viewport()->repaint();
     });
     return ms / Roots;
+}
+
+namespace {
+
+// Roots top-level items added in one call, the widget scrolled to its last rows and painted.
+void AddRootsAtBottom(QTreeWidget& Widget, const TBenchTree& Tree, int Roots, size_t& Next) {
+    QList<QTreeWidgetItem*> roots;
+    roots.reserve(Roots);
+    for (int i = 0; i < Roots; ++i)
+        roots.append(MakeItem(Tree, Next));
+    Widget.addTopLevelItems(roots);
+    Widget.scrollToBottom();
+    Widget.viewport()->repaint();
+}
+
+} // namespace
+
+double RunTreeWidgetAddAbove(const TBenchTree& Tree, int Roots) {
+    QTreeWidget widget;
+    SetUpWidget(widget);
+    size_t next = 0;
+    AddRootsAtBottom(widget, Tree, Roots, next);
+    const double ms = Milliseconds([&] {
+        for (int i = 0; i < BenchChangesAbove; ++i)
+            widget.insertTopLevelItem(0, MakeItem(Tree, next));
+        widget.viewport()->repaint();
+    });
+    return ms / BenchChangesAbove;
+}
+
+double RunTreeWidgetDeleteAbove(const TBenchTree& Tree, int Roots) {
+    QTreeWidget widget;
+    SetUpWidget(widget);
+    size_t next = 0;
+    AddRootsAtBottom(widget, Tree, Roots + BenchChangesAbove, next);
+    const double ms = Milliseconds([&] {
+        for (int i = 0; i < BenchChangesAbove; ++i)
+            delete widget.topLevelItem(0);
+        widget.viewport()->repaint();
+    });
+    return ms / BenchChangesAbove;
 }
