@@ -295,6 +295,9 @@ private:
     void FillBox(TCodeComboBox* Box, const std::string& Table, const std::string& Prefix, const std::string& CodeField,
                  const std::string& NameField, const std::string& KeyField);
     void FillDistrictBox(const std::string& CityCode);
+    void EnableField(TControl* Control, bool Enabled);
+    // Enabled and white, or disabled and grey.
+    void SetAvailable(TWinControl* Control, bool Available);
     void SetSecondLeaderEnabled(bool Enabled);
     void ApplyUnitType();
     bool FilterCharacters(TCustomEdit* Edit);
