@@ -281,6 +281,8 @@ private:
     template <class T> T* Named(const std::string& Name) const;
     // Shows Control's page, then focuses it.
     void ShowControl(TWinControl* Control);
+    // Focuses Control when it shows.
+    void FocusShown(TWinControl* Control);
     int Box(const std::string& Text, UINT Icon);
     bool Refuse(const TRequestRule& Rule);
     bool RunRules(std::span<const TRequestRule> Rules);

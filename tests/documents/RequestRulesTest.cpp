@@ -198,6 +198,22 @@ TEST_F(RequestRulesTest, ATabClickOutOfAGroupTakesEffectUnlessItsRuleRefuses) {
     }
 }
 
+// 保存 is a tool button: the focus is still in the group when the save's
+// first rule asks for another page, and the group refuses to let go.
+TEST_F(RequestRulesTest, ASaveRuleMeetingARefusingGroupLeavesTheFocusWithTheGroup) {
+    Form->DatasetInsertExecute(nullptr);
+    ProcessMessages();
+    Type("edt_XMRYZS", "10");
+    Empty("edt_XMMC");
+    const size_t before = Dialogs.Boxes().size();
+    Form->DatasetPost->Execute();
+    EXPECT_EQ(BoxesSince(before),
+              (std::vector<std::string>{"请输入项目名称", "输入数据有误，违反了\"项目人员总数\" ＝ "
+                                                          "\"高级\"＋\"中级\"＋\"初级\"＋\"其它\"，请修改"}));
+    EXPECT_EQ(uitest::FocusedControl(), Named("edt_XMRYZS"));
+    EXPECT_EQ(Form->pgc_main->ActivePageIndex(), 2);
+}
+
 // One rule of the save: what breaks it, then what the user sees.
 struct TSaveRule {
     int Number;
