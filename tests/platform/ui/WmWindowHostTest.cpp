@@ -192,4 +192,44 @@ TEST(WmWindowHostControls, DropDownListGetsItsKeysOnce) {
     delete form;
 }
 
+// A click as the desktop reports it: Qt has read the press, not yet the
+// release, when the platform hands the press on and the list opens. The
+// click after the pick still reaches the control under the pointer.
+TEST(WmWindowHostControls, TheClickAfterPickingFromAListReachesItsControl) {
+    for (const TComboBoxStyle style : {csDropDownList, csDropDown}) {
+        SCOPED_TRACE(style == csDropDown ? "with an edit part" : "a list only");
+        TForm* form = nullptr;
+        CreateFormInstance(form, nullptr);
+        form->SetBounds(10, 10, 300, 200);
+        auto* combo = new TComboBox(form);
+        combo->SetParent(form);
+        combo->SetBounds(8, 8, 150, 21);
+        combo->SetStyle(style);
+        combo->Items()->Add("one");
+        combo->Items()->Add("two");
+        auto* button = new TButton(form);
+        button->SetParent(form);
+        button->SetBounds(8, 60, 80, 25);
+        int clicks = 0;
+        button->OnClick = [&](TObject*) { ++clicks; };
+        form->Show();
+        ProcessMessages();
+        auto click = [](TWinControl* control, TPoint at, bool pumpBetween) {
+            SendDesktopMouse(control->Handle(), TMouseEventKind::Press, at, MK_LBUTTON, MK_LBUTTON);
+            if (pumpBetween) ProcessMessages();
+            SendDesktopMouse(control->Handle(), TMouseEventKind::Release, at, MK_LBUTTON, 0);
+            ProcessMessages();
+        };
+        click(combo, {140, 10}, true); // the arrow, held as a hand holds it
+        ASSERT_TRUE(combo->DroppedDown());
+        ASSERT_TRUE(ClickQtPopupListRow(1));
+        ProcessMessages();
+        EXPECT_FALSE(combo->DroppedDown());
+        EXPECT_EQ(combo->ItemIndex(), 1);
+        click(button, {40, 12}, false);
+        EXPECT_EQ(clicks, 1);
+        delete form;
+    }
+}
+
 } // namespace
