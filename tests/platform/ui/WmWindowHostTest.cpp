@@ -157,18 +157,24 @@ TEST_F(WmWindowHostTest, KeysTheWidgetIgnoresAreNotTranslatedAgain) {
     }
 }
 
+// A form, not shown yet, with a combo box of two items at its top left.
+TComboBox* ComboOnNewForm(TForm*& Form, TComboBoxStyle Style) {
+    CreateFormInstance(Form, nullptr);
+    Form->SetBounds(10, 10, 300, 200);
+    auto* combo = new TComboBox(Form);
+    combo->SetParent(Form);
+    combo->SetBounds(8, 8, 150, 21);
+    combo->SetStyle(Style);
+    combo->Items()->Add("one");
+    combo->Items()->Add("two");
+    return combo;
+}
+
 // A drop-down list takes its keys through the control's window: key-ups (which
 // it ignores) once, Alt+Down opens it, and Alt+F4 still closes the form.
 TEST(WmWindowHostControls, DropDownListGetsItsKeysOnce) {
     TForm* form = nullptr;
-    CreateFormInstance(form, nullptr);
-    form->SetBounds(10, 10, 300, 200);
-    auto* combo = new TComboBox(form);
-    combo->SetParent(form);
-    combo->SetBounds(8, 8, 150, 21);
-    combo->SetStyle(csDropDownList);
-    combo->Items()->Add("one");
-    combo->Items()->Add("two");
+    TComboBox* combo = ComboOnNewForm(form, csDropDownList);
     combo->SetItemIndex(0);
     bool closed = false;
     form->OnClose = [&](TObject*, TCloseAction& action) {
@@ -199,14 +205,7 @@ TEST(WmWindowHostControls, TheClickAfterPickingFromAListReachesItsControl) {
     for (const TComboBoxStyle style : {csDropDownList, csDropDown}) {
         SCOPED_TRACE(style == csDropDown ? "with an edit part" : "a list only");
         TForm* form = nullptr;
-        CreateFormInstance(form, nullptr);
-        form->SetBounds(10, 10, 300, 200);
-        auto* combo = new TComboBox(form);
-        combo->SetParent(form);
-        combo->SetBounds(8, 8, 150, 21);
-        combo->SetStyle(style);
-        combo->Items()->Add("one");
-        combo->Items()->Add("two");
+        TComboBox* combo = ComboOnNewForm(form, style);
         auto* button = new TButton(form);
         button->SetParent(form);
         button->SetBounds(8, 60, 80, 25);
