@@ -46,7 +46,10 @@ fail() {
     printf '  window 0x%x %s %s\n' "$w" "$(xdotool getwindowname "$w")" "$(xwininfo -id "$w" | sed -n 's/.*Map State: //p')" >&2
   done
   shot failure || true
-  [ -s "$work/program.log" ] && sed 's/^/  program: /' "$work/program.log" >&2
+  local log
+  for log in program xvfb openbox; do
+    [ -s "$work/$log.log" ] && sed "s/^/  $log: /" "$work/$log.log" >&2
+  done
   exit 1
 }
 step() { echo "== $*"; }
@@ -185,12 +188,14 @@ type_text() {
 step "desktop"
 if [ -n "${CORVANTA_DESKTOP_DISPLAY:-}" ]; then
   echo "$CORVANTA_DESKTOP_DISPLAY" >"$work/display"
-  Xvfb ":$CORVANTA_DESKTOP_DISPLAY" -screen 0 1024x768x24 -nolisten tcp -auth /dev/null >"$work/xvfb.log" 2>&1 &
+  # Without -noreset the server resets when its last client (the xdpyinfo
+  # below) goes, and the window manager connecting meanwhile is refused.
+  Xvfb ":$CORVANTA_DESKTOP_DISPLAY" -screen 0 1024x768x24 -nolisten tcp -noreset -auth /dev/null >"$work/xvfb.log" 2>&1 &
   pids+=($!)
   wait_until "Xvfb" xdpyinfo -display ":$CORVANTA_DESKTOP_DISPLAY"
 else
   exec 3>"$work/display"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -auth /dev/null >"$work/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset -auth /dev/null >"$work/xvfb.log" 2>&1 &
   pids+=($!)
   exec 3>&-
   wait_until "Xvfb" test -s "$work/display"
@@ -200,7 +205,10 @@ unset XAUTHORITY WAYLAND_DISPLAY
 export QT_QPA_PLATFORM=xcb NO_AT_BRIDGE=1
 openbox >"$work/openbox.log" 2>&1 &
 pids+=($!)
-wait_until "openbox" xprop -root _NET_SUPPORTING_WM_CHECK
+# xprop answers even for a property that is not there: the window manager
+# is up when the property names its window.
+wm_up() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
+wait_until "openbox" wm_up
 tint2 >"$work/tint2.log" 2>&1 &
 pids+=($!)
 wait_for "the tray host" window_titled '^tint2$' >/dev/null
