@@ -60,6 +60,26 @@ TEST_F(WmWindowHostTest, TypedKeysPassTheChainBeforeTheWidget) {
     RemoveWindowProc(Edit, id);
 }
 
+// A loaded machine reads Shift's release before it hands Home to the widget:
+// the widget still sees Home with Shift, as the key was typed.
+TEST_F(WmWindowHostTest, AKeyReachesTheWidgetWithTheModifiersItWasTypedWith) {
+    Type('A', "a");
+    Type('B', "b");
+    struct Stroke {
+        Word Key;
+        WPARAM Keys; // held once the event is over, as Qt reports them
+        bool Press;
+    } const strokes[] = {
+        {VK_SHIFT, MK_SHIFT, true}, {VK_HOME, MK_SHIFT, true}, {VK_HOME, MK_SHIFT, false}, {VK_SHIFT, 0, false}};
+    for (const Stroke& stroke : strokes)
+        PostQtKey(Edit, stroke.Key, stroke.Keys, "", stroke.Press);
+    TMsg pending;
+    PeekMessage(pending, nullptr, WM_TIMER, WM_TIMER, PM_NOREMOVE); // all four read before any is handled
+    ProcessMessages();
+    Type('X', "x");
+    EXPECT_EQ(TestEditText(Edit), "x");
+}
+
 TEST_F(WmWindowHostTest, BackspaceActsAtItsCharacterAndNavigationAtKeyDown) {
     Type('A', "a");
     Type('B', "b");
