@@ -12,6 +12,7 @@
 #include "app/UserAccount.h"
 #include "platform/os/Registry.h"
 #include "platform/rtl/FileUtils.h"
+#include "platform/rtl/StringList.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FormBuilder.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Messages.h"
 
+#include <algorithm>
 
 TfrmLogin* frmLogin = nullptr;
 
@@ -28,6 +30,45 @@ const char* const BoxCaption = "提示";
 const char* const PictureFile = "pictures/login.jpg";
 constexpr int PasswordLength = 12;
 constexpr int MaxAttempts = 3;
+
+// The registry compares value names without regard to case, while "Abc" and
+// "abc" are two users with two folders. A capital is named as '/' and its
+// small letter, '/' (which no user code holds) as "//"; a code without
+// either keeps the name earlier versions gave its flag.
+bool IsCapital(char C) {
+    return C >= 'A' && C <= 'Z';
+}
+
+std::string UpdateFlagName(const std::string& UserCode) {
+    std::string name;
+    for (const char c : UserCode) {
+        if (IsCapital(c))
+            name += {'/', static_cast<char>(c - 'A' + 'a')};
+        else if (c == '/')
+            name += "//";
+        else
+            name += c;
+    }
+    return name;
+}
+
+// Earlier versions named a flag by the bare code: one holding capitals would
+// stand for every code of other case. It takes its own name (written before
+// the old one goes); a value of another kind records no update and goes.
+void RenameOldUpdateFlags(TRegistry& Registry) {
+    TStringList names;
+    Registry.GetValueNames(&names);
+    for (int i = 0; i < names.Count(); ++i) {
+        const std::string old = names.Strings(i);
+        if (std::none_of(old.begin(), old.end(), IsCapital)) continue;
+        try {
+            const std::string value = Registry.ReadString(old);
+            if (!Registry.ValueExists(UpdateFlagName(old))) Registry.WriteString(UpdateFlagName(old), value);
+        } catch (const ERegistryException&) {
+        }
+        Registry.DeleteValue(old);
+    }
+}
 
 } // namespace
 
@@ -178,8 +219,10 @@ void TfrmLogin::UpdateOnFirstLogin(const std::string& UserCode) {
     TRegistry registry;
     registry.SetRootKey(HKEY_LOCAL_MACHINE);
     if (!registry.OpenKey(UpdatedUsersRegistryKey, false)) return;
+    RenameOldUpdateFlags(registry);
+    const std::string flag = UpdateFlagName(UserCode);
     try {
-        if (registry.ReadString(UserCode) == "1") return;
+        if (registry.ReadString(flag) == "1") return;
     } catch (const ERegistryException&) {
         // A value of another kind is no record of an update: run it.
     }
@@ -200,7 +243,7 @@ void TfrmLogin::UpdateOnFirstLogin(const std::string& UserCode) {
                        MB_OK | MB_ICONINFORMATION);
         update->Close();
     }
-    registry.WriteString(UserCode, "1");
+    registry.WriteString(flag, "1");
 }
 
 void TfrmLogin::btnregClick(TObject*) {

@@ -465,15 +465,18 @@ void Tfrmmsgassert::RegisterUser() {
              MB_ICONINFORMATION);
         return;
     }
+    // What the user is told failed: the step under way. The causes (paths,
+    // the database's own words) mean nothing to a user.
+    const char* failed = "用户数据库无法建立";
     try {
-        if (!CopyFile(ApplicationFolder() + TemplateFile, database, true))
-            throw EInOutError("cannot copy the template to " + database);
+        if (!CopyFile(ApplicationFolder() + TemplateFile, database, true)) throw EInOutError(failed);
+        failed = "用户信息无法写入用户数据库";
         RegistrationConnection->Close();
         RegistrationConnection->SetConnectionString(DatabaseConnectionString(database));
         RegistrationConnection->Open();
         WriteProfile(RegistrationConnection, true, true);
         RegistrationConnection->Close();
-    } catch (const std::exception& e) {
+    } catch (const std::exception&) {
         // Nothing of the attempt stays behind, so the same code can be
         // registered again, and the code boxes read the template again.
         ConnectToTemplate();
@@ -482,7 +485,7 @@ void Tfrmmsgassert::RegisterUser() {
             std::error_code error;
             std::filesystem::remove_all(userFolder, error);
         }
-        tell(std::string("注册失败，请再次注册：") + e.what(), MB_ICONERROR);
+        tell(std::string("注册失败，请再次注册：") + failed, MB_ICONERROR);
         return;
     }
     if (frmMain) frmMain->UserCode = FValues.UserCode;

@@ -9,6 +9,21 @@
 #include <algorithm>
 #include <utility>
 
+namespace {
+
+// Puts the dataset back on Current shown on buffer row Row of a window of
+// Rows, the rows above it as before the range walk: a bookmark jump centres
+// the window, so the dataset steps to the old top row and on to its window's
+// last row, steps that only slide the window as far as they must, and back.
+void ReturnToRow(TDataSet* Data, const std::string& Current, int Row, int Rows) {
+    Data->GotoBookmark(Current);
+    const int up = Row > 0 ? -Data->MoveBy(-Row) : 0;
+    const int down = Rows > 1 ? Data->MoveBy(Rows - 1) : 0;
+    if (up != down) Data->MoveBy(up - down);
+}
+
+} // namespace
+
 // Hooks -------------------------------------------------------------------------
 
 bool TCustomcvDBGrid::CanSelectRange() const { return !IsBufferMode(); }
@@ -173,6 +188,7 @@ void TCustomcvDBGrid::SelectRecordRange(bool Backwards, int Count) {
     {
         const TDisableControlsScope disabled(data);
         const std::string current = data->Bookmark();
+        const int row = GetDataLink()->ActiveRecord();
         const std::string anchor = ValidSelectionAnchor();
         ClearSelection();
         std::vector<std::string> range;
@@ -193,7 +209,7 @@ void TCustomcvDBGrid::SelectRecordRange(bool Backwards, int Count) {
             range = RecordsBetween(anchor, data->Bookmark());
         }
         SetSelectedBookmarks(std::move(range));
-        data->GotoBookmark(current);
+        ReturnToRow(data, current, row, GetDataLink()->BufferCount());
     }
     // Moved with the controls listening, the rows scroll as far as a page
     // key would scroll them.
@@ -218,11 +234,12 @@ void TCustomcvDBGrid::SelectNodeRange(TcvTreeListNode* NodeA, TcvTreeListNode* N
         {
             const TDisableControlsScope disabled(data);
             const std::string current = data->Bookmark();
+            const int row = GetDataLink()->ActiveRecord();
             for (const std::string& bookmark : RecordsBetween(ValidSelectionAnchor(), current)) {
                 int index = 0;
                 if (!FindBookmark(bookmark, index)) SelectedList().InsertObject(index, bookmark, nullptr);
             }
-            data->GotoBookmark(current);
+            ReturnToRow(data, current, row, GetDataLink()->BufferCount());
         }
         InvalidateSelection();
         return;

@@ -62,9 +62,10 @@ void ForEachField(TWinControl* Container, const std::function<void(TControl*)>& 
     }
 }
 
-void SetAvailable(TWinControl* Control, bool Available) {
-    Control->SetEnabled(Available);
-    Control->SetColor(Available ? clWindow : cl3DLight);
+// Check boxes and code boxes are held read-only by being disabled; edits and
+// the memo by their read-only flag.
+bool IsChoice(const TControl* Control) {
+    return dynamic_cast<const TCheckBox*>(Control) || dynamic_cast<const TCodeComboBox*>(Control);
 }
 
 } // namespace
@@ -439,12 +440,23 @@ void TfrmRequest::dataChange(TObject* Sender) {
     ApplyUnitType();
 }
 
+void TfrmRequest::EnableField(TControl* Control, bool Enabled) {
+    // A cascade run while browsing (the information sheet runs one) never
+    // opens a choice on the read-only pages: nothing could take it back.
+    Control->SetEnabled(Enabled && !(FBrowsing && IsChoice(Control)));
+}
+
+void TfrmRequest::SetAvailable(TWinControl* Control, bool Available) {
+    EnableField(Control, Available);
+    Control->SetColor(Available ? clWindow : cl3DLight);
+}
+
 void TfrmRequest::ApplyUnitType() {
     const std::string unitType = ccb_DWLB->SelectedCode();
     GroupBox_qyxz->SetEnabled(unitType == "6");
     if (unitType != "6") ClearGroupQYXZ();
     if (unitType != "7") EmptyBox(ccb_ZJJGLB);
-    ccb_ZJJGLB->SetEnabled(unitType == "7");
+    EnableField(ccb_ZJJGLB, unitType == "7");
 }
 
 void TfrmRequest::SetSecondLeaderEnabled(bool Enabled) {
@@ -660,7 +672,7 @@ void TfrmRequest::SetControlsEditable(TWinControl* Container, bool Editable) {
             edit->SetReadOnly(!Editable);
         else if (auto* memo = dynamic_cast<TCustomMemo*>(control))
             memo->SetReadOnly(!Editable);
-        else if (dynamic_cast<TCheckBox*>(control) || dynamic_cast<TCodeComboBox*>(control))
+        else if (IsChoice(control))
             control->SetEnabled(Editable);
     });
 }

@@ -281,6 +281,8 @@ private:
     template <class T> T* Named(const std::string& Name) const;
     // Shows Control's page, then focuses it.
     void ShowControl(TWinControl* Control);
+    // Focuses Control when it shows.
+    void FocusShown(TWinControl* Control);
     int Box(const std::string& Text, UINT Icon);
     bool Refuse(const TRequestRule& Rule);
     bool RunRules(std::span<const TRequestRule> Rules);
@@ -295,6 +297,9 @@ private:
     void FillBox(TCodeComboBox* Box, const std::string& Table, const std::string& Prefix, const std::string& CodeField,
                  const std::string& NameField, const std::string& KeyField);
     void FillDistrictBox(const std::string& CityCode);
+    void EnableField(TControl* Control, bool Enabled);
+    // Enabled and white, or disabled and grey.
+    void SetAvailable(TWinControl* Control, bool Available);
     void SetSecondLeaderEnabled(bool Enabled);
     void ApplyUnitType();
     bool FilterCharacters(TCustomEdit* Edit);

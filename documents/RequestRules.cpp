@@ -116,13 +116,19 @@ int TfrmRequest::Box(const std::string& Text, UINT Icon) {
 void TfrmRequest::ShowControl(TWinControl* Control) {
     for (TWinControl* parent = Control->Parent(); parent; parent = parent->Parent())
         if (auto* page = dynamic_cast<TTabSheet*>(parent)) pgc_main->SetActivePage(page);
-    Control->SetFocus();
+    FocusShown(Control);
+}
+
+void TfrmRequest::FocusShown(TWinControl* Control) {
+    // The group that held the focus may have refused to let its page go:
+    // the focus then stays where that refusal put it.
+    if (Control->CanFocus()) Control->SetFocus();
 }
 
 bool TfrmRequest::Refuse(const TRequestRule& Rule) {
     Box(Rule.Message, Rule.Icon);
     if (Rule.Page >= 0) pgc_main->SetActivePageIndex(Rule.Page);
-    if (Rule.Focus) Named<TWinControl>(Rule.Focus)->SetFocus();
+    if (Rule.Focus) FocusShown(Named<TWinControl>(Rule.Focus));
     return false;
 }
 

@@ -172,8 +172,7 @@ int TfrmRequest::GatherValues() {
 bool TfrmRequest::NameTaken() {
     if (Count("select count(*) from KJJHSB where XMMC = :XMMC", "XMMC", FValues.at("XMMC")) == 0) return false;
     SysPublic::ShowMsg(nullptr, "项目名称已经存在", 3);
-    pgc_main->SetActivePageIndex(0);
-    edt_XMMC->SetFocus();
+    ShowControl(edt_XMMC);
     edt_XMMC->SetSelStart(0);
     edt_XMMC->SetSelLength(static_cast<int>(Utf8Length(edt_XMMC->Text())));
     return true;

@@ -143,10 +143,16 @@ void TPageControl::SetImages(TCustomImageList* Value) {
     Invalidate();
 }
 
-void TPageControl::ShowPage(TTabSheet* Page) {
-    if (Page == FActivePage) return;
+bool TPageControl::ShowPage(TTabSheet* Page) {
+    if (Page == FActivePage) return true;
     TCustomForm* form = GetParentForm(this);
-    const bool focusInside = form && FActivePage && FActivePage->ContainsControl(form->ActiveControl());
+    if (form && FActivePage && FActivePage->ContainsControl(form->ActiveControl()) && CanFocus()) {
+        // The focus leaves while the page still shows, so the exit handlers
+        // run on the page they belong to; one that takes the focus back (a
+        // refused input) keeps the page.
+        SetFocus();
+        if (form->ActiveControl() != this) return false;
+    }
     TTabSheet* old = FActivePage;
     FActivePage = Page;
     if (Page) {
@@ -158,9 +164,9 @@ void TPageControl::ShowPage(TTabSheet* Page) {
         old->SetVisible(false);
         Fire(old->OnHide, old);
     }
-    if (focusInside && CanFocus()) SetFocus();
     Invalidate();
     if (Page) Fire(Page->OnShow, Page);
+    return true;
 }
 
 void TPageControl::SetActivePage(TTabSheet* Page) {
@@ -193,9 +199,7 @@ void TPageControl::SelectNextPage(bool GoForward) {
     for (int n = 0; n < count; ++n) {
         i = GoForward ? (i + 1) % count : (i <= 0 ? count - 1 : i - 1);
         if (Pages(i)->TabVisible() && Pages(i) != FActivePage) {
-            if (!CanChange()) return;
-            ShowPage(Pages(i));
-            Change();
+            if (CanChange() && ShowPage(Pages(i))) Change();
             return;
         }
     }
@@ -306,7 +310,8 @@ void TPageControl::WndProc(TMessage& m) {
         for (size_t i = 0; i < rects.size(); ++i) {
             if (!PtInRect(rects[i], p)) continue;
             if (FPages[i] != FActivePage && CanChange()) {
-                ShowPage(FPages[i]);
+                // Refused: the press ends here, the focus where the refusal put it.
+                if (!ShowPage(FPages[i])) return;
                 Change();
             }
             if (CanFocus()) SetFocus();

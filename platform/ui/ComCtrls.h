@@ -76,7 +76,9 @@ private:
     friend class TTabSheet;
     void InsertPage(TTabSheet* Page);
     void RemovePage(TTabSheet* Page);
-    void ShowPage(TTabSheet* Page);
+    // False, with the page kept, when an exit handler of the page being
+    // left took the focus back.
+    bool ShowPage(TTabSheet* Page);
     int TabHeight();
     std::vector<TRect> TabRects();
 

@@ -156,6 +156,7 @@ HWND SetFocus(HWND Wnd) {
     if (IsLiveWindow(previous)) SendMessage(previous, WM_KILLFOCUS, reinterpret_cast<WPARAM>(Wnd), 0);
     if (state.Focus != Wnd) return previous; // the old window moved the focus on
     if (IsLiveWindow(Wnd)) {
+        RetargetQueuedKeyboardInput(Wnd);
         MoveQtFocus(Wnd);
         SendMessage(Wnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(IsLiveWindow(previous) ? previous : nullptr), 0);
     }

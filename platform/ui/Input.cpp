@@ -649,7 +649,9 @@ int QtKeyFromVirtualKey(Word Vk) {
 
 Qt::KeyboardModifiers CurrentModifiers() {
     Qt::KeyboardModifiers m;
-    const auto& keys = State().Keys;
+    // As GetKeyState: the keys as the message being handled left them, so
+    // a key handed on late (Shift already up) keeps the Shift it was typed with.
+    const auto& keys = State().KeysRead;
     if (keys[VK_SHIFT] & KeyDown) m |= Qt::ShiftModifier;
     if (keys[VK_CONTROL] & KeyDown) m |= Qt::ControlModifier;
     if (keys[VK_MENU] & KeyDown) m |= Qt::AltModifier;

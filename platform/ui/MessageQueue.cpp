@@ -37,7 +37,14 @@ struct QueueState {
     std::map<std::string, UINT> RegisteredMessages;
     bool NextDeliveryPosted = false;
     std::vector<bool> DeliveryPosted; // per message being handled, innermost last
+    // The key group of the keyboard input read last: its characters follow
+    // the key-down already taken.
+    uint64_t ReadKeyGroup = 0;
 };
+
+bool IsKeyboardMessage(UINT Msg) {
+    return Msg >= WM_KEYFIRST && Msg <= WM_KEYLAST;
+}
 
 QueueState& State() {
     static QueueState state;
@@ -122,7 +129,9 @@ HWND FindWindowToPaint(HWND wnd) {
 
 // A message taken off the queue: input brings the keyboard as it left it.
 void Read(const QueuedMessage& q) {
-    if (q.Keyboard) KeyboardRead(*q.Keyboard);
+    if (!q.Keyboard) return;
+    KeyboardRead(*q.Keyboard);
+    if (IsKeyboardMessage(q.Msg.message)) State().ReadKeyGroup = q.KeyGroup;
 }
 
 // Takes a message without pumping Qt.
@@ -264,6 +273,12 @@ void RetargetQueuedMouseInput(HWND Capture) {
         m.hwnd = Capture;
         m.lParam = PointToLParam(point);
     }
+}
+
+void RetargetQueuedKeyboardInput(HWND Focus) {
+    const uint64_t begun = State().ReadKeyGroup;
+    for (auto& q : State().Queue)
+        if (q.Keyboard && IsKeyboardMessage(q.Msg.message) && !(q.KeyGroup && q.KeyGroup == begun)) q.Msg.hwnd = Focus;
 }
 
 bool HasQueuedTimer(HWND Wnd, UINT_PTR Id) {

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
@@ -392,12 +393,18 @@ protected:
     void FontChanged() override;
     virtual void Change();
     virtual void Select();
+    void DefaultHandler(TMessage& Message) override;
 
 private:
     void ItemsChanged();
     void FillWidget();
+    // Whether a press at the message's point reaches the box itself (its
+    // button, or all of a list-only box) rather than its edit part.
+    bool PressOpensList(const TMessage& Message) const;
 
     TComboBoxStyle FStyle = csDropDown;
+    // A press that opens the list, waiting for its release.
+    std::optional<TMessage> FHeldPress;
     std::unique_ptr<TStringList> FItems;
     int FItemIndex = -1;
     int FDropDownCount = 8;

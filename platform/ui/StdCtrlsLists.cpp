@@ -18,6 +18,7 @@
 #include <QListWidget>
 
 #include <algorithm>
+#include <utility>
 
 using namespace platform_ui;
 
@@ -198,8 +199,45 @@ void TCustomComboBox::Select() {
     if (!Fire(OnSelect, this)) Change();
 }
 
+bool TCustomComboBox::PressOpensList(const TMessage& m) const {
+    auto* box = WidgetAs<QComboBox>(FHandle);
+    if (!box) return false;
+    const TPoint p = PointFromLParam(m.LParam);
+    const QLineEdit* edit = box->lineEdit();
+    return !(edit && edit->geometry().contains(p.X, p.Y));
+}
+
+void TCustomComboBox::DefaultHandler(TMessage& m) {
+    switch (m.Msg) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        if (!PressOpensList(m)) break;
+        // Qt opens the list on the press and takes the pointer for it: a
+        // release Qt has not read yet then goes to the list, and Qt keeps the
+        // box as the receiver of the next press anywhere in the window (the
+        // click on a tool button after a pick went to the box). The press
+        // waits for its release, so Qt has seen the whole click first.
+        FHeldPress = m;
+        return;
+    case WM_LBUTTONUP: {
+        if (!FHeldPress) break;
+        TMessage press = *std::exchange(FHeldPress, std::nullopt);
+        TWinControl::DefaultHandler(press);
+        if (HandleAllocated()) TWinControl::DefaultHandler(m);
+        return;
+    }
+    default:
+        break;
+    }
+    TWinControl::DefaultHandler(m);
+}
+
 void TCustomComboBox::WndProc(TMessage& m) {
     switch (m.Msg) {
+    case WM_CANCELMODE:
+        // A modal loop took the mouse: the press ends without opening the list.
+        FHeldPress.reset();
+        break;
     case WM_GETDLGCODE:
         m.Result = DLGC_WANTARROWS | DLGC_WANTCHARS | (FStyle == csDropDownList ? 0 : DLGC_HASSETSEL);
         if (DroppedDown()) m.Result |= DLGC_WANTALLKEYS;

@@ -46,19 +46,25 @@ protected:
     }
     // On a connection of their own: the update replaces the file under the
     // world's connection, which still holds the old one.
-    void MarkUserDatabase() const { UserDatabase()->Execute("create table marker(x integer)"); }
-    bool UserDatabaseMarked() const { return Count("select count(*) from sqlite_master where name='marker'") == 1; }
-    int Count(const std::string& SQL) const {
-        auto connection = UserDatabase();
+    // Folder: a user's folder, empty for the world's user.
+    void MarkUserDatabase(const std::string& Folder = "") const {
+        UserDatabase(Folder)->Execute("create table if not exists marker(x integer)");
+    }
+    bool UserDatabaseMarked(const std::string& Folder = "") const {
+        return Count("select count(*) from sqlite_master where name='marker'", Folder) == 1;
+    }
+    int Count(const std::string& SQL, const std::string& Folder = "") const {
+        auto connection = UserDatabase(Folder);
         TADOQuery query(nullptr);
         query.SetConnection(connection.get());
         query.SQL()->SetText(SQL);
         query.Open();
         return query.Fields()[0]->AsInteger();
     }
-    std::unique_ptr<TADOConnection> UserDatabase() const {
+    std::unique_ptr<TADOConnection> UserDatabase(const std::string& Folder = "") const {
         auto connection = std::make_unique<TADOConnection>(nullptr);
-        connection->SetConnectionString(DatabaseConnectionString(World.UserFolder + "maindata.mdb"));
+        connection->SetConnectionString(
+            DatabaseConnectionString((Folder.empty() ? World.UserFolder : Folder) + "maindata.mdb"));
         connection->Open();
         return connection;
     }
@@ -179,6 +185,35 @@ TEST_F(LoginTest, TheFirstLoginWithTheUpdateKeyRunsTheDataUpdateOnce) {
     EXPECT_EQ(again->LoginResult, "OK");
     EXPECT_TRUE(UserDatabaseMarked());
     EXPECT_TRUE(BoxTexts().empty());
+}
+
+// "U001" and "u001" are two users with two folders, while registry names
+// ignore case: each keeps a flag of its own, also one that an earlier
+// version stored under the bare code.
+TEST_F(LoginTest, UserCodesThatDifferOnlyInCaseKeepTheirOwnUpdateFlags) {
+    TRegistry registry;
+    registry.SetRootKey(HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(registry.OpenKey(UpdatedUsersRegistryKey, true));
+    registry.WriteString("U001", "1"); // U001 was updated by an earlier version
+    const std::string other = World.Program.Path() + "user/U001/";
+    fs::create_directories(other);
+    fs::copy_file(World.UserFolder + "maindata.mdb", other + "maindata.mdb");
+    UserDatabase(other)->Execute("update pass set username='U001'");
+    struct Case {
+        const char* Code;
+        bool Updated;
+    } const logins[] = {{"u001", true}, {"U001", false}, {"u001", false}, {"U001", false}};
+    for (const Case& c : logins) {
+        SCOPED_TRACE(c.Code);
+        const std::string folder = std::string(c.Code) == "U001" ? other : "";
+        MarkUserDatabase(folder);
+        auto login = Login();
+        Attempt(*login, c.Code, "secret");
+        EXPECT_EQ(login->LoginResult, "OK");
+        // The update rebuilds the file from the template, which has no marker.
+        EXPECT_EQ(!UserDatabaseMarked(folder), c.Updated);
+        EXPECT_TRUE(BoxTexts().empty());
+    }
 }
 
 TEST_F(LoginTest, WithoutTheUpdateKeyNoUpdateRunsAndNoKeyIsMade) {

@@ -174,7 +174,7 @@ TEST_F(MsgassertTest, AFailedRegistrationLeavesNoTraceAndCanBeRepeated) {
     auto window = Registration("丙");
     Passwords(*window, "abc", "abc");
     window->btn_saveClick(window->btn_save);
-    EXPECT_EQ(LastBox().rfind("注册失败，请再次注册：", 0), 0u) << LastBox();
+    EXPECT_EQ(LastBox(), "注册失败，请再次注册：用户信息无法写入用户数据库");
     EXPECT_FALSE(fs::exists(World.Program.Folder() / "user" / "丙"));
     EXPECT_TRUE(window->Visible());
     EXPECT_TRUE(Ended.empty());
@@ -186,6 +186,17 @@ TEST_F(MsgassertTest, AFailedRegistrationLeavesNoTraceAndCanBeRepeated) {
     window->btn_saveClick(window->btn_save);
     EXPECT_EQ(LastBox(), "注册成功,请使用新密码和注册用户登陆");
     EXPECT_EQ(Column(UserDatabase("丙"), "select username from pass"), std::vector<std::string>{"丙"});
+}
+
+// A template that cannot be copied is told in words, never with a path.
+TEST_F(MsgassertTest, ATemplateThatCannotBeCopiedIsToldWithoutAPath) {
+    fs::create_directories(UserDatabase("丁")); // a folder where the database would go
+    auto window = Registration("丁");
+    Passwords(*window, "abc", "abc");
+    window->btn_saveClick(window->btn_save);
+    EXPECT_EQ(LastBox(), "注册失败，请再次注册：用户数据库无法建立");
+    EXPECT_TRUE(fs::is_directory(UserDatabase("丁")));
+    EXPECT_TRUE(Ended.empty());
 }
 
 // The code names the folder without the blanks around it, and a ';' stays

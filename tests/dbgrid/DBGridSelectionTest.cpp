@@ -77,6 +77,54 @@ TEST_F(DBGridSelectionTest, AShiftClickRangeReachesBeyondTheShownRows) {
     EXPECT_EQ(ExportedIds(), Ids(2, 30));
 }
 
+// The range is walked over the records out of sight; the rows come back as
+// they were, so the next click hits the record the user sees there. Shift
+// with a page key scrolls as the page key alone does.
+TEST_F(DBGridSelectionTest, RangesLeaveTheRowsWhereTheUserSawThem) {
+    Open(85);
+    const int rows = Grid->VisibleRowCount();
+    ASSERT_GT(rows, 6);
+    auto idAtRow = [this](int row) {
+        const TActiveRecordScope at(Grid->GetDataLink(), row);
+        return Data->CurrentId();
+    };
+    struct Case {
+        const char* Name;
+        int From;
+        std::function<void()> Range;
+        std::function<void()> Plain; // the same move without Shift; none for a click
+    };
+    const Case cases[] = {
+        {"a Shift+click above", rows - 2, [&] { Click(3, MK_SHIFT); }, [&] { Click(3); }},
+        {"a Shift+click below", 3, [&] { Click(rows - 2, MK_SHIFT); }, [&] { Click(rows - 2); }},
+        {"Shift+PgDn from the top half", 2, [&] { Key(VK_NEXT, MK_SHIFT); }, [&] { Key(VK_NEXT); }},
+        {"Shift+PgDn from the bottom half", rows - 3, [&] { Key(VK_NEXT, MK_SHIFT); }, [&] { Key(VK_NEXT); }},
+        {"Shift+PgDn twice", 3, [&] { Key(VK_NEXT, MK_SHIFT), Key(VK_NEXT, MK_SHIFT); },
+         [&] { Key(VK_NEXT), Key(VK_NEXT); }},
+        {"Shift+PgUp from the top half", 2, [&] { Key(VK_PRIOR, MK_SHIFT); }, [&] { Key(VK_PRIOR); }},
+        {"Shift+PgUp from the bottom half", rows - 2, [&] { Key(VK_PRIOR, MK_SHIFT); }, [&] { Key(VK_PRIOR); }},
+    };
+    // At the top, in the middle and at the end of the records.
+    for (const int lines : {0, 40, 85})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.Name) + " after " + std::to_string(lines) + " lines");
+            std::vector<int> shown[2];
+            for (int shift = 0; shift < 2; ++shift) {
+                Grid->ClearSelection();
+                Data->Query->First();
+                for (int line = 0; line < lines; ++line)
+                    Shown->VScroll(SB_LINEDOWN);
+                Click(c.From);
+                (shift ? c.Range : c.Plain)();
+                for (int row = 0; row < rows; ++row)
+                    shown[shift].push_back(idAtRow(row));
+                shown[shift].push_back(Grid->GetFocusedRowIndex());
+            }
+            EXPECT_EQ(shown[1], shown[0]);
+            EXPECT_GT(Grid->SelectedCount(), 1);
+        }
+}
+
 // The partial window loads again around the current record and goes on
 // past the anchor far below it, so the whole range is selected.
 TEST_F(DBGridSelectionTest, APartialWindowRangeReachesAnAnchorBeyondTheWindow) {

@@ -7,9 +7,12 @@
 # raised by a tool button with the mouse (the pointer free meanwhile), corrects
 # a refused staff count in the field the user clicks, saves amounts that add up
 # only in decimal (1.2 = 0.1 + 1.1), and opens the information sheet in the
-# word processor, the wait window off the task bar; in a list of mid-term
-# check tables longer than the window it drags the scroll thumb and turns the
-# wheel, and types an amount to four decimals; then it leaves through the exit
+# word processor, the wait window off the task bar, after one tab click out
+# of a group that shows its own page again; back from the word processor
+# the browsed application stays read-only and closes at once; in a list of
+# mid-term check tables longer than the window it drags the scroll thumb,
+# turns the wheel, selects a range with Shift+click without the rows moving,
+# and types an amount to four decimals; then it leaves through the exit
 # question.
 #   tests/desktop/desktop-test.sh [SHOT_DIR]     (a screenshot per step; default: a temporary folder)
 # CORVANTA_DESKTOP_PROGRAM names the program folder to copy (default: build/program);
@@ -43,7 +46,10 @@ fail() {
     printf '  window 0x%x %s %s\n' "$w" "$(xdotool getwindowname "$w")" "$(xwininfo -id "$w" | sed -n 's/.*Map State: //p')" >&2
   done
   shot failure || true
-  [ -s "$work/program.log" ] && sed 's/^/  program: /' "$work/program.log" >&2
+  local log
+  for log in program xvfb openbox; do
+    [ -s "$work/$log.log" ] && sed "s/^/  $log: /" "$work/$log.log" >&2
+  done
   exit 1
 }
 step() { echo "== $*"; }
@@ -182,12 +188,14 @@ type_text() {
 step "desktop"
 if [ -n "${CORVANTA_DESKTOP_DISPLAY:-}" ]; then
   echo "$CORVANTA_DESKTOP_DISPLAY" >"$work/display"
-  Xvfb ":$CORVANTA_DESKTOP_DISPLAY" -screen 0 1024x768x24 -nolisten tcp -auth /dev/null >"$work/xvfb.log" 2>&1 &
+  # Without -noreset the server resets when its last client (the xdpyinfo
+  # below) goes, and the window manager connecting meanwhile is refused.
+  Xvfb ":$CORVANTA_DESKTOP_DISPLAY" -screen 0 1024x768x24 -nolisten tcp -noreset -auth /dev/null >"$work/xvfb.log" 2>&1 &
   pids+=($!)
   wait_until "Xvfb" xdpyinfo -display ":$CORVANTA_DESKTOP_DISPLAY"
 else
   exec 3>"$work/display"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -auth /dev/null >"$work/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset -auth /dev/null >"$work/xvfb.log" 2>&1 &
   pids+=($!)
   exec 3>&-
   wait_until "Xvfb" test -s "$work/display"
@@ -197,7 +205,10 @@ unset XAUTHORITY WAYLAND_DISPLAY
 export QT_QPA_PLATFORM=xcb NO_AT_BRIDGE=1
 openbox >"$work/openbox.log" 2>&1 &
 pids+=($!)
-wait_until "openbox" xprop -root _NET_SUPPORTING_WM_CHECK
+# xprop answers even for a property that is not there: the window manager
+# is up when the property names its window.
+wm_up() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
+wait_until "openbox" wm_up
 tint2 >"$work/tint2.log" 2>&1 &
 pids+=($!)
 wait_for "the tray host" window_titled '^tint2$' >/dev/null
@@ -417,6 +428,26 @@ amounts=$(stored_application "YTRJF || ' = ' || DWZCTR || ' + ' || ZFBKTR || ' +
 [ "$(stored_application "YTRJF = 1.2 and DWZCTR = 0.1 and ZFBKTR = 1.1 and QTTR = 0")" = 1 ] ||
   fail "the prior investment was stored as $amounts, not 1.2 = 0.1 + 1.1 + 0"
 
+# Which page shows, told by the tab strip (no caret blinks there).
+tabs_picture() { import -window root -crop 330x22+255+101 "$work/tabs-$1.png"; }
+tabs_show() { tabs_picture now && compare -metric AE "$work/tabs-$1.png" "$work/tabs-now.png" null: 2>/dev/null; }
+tabs_steady() { tabs_picture "$1" && sleep 0.3 && tabs_show "$1"; }
+
+step "project application: one tab click out of 预期知识产权状况"
+# The group shows its own page again when it is left; that must not undo
+# the click on another page's tab.
+wait_until "the 项目投入 page to settle" tabs_steady investment
+xdotool mousemove 350 112 click 1 # 研究内容及预期成果
+wait_until "the 研究内容及预期成果 page" eval '! tabs_show investment'
+xdotool mousemove 442 441 click 1 # 申请发明专利数, in 预期知识产权状况
+sleep 0.3
+shot focus-in-patents
+xdotool mousemove 440 112 click 1 # 项目投入, once
+wait_until "the 项目投入 page after one click" tabs_show investment
+sleep 0.5
+tabs_show investment || { shot page-back; fail "the page went back to 研究内容及预期成果 after the tab click"; }
+shot one-tab-click
+
 step "project application: the information sheet"
 xdotool mousemove 106 27 click 1 # 项目申报
 xdotool mousemove 132 296 click 1 # 打开信息表
@@ -449,6 +480,27 @@ done
 wait_until "the wait window to close" eval '! more_than_the_main_window'
 xdotool mousemove 600 700 click 1 # back into the program
 wait_active "$main" "the main window after the word processor"
+
+step "project application: browsing after the sheet, then 退出"
+# The sheet showed the stored subdivision; the browsed application stays
+# read-only, so 细分 opens no list, and 退出 closes the window at once.
+xdotool mousemove 271 112 click 1 # 概况
+wait_until "the 概况 page" eval '! tabs_show investment'
+below_subdivision() { import -window root -crop 260x180+600+226 "$work/below-subdivision-$1.png"; }
+below_subdivision before
+xdotool mousemove 832 211 click 1 # 细分's arrow
+sleep 0.5
+below_subdivision after
+shot subdivision-clicked
+compare -metric AE "$work/below-subdivision-before.png" "$work/below-subdivision-after.png" null: 2>/dev/null ||
+  { xdotool key Escape; fail "细分 dropped down in the read-only application"; }
+child_buttons() { import -window root -crop 230x20+20+40 "$work/child-buttons-$1.png"; }
+child_buttons open
+child_gone() { child_buttons now && ! compare -metric AE "$work/child-buttons-open.png" "$work/child-buttons-now.png" null: 2>/dev/null; }
+xdotool mousemove 420 80 click 1 # 退出
+wait_until "the project application to close" child_gone
+no_box_comes "when the browsed application was closed"
+shot application-closed
 
 # ---- a shared document: a list of more rows than fit ----------------------
 step "mid-term check tables: the list"
@@ -491,6 +543,25 @@ step "mid-term check tables: the wheel over the list"
 xdotool mousemove 140 400 click 4
 wait_until "the list to scroll back by the wheel" list_scrolled released after-wheel
 shot list-after-wheel
+
+step "mid-term check tables: a Shift+click range leaves the rows in place"
+# Rows 12 and 5 of the list, in its upper half: a walk that put the current
+# record back in the middle would move the rows. The rows below the range
+# are not selected, before the Shift+click or after it; they show the same
+# records only when the view has not moved.
+list_steady() { list_picture "$1" && sleep 0.3 && ! list_scrolled "$1" "$1-again"; }
+rows_below() { import -window root -crop 218x306+34+357 "$work/rows-below-$1.png"; }
+xdotool mousemove 140 347 click 1
+wait_until "the clicked row to be selected" list_scrolled after-wheel clicked
+wait_until "the list to settle after the click" list_steady clicked
+rows_below before
+xdotool keydown shift mousemove 140 221 click 1 keyup shift
+wait_until "the range to be selected" list_scrolled clicked range
+wait_until "the list to settle after the Shift+click" list_steady range
+shot shift-click-range
+rows_below after
+compare -metric AE "$work/rows-below-before.png" "$work/rows-below-after.png" null: 2>/dev/null ||
+  fail "the rows moved when the range was selected"
 
 step "mid-term check tables: an amount to four decimals"
 xdotool mousemove 120 80 click 1 # 修改

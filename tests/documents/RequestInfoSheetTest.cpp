@@ -133,6 +133,28 @@ TEST_F(RequestInfoSheetTest, TheSheetsCopyGoesOnceTheWordProcessorLetsItGo) {
     EXPECT_TRUE(goneWithin(std::chrono::seconds(5)));
 }
 
+// The sheet sets the technical-field boxes as the stored row has them; a
+// browsed application stays read-only, so nothing can be picked that only
+// 修改 and 取消 could take back.
+TEST_F(RequestInfoSheetTest, TheSheetOfABrowsedApplicationLeavesEveryChoiceClosed) {
+    Form->ActionOpenInfoExecute(nullptr);
+    EXPECT_TRUE(Dialogs.Boxes().empty()) << std::get<0>(LastBox());
+    EXPECT_FALSE(Form->ModifiedFlag);
+    EXPECT_EQ(Form->ccb_JSLYDM_other->Text(), Name("select JSLYMC from JSLY where JSLYDM='H01'"));
+    std::vector<std::string> open;
+    std::function<void(TWinControl*)> visit = [&](TWinControl* container) {
+        for (int i = 0; i < container->ControlCount(); ++i) {
+            TControl* control = container->Controls(i);
+            if ((dynamic_cast<TCodeComboBox*>(control) || dynamic_cast<TCheckBox*>(control)) && control->Enabled())
+                open.push_back(control->Name());
+            if (auto* windowed = dynamic_cast<TWinControl*>(control)) visit(windowed);
+        }
+    };
+    visit(Form->pgc_main);
+    EXPECT_TRUE(open.empty()) << open.front();
+    fs::remove_all(fs::path(Shell.Launched.at(0)).parent_path());
+}
+
 TEST_F(RequestInfoSheetTest, AnIncompleteApplicationOrAMissingTemplateOpensNothing) {
     Exec("update KJJHSB set DWMC=''");
     Requery();

@@ -166,6 +166,54 @@ TEST_F(RequestRulesTest, AGroupRuleRefusesOnceAClickOutAndNeverTrapsTheUser) {
     EXPECT_EQ(uitest::FocusedControl(), Named("edt_DWZCTR"));
 }
 
+// Leaving 预期知识产权状况 shows its page again, which must not undo the tab
+// click that left it; a refusing group keeps its page for the correction.
+TEST_F(RequestRulesTest, ATabClickOutOfAGroupTakesEffectUnlessItsRuleRefuses) {
+    struct Case {
+        const char* Field;
+        const char* Typed;
+        int Tab;
+        int Page;
+        size_t Boxes;
+    } const cases[] = {
+        {"edt_ZLSQFM", "1", 2, 2, 0},
+        // More under 35 than the 10 staff.
+        {"edt_YFRYS35SYX", "12", 0, 2, 1},
+    };
+    Form->DatasetInsertExecute(nullptr);
+    ProcessMessages();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Field);
+        Type("edt_XMRYZS", "10");
+        Type("edt_GJRS", "10");
+        Type(c.Field, c.Typed);
+        const size_t before = Dialogs.Boxes().size();
+        const TRect tab = Form->pgc_main->TabRect(c.Tab);
+        uitest::Click(Form->pgc_main, {tab.Left + 4, tab.Top + 4});
+        EXPECT_EQ(Form->pgc_main->ActivePageIndex(), c.Page);
+        EXPECT_EQ(Dialogs.Boxes().size(), before + c.Boxes);
+        if (c.Boxes > 0) {
+            EXPECT_EQ(uitest::FocusedControl(), Named("edt_XMRYZS"));
+        }
+    }
+}
+
+// 保存 is a tool button: the focus is still in the group when the save's
+// first rule asks for another page, and the group refuses to let go.
+TEST_F(RequestRulesTest, ASaveRuleMeetingARefusingGroupLeavesTheFocusWithTheGroup) {
+    Form->DatasetInsertExecute(nullptr);
+    ProcessMessages();
+    Type("edt_XMRYZS", "10");
+    Empty("edt_XMMC");
+    const size_t before = Dialogs.Boxes().size();
+    Form->DatasetPost->Execute();
+    EXPECT_EQ(BoxesSince(before),
+              (std::vector<std::string>{"请输入项目名称", "输入数据有误，违反了\"项目人员总数\" ＝ "
+                                                          "\"高级\"＋\"中级\"＋\"初级\"＋\"其它\"，请修改"}));
+    EXPECT_EQ(uitest::FocusedControl(), Named("edt_XMRYZS"));
+    EXPECT_EQ(Form->pgc_main->ActivePageIndex(), 2);
+}
+
 // One rule of the save: what breaks it, then what the user sees.
 struct TSaveRule {
     int Number;

@@ -192,6 +192,11 @@ bool HasQueuedTimer(HWND Wnd, UINT_PTR Id);
 // read (the release of the click that started a capture among it). Posted
 // messages keep their window and point.
 void RetargetQueuedMouseInput(HWND Capture);
+// Keyboard input queued before Focus took the focus goes to Focus: keys belong
+// to the window that has the focus when they are read (a key typed while a
+// window opens reaches its field). The characters of a key-down already read
+// stay with that key's window, and posted messages keep theirs.
+void RetargetQueuedKeyboardInput(HWND Focus);
 // Whether the message being handled came from the queue (else it was sent).
 bool CurrentMessageWasPosted();
 // Input arrives: dispatched at once unless a GetMessage/PeekMessage loop is
@@ -270,7 +275,7 @@ void EnsureInputFilter();
 bool PreTranslateKeyMessage(const TMsg& Msg);
 Word VirtualKeyFromQt(int Key, Qt::KeyboardModifiers Modifiers);
 int QtKeyFromVirtualKey(Word Vk);
-Qt::KeyboardModifiers CurrentModifiers(); // from the key-state table
+Qt::KeyboardModifiers CurrentModifiers(); // from the key-state table, as the input read last left it
 void QtActivatedWindow(HWND Wnd);         // Qt activated a top-level window
 // Qt's focus moves to Wnd's widget within its top-level widget (Qt activates
 // nothing here), and Qt's input method is told: it composes for the control

@@ -5,6 +5,7 @@
 
 #include "platform/ui/private/WindowManager_p.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -22,9 +23,21 @@
 #include <QWheelEvent>
 #include <QWindow>
 
+// Qt's own entry for mouse input as the window system reports it (its test
+// library uses it); exported by Qt Gui.
+Q_GUI_EXPORT void qt_handleMouseEvent(QWindow* window, const QPointF& local, const QPointF& global,
+                                      Qt::MouseButtons state, Qt::MouseButton button, QEvent::Type type,
+                                      Qt::KeyboardModifiers mods, int timestamp);
+
 namespace platform_ui::test {
 
 namespace {
+
+// Rising times, so that Qt takes no two clicks for a double click.
+int NextDesktopTimestamp() {
+    static int time = 0;
+    return time += 1000;
+}
 QWidget* Target(HWND w) {
     return IsLiveWindow(w) ? w->Widget.data() : nullptr;
 }
@@ -166,6 +179,30 @@ void SendQtMouse(HWND Wnd, TMouseEventKind Kind, TPoint WindowPoint, WPARAM Butt
                       static_cast<Qt::MouseButton>(ButtonsOf(Button).toInt()), ButtonsOf(Keys), ModifiersOf(Keys),
                       PointerDevice());
     QCoreApplication::sendEvent(widget, &event);
+}
+
+void SendDesktopMouse(HWND Wnd, TMouseEventKind Kind, TPoint WindowPoint, WPARAM Button, WPARAM Keys) {
+    QWidget* widget = Target(Wnd);
+    if (!widget || !widget->window()->windowHandle()) return;
+    QWidget* top = widget->window();
+    const QPoint local = widget->mapTo(top, QPoint(WindowPoint.X, WindowPoint.Y));
+    qt_handleMouseEvent(top->windowHandle(), local, top->mapToGlobal(QPointF(local)), ButtonsOf(Keys),
+                        static_cast<Qt::MouseButton>(ButtonsOf(Button).toInt()), MouseEventType(Kind),
+                        ModifiersOf(Keys), NextDesktopTimestamp());
+}
+
+bool ClickQtPopupListRow(int Row) {
+    QWidget* popup = QApplication::activePopupWidget();
+    auto* list = popup ? popup->findChild<QAbstractItemView*>() : nullptr;
+    if (!list || !popup->windowHandle() || Row < 0 || Row >= list->model()->rowCount()) return false;
+    const QPoint center = list->visualRect(list->model()->index(Row, 0)).center();
+    const QPoint local = list->viewport()->mapTo(popup, center);
+    const QPointF global = popup->mapToGlobal(QPointF(local));
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+        qt_handleMouseEvent(popup->windowHandle(), local, global,
+                            type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::LeftButton, type,
+                            Qt::NoModifier, NextDesktopTimestamp());
+    return true;
 }
 
 void PostQtMouse(HWND Wnd, TMouseEventKind Kind, TPoint WindowPoint, WPARAM Button, WPARAM Keys) {

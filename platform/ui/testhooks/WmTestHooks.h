@@ -54,6 +54,13 @@ void SendQtMouse(HWND Wnd, TMouseEventKind Kind, TPoint WindowPoint, WPARAM Butt
 // The same event posted to Qt's queue instead, so that it arrives while a
 // loop that is running (a scroll bar's, a modal one) pumps Qt events.
 void PostQtMouse(HWND Wnd, TMouseEventKind Kind, TPoint WindowPoint, WPARAM Button, WPARAM Keys);
+// The same event as the desktop reports it: to the top-level window that
+// holds Wnd, routed by Qt (an open popup of Qt's own takes it; the widget that
+// took a press keeps the button until its release) before the platform sees it.
+void SendDesktopMouse(HWND Wnd, TMouseEventKind Kind, TPoint WindowPoint, WPARAM Button, WPARAM Keys);
+// A left click, as the desktop reports it, on row Row of the list that Qt's
+// open popup shows (a combo box's list); false when no such list is open.
+bool ClickQtPopupListRow(int Row);
 // A wheel turn of Delta eighths of a degree (120 per notch) at a window point.
 void SendQtWheel(HWND Wnd, TPoint WindowPoint, int Delta, WPARAM Keys = 0);
 // Qt's request for a hint when the pointer rests at a window point, the text

@@ -285,6 +285,40 @@ TEST(UiControls, KeysAndClicksDriveTheWholeForm) {
     EXPECT_TRUE(boxes.Requests.empty());
 }
 
+// The focus leaves the page while it still shows: an exit handler that
+// shows its own page again does not undo the click, and one that takes the
+// focus back (a refused input) keeps the page.
+TEST(UiControls, ATabClickTakesEffectUnlessTheExitTakesTheFocusBack) {
+    struct Case {
+        const char* Name;
+        bool Refuses;
+        TTabSheet* DemoForm::*Shown;
+    } const cases[] = {
+        {"the exit shows its own page", false, &DemoForm::Sheet2},
+        {"the exit refuses", true, &DemoForm::Sheet1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        DemoForm d;
+        int exits = 0;
+        d.Group->OnExit = [&](TObject*) {
+            ++exits;
+            d.Pages->SetActivePage(d.Sheet1);
+            if (c.Refuses) d.Check1->SetFocus();
+        };
+        int changes = 0;
+        d.Pages->OnChange = [&](TObject*) { ++changes; };
+        d.Form->Show();
+        d.Check1->SetFocus();
+        const TRect tab = d.Pages->TabRect(1);
+        Click(d.Pages, Point(tab.Left + 4, tab.Top + 4));
+        EXPECT_EQ(d.Pages->ActivePage(), d.*c.Shown);
+        EXPECT_EQ(changes, c.Refuses ? 0 : 1);
+        EXPECT_EQ(exits, 1) << "one refusal for one click";
+        EXPECT_EQ(FocusedControl(), c.Refuses ? static_cast<TWinControl*>(d.Check1) : d.Pages);
+    }
+}
+
 TEST(UiControls, DisabledActionKeepsItsShortcutFromRunning) {
     DemoForm d;
     d.SaveAction->OnUpdate = [&](TObject*) { d.SaveAction->SetEnabled(false); };

@@ -197,6 +197,36 @@ TEST(UiForm, AnEditGetsEveryTypedCharacterWhateverItsKey) {
     EXPECT_EQ(pressed, U"a!@#$%^&()_~äΩb");
 }
 
+// Keys belong to the window that has the focus when they are read. A key
+// typed while a handler pumps (a window opening) and queued before the
+// handler moves the focus reaches the new focus; the character of a key
+// whose key-down was handled stays with that key's window.
+TEST(UiForm, KeysQueuedBeforeTheFocusMovesFollowItButAHandledKeysCharacterStays) {
+    Dialog d;
+    std::u32string pressed1, pressed2;
+    d.Edit1->OnKeyPress = [&](TObject*, char32_t& key) { pressed1 += key; };
+    d.Edit2->OnKeyPress = [&](TObject*, char32_t& key) { pressed2 += key; };
+    d.Edit1->OnKeyDown = [&](TObject*, Word& key, TShiftState) {
+        if (key == VK_F4) {
+            // The user types on while the window that F4 opens is made.
+            for (const bool press : {true, false})
+                platform_ui::test::PostQtKey(d.Edit1->Handle(), 'X', 0, "x", press);
+            TMsg pending;
+            PeekMessage(pending, nullptr, WM_TIMER, WM_TIMER, PM_NOREMOVE);
+        }
+        if (key == VK_F4 || key == 'A') d.Edit2->SetFocus();
+    };
+    d.Form->Show();
+    d.Edit1->SetFocus();
+    Type(d.Edit1, VK_F4);
+    EXPECT_EQ(d.Edit1->Text(), "");
+    EXPECT_EQ(d.Edit2->Text(), "x");
+    d.Edit1->SetFocus();
+    Type(d.Edit1, 'A', "a");
+    EXPECT_EQ(pressed1, U"a");
+    EXPECT_EQ(pressed2, U"x");
+}
+
 TEST(UiForm, EnterPressesTheDefaultButtonAndEscTheCancelButton) {
     Dialog d;
     int ok = 0, cancel = 0;

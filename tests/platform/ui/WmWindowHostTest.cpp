@@ -60,6 +60,26 @@ TEST_F(WmWindowHostTest, TypedKeysPassTheChainBeforeTheWidget) {
     RemoveWindowProc(Edit, id);
 }
 
+// A loaded machine reads Shift's release before it hands Home to the widget:
+// the widget still sees Home with Shift, as the key was typed.
+TEST_F(WmWindowHostTest, AKeyReachesTheWidgetWithTheModifiersItWasTypedWith) {
+    Type('A', "a");
+    Type('B', "b");
+    struct Stroke {
+        Word Key;
+        WPARAM Keys; // held once the event is over, as Qt reports them
+        bool Press;
+    } const strokes[] = {
+        {VK_SHIFT, MK_SHIFT, true}, {VK_HOME, MK_SHIFT, true}, {VK_HOME, MK_SHIFT, false}, {VK_SHIFT, 0, false}};
+    for (const Stroke& stroke : strokes)
+        PostQtKey(Edit, stroke.Key, stroke.Keys, "", stroke.Press);
+    TMsg pending;
+    PeekMessage(pending, nullptr, WM_TIMER, WM_TIMER, PM_NOREMOVE); // all four read before any is handled
+    ProcessMessages();
+    Type('X', "x");
+    EXPECT_EQ(TestEditText(Edit), "x");
+}
+
 TEST_F(WmWindowHostTest, BackspaceActsAtItsCharacterAndNavigationAtKeyDown) {
     Type('A', "a");
     Type('B', "b");
@@ -157,18 +177,24 @@ TEST_F(WmWindowHostTest, KeysTheWidgetIgnoresAreNotTranslatedAgain) {
     }
 }
 
+// A form, not shown yet, with a combo box of two items at its top left.
+TComboBox* ComboOnNewForm(TForm*& Form, TComboBoxStyle Style) {
+    CreateFormInstance(Form, nullptr);
+    Form->SetBounds(10, 10, 300, 200);
+    auto* combo = new TComboBox(Form);
+    combo->SetParent(Form);
+    combo->SetBounds(8, 8, 150, 21);
+    combo->SetStyle(Style);
+    combo->Items()->Add("one");
+    combo->Items()->Add("two");
+    return combo;
+}
+
 // A drop-down list takes its keys through the control's window: key-ups (which
 // it ignores) once, Alt+Down opens it, and Alt+F4 still closes the form.
 TEST(WmWindowHostControls, DropDownListGetsItsKeysOnce) {
     TForm* form = nullptr;
-    CreateFormInstance(form, nullptr);
-    form->SetBounds(10, 10, 300, 200);
-    auto* combo = new TComboBox(form);
-    combo->SetParent(form);
-    combo->SetBounds(8, 8, 150, 21);
-    combo->SetStyle(csDropDownList);
-    combo->Items()->Add("one");
-    combo->Items()->Add("two");
+    TComboBox* combo = ComboOnNewForm(form, csDropDownList);
     combo->SetItemIndex(0);
     bool closed = false;
     form->OnClose = [&](TObject*, TCloseAction& action) {
@@ -190,6 +216,39 @@ TEST(WmWindowHostControls, DropDownListGetsItsKeysOnce) {
     uitest::Type(combo, VK_F4, "", MK_ALT);
     EXPECT_TRUE(closed);
     delete form;
+}
+
+// A click as the desktop reports it: Qt has read the press, not yet the
+// release, when the platform hands the press on and the list opens. The
+// click after the pick still reaches the control under the pointer.
+TEST(WmWindowHostControls, TheClickAfterPickingFromAListReachesItsControl) {
+    for (const TComboBoxStyle style : {csDropDownList, csDropDown}) {
+        SCOPED_TRACE(style == csDropDown ? "with an edit part" : "a list only");
+        TForm* form = nullptr;
+        TComboBox* combo = ComboOnNewForm(form, style);
+        auto* button = new TButton(form);
+        button->SetParent(form);
+        button->SetBounds(8, 60, 80, 25);
+        int clicks = 0;
+        button->OnClick = [&](TObject*) { ++clicks; };
+        form->Show();
+        ProcessMessages();
+        auto click = [](TWinControl* control, TPoint at, bool pumpBetween) {
+            SendDesktopMouse(control->Handle(), TMouseEventKind::Press, at, MK_LBUTTON, MK_LBUTTON);
+            if (pumpBetween) ProcessMessages();
+            SendDesktopMouse(control->Handle(), TMouseEventKind::Release, at, MK_LBUTTON, 0);
+            ProcessMessages();
+        };
+        click(combo, {140, 10}, true); // the arrow, held as a hand holds it
+        ASSERT_TRUE(combo->DroppedDown());
+        ASSERT_TRUE(ClickQtPopupListRow(1));
+        ProcessMessages();
+        EXPECT_FALSE(combo->DroppedDown());
+        EXPECT_EQ(combo->ItemIndex(), 1);
+        click(button, {40, 12}, false);
+        EXPECT_EQ(clicks, 1);
+        delete form;
+    }
 }
 
 } // namespace
