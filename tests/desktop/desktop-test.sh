@@ -349,11 +349,33 @@ click_box_button() {
   xdotool mousemove $((X + WIDTH / 2 + ${2:-0})) $((Y + HEIGHT - 24)) click 1
 }
 
+# A part of the screen as a picture, and whether it differs from one taken
+# before. A user acts on what the screen shows: a click waits for the effect
+# of the one before it, as an eye would.
+picture() { import -window root -crop "$2" "$work/picture-$1.png"; }
+differs_from() { picture "$1-now" "$2" && ! compare -metric AE "$work/picture-$1.png" "$work/picture-$1-now.png" null: 2>/dev/null; }
+# Changed from the picture taken before and then held still for a look.
+changed_and_settled() { differs_from "$1" "$2" && cp "$work/picture-$1-now.png" "$work/picture-$1-seen.png" &&
+  sleep 0.3 && ! differs_from "$1-seen" "$2"; }
+# The tool bar of a document window, and its 保存, greyed while the window browses.
+tool_bar=420x40+30+60
+save_button=56x34+212+63
+editing() { differs_from save-greyed $save_button; }
+browsing() { ! editing; }
+# Which page shows, told by the tab strip (no caret blinks there).
+tabs=330x22+255+101
+tabs_show() { ! differs_from "tabs-$1" $tabs; }
+tabs_steady() { picture "tabs-$1" $tabs && sleep 0.3 && tabs_show "$1"; }
+
 step "project application: a box raised by a tool button"
+picture no-window $tool_bar
 xdotool key F2
-sleep 1 # an MDI child: no window of its own to wait for
+# An MDI child has no window of its own to wait for: its tool bar shows.
+wait_until "the project application" changed_and_settled no-window $tool_bar
+picture save-greyed $save_button
 shot request
 xdotool mousemove 60 80 click 1 # 新建
+wait_until "the new application to be edited" editing
 xdotool mousemove 240 80 click 1 # 保存
 box=$(wait_window 提示)
 wait_until "the pointer to be free while the box is up" pointer_free
@@ -374,6 +396,7 @@ import -window "$box" "$work/box-after-name.png"
 click_box_button "$box"
 wait_gone 提示
 xdotool mousemove 300 80 click 1 # 取消
+wait_until "the cancelled application to be browsed" browsing
 
 # The 项目投入 page: a field's screen position, and typing over its text.
 stored_application() { sqlite3 "$user_database" "select $1 from KJJHSB"; }
@@ -396,7 +419,10 @@ save_and_close_success_box() {
 step "project application: the staff refusal, corrected through 35岁以下"
 xdotool mousemove 362 80 click 1 # 刷新: the cancelled new row gives way to the stored one
 xdotool mousemove 120 80 click 1 # 修改
+wait_until "the application to be edited" editing
+picture tabs-overview $tabs
 xdotool mousemove 440 112 click 1 # 项目投入
+wait_until "the 项目投入 page" changed_and_settled tabs-overview $tabs
 retype 453 319 10 # 项目人员总数
 retype 743 319 12 # 35岁以下研发人员数
 # The rule holds while the focus stays in the group and speaks on leaving it.
@@ -417,6 +443,7 @@ staff=$(stored_application "XMRYZS || '|' || YFRYS35SYX")
 
 step "project application: amounts 1.2 = 0.1 + 1.1"
 xdotool mousemove 120 80 click 1 # 修改
+wait_until "the application to be edited" editing
 retype 743 399 1.2 # 已投入经费
 retype 453 425 0.1 # 单位自筹
 retype 743 425 1.1 # 政府拨款
@@ -428,10 +455,6 @@ amounts=$(stored_application "YTRJF || ' = ' || DWZCTR || ' + ' || ZFBKTR || ' +
 [ "$(stored_application "YTRJF = 1.2 and DWZCTR = 0.1 and ZFBKTR = 1.1 and QTTR = 0")" = 1 ] ||
   fail "the prior investment was stored as $amounts, not 1.2 = 0.1 + 1.1 + 0"
 
-# Which page shows, told by the tab strip (no caret blinks there).
-tabs_picture() { import -window root -crop 330x22+255+101 "$work/tabs-$1.png"; }
-tabs_show() { tabs_picture now && compare -metric AE "$work/tabs-$1.png" "$work/tabs-now.png" null: 2>/dev/null; }
-tabs_steady() { tabs_picture "$1" && sleep 0.3 && tabs_show "$1"; }
 
 step "project application: one tab click out of 预期知识产权状况"
 # The group shows its own page again when it is left; that must not undo
@@ -564,7 +587,9 @@ compare -metric AE "$work/rows-below-before.png" "$work/rows-below-after.png" nu
   fail "the rows moved when the range was selected"
 
 step "mid-term check tables: an amount to four decimals"
+picture save-greyed $save_button
 xdotool mousemove 120 80 click 1 # 修改
+wait_until "the table to be edited" editing
 xdotool mousemove 466 283 click 1 # 预算总额: 总经费
 xdotool key End shift+Home
 type_text 12.3456
