@@ -6,14 +6,17 @@
 # checks stacking and decorations; in the project application it answers a box
 # raised by a tool button with the mouse (the pointer free meanwhile), corrects
 # a refused staff count in the field the user clicks, saves amounts that add up
-# only in decimal (1.2 = 0.1 + 1.1), and opens the information sheet in the
-# word processor, the wait window off the task bar, after one tab click out
-# of a group that shows its own page again; back from the word processor
-# the browsed application stays read-only and closes at once; in a list of
-# mid-term check tables longer than the window it drags the scroll thumb,
-# turns the wheel, selects a range with Shift+click without the rows moving,
-# and types an amount to four decimals; then it leaves through the exit
-# question.
+# only in decimal (1.2 = 0.1 + 1.1), takes one tab click out of a group that
+# shows its own page again, opens the stored task book in the word processor
+# with no box coming while and after it shows, exports the task book over an
+# earlier file picked in the save dialog (the program's own question the
+# only one asked, the file then holding the task book), and opens the
+# information sheet in the word processor, the wait window off the task
+# bar; back from the word processor the browsed application stays read-only
+# and closes at once; in a list of mid-term check tables longer than the
+# window it drags the scroll thumb, turns the wheel, selects a range with
+# Shift+click without the rows moving, and types an amount to four
+# decimals; then it leaves through the exit question.
 #   tests/desktop/desktop-test.sh [SHOT_DIR]     (a screenshot per step; default: a temporary folder)
 # CORVANTA_DESKTOP_PROGRAM names the program folder to copy (default: build/program);
 # CORVANTA_DESKTOP_DISPLAY a display number to use (default: a free one).
@@ -336,6 +339,14 @@ wait_active "$main" "the main window after the about box"
 # ---- the project application, by mouse -------------------------------------
 user_database=$(find "$work/program/user" -name maindata.mdb | head -1)
 sqlite3 "$user_database" <"$here/application.sql"
+# Its task book: an RTF text under the .doc name, in the application's
+# folder beside the user's database, and named in its row.
+task_book_name=2026120001@科技项目设计书.doc
+task_book=$(dirname "$user_database")/2026120001/$task_book_name
+mkdir -p "$(dirname "$task_book")"
+task_book_text='{\rtf1\ansi\deff0{\fonttbl{\f0 Sans;}}\f0\fs32 \u20219?\u21153?\u20070? 2026120001\par}'
+printf '%s\n' "$task_book_text" >"$task_book"
+sqlite3 "$user_database" "update KJJHSB set RWSWJM = '$task_book_name'"
 pointer_free() { "$work/grab-probe"; }
 # Where a window's client area lies on the screen, as the X server has it.
 geometry_of() {
@@ -357,6 +368,8 @@ differs_from() { picture "$1-now" "$2" && ! compare -metric AE "$work/picture-$1
 # Changed from the picture taken before and then held still for a look.
 changed_and_settled() { differs_from "$1" "$2" && cp "$work/picture-$1-now.png" "$work/picture-$1-seen.png" &&
   sleep 0.3 && ! differs_from "$1-seen" "$2"; }
+# The same in two looks.
+steady() { picture "$1" "$2" && sleep 0.3 && ! differs_from "$1" "$2"; }
 # The tool bar of a document window, and its 保存, greyed while the window browses.
 tool_bar=420x40+30+60
 save_button=56x34+212+63
@@ -365,7 +378,7 @@ browsing() { ! editing; }
 # Which page shows, told by the tab strip (no caret blinks there).
 tabs=330x22+255+101
 tabs_show() { ! differs_from "tabs-$1" $tabs; }
-tabs_steady() { picture "tabs-$1" $tabs && sleep 0.3 && tabs_show "$1"; }
+tabs_steady() { steady "tabs-$1" $tabs; }
 
 step "project application: a box raised by a tool button"
 picture no-window $tool_bar
@@ -471,12 +484,102 @@ sleep 0.5
 tabs_show investment || { shot page-back; fail "the page went back to 研究内容及预期成果 after the tab click"; }
 shot one-tab-click
 
+# Chooses an item of the 项目申报 menu by mouse, once the menu shows.
+request_menu=160x290+80+36
+choose_from_request_menu() {
+  wait_until "the screen under the 项目申报 menu to settle" steady request-menu-closed $request_menu
+  xdotool mousemove 106 27 click 1 # 项目申报
+  wait_until "the 项目申报 menu" changed_and_settled request-menu-closed $request_menu
+  shot request-menu
+  xdotool mousemove 132 "$1" click 1
+}
+# The wait window that shows while the word processor starts.
+more_than_the_main_window() { [ "$(program_clients | wc -l)" -gt 1 ]; }
+# The user closes the word processor: its tip of the day, then the program
+# (the document is unchanged, so it asks nothing).
+any_writer_window() { window_titled 'LibreOffice|Tip of the Day'; }
+writer_gone() { [ -z "$(any_writer_window)" ]; }
+close_the_word_processor() {
+  until writer_gone; do
+    xdotool windowactivate --sync "$(any_writer_window)" 2>/dev/null || true
+    xdotool key Escape
+    sleep 0.5
+    writer_gone || xdotool key ctrl+q
+    step_timeout=5 wait_until_quiet writer_gone || true
+  done
+  # The wait window stays while the program still watches the start; keys
+  # typed meanwhile go to it, so the user waits for it to go.
+  wait_until "the wait window to close" eval '! more_than_the_main_window'
+  xdotool mousemove 600 700 click 1 # back into the program
+  wait_active "$main" "the main window after the word processor"
+}
+
+step "project application: the task book opens with no box"
+# The word processor writes its own lock beside the task book as it opens
+# it: that lock must not pass for another holder's. The save over the file
+# follows the watch on the start, so the watch goes on until the wait
+# window has gone and a while after.
+choose_from_request_menu 160 # 打开任务书
+writer=$(step_timeout=90 wait_for "the word processor with the task book" \
+  window_titled '科技项目设计书.*(LibreOffice|Writer)')
+pids+=("$(xdotool getwindowpid "$writer")")
+shown=$SECONDS wait_left=
+until [ -n "$wait_left" ] && [ $((SECONDS - shown)) -gt 5 ] && [ $((SECONDS - wait_left)) -gt 2 ]; do
+  ! window_shown 提示 || { shot box-over-the-task-book; fail "a box came after the task book opened"; }
+  if more_than_the_main_window; then wait_left=; else wait_left=${wait_left:-$SECONDS}; fi
+  [ $((SECONDS - shown)) -lt 60 ] || fail "timed out waiting for the wait window to close"
+  sleep 0.1
+done
+shot task-book
+close_the_word_processor
+cmp -s <(printf '%s\n' "$task_book_text") "$task_book" ||
+  fail "opening the task book changed its file"
+
+step "project application: the task book exported over an earlier file"
+# The dialog opens in the test's folder, where the user picks an earlier
+# export: the only file its filter lists, below the two folders.
+exported="$work/旧任务书.doc"
+echo old >"$exported"
+choose_from_request_menu 116 # 导出任务书
+dialog=$(wait_window 另存为)
+wait_active "$dialog" "the save dialog"
+eval "$(geometry_of "$dialog")"
+# The list fills after the dialog shows: its third row holds more than one colour.
+file_row=480x16+$((X + 90))+$((Y + 99))
+row_filled() { [ "$(convert "$work/picture-file-row.png" -format %k info:)" -gt 1 ]; }
+wait_until "the earlier file to be listed" eval 'steady file-row $file_row && row_filled'
+name_field=400x20+$((X + 96))+$((Y + 349))
+picture offered-name "$name_field"
+click "$dialog" 140 107 # 旧任务书.doc
+wait_until "the picked file's name" changed_and_settled offered-name "$name_field"
+shot export-dialog
+before=$(program_clients)
+xdotool key Return
+# The program asks whether to replace the file; the dialog asks nothing
+# before it: the one window that comes is the program's 提示 box.
+new_windows() { program_clients | grep -vxF "$before" || true; }
+question=$(wait_for "a window after the save dialog" new_windows)
+[ "$question" = "$(find_window 提示)" ] || {
+  shot before-the-question
+  fail "before the program's question came: $(for w in $question; do title_of "$w"; done | paste -sd,)"
+}
+hidden "$dialog" || fail "the save dialog stayed up under the question"
+[ "$(cat "$exported")" = old ] || fail "the file was replaced before the question"
+shot overwrite-question
+click_box_button "$question" -40 # 是
+wait_until "the question to close" hidden "$question"
+another_box() { local w; w=$(find_window 提示); [ "$w" = "$question" ] || echo "$w"; }
+done_box=$(wait_for "WORD导出成功" another_box)
+shot exported
+click_box_button "$done_box" # 确定
+wait_until "the box to close" hidden "$done_box"
+wait_active "$main" "the main window after the export"
+cmp -s "$task_book" "$exported" || fail "the exported file does not hold the task book"
+
 step "project application: the information sheet"
-xdotool mousemove 106 27 click 1 # 项目申报
-xdotool mousemove 132 296 click 1 # 打开信息表
+choose_from_request_menu 296 # 打开信息表
 # The wait window shows while the word processor starts: on the screen, not
 # on the task bar.
-more_than_the_main_window() { [ "$(program_clients | wc -l)" -gt 1 ]; }
 wait_until "the wait window" more_than_the_main_window
 for w in $(program_clients); do
   [ "$w" = "$(hex "$main")" ] || ! on_task_bar "$w" || fail "the popup $w has a button on the task bar"
@@ -487,22 +590,7 @@ writer=$(step_timeout=90 wait_for "the word processor with the information sheet
   window_titled 'kjprjinfotable.*(LibreOffice|Writer)')
 pids+=("$(xdotool getwindowpid "$writer")")
 shot information-sheet
-# The user closes the word processor: its tip of the day, then the program
-# (the sheet is new and unchanged, so it asks nothing).
-any_writer_window() { window_titled 'LibreOffice|Tip of the Day'; }
-writer_gone() { [ -z "$(any_writer_window)" ]; }
-until writer_gone; do
-  xdotool windowactivate --sync "$(any_writer_window)" 2>/dev/null || true
-  xdotool key Escape
-  sleep 0.5
-  writer_gone || xdotool key ctrl+q
-  step_timeout=5 wait_until_quiet writer_gone || true
-done
-# The wait window stays while the program still watches the start; keys
-# typed meanwhile go to it, so the user waits for it to go.
-wait_until "the wait window to close" eval '! more_than_the_main_window'
-xdotool mousemove 600 700 click 1 # back into the program
-wait_active "$main" "the main window after the word processor"
+close_the_word_processor
 
 step "project application: browsing after the sheet, then 退出"
 # The sheet showed the stored subdivision; the browsed application stays
