@@ -55,18 +55,17 @@ void Append(std::string& Print, const fs::path& Path) {
 }
 
 // The first text of Table that no editor could have saved, as "T.C: why";
-// empty when there is none. A text column holds at most its size in
-// characters (a line break once, as the memo editors count it), a memo
-// MaxMemoLength, neither more than four bytes a character nor a NUL.
+// empty when there is none. A text holds at most its field's MaxTextLength
+// in characters (a line break once, as the memo editors count it), neither
+// more than four bytes a character nor a NUL.
 std::string TextPastItsLimit(TADOConnection* Connection, const std::string& Table) {
     TADOQuery query(nullptr);
     query.SetConnection(Connection);
     query.SQL()->SetText("select * from " + Table);
     for (query.Open(); !query.Eof(); query.Next())
         for (TField* field : query.Fields()) {
-            const TFieldType type = field->DataType();
-            if ((type != ftString && type != ftMemo) || field->IsNull()) continue;
-            const size_t limit = type == ftMemo ? MaxMemoLength : size_t(field->Size());
+            const size_t limit = size_t(MaxTextLength(*field));
+            if (limit == 0 || field->IsNull()) continue;
             std::string text = field->AsString();
             const std::string where = Table + "." + field->FieldName() + ": ";
             if (text.find('\0') != std::string::npos) return where + "a NUL";
