@@ -86,11 +86,17 @@ void SendButton(QWindow* Window, QEvent::Type Type, const QPoint& Global) {
     QCoreApplication::sendEvent(Window, &event);
 }
 
+// The name completer's list of Edit while it shows under the field, else null.
+QWidget* OpenCompleterList(QLineEdit* Edit) {
+    QWidget* list = Edit->completer() ? Edit->completer()->popup() : nullptr;
+    return list && list->isVisible() ? list : nullptr;
+}
+
 // Clicks the dialog's accept button with the completer's list (if open)
 // holding the mouse; a box raised meanwhile is answered No.
 void ClickAccept(QFileDialog* dialog, QLineEdit* edit, TAcceptedFileDialog& accepted) {
-    QWidget* list = edit->completer() ? edit->completer()->popup() : nullptr;
-    accepted.CompleterOpen = list && list->isVisible();
+    QWidget* list = OpenCompleterList(edit);
+    accepted.CompleterOpen = list != nullptr;
     auto* buttons = dialog->findChild<QDialogButtonBox*>();
     QPushButton* accept = buttons->button(dialog->acceptMode() == QFileDialog::AcceptSave ? QDialogButtonBox::Save
                                                                                           : QDialogButtonBox::Open);
@@ -112,11 +118,10 @@ void ClickAccept(QFileDialog* dialog, QLineEdit* edit, TAcceptedFileDialog& acce
 
 void CloseNextDialog(TShownDialog& Shown) {
     EnsureQtApplication();
-    WhenUp<QDialog>([] { return qobject_cast<QDialog*>(QApplication::activeModalWidget()); },
-                    [&Shown](QDialog* dialog) {
-                        Record(dialog, Shown);
-                        dialog->reject();
-                    });
+    WhenUp<QDialog>(ActiveModalDialog, [&Shown](QDialog* dialog) {
+        Record(dialog, Shown);
+        dialog->reject();
+    });
 }
 
 void TypeAndAcceptNextFileDialog(const std::string& Name, TAcceptedFileDialog& Accepted) {
@@ -137,10 +142,7 @@ void TypeAndAcceptNextFileDialog(const std::string& Name, TAcceptedFileDialog& A
                                     QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
                                     QCoreApplication::sendEvent(edit, &press);
                                 }
-                                const auto listOpen = [edit]() -> QWidget* {
-                                    QWidget* list = edit->completer() ? edit->completer()->popup() : nullptr;
-                                    return list && list->isVisible() ? list : nullptr;
-                                };
+                                const auto listOpen = [edit] { return OpenCompleterList(edit); };
                                 const auto click = [dialog, edit, &Accepted] { ClickAccept(dialog, edit, Accepted); };
                                 WhenUp<QWidget>(
                                     listOpen, [click](QWidget*) { click(); }, 100, click);
