@@ -102,11 +102,17 @@ void ClickAccept(QFileDialog* dialog, QLineEdit* edit, TAcceptedFileDialog& acce
                                                                                           : QDialogButtonBox::Open);
     const QPoint at = accept->mapToGlobal(accept->rect().center());
     QPointer<QFileDialog> guarded(dialog);
-    WhenUp<QMessageBox>([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); },
-                        [&accepted](QMessageBox* box) {
-                            accepted.Question = box->text().toStdString();
-                            box->done(QMessageBox::No);
-                        });
+    // Only while the dialog is up: the look goes on for a second, and a box
+    // after it is another's (Accepted may be gone by then).
+    WhenUp<QMessageBox>(
+        [guarded]() -> QMessageBox* {
+            return guarded && guarded->isVisible() ? qobject_cast<QMessageBox*>(QApplication::activeModalWidget())
+                                                   : nullptr;
+        },
+        [&accepted](QMessageBox* box) {
+            accepted.Question = box->text().toStdString();
+            box->done(QMessageBox::No);
+        });
     SendButton(accepted.CompleterOpen ? list->windowHandle() : dialog->windowHandle(), QEvent::MouseButtonPress, at);
     if (guarded) SendButton(dialog->windowHandle(), QEvent::MouseButtonRelease, at);
     QTimer::singleShot(50, [guarded] {
