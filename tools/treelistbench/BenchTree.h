@@ -3,8 +3,6 @@
 #pragma once
 
 #include <array>
-#include <chrono>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,12 +42,6 @@ struct TBenchFigures {
     int Pages = 0;
     std::string First; // column 0 of the first root after sorting
 };
-
-inline double Milliseconds(const std::function<void()>& Run) {
-    const auto start = std::chrono::steady_clock::now();
-    Run();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
 
 // One run of QTreeWidget on a fresh widget; the platform's application must
 // exist already.

@@ -88,7 +88,7 @@ TBenchFigures RunTreeList(const TBenchTree& Texts) {
     TCustomcvTreeListControl* tree = ShowTreeList(form);
 
     TBenchFigures figures;
-    figures.BuildMs = Milliseconds([&] {
+    figures.BuildMs = bench::Milliseconds([&] {
         {
             TUpdateGuard<TCustomcvTreeList> update(tree);
             size_t next = 0;
@@ -105,7 +105,7 @@ TBenchFigures RunTreeList(const TBenchTree& Texts) {
         }
         PaintNow(tree);
     });
-    figures.ExpandMs = Milliseconds([&] {
+    figures.ExpandMs = bench::Milliseconds([&] {
         {
             TUpdateGuard<TCustomcvTreeList> update(tree);
             for (int i = 0; i < tree->Count(); ++i)
@@ -117,7 +117,7 @@ TBenchFigures RunTreeList(const TBenchTree& Texts) {
 
     tree->SetTopRowIndex(0);
     PaintNow(tree);
-    const double pagingMs = Milliseconds([&] {
+    const double pagingMs = bench::Milliseconds([&] {
         while (tree->GetTopRowIndex() + tree->VisibleRowCount() < figures.Rows) {
             tree->SetTopRowIndex(tree->GetTopRowIndex() + tree->VisibleRowCount());
             UpdateWindow(tree->Handle());
@@ -126,7 +126,7 @@ TBenchFigures RunTreeList(const TBenchTree& Texts) {
     });
     figures.PageMs = pagingMs / std::max(figures.Pages, 1);
 
-    figures.SortMs = Milliseconds([&] {
+    figures.SortMs = bench::Milliseconds([&] {
         tree->SortChildren(-1, 0, false);
         PaintNow(tree);
     });
@@ -140,7 +140,7 @@ double RunTreeListAddOne(const TBenchTree& Texts, int Roots) {
     CreateFormInstance(form, nullptr);
     std::unique_ptr<TForm> owner(form);
     TCustomcvTreeListControl* tree = ShowTreeList(form);
-    const double ms = Milliseconds([&] {
+    const double ms = bench::Milliseconds([&] {
         size_t next = 0;
         for (int i = 0; i < Roots; ++i)
             AddNode(tree, tree->Add(), Texts, next);
@@ -171,7 +171,7 @@ double RunTreeListAddAbove(const TBenchTree& Texts, int Roots) {
     std::unique_ptr<TForm> owner(form);
     size_t next = 0;
     TCustomcvTreeListControl* tree = ShowTreeListAtBottom(form, Texts, Roots, next);
-    const double ms = Milliseconds([&] {
+    const double ms = bench::Milliseconds([&] {
         for (int i = 0; i < BenchChangesAbove; ++i)
             AddNode(tree, tree->Insert(tree->Items(0)), Texts, next);
         PaintNow(tree);
@@ -187,7 +187,7 @@ double RunTreeListDeleteAbove(const TBenchTree& Texts, int Roots) {
     std::unique_ptr<TForm> owner(form);
     size_t next = 0;
     TCustomcvTreeListControl* tree = ShowTreeListAtBottom(form, Texts, Roots + BenchChangesAbove, next);
-    const double ms = Milliseconds([&] {
+    const double ms = bench::Milliseconds([&] {
         for (int i = 0; i < BenchChangesAbove; ++i)
             delete tree->Items(0);
         PaintNow(tree);

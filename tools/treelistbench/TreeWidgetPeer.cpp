@@ -4,6 +4,8 @@
 // The font is the face the platform draws "宋体" -12 with, without antialiasing.
 #include "BenchTree.h"
 
+#include "tools/benchsupport/BenchRuns.h"
+
 #include <QApplication>
 #include <QScrollBar>
 #include <QTreeWidget>
@@ -87,11 +89,11 @@ TBenchFigures RunTreeWidgetPeer(const TBenchTree& Tree) {
     SetUpWidget(widget);
 
     TBenchFigures figures;
-    figures.BuildMs = Milliseconds([&] {
+    figures.BuildMs = bench::Milliseconds([&] {
         AddItems(widget, Tree);
         widget.viewport()->repaint();
     });
-    figures.ExpandMs = Milliseconds([&] {
+    figures.ExpandMs = bench::Milliseconds([&] {
         widget.expandAll();
         widget.viewport()->repaint();
     });
@@ -100,7 +102,7 @@ TBenchFigures RunTreeWidgetPeer(const TBenchTree& Tree) {
     QScrollBar* bar = widget.verticalScrollBar();
     bar->setValue(0);
     widget.viewport()->repaint();
-    const double pagingMs = Milliseconds([&] {
+    const double pagingMs = bench::Milliseconds([&] {
         while (bar->value() < bar->maximum()) {
             bar->setValue(bar->value() + bar->pageStep());
             widget.viewport()->repaint();
@@ -109,7 +111,7 @@ TBenchFigures RunTreeWidgetPeer(const TBenchTree& Tree) {
     });
     figures.PageMs = pagingMs / std::max(figures.Pages, 1);
 
-    figures.SortMs = Milliseconds([&] {
+    figures.SortMs = bench::Milliseconds([&] {
         widget.sortItems(0, Qt::AscendingOrder);
         widget.viewport()->repaint();
     });
@@ -120,7 +122,7 @@ TBenchFigures RunTreeWidgetPeer(const TBenchTree& Tree) {
 double RunTreeWidgetAddOne(const TBenchTree& Tree, int Roots) {
     QTreeWidget widget;
     SetUpWidget(widget);
-    const double ms = Milliseconds([&] {
+    const double ms = bench::Milliseconds([&] {
         size_t next = 0;
         for (int i = 0; i < Roots; ++i)
             widget.addTopLevelItem(MakeItem(Tree, next));
@@ -149,7 +151,7 @@ double RunTreeWidgetAddAbove(const TBenchTree& Tree, int Roots) {
     SetUpWidget(widget);
     size_t next = 0;
     AddRootsAtBottom(widget, Tree, Roots, next);
-    const double ms = Milliseconds([&] {
+    const double ms = bench::Milliseconds([&] {
         for (int i = 0; i < BenchChangesAbove; ++i)
             widget.insertTopLevelItem(0, MakeItem(Tree, next));
         widget.viewport()->repaint();
@@ -162,7 +164,7 @@ double RunTreeWidgetDeleteAbove(const TBenchTree& Tree, int Roots) {
     SetUpWidget(widget);
     size_t next = 0;
     AddRootsAtBottom(widget, Tree, Roots + BenchChangesAbove, next);
-    const double ms = Milliseconds([&] {
+    const double ms = bench::Milliseconds([&] {
         for (int i = 0; i < BenchChangesAbove; ++i)
             delete widget.topLevelItem(0);
         widget.viewport()->repaint();

@@ -86,21 +86,33 @@ void SendButton(QWindow* Window, QEvent::Type Type, const QPoint& Global) {
     QCoreApplication::sendEvent(Window, &event);
 }
 
+// The name completer's list of Edit while it shows under the field, else null.
+QWidget* OpenCompleterList(QLineEdit* Edit) {
+    QWidget* list = Edit->completer() ? Edit->completer()->popup() : nullptr;
+    return list && list->isVisible() ? list : nullptr;
+}
+
 // Clicks the dialog's accept button with the completer's list (if open)
 // holding the mouse; a box raised meanwhile is answered No.
 void ClickAccept(QFileDialog* dialog, QLineEdit* edit, TAcceptedFileDialog& accepted) {
-    QWidget* list = edit->completer() ? edit->completer()->popup() : nullptr;
-    accepted.CompleterOpen = list && list->isVisible();
+    QWidget* list = OpenCompleterList(edit);
+    accepted.CompleterOpen = list != nullptr;
     auto* buttons = dialog->findChild<QDialogButtonBox*>();
     QPushButton* accept = buttons->button(dialog->acceptMode() == QFileDialog::AcceptSave ? QDialogButtonBox::Save
                                                                                           : QDialogButtonBox::Open);
     const QPoint at = accept->mapToGlobal(accept->rect().center());
     QPointer<QFileDialog> guarded(dialog);
-    WhenUp<QMessageBox>([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); },
-                        [&accepted](QMessageBox* box) {
-                            accepted.Question = box->text().toStdString();
-                            box->done(QMessageBox::No);
-                        });
+    // Only while the dialog is up: the look goes on for a second, and a box
+    // after it is another's (Accepted may be gone by then).
+    WhenUp<QMessageBox>(
+        [guarded]() -> QMessageBox* {
+            return guarded && guarded->isVisible() ? qobject_cast<QMessageBox*>(QApplication::activeModalWidget())
+                                                   : nullptr;
+        },
+        [&accepted](QMessageBox* box) {
+            accepted.Question = box->text().toStdString();
+            box->done(QMessageBox::No);
+        });
     SendButton(accepted.CompleterOpen ? list->windowHandle() : dialog->windowHandle(), QEvent::MouseButtonPress, at);
     if (guarded) SendButton(dialog->windowHandle(), QEvent::MouseButtonRelease, at);
     QTimer::singleShot(50, [guarded] {
@@ -112,11 +124,10 @@ void ClickAccept(QFileDialog* dialog, QLineEdit* edit, TAcceptedFileDialog& acce
 
 void CloseNextDialog(TShownDialog& Shown) {
     EnsureQtApplication();
-    WhenUp<QDialog>([] { return qobject_cast<QDialog*>(QApplication::activeModalWidget()); },
-                    [&Shown](QDialog* dialog) {
-                        Record(dialog, Shown);
-                        dialog->reject();
-                    });
+    WhenUp<QDialog>(ActiveModalDialog, [&Shown](QDialog* dialog) {
+        Record(dialog, Shown);
+        dialog->reject();
+    });
 }
 
 void TypeAndAcceptNextFileDialog(const std::string& Name, TAcceptedFileDialog& Accepted) {
@@ -137,10 +148,7 @@ void TypeAndAcceptNextFileDialog(const std::string& Name, TAcceptedFileDialog& A
                                     QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
                                     QCoreApplication::sendEvent(edit, &press);
                                 }
-                                const auto listOpen = [edit]() -> QWidget* {
-                                    QWidget* list = edit->completer() ? edit->completer()->popup() : nullptr;
-                                    return list && list->isVisible() ? list : nullptr;
-                                };
+                                const auto listOpen = [edit] { return OpenCompleterList(edit); };
                                 const auto click = [dialog, edit, &Accepted] { ClickAccept(dialog, edit, Accepted); };
                                 WhenUp<QWidget>(
                                     listOpen, [click](QWidget*) { click(); }, 100, click);

@@ -178,6 +178,11 @@ TEST(QtDialogs, AFileDialogTakesTheClickThatClosesItsCompleterAndAsksOnlyWhenTol
         if (c.Result == IDOK) {
             EXPECT_EQ(answer.Files, std::vector<std::string>{folder / "节水灌溉.zip"});
         }
+        // A box after the dialog has gone is none of the typing user's.
+        TDialogRequest box;
+        box.Kind = TDialogKind::MessageBox;
+        box.Text = "好";
+        EXPECT_TRUE(Shown(box).Seen);
     }
     EXPECT_EQ(ReadFileContents(folder / "节水灌溉.zip"), "old");
 }
