@@ -364,7 +364,8 @@ click_box_button() {
 # before. A user acts on what the screen shows: a click waits for the effect
 # of the one before it, as an eye would.
 picture() { import -window root -crop "$2" "$work/picture-$1.png"; }
-differs_from() { picture "$1-now" "$2" && ! compare -metric AE "$work/picture-$1.png" "$work/picture-$1-now.png" null: 2>/dev/null; }
+same() { compare -metric AE "$work/picture-$1.png" "$work/picture-$2.png" null: 2>/dev/null; }
+differs_from() { picture "$1-now" "$2" && ! same "$1" "$1-now"; }
 # Changed from the picture taken before and then held still for a look.
 changed_and_settled() { differs_from "$1" "$2" && cp "$work/picture-$1-now.png" "$work/picture-$1-seen.png" &&
   sleep 0.3 && ! differs_from "$1-seen" "$2"; }
@@ -597,19 +598,18 @@ step "project application: browsing after the sheet, then 退出"
 # read-only, so 细分 opens no list, and 退出 closes the window at once.
 xdotool mousemove 271 112 click 1 # 概况
 wait_until "the 概况 page" eval '! tabs_show investment'
-below_subdivision() { import -window root -crop 260x180+600+226 "$work/below-subdivision-$1.png"; }
-below_subdivision before
+below_subdivision=260x180+600+226
+picture below-subdivision $below_subdivision
 xdotool mousemove 832 211 click 1 # 细分's arrow
 sleep 0.5
-below_subdivision after
 shot subdivision-clicked
-compare -metric AE "$work/below-subdivision-before.png" "$work/below-subdivision-after.png" null: 2>/dev/null ||
+! differs_from below-subdivision $below_subdivision ||
   { xdotool key Escape; fail "细分 dropped down in the read-only application"; }
-child_buttons() { import -window root -crop 230x20+20+40 "$work/child-buttons-$1.png"; }
-child_buttons open
-child_gone() { child_buttons now && ! compare -metric AE "$work/child-buttons-open.png" "$work/child-buttons-now.png" null: 2>/dev/null; }
+# The child's buttons in the frame's menu bar go with it.
+child_buttons=230x20+20+40
+picture child-buttons $child_buttons
 xdotool mousemove 420 80 click 1 # 退出
-wait_until "the project application to close" child_gone
+wait_until "the project application to close" differs_from child-buttons $child_buttons
 no_box_comes "when the browsed application was closed"
 shot application-closed
 
@@ -624,14 +624,13 @@ for column in $(sqlite3 "$work/program/voltrane.mdb" "select name from pragma_ta
   sqlite3 "$work/program/voltrane.mdb" "update KORIM_NWZQJCB set $column = 0 where $column is null"
 done
 # The list's rows as the screen shows them, compared picture by picture.
-list_picture() { import -window root -crop 218x560+34+123 "$work/list-$1.png"; }
-differs() { ! compare -metric AE "$work/list-$1.png" "$work/list-$2.png" null: 2>/dev/null; }
-list_scrolled() { list_picture "$2"; differs "$1" "$2"; }
+list=218x560+34+123
+list_scrolled() { picture "list-$2" $list; ! same "list-$1" "list-$2"; }
 # An MDI child has no window of its own to wait for: the list is open when
 # its place shows something else than before, the same in two looks.
 list_open() { list_scrolled before top && sleep 0.3 && ! list_scrolled top settled; }
 xdotool mousemove 140 400
-list_picture before
+picture list-before $list
 xdotool key F3
 wait_until "the list of mid-term check tables" list_open
 shot mid-term-list
@@ -660,18 +659,18 @@ step "mid-term check tables: a Shift+click range leaves the rows in place"
 # record back in the middle would move the rows. The rows below the range
 # are not selected, before the Shift+click or after it; they show the same
 # records only when the view has not moved.
-list_steady() { list_picture "$1" && sleep 0.3 && ! list_scrolled "$1" "$1-again"; }
-rows_below() { import -window root -crop 218x306+34+357 "$work/rows-below-$1.png"; }
+list_steady() { steady "list-$1" $list; }
+rows_below=218x306+34+357
 xdotool mousemove 140 347 click 1
 wait_until "the clicked row to be selected" list_scrolled after-wheel clicked
 wait_until "the list to settle after the click" list_steady clicked
-rows_below before
+picture rows-below-before $rows_below
 xdotool keydown shift mousemove 140 221 click 1 keyup shift
 wait_until "the range to be selected" list_scrolled clicked range
 wait_until "the list to settle after the Shift+click" list_steady range
 shot shift-click-range
-rows_below after
-compare -metric AE "$work/rows-below-before.png" "$work/rows-below-after.png" null: 2>/dev/null ||
+picture rows-below-after $rows_below
+same rows-below-before rows-below-after ||
   fail "the rows moved when the range was selected"
 
 step "mid-term check tables: an amount to four decimals"
