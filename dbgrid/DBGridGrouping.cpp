@@ -340,8 +340,7 @@ void TCustomcvDBGrid::PlaceLoadedRecords(const std::vector<TcvDBGridNode*>& Reco
         delete Items(0);
     for (TcvDBGridNode* record : Records) {
         TcvDBGridNode* group = PlaceRecordInGroups(record->RecordNumber, record);
-        record->AppendToRoot();
-        if (group) record->MoveRootToParent(group, Count() - 1);
+        record->AppendTo(group);
         DoCalcSummary(record);
     }
 }

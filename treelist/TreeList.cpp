@@ -10,35 +10,6 @@
 #include "platform/ui/Window.h"
 #include "treelist/cvTL.h"
 
-#include <algorithm>
-#include <vector>
-
-namespace {
-
-// Visits the nodes in tree order, going into a node's children only when
-// Visit answers true. It steps through the child lists by index, which a
-// list answers from the neighbour of the last index, so a walk costs one
-// step per node.
-template <class TVisit> void WalkNodes(const TCustomcvTreeList& Tree, TVisit&& Visit) {
-    struct TLevel {
-        TcvTreeListNode* Parent; // nullptr: the roots
-        int Next;
-    };
-    std::vector<TLevel> path{{nullptr, 0}};
-    while (!path.empty()) {
-        TLevel& level = path.back();
-        TcvTreeListNode* node = level.Parent ? level.Parent->Items(level.Next) : Tree.Items(level.Next);
-        if (!node) {
-            path.pop_back();
-            continue;
-        }
-        ++level.Next;
-        if (Visit(node) && node->Count() > 0) path.push_back({node, 0});
-    }
-}
-
-} // namespace
-
 TCustomcvTreeList::TCustomcvTreeList(TComponent* AOwner)
     : TCustomcvContainer(AOwner), FRoots(std::make_unique<TcvTreeListNodeList>()), FBandFont(std::make_unique<TFont>()),
       FHeaderFont(std::make_unique<TFont>()), FPreviewFont(std::make_unique<TFont>()) {
@@ -236,10 +207,8 @@ void TCustomcvTreeList::ClearCache() {
 
 void TCustomcvTreeList::ResetRowHeights() {
     if (FClearing || ComponentState().Contains(csDestroying)) return;
-    WalkNodes(*this, [](TcvTreeListNode* Node) {
-        Node->CachedRowHeight = 0;
-        return true;
-    });
+    for (TcvTreeListNode* node = Items(0); node; node = node->GetNext())
+        node->CachedRowHeight = 0;
 }
 
 void TCustomcvTreeList::FocusedNodeChanged() {

@@ -156,14 +156,9 @@ void TcvTreeListNode::InternalMoveTo(TcvTreeListNode* Destination, TcvNodeAttach
     if (newParent) newParent->FHasChildren = true;
 }
 
-void TcvTreeListNode::MoveRootToParent(TcvTreeListNode* AParent, int RootIndex) {
-    if (TcvTreeListNode* root = FOwner->Items(RootIndex)) root->Unlink();
+void TcvTreeListNode::AppendTo(TcvTreeListNode* AParent) {
     Link(AParent, nullptr);
-    AParent->FHasChildren = true;
-}
-
-void TcvTreeListNode::AppendToRoot() {
-    Link(nullptr, nullptr);
+    if (AParent) AParent->FHasChildren = true;
 }
 
 void TcvTreeListNode::Link(TcvTreeListNode* NewParent, TcvTreeListNode* Before) {

@@ -74,9 +74,9 @@ public:
     bool MoveTo(TcvTreeListNode* Destination, TcvNodeAttachMode Mode);
     // Relinks without telling anybody.
     void InternalMoveTo(TcvTreeListNode* Destination, TcvNodeAttachMode Mode);
-    // Takes the root entry at Index and appends it (this node) to Parent's children.
-    void MoveRootToParent(TcvTreeListNode* AParent, int RootIndex);
-    void AppendToRoot();
+    // Out of its list and last among AParent's children (nullptr: the
+    // roots), without telling anybody.
+    void AppendTo(TcvTreeListNode* AParent);
     void Detach();
     void MoveChildrenToRoot();
     void AppendChildrenTo(TList& List) const;

@@ -53,6 +53,33 @@ struct TcvNodeListBlock {
     std::vector<TBlockEntry> Blocks; // an inner block's
 };
 
+namespace {
+
+using TCount = int TcvNodeListBlock::TBlockEntry::*;
+
+// The leaf whose entries hold Position, counted by Count from Block down;
+// Position becomes the place within that leaf.
+const TcvNodeListBlock* LeafAt(const TcvNodeListBlock* Block, int& Position, TCount Count) {
+    while (!Block->Leaf) {
+        auto entry = Block->Blocks.begin();
+        while (Position >= (*entry).*Count)
+            Position -= (*entry++).*Count;
+        Block = entry->Block.get();
+    }
+    return Block;
+}
+
+// What the entries before Block's count by Count, on every level above it.
+int CountBefore(const TcvNodeListBlock* Block, TCount Count) {
+    int sum = 0;
+    for (; Block->Parent; Block = Block->Parent)
+        for (auto entry = Block->Parent->Blocks.begin(); entry->Block.get() != Block; ++entry)
+            sum += (*entry).*Count;
+    return sum;
+}
+
+} // namespace
+
 TcvTreeListNodeList::TcvTreeListNodeList() : FTop(std::make_unique<TcvNodeListBlock>(true)) {}
 
 TcvTreeListNodeList::~TcvTreeListNodeList() = default;
@@ -92,15 +119,8 @@ TcvTreeListNode* TcvTreeListNodeList::Items(int Index) const {
             slot = int(leaf->Nodes.size()) - 1;
         }
     } else {
-        const TcvNodeListBlock* block = FTop.get();
         slot = Index;
-        while (!block->Leaf) {
-            auto entry = block->Blocks.begin();
-            while (slot >= entry->Size)
-                slot -= (entry++)->Size;
-            block = entry->Block.get();
-        }
-        leaf = block;
+        leaf = LeafAt(FTop.get(), slot, &TcvNodeListBlock::TBlockEntry::Size);
     }
     FFingerLeaf = leaf;
     FFingerSlot = slot;
@@ -112,11 +132,7 @@ TcvTreeListNode* TcvTreeListNodeList::Items(int Index) const {
 
 int TcvTreeListNodeList::IndexOf(const TcvTreeListNode* Node) const {
     if (!Node || Node->FLinks.List != this) return -1;
-    int index = SlotOf(Node);
-    for (TcvNodeListBlock* block = Node->FLinks.Leaf; block->Parent; block = block->Parent)
-        for (auto entry = block->Parent->Blocks.begin(); entry->Block.get() != block; ++entry)
-            index += entry->Size;
-    return index;
+    return SlotOf(Node) + CountBefore(Node->FLinks.Leaf, &TcvNodeListBlock::TBlockEntry::Size);
 }
 
 TcvTreeListNode* TcvTreeListNodeList::Next(const TcvTreeListNode* Node) {
@@ -310,22 +326,13 @@ int TcvTreeListNodeList::RowsBefore(const TcvTreeListNode* Node) const {
     int rows = 0;
     for (int i = 0; i < slot; ++i)
         rows += leaf->Nodes[size_t(i)].Rows;
-    for (const TcvNodeListBlock* block = leaf; block->Parent; block = block->Parent)
-        for (auto entry = block->Parent->Blocks.begin(); entry->Block.get() != block; ++entry)
-            rows += entry->Rows;
-    return rows;
+    return rows + CountBefore(leaf, &TcvNodeListBlock::TBlockEntry::Rows);
 }
 
 TcvTreeListNode* TcvTreeListNodeList::NodeAtRow(int Row, int& RowInNode) const {
     RowInNode = 0;
     if (Row < 0 || Row >= FRows) return nullptr;
-    const TcvNodeListBlock* block = FTop.get();
-    while (!block->Leaf) {
-        auto entry = block->Blocks.begin();
-        while (Row >= entry->Rows)
-            Row -= (entry++)->Rows;
-        block = entry->Block.get();
-    }
+    const TcvNodeListBlock* block = LeafAt(FTop.get(), Row, &TcvNodeListBlock::TBlockEntry::Rows);
     auto entry = block->Nodes.begin();
     while (Row >= entry->Rows)
         Row -= (entry++)->Rows;

@@ -314,7 +314,7 @@ TEST(TreeList, ShownRowsStayTrueThroughSingleChanges) {
             model.Remove(node);
             model.Of(nullptr).push_back(node);
             node->Detach();
-            node->AppendToRoot();
+            node->AppendTo(nullptr);
         }
         if (HasFatalFailure()) return;
         // The lists: a node's parent, place and neighbours.
