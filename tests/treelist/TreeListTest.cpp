@@ -245,7 +245,10 @@ TEST(TreeList, ShownRowsStayTrueThroughSingleChanges) {
     const auto anyNode = [&] { return nodes[random() % nodes.size()]; };
     const auto added = [&](TcvTreeListNode* Node, TcvTreeListNode* Parent, size_t Index) {
         std::vector<TcvTreeListNode*>& list = model.Of(Parent);
-        list.insert(list.begin() + std::ptrdiff_t(std::min(Index, list.size())), Node);
+        if (Index < list.size())
+            list.insert(list.begin() + std::ptrdiff_t(Index), Node);
+        else
+            list.push_back(Node);
         nodes.push_back(Node);
     };
     const auto deleting = [&](TcvTreeListNode* Gone) {
