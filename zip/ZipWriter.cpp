@@ -601,22 +601,29 @@ void TZipWriter::TRun::StartBlockSet(const std::string& ZipName) {
 }
 
 void TZipWriter::TRun::WriteCentralDirectory(TStream& Out) {
-    if (FBlocks) FBlocks->KeepTogether(1);
+    // Other readers take each central header, like each local one, from one block.
+    auto headerSize = [](const TZipHeaderInfo& entry) {
+        return static_cast<int64_t>(CentralHeaderSize + entry.FileNameLength + entry.ExtraField.size() +
+                                    (entry.CommentLoaded ? entry.FileCommentLength : 0));
+    };
+    auto keepTogether = [this](int64_t bytes) {
+        if (FBlocks) FBlocks->KeepTogether(bytes);
+    };
+    keepTogether(FNewContents->Count() > 0 ? headerSize(*FNewContents->Entry(0)) : 1);
     const Int64 centralStart = Out.Position();
     CheckClassic(static_cast<uint64_t>(centralStart), "The archive");
     FEnd.CentralDisk = static_cast<uint16_t>(FBlocks ? FBlocks->Disk() : 0);
     uint64_t size = 0;
     std::vector<int> disks;
     for (int i = 0; i < FNewContents->Count(); ++i) {
-        if (FBlocks) FBlocks->KeepTogether(1);
-        disks.push_back(FBlocks ? FBlocks->Disk() : 0);
         const TZipHeaderInfo& entry = *FNewContents->Entry(i);
+        keepTogether(headerSize(entry));
+        disks.push_back(FBlocks ? FBlocks->Disk() : 0);
         WriteCentralHeader(entry, Out);
         // Positions restart in each block, so the size is added up header by header.
-        size += CentralHeaderSize + entry.FileNameLength + entry.ExtraField.size() +
-                (entry.CommentLoaded ? entry.FileCommentLength : 0);
+        size += static_cast<uint64_t>(headerSize(entry));
     }
-    if (FBlocks) FBlocks->KeepTogether(FEnd.RecordSize());
+    keepTogether(FEnd.RecordSize());
     FEnd.ThisDisk = static_cast<uint16_t>(FBlocks ? FBlocks->Disk() : 0);
     FEnd.EntriesThisDisk = static_cast<uint16_t>(std::count(disks.begin(), disks.end(), FEnd.ThisDisk));
     CheckClassic(static_cast<uint64_t>(Out.Position()), "The archive");

@@ -164,6 +164,57 @@ TEST_F(DiskSetTest, EveryFirstBlockSizeTheWriterTakesMakesASetTheOutsideToolsOpe
     }
 }
 
+TEST_F(DiskSetTest, ManyEntriesKeepEveryCentralHeaderInOneBlockForTheOutsideTools) {
+    // 1,500 stored files of 930 bytes put the directory across a block boundary at both sizes.
+    REQUIRE_TOOL("7z");
+    REQUIRE_TOOL("zip");
+    REQUIRE_TOOL("unzip");
+    for (const int blockSize : {65536, 1457600}) {
+        SCOPED_TRACE(blockSize);
+        for (const auto& file : WrittenFiles())
+            std::filesystem::remove_all(Path(file));
+        std::filesystem::remove_all(Path("src"));
+        TZipWriter w(nullptr);
+        w.SetZipName(Path("set.zip"));
+        for (int i = 0; i < 1500; ++i) {
+            const std::string name = Path(Format("src/f%04d.bin", i));
+            WriteBytes(name, RandomBytes(930, static_cast<uint32_t>(i)));
+            w.FilesList()->Add(name);
+        }
+        w.SetPackLevel(0);
+        w.MultiZipInfo()->MultiMode = mmBlocks;
+        w.MultiZipInfo()->BlockSize = w.MultiZipInfo()->FirstBlockSize = blockSize;
+        w.Zip();
+        int blocks = 0;
+        while (FileExists(Path(Format("set.%3.3d", blocks + 1))))
+            ++blocks;
+        ASSERT_GE(blocks, 2);
+        // Each central header starts and ends in the block its directory position names.
+        TBytes whole;
+        std::vector<size_t> starts;
+        for (int n = 1; n <= blocks; ++n) {
+            starts.push_back(whole.size());
+            const TBytes block = ReadBytes(Path(Format("set.%3.3d", n)));
+            whole.insert(whole.end(), block.begin(), block.end());
+        }
+        const size_t end = whole.size() - 22;
+        size_t at = starts[Get16(&whole[end + 6])] + Get32(&whole[end + 16]);
+        int headers = 0;
+        for (; at + 46 <= end && Get32(&whole[at]) == 0x02014B50; ++headers) {
+            const size_t size = 46u + Get16(&whole[at + 28]) + Get16(&whole[at + 30]) + Get16(&whole[at + 32]);
+            const auto block = std::upper_bound(starts.begin(), starts.end(), at);
+            ASSERT_TRUE(block == starts.end() || at + size <= *block) << "header " << headers << " is split";
+            at += size;
+        }
+        EXPECT_EQ(headers, 1500);
+
+        CopyAsZipSplit(blocks);
+        EXPECT_EQ(RunCommand("7z t " + Quote(Path("split/set.zip")) + " >/dev/null"), 0);
+        EXPECT_EQ(RunCommand("zip -q -s 0 " + Quote(Path("split/set.zip")) + " --out " + Quote(Path("joined.zip"))), 0);
+        EXPECT_EQ(RunCommand("unzip -tqq " + Quote(Path("joined.zip"))), 0);
+    }
+}
+
 TEST_F(DiskSetTest, AThreeMegabyteArchiveBecomesThreeBlocksOfTheDefaultSize) {
     const auto sources = WriteSources(3000000);
     WriteSet(sources, {.BlockSize = 1457600, .Level = 0});
