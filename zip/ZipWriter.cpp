@@ -398,6 +398,11 @@ void TZipWriter::TRun::CopyEntry(const TZipHeaderInfo& Old) {
     W.SeekDisk(Old.DiskNumberStart, Old.RelativeOffset);
     TZipHeaderInfo local;
     if (!ReadLocalHeader(local, archive)) throw EBadZipFile(SNotValidZip);
+    // A local Zip64 field makes the descriptor's sizes 8 bytes each.
+    std::string localExtra(local.LocalExtraFieldLength, '\0');
+    if (archive.Read(localExtra.data(), local.LocalExtraFieldLength) != local.LocalExtraFieldLength)
+        throw EFatalUnzipError(SPrematureEnd);
+    const int descriptorSizes = HasZip64Extra(localExtra) ? 16 : 8;
     W.SeekDisk(Old.DiskNumberStart, Old.RelativeOffset);
     auto entry = std::make_unique<TZipHeaderInfo>();
     entry->Assign(const_cast<TZipHeaderInfo*>(&Old));

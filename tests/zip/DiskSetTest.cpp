@@ -340,6 +340,11 @@ TEST_F(DiskSetTest, ARewrittenSetLeavesNoBlockOrDirectoryCopyOfTheOldOne) {
     const auto tiny = WriteSources(100);
     WriteSet(tiny, {.BlockSize = 1457600, .Level = 0});
     EXPECT_EQ(WrittenFiles(), std::vector<std::string>{"set.zip"});
+
+    // A set of several blocks replaces that archive too: left, it would open as the current set.
+    std::filesystem::remove_all(Path("src"));
+    WriteSet(WriteSources(30000), {.BlockSize = 65536, .Level = 0});
+    EXPECT_EQ(WrittenFiles(), (std::vector<std::string>{"set.001", "set.002"}));
 }
 
 TEST_F(DiskSetTest, SpanningOntoRemovableDisksIsRefusedBeforeAnythingIsWritten) {
