@@ -290,6 +290,21 @@ void WriteEndRecord(const TEndCentral& end, TStream& stream) {
     WriteArchive(stream, end.Comment.data(), commentLength);
 }
 
+bool HasZip64Extra(const std::string& extra) {
+    constexpr uint16_t Zip64ExtraTag = 0x0001;
+    for (size_t i = 0; i + 4 <= extra.size();) {
+        const auto* p = reinterpret_cast<const uint8_t*>(extra.data() + i);
+        if (Get16(p) == Zip64ExtraTag) return true;
+        i += 4u + Get16(p + 2);
+    }
+    return false;
+}
+
+bool NeedsZip64(const TZipHeaderInfo& entry) {
+    return entry.CompressedSize == 0xFFFFFFFFu || entry.UncompressedSize == 0xFFFFFFFFu ||
+           entry.RelativeOffset == 0xFFFFFFFFu || entry.DiskNumberStart == 0xFFFF;
+}
+
 bool FindEndRecord(TEndCentral& end, TStream& stream) {
     end.Clear();
     const Int64 size = stream.Size();
@@ -313,8 +328,12 @@ bool FindEndRecord(TEndCentral& end, TStream& stream) {
         end.CommentPosition = recordPos + EndRecordSize;
         // A Zip64 locator sits right before the record; this engine writes and reads the classic format only.
         // It is looked for first: a record that keeps every field in its Zip64 record marks the disk numbers
-        // 0xFFFF too, which is no set of a thousand disks.
-        if (i >= 20 && Get32(p - 20) == Zip64LocatorSignature)
+        // 0xFFFF too, which is no set of a thousand disks. Where no field is escaped the classic record is
+        // whole and the Zip64 one only repeats it.
+        const bool escaped = end.ThisDisk == 0xFFFF || end.CentralDisk == 0xFFFF || end.EntriesThisDisk == 0xFFFF ||
+                             end.TotalEntries == 0xFFFF || end.CentralSize == 0xFFFFFFFFu ||
+                             end.CentralOffset == 0xFFFFFFFFu;
+        if (escaped && i >= 20 && Get32(p - 20) == Zip64LocatorSignature)
             throw EZipUnsupported("Zip64 archives are not supported");
         if (end.ThisDisk > MaxDiskNumber || end.CentralDisk > MaxDiskNumber || end.ThisDisk < end.CentralDisk) {
             end.Clear();

@@ -165,8 +165,15 @@ bool ReadLocalHeader(TZipHeaderInfo& entry, TStream& stream);
 void WriteEndRecord(const TEndCentral& end, TStream& stream);
 // Looks for the end record in the archive's last 65557 bytes. A 0-byte file is an
 // empty archive; disk numbers above MaxDiskNumber, or a this-disk number below the central
-// directory's, count as not found. Raises EZipUnsupported for a Zip64 archive.
+// directory's, count as not found. Raises EZipUnsupported for a Zip64 archive: one whose
+// record escapes a field to its Zip64 record. A Zip64 locator beside a whole classic record
+// (as writers streaming from a pipe leave) is passed over.
 bool FindEndRecord(TEndCentral& end, TStream& stream);
+
+// Whether an extra field block holds a Zip64 field.
+bool HasZip64Extra(const std::string& extra);
+// Whether a central header escapes a size, offset or disk number to its Zip64 field.
+bool NeedsZip64(const TZipHeaderInfo& entry);
 
 // Writes all of count bytes or raises ENotEnoughRoom.
 void WriteArchive(TStream& stream, const void* buffer, int count);

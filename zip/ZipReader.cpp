@@ -23,16 +23,6 @@ namespace zip {
 namespace {
 
 constexpr int SelfExtractorStart = 14000;
-constexpr uint16_t Zip64ExtraTag = 0x0001;
-
-bool HasZip64Extra(const std::string& extra) {
-    for (size_t i = 0; i + 4 <= extra.size();) {
-        const auto* p = reinterpret_cast<const uint8_t*>(extra.data() + i);
-        if (Get16(p) == Zip64ExtraTag) return true;
-        i += 4u + Get16(p + 2);
-    }
-    return false;
-}
 
 // Feeds an entry's compressed bytes from the archive, counting them down and
 // decrypting them as they come in when the entry is encrypted.
@@ -534,7 +524,8 @@ void TZipReader::ReadCentralDirectory(TStream& Stream, TSortedZip& Contents) {
             if (IsMultiDisk() || !WalkLocalHeaders()) throw EBadZipFile(SNotValidZip);
             return;
         }
-        if (HasZip64Extra(entry->ExtraField)) throw EZipUnsupported("Zip64 archives are not supported");
+        if (HasZip64Extra(entry->ExtraField) && NeedsZip64(*entry))
+            throw EZipUnsupported("Zip64 archives are not supported");
         previous = entry.get();
         Contents.Add(entry.get()); // the list owns it only once it is in
         entry.release();

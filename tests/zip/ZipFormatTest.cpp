@@ -1,5 +1,5 @@
 // The on-disk records: finding the end record, names in GBK and UTF-8, the
-// retry over a wrongly declared extra field, and Zip64 refused cleanly.
+// retry over a wrongly declared extra field, and Zip64 refused where a field needs it.
 #include "zip/ZipFormat.h"
 
 #include <gtest/gtest.h>
@@ -90,13 +90,18 @@ TEST_F(ZipFormatTest, AWronglyDeclaredExtraFieldStillYieldsTheNextEntry) {
     EXPECT_EQ(Count(Path("b.zip")), 2);
 }
 
-TEST_F(ZipFormatTest, Zip64ArchivesAreRefusedWithAClearError) {
+TEST_F(ZipFormatTest, Zip64IsRefusedOnlyWhereAFieldIsEscapedToIt) {
     WriteRawZip(Path("a.zip"), {{"one", Bytes("1")}});
     const TBytes classic = ReadBytes(Path("a.zip"));
-    // A Zip64 end-of-directory locator just before the end record, whose fields from the offset given
-    // on say "see Zip64": the offset alone, or every field down to the disk numbers (as some writers do).
-    for (const size_t firstMarked : {16, 4}) {
-        SCOPED_TRACE(firstMarked);
+    // A Zip64 end-of-directory locator just before the end record, whose fields from the given one
+    // on say "see Zip64": the offset alone, every field down to the disk numbers (as some writers
+    // do), or none (a writer that adds the locator to a whole classic record).
+    const struct {
+        size_t FirstMarked;
+        bool Refused;
+    } cases[] = {{16, true}, {4, true}, {20, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.FirstMarked);
         TBytes bytes = classic;
         TBytes locator;
         Put32(locator, 0x07064B50);
@@ -105,16 +110,42 @@ TEST_F(ZipFormatTest, Zip64ArchivesAreRefusedWithAClearError) {
         Put32(locator, 0);
         Put32(locator, 1);
         bytes.insert(bytes.end() - 22, locator.begin(), locator.end());
-        for (size_t at = firstMarked; at < 20; ++at)
+        for (size_t at = c.FirstMarked; at < 20; ++at)
             bytes[bytes.size() - 22 + at] = 0xFF;
         WriteBytes(Path("z64.zip"), bytes);
-        TZipReader r(nullptr);
-        r.SetZipName(Path("z64.zip"));
         try {
-            r.ReadZip();
-            ADD_FAILURE() << "a Zip64 archive was taken";
+            EXPECT_EQ(Count(Path("z64.zip")), 1);
+            EXPECT_FALSE(c.Refused) << "a Zip64 archive was taken";
         } catch (const EZipUnsupported& e) {
+            EXPECT_TRUE(c.Refused) << "a whole classic archive was refused";
             EXPECT_EQ(e.Message(), "Zip64 archives are not supported");
         }
+    }
+}
+
+TEST_F(ZipFormatTest, ACentralZip64FieldIsRefusedOnlyWhereTheHeaderEscapesToIt) {
+    // Central header of "one": a Zip64 extra field (tag 1, 8 bytes) is added, the header's
+    // compressed size escaped or left whole.
+    for (const bool escaped : {false, true}) {
+        SCOPED_TRACE(escaped);
+        WriteRawZip(Path("a.zip"), {{"one", Bytes("1")}});
+        TBytes bytes = ReadBytes(Path("a.zip"));
+        const size_t central = bytes.size() - 22 - (46 + 3);
+        TBytes extra;
+        Put16(extra, 1);
+        Put16(extra, 8);
+        Put32(extra, 1);
+        Put32(extra, 0);
+        bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(central + 46 + 3), extra.begin(), extra.end());
+        bytes[central + 30] = static_cast<uint8_t>(extra.size());
+        bytes[bytes.size() - 22 + 12] = static_cast<uint8_t>(46 + 3 + extra.size()); // central size
+        if (escaped)
+            for (size_t at = 20; at < 24; ++at)
+                bytes[central + at] = 0xFF;
+        WriteBytes(Path("z64.zip"), bytes);
+        if (escaped)
+            EXPECT_THROW(Count(Path("z64.zip")), EZipUnsupported);
+        else
+            EXPECT_EQ(Count(Path("z64.zip")), 1);
     }
 }
