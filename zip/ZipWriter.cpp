@@ -427,7 +427,7 @@ void TZipWriter::TRun::CopyEntry(const TZipHeaderInfo& Old) {
         uint8_t signature[4];
         if (archive.Read(signature, 4) != 4) throw EFatalUnzipError(SPrematureEnd);
         WriteArchive(*FOutput, signature, 4);
-        copy(Get32(signature) == DataDescriptorSignature ? 12 : 8);
+        copy(static_cast<uint64_t>(descriptorSizes + (Get32(signature) == DataDescriptorSignature ? 4 : 0)));
     }
     Append(std::move(entry));
 }
@@ -670,10 +670,14 @@ void TZipWriter::TRun::FinishBlockSet(const std::string& ZipName) {
     W.DoTotalPercentDone(100);
 }
 
-// Blocks past the last one written and a directory copy not written this time belong to an earlier
-// set of the same name; left behind, opening them would show that set's entries as current.
+// Blocks past the last one written, a directory copy not written this time and, for a set of several
+// blocks, an archive under the set's own name belong to an earlier write; left behind, opening them
+// would show its entries as current.
 void TZipWriter::TRun::RemoveStaleParts(const std::string& ZipName, int Blocks) {
     std::vector<std::string> stale;
+    const std::vector<std::string>& written = FBlocks->Files();
+    if (Blocks > 1 && FileExists(ZipName) && std::find(written.begin(), written.end(), ZipName) == written.end())
+        stale.push_back(ZipName);
     for (int n = Blocks + 1; n <= MaxDiskNumber + 1 && FileExists(BlockFileName(ZipName, n)); ++n)
         stale.push_back(BlockFileName(ZipName, n));
     const std::string configuration = ChangeFileExt(ZipName, ConfigurationFileExt);

@@ -1,6 +1,6 @@
 // The application's two calling sequences against the outside judges: archives
 // we pack pass unzip -t, Python's testzip and 7z t and hold the sources' bytes;
-// archives made by zip, Python and 7z unpack here byte for byte; names holding
+// archives made by zip (from a pipe too), Python and 7z unpack here byte for byte; names holding
 // a backslash are one file everywhere.
 #include <gtest/gtest.h>
 
@@ -117,6 +117,30 @@ TEST_F(ZipInterop, InfoZipArchivesOfEveryLevelUnpackByteForByte) {
         const std::string dest = "out" + std::to_string(level) + "/";
         EXPECT_EQ(Unpack(archive, Path(dest)), static_cast<int>(Sources().size())) << level;
         ExpectUnpackedSources(dest);
+    }
+}
+
+TEST_F(ZipInterop, InfoZipArchivesFromAPipeReadAndUpdateWhole) {
+    // From standard input zip adds Zip64 records nothing needs: a locator beside a whole classic
+    // end record and a local Zip64 field, or, writing to a pipe too, a data descriptor with 8-byte sizes.
+    REQUIRE_TOOL("zip");
+    REQUIRE_TOOL("unzip");
+    WriteText(Path("tiny.txt"), "hi\n");
+    for (const std::string command : {"echo hello | zip -q %s -", "{ echo hello | zip -q - - | cat > %s; }"}) {
+        SCOPED_TRACE(command);
+        const std::string archive = Path("pipe.zip");
+        std::filesystem::remove(archive);
+        std::filesystem::remove_all(Path("out"));
+        std::filesystem::remove_all(Path("updated"));
+        ASSERT_EQ(RunCommand(Format(command.c_str(), Quote(archive).c_str())), 0);
+        EXPECT_EQ(Unpack(archive, Path("out")), 1);
+        EXPECT_EQ(ReadBytes(Path("out/-")), TBytes({'h', 'e', 'l', 'l', 'o', '\n'}));
+        // An update copies the piped entry, descriptor and all.
+        Pack(archive, {Path("tiny.txt")}, 6);
+        EXPECT_EQ(RunCommand("unzip -tqq " + Quote(archive)), 0);
+        EXPECT_EQ(Unpack(archive, Path("updated")), 2);
+        EXPECT_EQ(ReadBytes(Path("updated/-")), ReadBytes(Path("out/-")));
+        EXPECT_EQ(ReadBytes(Path("updated/tiny.txt")), TBytes({'h', 'i', '\n'}));
     }
 }
 
