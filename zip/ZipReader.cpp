@@ -180,28 +180,32 @@ TZipReader::TZipReader(TComponent* AOwner)
     : TComponent(AOwner), FFilesList(std::make_unique<TStringList>()), FZipContents(std::make_unique<TSortedZip>()),
       FEndCentral(std::make_unique<TEndCentral>()), FScratch(std::make_unique<TZipHeaderInfo>()),
       FInput(std::make_unique<TSetInput>(*this)) {
-    // The built-in disk prompt. Removable disks do not exist here, so a set is always
-    // read as files: block files (the archive's name with the disk number as its
-    // extension), or else the parts zip -s makes (".z01", ".z02", ... and the last one
-    // under the archive's own name). The archive's own name stands for the disk its end
-    // record was found on and no other: a set opened through its ".zfc" copy at another
-    // block would otherwise read a missing block's bytes from the block it was opened at.
-    OnGetNextDisk = [this](TObject*, int NextDisk, std::string& FName) {
-        if (GetMultiMode() == mmSpan) {
-            if (ZipMessageBox(Format("Please insert disk %d of the multi-disk set.", NextDisk), "", zmbOKCancel) !=
-                zmrOK)
-                FName.clear();
-            return;
-        }
-        if (NextDisk - 1 == FNameDisk) return;
-        const std::string block = BlockFileName(FName, NextDisk);
-        if (FileExists(block))
-            FName = block;
-        else if (NextDisk <= FEndCentral->ThisDisk)
-            FName = ChangeFileExt(FName, Format(".z%2.2d", NextDisk));
-        else
+    OnGetNextDisk = &TZipReader::BuiltInDiskPrompt;
+}
+
+// The built-in disk prompt. Removable disks do not exist here, so a set is always
+// read as files: block files (the archive's name with the disk number as its
+// extension), or else the parts zip -s makes (".z01", ".z02", ... and the last one
+// under the archive's own name). The archive's own name stands for the disk its end
+// record was found on and no other: a set opened through its ".zfc" copy at another
+// block would otherwise read a missing block's bytes from the block it was opened at.
+// It serves the reader that fires it, so a copy made by Assign reads its own set.
+void TZipReader::BuiltInDiskPrompt(TObject* Sender, int NextDisk, std::string& FName) {
+    const auto* reader = dynamic_cast<const TZipReader*>(Sender);
+    if (!reader) return;
+    if (reader->GetMultiMode() == mmSpan) {
+        if (ZipMessageBox(Format("Please insert disk %d of the multi-disk set.", NextDisk), "", zmbOKCancel) != zmrOK)
             FName.clear();
-    };
+        return;
+    }
+    if (NextDisk - 1 == reader->FNameDisk) return;
+    const std::string block = BlockFileName(FName, NextDisk);
+    if (FileExists(block))
+        FName = block;
+    else if (NextDisk <= reader->FEndCentral->ThisDisk)
+        FName = ChangeFileExt(FName, Format(".z%2.2d", NextDisk));
+    else
+        FName.clear();
 }
 
 TZipReader::~TZipReader() {

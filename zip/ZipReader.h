@@ -174,6 +174,7 @@ protected:
     };
     static TArchiveStamp StampOf(const std::string& FileName);
 
+    static void BuiltInDiskPrompt(TObject* Sender, int NextDisk, std::string& FName);
     void OpenArchive();
     void CloseArchive();
     // The archive's input: reads that run past the end of a disk of a set go on

@@ -382,6 +382,28 @@ TEST_F(DiskSetTest, AZipSplitSetReadsAsMadeAndRenamedAndAMissingPartEndsTheRun) 
     }
 }
 
+TEST_F(DiskSetTest, AReaderMadeByAssignReadsTheSetWhetherItsSourceLivesOrNot) {
+    REQUIRE_TOOL("zip");
+    const TBytes random = RandomBytes(200000, 9);
+    WriteBytes(Path("src/random.bin"), random);
+    const std::string last = ZipSplitSet("random.bin", false);
+    ASSERT_FALSE(last.empty());
+    for (const bool sourceLives : {true, false}) {
+        SCOPED_TRACE(sourceLives);
+        std::filesystem::remove_all(Path("out"));
+        auto source = std::make_unique<TZipReader>(nullptr);
+        source->SetZipName(Path("split.zip"));
+        source->ReadZip();
+        TZipReader copy(nullptr);
+        copy.Assign(source.get());
+        if (!sourceLives) source.reset();
+        copy.SetDestDir(Path("out"));
+        copy.SetDoAll(true);
+        EXPECT_EQ(copy.UnZip(), 1);
+        EXPECT_EQ(ReadBytes(Path("out/random.bin")), random);
+    }
+}
+
 TEST_F(DiskSetTest, UpdatingAZipSplitSetWithDataDescriptorsKeepsEveryEntryWhole) {
     // zip -s with a password writes data descriptors, and entries run on across parts.
     REQUIRE_TOOL("zip");
