@@ -330,8 +330,9 @@ TEST_F(GridDatePopupTest, HoldingAnArrowRepeatsWhileThePointerStaysOnIt) {
     EXPECT_EQ(Popup->MonthList(), nullptr) << "the release only ended the repeat";
 
     // The real timer: one month per 170 ms.
-    Press(RightArrow());
+    // Timed from before the press, which starts the timer: a loaded machine may run late after it.
     const DWORD start = GetTickCount();
+    Press(RightArrow());
     while (GetTickCount() - start < 3000 && ShownMonth() != "2024-04")
         platform_ui::test::PumpQt(10);
     const DWORD elapsed = GetTickCount() - start;
