@@ -1,8 +1,12 @@
 // Column lists come from SQLite's table_info of each schema.
 #include "app/DatabaseCopy.h"
 
+#include "app/PackagedFiles.h"
+#include "platform/rtl/FileUtils.h"
 #include "platform/rtl/SysUtils.h"
 
+#include <cerrno>
+#include <filesystem>
 #include <set>
 #include <vector>
 
@@ -26,6 +30,24 @@ std::string Lower(std::string S) {
     for (char& c : S)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return S;
+}
+
+// FileName copied from Template, with no file of an earlier export beside it:
+// its journals and the copies under way that a killed export left.
+const std::string& MadeAfresh(const std::string& Template, const std::string& FileName) {
+    const std::string folder = ExtractFilePath(FileName);
+    if (!ForceDirectories(folder)) ExportWriteFailed(FileName, errno);
+    // The journal goes before its database: without the database, no
+    // later open takes it for the new copy's.
+    for (const char* suffix : {"-journal", "-wal", "-shm", ""})
+        if (::unlink((FileName + suffix).c_str()) != 0 && errno != ENOENT) ExportWriteFailed(FileName, errno);
+    // CopyFile's copy under way is "." + name + ".copy" and a number.
+    const std::string copying = "." + ExtractFileName(FileName) + ".copy";
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        if (entry.path().filename().string().starts_with(copying)) std::filesystem::remove(entry.path(), error);
+    if (!CopyFile(Template, FileName, true)) ExportWriteFailed(FileName, errno);
+    return FileName;
 }
 
 } // namespace
@@ -76,4 +98,16 @@ void TAttachedDatabase::Detach() {
     if (!FAttached) return;
     FAttached = false;
     FConnection->Detach(FAlias);
+}
+
+TTransferFile::TTransferFile(TADOConnection* Connection, const std::string& Template, const std::string& FileName,
+                             const std::string& Alias) try
+    : TAttachedDatabase(Connection, MadeAfresh(Template, FileName), Alias) {
+    const std::string schema = SQLQuotedName(Alias);
+    Connection->Execute("PRAGMA " + schema + ".journal_mode=MEMORY; PRAGMA " + schema + ".synchronous=OFF");
+} catch (const EInOutError&) {
+    throw;
+} catch (const std::exception&) {
+    // The database's own text is for no user.
+    ExportWriteFailed(FileName, errno);
 }

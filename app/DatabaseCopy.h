@@ -35,3 +35,17 @@ private:
     std::string FAlias;
     bool FAttached = true;
 };
+
+// The transfer file an export fills and packs: a copy of Template made
+// afresh at FileName, whatever an earlier export left there gone first (the
+// hot journal of one that was killed among it, which would be rolled into
+// the new copy), attached as Alias for its lifetime. Until it is packed it
+// is scratch: it keeps its journal in memory and waits for no sync, so a
+// transaction that writes it costs no more than its writes and leaves no
+// journal of its own beside the connection's file. Raises EInOutError
+// (ExportWriteFailed's texts) when it cannot be made.
+class TTransferFile : public TAttachedDatabase {
+public:
+    TTransferFile(TADOConnection* Connection, const std::string& Template, const std::string& FileName,
+                  const std::string& Alias);
+};

@@ -107,13 +107,14 @@ void RunWithProgress(const std::string& FailurePrefix, const std::function<std::
 
 const char* const InsertFailed = "在表插入记录时出错";
 
-// Copies each document with its sub-table rows into TransferFile, one
-// transaction per document; any failure is told as InsertFailed.
-void CopyDocumentsToTransferFile(const std::string& TransferFile, const TStrings& Keys, int Kind) {
+// Copies each document with its sub-table rows into a new transfer file at
+// TransferFile, in one transaction: the file is scratch until it is packed.
+// A failed statement is told as InsertFailed.
+void FillTransferFile(const std::string& TransferFile, const TStrings& Keys, int Kind) {
     TADOConnection* connection = DM->ADOConnection1;
     const auto tables = KindTables(Kind);
+    TTransferFile transfer(connection, ApplicationFolder() + TransferFileName, TransferFile, TransferAlias);
     try {
-        TAttachedDatabase attached(connection, TransferFile, TransferAlias);
         std::vector<std::unique_ptr<TADOCommand>> copies;
         for (size_t i = 0; i < tables.size(); ++i) {
             auto copy = std::make_unique<TADOCommand>(nullptr);
@@ -122,17 +123,17 @@ void CopyDocumentsToTransferFile(const std::string& TransferFile, const TStrings
                                                    DocumentColumn(tables, i) + " = :Key"));
             copies.push_back(std::move(copy));
         }
+        TTransactionGuard transaction(connection);
         for (int i = 0; i < Keys.Count(); ++i) {
-            TTransactionGuard transaction(connection);
             for (const auto& copy : copies) {
                 copy->Parameters()->ParamByName("Key")->SetValue(Keys.Get(i));
                 copy->Execute();
             }
-            transaction.Commit();
             frmProgress->Gauge->SetProgress(static_cast<int>(std::lround(i * 100.0 / Keys.Count())));
         }
+        transaction.Commit();
         copies.clear();
-        attached.Detach();
+        transfer.Detach();
     } catch (const std::exception&) {
         throw Exception(InsertFailed);
     }
@@ -322,13 +323,9 @@ void ExportProjects(const std::string& BaseFolder, const TStrings& Keys, int Kin
         const std::string package = ChooseExportPackage();
         if (package.empty()) return std::string();
 
-        const std::string workFolder = base + "temp";
-        const std::string transferFile = workFolder + PathDelim + TransferFileName;
-        if (!ForceDirectories(workFolder) || (FileExists(transferFile) && !DeleteFile(transferFile)) ||
-            !CopyFile(ApplicationFolder() + TransferFileName, transferFile, true))
-            throw Exception(FileFailureText);
+        const std::string transferFile = base + "temp" + PathDelim + TransferFileName;
         StartPhase("正在进行数据导出.....");
-        CopyDocumentsToTransferFile(transferFile, Keys, Kind);
+        FillTransferFile(transferFile, Keys, Kind);
         frmProgress->Gauge->SetProgress(100);
 
         attachments.Write(package, transferFile);

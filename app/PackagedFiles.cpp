@@ -4,7 +4,8 @@
 // The zip writer passes over a file it cannot read, so every file is looked
 // at when it is added and counted again as the writer ends its entry; an
 // archive is written under a name of its own beside its place and renamed
-// there only when it holds them all.
+// there only when it holds them all. Its folder is synced after that rename,
+// which also puts the zip writer's own rename beside it on the disk.
 #include "app/PackagedFiles.h"
 
 #include "app/ImportStaging.h"
@@ -12,12 +13,17 @@
 #include "platform/rtl/FileUtils.h"
 #include "zip/ZipWriter.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -40,7 +46,73 @@ bool Readable(const std::string& File) {
     throw EInOutError(Text + VisibleFileName(File));
 }
 
+// The names the archive is written under beside its place: this file's own
+// reservation and the zip writer's, each a prefix, six letters or digits
+// (mkstemps) and an extension.
+bool IsWritersTemporaryName(const std::string& Name) {
+    const std::pair<const char*, const char*> patterns[] = {{".export", ".zip"}, {".zip", ".tmp"}};
+    for (const auto& [prefix, extension] : patterns) {
+        const std::string_view head(prefix), tail(extension);
+        if (Name.size() != head.size() + 6 + tail.size() || !Name.starts_with(head) || !Name.ends_with(tail)) continue;
+        const std::string_view unique = std::string_view(Name).substr(head.size(), 6);
+        if (std::all_of(unique.begin(), unique.end(), [](char c) { return std::isalnum((unsigned char)c); }))
+            return true;
+    }
+    return false;
+}
+
+// The archive's folder while an archive is written there. Each run holds
+// a shared lock on it; the leftovers of a run that was killed are removed
+// only under the exclusive one, so never a file another run is writing.
+class TArchiveFolder {
+public:
+    explicit TArchiveFolder(const std::string& Folder)
+        : FHandle(::open(Folder.empty() ? "." : Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        if (FHandle < 0) return;
+        if (::flock(FHandle, LOCK_EX | LOCK_NB) == 0) RemoveLeftovers();
+        // Another holds it exclusively (an import locks its base folder so):
+        // this run goes on unlocked rather than wait for it.
+        ::flock(FHandle, LOCK_SH | LOCK_NB);
+    }
+    ~TArchiveFolder() {
+        if (FHandle >= 0) ::close(FHandle);
+    }
+    TArchiveFolder(const TArchiveFolder&) = delete;
+    TArchiveFolder& operator=(const TArchiveFolder&) = delete;
+    // Puts the names made, renamed or removed in the folder on the disk;
+    // errno tells why not.
+    bool Sync() const {
+        if (FHandle < 0) return false;
+        return ::fsync(FHandle) == 0;
+    }
+
+private:
+    void RemoveLeftovers() const {
+        const int handle = ::dup(FHandle);
+        DIR* folder = handle < 0 ? nullptr : ::fdopendir(handle);
+        if (!folder) {
+            if (handle >= 0) ::close(handle);
+            return;
+        }
+        ::rewinddir(folder);
+        std::vector<std::string> leftovers;
+        while (const dirent* entry = ::readdir(folder))
+            if (IsWritersTemporaryName(entry->d_name)) leftovers.push_back(entry->d_name);
+        ::closedir(folder);
+        // Left when it cannot go: it hides no archive.
+        for (const std::string& name : leftovers)
+            ::unlinkat(FHandle, name.c_str(), 0);
+    }
+
+    int FHandle;
+};
+
 } // namespace
+
+void ExportWriteFailed(const std::string& File, int Error) {
+    throw EInOutError((Error == ENOSPC || Error == EDQUOT ? DiskFullExportText : UnwrittenFileText) +
+                      VisibleFileName(File));
+}
 
 void CheckPackable(const std::string& File) {
     if (!Readable(File)) NotPacked(File);
@@ -48,11 +120,13 @@ void CheckPackable(const std::string& File) {
 
 void WriteWholeArchive(const std::string& Archive, const std::vector<std::string>& Files,
                        const std::map<std::string, std::string>& EntryNames) {
-    // The writer would merge into a file that is there: the name is only reserved.
-    const TTempFile written(ExtractFilePath(Archive), ".export", ".zip");
-    if (!DeleteFile(written.FileName())) throw EInOutError(FileFailureText);
+    const TArchiveFolder folder(ExtractFilePath(Archive));
     std::set<std::string> packed;
-    {
+    std::unique_ptr<TTempFile> written;
+    try {
+        // The writer would merge into a file that is there: the name is only reserved.
+        written = std::make_unique<TTempFile>(ExtractFilePath(Archive), ".export", ".zip");
+        if (!DeleteFile(written->FileName())) throw EInOutError(FileFailureText);
         zip::TZipWriter writer(nullptr);
         for (const std::string& file : Files)
             writer.FilesList()->Add(file);
@@ -62,13 +136,18 @@ void WriteWholeArchive(const std::string& Archive, const std::vector<std::string
         writer.OnEndZip = [&packed](TObject*, const std::string& File, int64_t, int64_t, int64_t) {
             packed.insert(File);
         };
-        writer.SetZipName(written.FileName());
+        writer.SetZipName(written->FileName());
         writer.SetRecurse(true);
         writer.Zip();
+    } catch (const std::exception&) {
+        // The writers' and the streams' own texts ("Seek error", ...) are
+        // for no user; the failed call's errno tells a full disk.
+        ExportWriteFailed(Archive, errno);
     }
     for (const std::string& file : Files)
         if (!packed.count(file)) NotPacked(file);
-    if (std::rename(written.FileName().c_str(), Archive.c_str()) != 0) throw EInOutError(FileFailureText);
+    if (std::rename(written->FileName().c_str(), Archive.c_str()) != 0 || !folder.Sync())
+        ExportWriteFailed(Archive, errno);
 }
 
 void TPackagedFiles::Add(const std::string& Folder, const std::string& Key) {

@@ -16,15 +16,27 @@ inline constexpr const char* UnpackedFileText = "无法读取文件，未能导�
 // hand: this text, then the file.
 inline constexpr const char* UnplainExportText = "文件名含有控制字符或无法识别的字符，未能导出：";
 
+// A file an export could not write, or whose place it could not make
+// durable: this text, then the file.
+inline constexpr const char* UnwrittenFileText = "写入文件出错，未能导出：";
+inline constexpr const char* DiskFullExportText = "磁盘空间不足，未能导出：";
+// Raises EInOutError: DiskFullExportText when Error (an errno value) says
+// the disk is full, else UnwrittenFileText; each followed by File.
+[[noreturn]] void ExportWriteFailed(const std::string& File, int Error);
+
 // Raises EInOutError (UnpackedFileText) unless File is a plain file that
 // can be read.
 void CheckPackable(const std::string& File);
 
 // Zips Files flat, each under its own name or the one EntryNames gives it,
 // into a new archive that takes Archive's place (a file there is replaced
-// only then). Raises EInOutError (UnpackedFileText) when one of them does not
-// go in whole (it vanished or became unreadable meanwhile), or what the zip
-// writer raises; Archive is then as it was.
+// only then) and is on the disk, file and folder, when this returns. What an
+// earlier run that was killed left beside it under the writers' temporary
+// names goes first, unless another run writes into that folder. Raises
+// EInOutError: UnpackedFileText when one of the files does not go in whole
+// (it vanished or became unreadable meanwhile), ExportWriteFailed's texts
+// when the archive cannot be written; Archive is then as it was (or, when
+// only the folder's sync failed, already the new archive).
 void WriteWholeArchive(const std::string& Archive, const std::vector<std::string>& Files,
                        const std::map<std::string, std::string>& EntryNames = {});
 

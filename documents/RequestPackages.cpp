@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <set>
 
 namespace {
@@ -157,20 +158,16 @@ void TfrmRequest::ExportApplications(const std::vector<std::string>& Ids) {
     // The package takes the file's place once it is written whole.
     if (FileExists(package) && ActiveWindowBox("有文件存在，是否覆盖？", MB_YESNO | MB_ICONWARNING) != IDYES) return;
 
-    const std::string workFolder = userFolder + "temp";
-    const std::string transferFile = workFolder + PathDelim + TransferFileName;
-    if (!ForceDirectories(workFolder) || (FileExists(transferFile) && !DeleteFile(transferFile)) ||
-        !CopyFile(ApplicationFolder() + TransferFileName, transferFile, true)) {
-        progress.Close();
-        ActiveWindowBox(FileFailureText, MB_OK | MB_ICONERROR);
+    const std::string transferFile = userFolder + "temp" + PathDelim + TransferFileName;
+    std::unique_ptr<TTransferFile> transfer;
+    try {
+        transfer = std::make_unique<TTransferFile>(frmMain->adocon, ApplicationFolder() + TransferFileName,
+                                                   transferFile, TransferAlias);
+    } catch (const std::exception& failure) {
+        ExportFailed(progress, failure);
         return;
     }
     try {
-        TAttachedDatabase attached(frmMain->adocon, transferFile, TransferAlias);
-        // A scratch copy made afresh by every export: its commits need not
-        // wait for the disk, which would make the one transaction per row
-        // the slowest part of the export.
-        frmMain->adocon->Execute(std::string("PRAGMA ") + TransferAlias + ".synchronous=OFF");
         TADOCommand copy(nullptr);
         copy.SetConnection(frmMain->adocon);
         copy.SetCommandText(CopyRowsByNameSQL(frmMain->adocon, "KJJHSB", TransferAlias, "main", "KJJHSBID=:id"));
@@ -181,7 +178,7 @@ void TfrmRequest::ExportApplications(const std::vector<std::string>& Ids) {
             transaction.Commit();
             ShowProgress(i, Ids.size());
         }
-        attached.Detach();
+        transfer->Detach();
     } catch (const std::exception&) {
         progress.Close();
         MainWindowBox(ExportFailedText, MB_OK | MB_ICONERROR);

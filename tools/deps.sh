@@ -11,4 +11,4 @@ apt-get install -y -qq \
   zip unzip p7zip-full python3 xdg-utils libreoffice-writer \
   libxcb1-dev xvfb xauth x11-utils libx11-dev imagemagick fonts-wqy-microhei \
   openbox tint2 xdotool dbus-x11 ibus ibus-libpinyin \
-  clang libclang-rt-14-dev ccache >/dev/null
+  clang libclang-rt-14-dev ccache strace e2fsprogs mount >/dev/null

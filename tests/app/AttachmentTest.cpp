@@ -200,7 +200,8 @@ TEST_F(AttachmentTest, AnArchiveThatCannotBeReplacedIsToldAndKept) {
     Dialogs.Files = {archive};
     Dialogs.Answers = {IDOK, IDYES};
     SysPublic::ExportAttachments(Base.Path(), "7");
-    EXPECT_EQ(LastBox(), std::make_pair(std::string("导出附件出错：\r\n文件I/O错误"), UINT(MB_ICONERROR)));
+    EXPECT_EQ(LastBox(),
+              std::make_pair(std::string("导出附件出错：\r\n") + UnwrittenFileText + archive, UINT(MB_ICONERROR)));
     EXPECT_EQ(ReadFileContents(archive), "old");
 }
 

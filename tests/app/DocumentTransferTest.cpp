@@ -268,9 +268,8 @@ TEST_F(DocumentTransferTest, RoundTripRenumbersEveryRowFromTheReceivingCounter) 
     for (const KindCase& kind : {MidTerm, AcceptanceApplication, Certificate}) {
         SCOPED_TRACE(kind.Folder);
         MakePackage(kind);
-        EXPECT_EQ(PackageEntries(Package),
-                  Sorted({"1@a\\b.txt", "1@报告.doc", "1@报告~2.doc", "1@it's.txt", "11@a@b.txt", "11@报告.doc",
-                          "iovoltrane.mdb"}));
+        EXPECT_EQ(PackageEntries(Package), Sorted({"1@a\\b.txt", "1@报告.doc", "1@报告~2.doc", "1@it's.txt",
+                                                   "11@a@b.txt", "11@报告.doc", "iovoltrane.mdb"}));
 
         Installation receiver;
         receiver.SetCounters(kind, 100);
@@ -591,7 +590,7 @@ TEST_F(DocumentTransferTest, APackageThatCannotBeReplacedIsToldAndKept) {
     const TUndeletableFile held(Package);
     if (!held.Held()) GTEST_SKIP() << "this file system keeps no file from deletion";
     EXPECT_EQ(sender.Export(MidTerm, {"7"}, Package, {IDYES}),
-              (std::vector<std::string>{"是否覆盖本地同名文件", "项目导出出错：\r\n文件I/O错误"}));
+              (std::vector<std::string>{"是否覆盖本地同名文件", "项目导出出错：\r\n" + (UnwrittenFileText + Package)}));
     sender.ExpectSettled();
     EXPECT_EQ(ReadFileContents(Package), "old");
 }

@@ -10,10 +10,13 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <functional>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <filesystem>
+#include <functional>
 
 namespace fs = std::filesystem;
 
@@ -83,6 +86,38 @@ TEST(PackagedFilesTest, AnAttachmentGoneBeforeThePackageIsWrittenLeavesThePackag
               UnpackedFileText + folder / "7/7@b.txt");
     EXPECT_EQ(ReadFileContents(out / "项目.zip"), "old");
     EXPECT_EQ(std::distance(fs::directory_iterator(out.Path()), fs::directory_iterator()), 1);
+}
+
+// A killed export leaves its temporary names beside the chosen path; the
+// next export into that folder removes them, and nothing else, unless
+// another export is writing there (it holds the folder's shared lock).
+TEST(PackagedFilesTest, AnExportRemovesTheLeftoversOfAKilledOneBesideIt) {
+    const TScratchFolder folder;
+    WriteFileContents(folder / "iovoltrane.mdb", "rows");
+    const char* leftovers[] = {".exportAb3xZ9.zip", ".zipQ1w2E3.tmp"};
+    const char* others[] = {".export.zip", ".exportAb3xZ.zip", ".zipQ1w2E3.tmp.bak", "zipQ1w2E3.tmp", "a.tmp"};
+    for (const bool anotherWrites : {true, false}) {
+        SCOPED_TRACE(anotherWrites ? "another export writes there" : "no other export");
+        const TScratchFolder out;
+        for (const char* name : leftovers)
+            WriteFileContents(out / name, "x");
+        for (const char* name : others)
+            WriteFileContents(out / name, "x");
+        const int other = ::open(out.Path().c_str(), O_RDONLY | O_DIRECTORY);
+        ASSERT_GE(other, 0);
+        if (anotherWrites) {
+            ASSERT_EQ(::flock(other, LOCK_SH), 0);
+        }
+        TPackagedFiles().Write(out / "p.zip", folder / "iovoltrane.mdb");
+        ::close(other);
+        for (const char* name : leftovers) {
+            EXPECT_EQ(fs::exists(out / name), anotherWrites) << name;
+        }
+        for (const char* name : others) {
+            EXPECT_TRUE(fs::exists(out / name)) << name;
+        }
+        EXPECT_TRUE(fs::exists(out / "p.zip"));
+    }
 }
 
 } // namespace

@@ -174,7 +174,7 @@ TEST_F(RequestPackagesTest, APackageThatCannotBeReplacedIsToldAndKept) {
     Dialogs.Files = {package};
     Form->ActionOutAllProject->Execute();
     EXPECT_EQ(BoxesSince(0), (std::vector<std::string>{"确定全部导出所有数据吗？", "有文件存在，是否覆盖？",
-                                                       "数据导出失败，请重新导出\r文件I/O错误"}));
+                                                       "数据导出失败，请重新导出\r" + (UnwrittenFileText + package)}));
     EXPECT_EQ(ReadFileContents(package), "old");
     EXPECT_FALSE(frmProgress->Visible());
 }
