@@ -56,8 +56,8 @@ std::string NotOfType(const TField& Field, const std::string& C) {
     case ftBCD:
     case ftFMTBcd: {
         const auto& bcd = static_cast<const TBCDField&>(Field);
-        const int digits = std::max(1, bcd.Precision() - Field.Size());
-        return type + " not in ('integer','real','null') or abs(" + C + ") >= 1e" + std::to_string(digits);
+        return type + " not in ('integer','real','null') or abs(" + C + ") >= 1e" +
+               std::to_string(bcd.IntegerDigits());
     }
     case ftDate:
     case ftTime:

@@ -26,6 +26,9 @@
 #include "platform/ui/StdCtrls.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 
@@ -52,6 +55,42 @@ bool IsNumeric(TFieldType Type) {
     default:
         return false;
     }
+}
+
+// What a user sees a field by: its label, or for an editor of a table's
+// line without one, the line's label.
+std::string FieldLabel(const TDocumentLayout& Layout, const std::string& Column) {
+    std::string line;
+    for (const TFieldRow& row : Layout.Fields) {
+        if (*row.Label) line = row.Label;
+        if (Column == row.Column) break;
+    }
+    line = Trim(line);
+    for (const char* colon : {"：", ":"})
+        if (line.size() >= std::strlen(colon) && line.ends_with(colon)) line.erase(line.size() - std::strlen(colon));
+    return line;
+}
+
+// Why Text cannot be stored in Field, in the user's words; empty when it can.
+// The column's own rule decides, as the import's does.
+std::string NumberRefusal(const TField& Field, const std::string& Text, const std::string& Label) {
+    if (Trim(Text).empty()) return "";
+    double value = 0.0;
+    if (!TcvInplaceCurrencyEdit::TextToValue(Text, value)) return Label + "输入的不是有效的数字";
+    if (const auto* amount = dynamic_cast<const TBCDField*>(&Field)) {
+        Int64 scaled = 0;
+        if (std::fabs(value) < 1e15 && TryStrToCurr(FloatToStrF(value, ffGeneral, 15, 0), scaled) &&
+            amount->Holds(scaled))
+            return "";
+        return Label + "超出范围，只能输入 -" + CurrToStr(amount->LargestAmount()) + " 到 " +
+               CurrToStr(amount->LargestAmount()) + " 之间的数";
+    }
+    if (const auto* count = dynamic_cast<const TIntegerField*>(&Field)) {
+        if (value != std::trunc(value)) return Label + "只能输入整数";
+        if (std::fabs(value) < 1e15 && count->Holds(Int64(value))) return "";
+        return Label + "超出范围，只能输入 " + IntToStr(INT32_MIN) + " 到 " + IntToStr(INT32_MAX) + " 之间的整数";
+    }
+    return "";
 }
 
 std::string TodayPart(int Part) {
@@ -315,8 +354,32 @@ void TfrmDocument::FormShow(TObject*) {
         if (auto* memo = dynamic_cast<TcvDBMemo*>(Components(i)))
             if (const TField* field = ADODataSet1->FindField(memo->DataField()))
                 memo->SetMaxLength(MaxTextLength(*field));
+    HoldTypedValues();
     ADODataSet1->First();
     ResetImeModes(PageControl1);
+}
+
+void TfrmDocument::HoldTypedValues() {
+    // A number or date the column cannot hold is refused as it is typed,
+    // in words that name the field; leaving the editor or saving stops there.
+    for (int i = 0; i < ComponentCount(); ++i) {
+        if (auto* number = dynamic_cast<TcvDBCurrencyEdit*>(Components(i))) {
+            const std::string label = FieldLabel(FLayout, number->DataField());
+            number->OnValidate = [this, number, label](TObject*, std::string& ErrorText, bool& Accept) {
+                const TField* field = ADODataSet1->FindField(number->DataField());
+                if (!field) return;
+                ErrorText = NumberRefusal(*field, number->Text(), label);
+                Accept = ErrorText.empty();
+            };
+        } else if (auto* date = dynamic_cast<TcvDBDateEdit*>(Components(i))) {
+            const std::string label = FieldLabel(FLayout, date->DataField());
+            date->SetDateValidation(true);
+            date->OnDateValidateInput = [label](TObject*, const std::string&, TDateTime&, std::string& ErrorText,
+                                                bool&) {
+                ErrorText = label + "不是有效的日期，请按 2024-01-31 的格式输入";
+            };
+        }
+    }
 }
 
 void TfrmDocument::ResetImeModes(TWinControl* Container) {

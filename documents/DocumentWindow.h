@@ -204,6 +204,8 @@ private:
     void BuildToolBar(TFormBuilder& Build);
     void BuildMenus(TFormBuilder& Build);
     void BuildPages(TFormBuilder& Build);
+    // Binds the number and date editors' checks to their columns.
+    void HoldTypedValues();
     // The check passes, or its failure is shown and the save aborted.
     void RunCheck(const TDocumentCheck& Check);
     [[noreturn]] void Refuse(const TDocumentCheck& Check, bool SelectText);

@@ -5,10 +5,21 @@
 #include "documents/RequestRules.h"
 
 #include "documents/Request.h"
+#include "documents/RequestFields.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/ui/Dialogs.h"
 
 #include <typeinfo>
+
+EFieldConvertError::EFieldConvertError(TWinControl* Field) : EConvertError(""), Control(Field) {
+    std::string label;
+    for (const TRequestField& field : RequestFields())
+        if (Field && ControlName(field.Row.ControlClass, field.Row.Column) == Field->Name()) label = field.Row.Label;
+    label = Trim(label);
+    for (const std::string colon : {"：", ":"})
+        if (label.ends_with(colon)) label.erase(label.size() - colon.size());
+    SetMessage((label.empty() ? std::string("输入的数字") : "\"" + label + "\"") + "不是有效的数字，请修改");
+}
 
 namespace {
 
@@ -147,8 +158,8 @@ template <class TConvert> auto ConvertedText(TCustomEdit* Edit, TConvert Convert
     if (text.empty()) return 0;
     try {
         return Convert(text);
-    } catch (const EConvertError& E) {
-        throw EFieldConvertError(E.Message(), Edit);
+    } catch (const EConvertError&) {
+        throw EFieldConvertError(Edit);
     }
 }
 
@@ -166,8 +177,8 @@ Integer TfrmRequest::IntegerIn(const char* Control) {
     auto* edit = Named<TCustomEdit>(Control);
     try {
         return StrToInt(Trim(edit->Text()));
-    } catch (const EConvertError& E) {
-        throw EFieldConvertError(E.Message(), edit);
+    } catch (const EConvertError&) {
+        throw EFieldConvertError(edit);
     }
 }
 

@@ -21,9 +21,10 @@ struct TRequestRule {
 };
 
 // A field whose text a rule or the gathering had to read as a number and
-// could not: the save shows Control's page, focuses it and shows the message.
+// could not: the save shows Control's page, focuses it and shows the
+// message, which names the field by its label.
 class EFieldConvertError : public EConvertError {
 public:
-    EFieldConvertError(const std::string& Message, TWinControl* Field) : EConvertError(Message), Control(Field) {}
+    explicit EFieldConvertError(TWinControl* Field);
     TWinControl* Control;
 };

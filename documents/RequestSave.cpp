@@ -106,8 +106,8 @@ void TfrmRequest::GatherField(const TRequestField& Field) {
         if (text.empty()) return Variant(Variant::TNullTag{});
         try {
             return integral ? Variant(StrToInt64(text)) : Variant(StrToFloat(text));
-        } catch (const EConvertError& E) {
-            throw EFieldConvertError(E.Message(), control);
+        } catch (const EConvertError&) {
+            throw EFieldConvertError(control);
         }
     };
     auto* box = dynamic_cast<TCodeComboBox*>(control);

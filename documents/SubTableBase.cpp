@@ -4,6 +4,7 @@
 #include "documents/SubTableBase.h"
 
 #include "app/DataModule.h"
+#include "app/ImportedTables.h"
 #include "app/SysPublic.h"
 #include "dbgrid/DBGrid.h"
 #include "documents/DocumentToolBar.h"
@@ -263,19 +264,26 @@ void TfrmYSXMRYB::ADODataSet1BeforePost(TDataSet* DataSet) {
     const std::string monthText = Trim(month->Text());
     if (!monthText.empty() && (!TryStrToInt(monthText, whole) || whole < 1 || whole > 12))
         Refuse(month, "输入的出生月不符合要求");
-    DataSet->FieldByName("XB")->SetAsString(ComboBox1->Text());
-    DataSet->FieldByName("JSZC")->SetAsString(ComboBox2->Text());
-    DataSet->FieldByName("XL")->SetAsString(ComboBox3->Text());
+    for (const auto& [box, column] : Boxes())
+        DataSet->FieldByName(column)->SetAsString(box->Text());
+}
+
+std::array<std::pair<TComboBox*, const char*>, 3> TfrmYSXMRYB::Boxes() const {
+    // Education goes to JSZC and title to XL, as the stored rows have it.
+    return {{{ComboBox1, "XB"}, {ComboBox2, "JSZC"}, {ComboBox3, "XL"}}};
 }
 
 void TfrmYSXMRYB::ADODataSet1AfterScroll(TDataSet* DataSet) {
-    const std::pair<TComboBox*, const char*> boxes[] = {{ComboBox1, "XB"}, {ComboBox2, "JSZC"}, {ComboBox3, "XL"}};
-    for (const auto& [box, column] : boxes)
+    for (const auto& [box, column] : Boxes())
         box->SetItemIndex(box->Items()->IndexOf(DataSet->FieldByName(column)->AsString()));
 }
 
 void TfrmYSXMRYB::DataSource1StateChange(TObject*) {
     const bool editing = ADODataSet1->State() == dsInsert || ADODataSet1->State() == dsEdit;
-    for (TComboBox* box : {ComboBox1, ComboBox2, ComboBox3})
+    // Typed text goes to its column as it is: a box takes no more than
+    // the column holds, as every import holds it.
+    for (const auto& [box, column] : Boxes()) {
+        if (const TField* field = ADODataSet1->FindField(column)) box->SetMaxLength(MaxTextLength(*field));
         box->SetEnabled(editing);
+    }
 }

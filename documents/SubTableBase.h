@@ -4,6 +4,9 @@
 // describes its table, columns and required field in a TSubTableLayout.
 #pragma once
 
+#include <array>
+#include <utility>
+
 #include "documents/DocumentToolBar.h"
 #include "platform/ui/FormBuilder.h"
 #include "platform/ui/Forms.h"
@@ -131,6 +134,10 @@ public:
     void ADODataSet1BeforePost(TDataSet* DataSet) override;
     void ADODataSet1AfterScroll(TDataSet* DataSet) override;
     void DataSource1StateChange(TObject* Sender) override;
+
+private:
+    // Each combo box with the column it carries.
+    std::array<std::pair<TComboBox*, const char*>, 3> Boxes() const;
 };
 
 // Makes the editor of class T for a sub-table button.

@@ -343,6 +343,8 @@ public:
     void SetMinValue(Integer Value) { FMinValue = Value; }
     Integer MaxValue() const { return FMaxValue; }
     void SetMaxValue(Integer Value) { FMaxValue = Value; }
+    // Whether Value fits the field's type and MinValue..MaxValue when set.
+    bool Holds(Int64 Value) const;
     bool IsValidChar(char32_t Ch) const override;
     std::string AsString() const override;
     void SetAsString(const std::string& Value) override;
@@ -414,6 +416,14 @@ public:
     void SetMaxValue(double Value) { FMaxValue = Value; }
     Integer Precision() const { return FPrecision; }
     void SetPrecision(Integer Value) { FPrecision = Value; }
+    // Digits before the decimal point that the column's precision leaves
+    // (Precision less the Size decimals, at least one).
+    Integer IntegerDigits() const;
+    // The largest amount (Currency, four decimals) the precision holds.
+    Int64 LargestAmount() const;
+    // Whether Amount (Currency, four decimals) is held by the column's
+    // precision and lies within MinValue..MaxValue when those are set.
+    bool Holds(Int64 Amount) const;
     bool IsValidChar(char32_t Ch) const override;
     std::string AsString() const override;
     void SetAsString(const std::string& Value) override;

@@ -304,14 +304,21 @@ std::string TIntegerField::GetText(const Variant& Value, bool DisplayText) const
     return format.empty() ? IntToStr(Value.AsInteger()) : FormatFloat(format, Value.AsInteger());
 }
 
+bool TIntegerField::Holds(Int64 Value) const {
+    if (Value < FLow || Value > FHigh) return false;
+    return (FMinValue == 0 && FMaxValue == 0) || (Value >= FMinValue && Value <= FMaxValue);
+}
+
 Variant TIntegerField::ConvertValue(const Variant& Value) const {
     Int64 v = Value.VarType() == varString ? StrToInt64(Value.AsString()) : Value.AsInt64();
-    Integer low = FLow, high = FHigh;
-    if (FMinValue != 0 || FMaxValue != 0) {
-        low = std::max(low, FMinValue);
-        high = std::min(high, FMaxValue);
+    if (!Holds(v)) {
+        Integer low = FLow, high = FHigh;
+        if (FMinValue != 0 || FMaxValue != 0) {
+            low = std::max(low, FMinValue);
+            high = std::min(high, FMaxValue);
+        }
+        RangeError(this, IntToStr(v), IntToStr(low), IntToStr(high));
     }
-    if (v < low || v > high) RangeError(this, IntToStr(v), IntToStr(low), IntToStr(high));
     return Stored(Integer(v));
 }
 
@@ -405,9 +412,31 @@ std::string TBCDField::GetText(const Variant& Value, bool DisplayText) const {
     return CurrToStr(amount);
 }
 
+Integer TBCDField::IntegerDigits() const {
+    return std::max(1, FPrecision - Size());
+}
+
+Int64 TBCDField::LargestAmount() const {
+    // Currency holds at most 15 digits before its point.
+    if (IntegerDigits() >= 15) return INT64_MAX;
+    Int64 bound = 10000;
+    for (Integer i = 0; i < IntegerDigits(); ++i)
+        bound *= 10;
+    return bound - 1;
+}
+
+bool TBCDField::Holds(Int64 Amount) const {
+    if (Amount > LargestAmount() || Amount < -LargestAmount()) return false;
+    const double v = CurrToDouble(Amount);
+    return (FMinValue == 0 && FMaxValue == 0) || (v >= FMinValue && v <= FMaxValue);
+}
+
 Variant TBCDField::ConvertValue(const Variant& Value) const {
     Int64 v = Value.VarType() == varString ? StrToCurr(Value.AsString()) : Value.AsCurrency();
-    CheckFloatRange(this, CurrToDouble(v), FMinValue, FMaxValue);
+    if (!Holds(v)) {
+        CheckFloatRange(this, CurrToDouble(v), FMinValue, FMaxValue);
+        RangeError(this, CurrToStr(v), CurrToStr(-LargestAmount()), CurrToStr(LargestAmount()));
+    }
     return Variant::FromCurrency(v);
 }
 

@@ -119,12 +119,14 @@ TEST(SchemaTest, CodeTablesShipTheRowsTheDocumentsRelyOn) {
     EXPECT_FALSE(Query("maindata.mdb", "SELECT * FROM ZGBM").empty());
     EXPECT_FALSE(Query("maindata.mdb", "SELECT * FROM XKLY").empty());
     // Technical fields: one-letter fields, each subdivision under an existing
-    // field; H is never complete on its own, so it has subdivisions.
+    // field; H, agriculture, is never complete on its own, so it has
+    // subdivisions, and its row says so to the user its rule speaks to.
     EXPECT_FALSE(Query("maindata.mdb", "SELECT * FROM JSLY WHERE length(JSLYDM) = 1").empty());
     EXPECT_EQ(Query("maindata.mdb", "SELECT count(*) FROM JSLY a WHERE length(a.JSLYDM) > 1 AND NOT EXISTS "
                                     "(SELECT 1 FROM JSLY b WHERE b.JSLYDM = substr(a.JSLYDM, 1, 1))"),
               std::vector<std::string>{"0"});
     EXPECT_FALSE(Query("maindata.mdb", "SELECT * FROM JSLY WHERE JSLYDM LIKE 'H%' AND JSLYDM <> 'H'").empty());
+    EXPECT_EQ(Query("maindata.mdb", "SELECT JSLYMC FROM JSLY WHERE JSLYDM = 'H'"), std::vector<std::string>{"农业"});
     // Users and applications start empty.
     EXPECT_EQ(Query("maindata.mdb", "SELECT (SELECT count(*) FROM pass) + (SELECT count(*) FROM KJJHSB)"),
               std::vector<std::string>{"0"});

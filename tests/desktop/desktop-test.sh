@@ -15,8 +15,9 @@
 # bar; back from the word processor the browsed application stays read-only
 # and closes at once; in a list of mid-term check tables longer than the
 # window it drags the scroll thumb, turns the wheel, selects a range with
-# Shift+click without the rows moving, and types an amount to four
-# decimals; then it leaves through the exit question.
+# Shift+click without the rows moving, types an amount to four decimals
+# and one past its column's precision, which is refused where typed; then
+# it leaves through the exit question.
 #   tests/desktop/desktop-test.sh [SHOT_DIR]     (a screenshot per step; default: a temporary folder)
 # CORVANTA_DESKTOP_PROGRAM names the program folder to copy (default: build/program);
 # CORVANTA_DESKTOP_DISPLAY a display number to use (default: a free one).
@@ -686,6 +687,29 @@ stored_amount() { sqlite3 "$work/program/voltrane.mdb" "select XMZJFYS from KORI
 amount_stored() { [ -n "$(stored_amount)" ]; }
 wait_until "the amount to be stored" amount_stored
 [ "$(stored_amount)" = 12.3456 ] || fail "the amount typed as 12.3456 was stored as $(stored_amount)"
+
+# ---- typed values held to their columns ------------------------------------
+step "typed values: an amount past its column's precision is refused where typed"
+# The refusal is the program's own box, titled as its main window.
+refusal_box() {
+  for window in $(clients); do
+    [ "$window" != "$main" ] && [ "$(title_of "$window")" = Corvanta2.0 ] && viewable "$window" &&
+      { echo "$window"; return; }
+  done
+}
+xdotool mousemove 120 80 click 1 # 修改
+wait_until "the table to be edited" editing
+xdotool mousemove 466 283 click 1 # 预算总额: 总经费
+xdotool key End shift+Home
+type_text 12345678.5678
+xdotool mousemove 240 80 click 1 # 保存
+box=$(wait_for "the refusal of 12345678.5678" refusal_box)
+shot amount-past-precision-refused
+click_box_button "$box" # 确定
+wait_until "the refusal to close" eval '[ -z "$(refusal_box)" ]'
+xdotool mousemove 300 80 click 1 # 取消
+wait_until "the table to be browsed again" browsing
+[ "$(stored_amount)" = 12.3456 ] || fail "the refused amount left $(stored_amount) stored, not 12.3456"
 
 
 # ---- the tray: minimise to it and restore by a double click ----------------

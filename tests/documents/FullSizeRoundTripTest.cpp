@@ -1,6 +1,8 @@
 // What one installation saves and exports, another imports exactly: every
 // document kind and the project application typed through the program's
-// own windows, each text editor filled past its column's size, with the
+// own windows, each text editor filled past its column's size, each number
+// and date editor at the largest value its column holds after one step
+// past it was refused where typed, with the
 // files a user's folder holds beside the attachments (the word processor's
 // lock file, a file put there by hand, a sub-folder), exported from one
 // scratch program folder and imported into another, row for row and file
@@ -16,10 +18,12 @@
 #include "editors/DBEditors.h"
 #include "platform/data/ADODB.h"
 #include "platform/rtl/CodePage.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/Utf8.h"
 #include "platform/ui/Clipbrd.h"
 #include "platform/ui/ComCtrls.h"
+#include "platform/ui/StdCtrls.h"
 #include "tests/app/WhenModal.h"
 #include "tests/documents/DocumentWorld.h"
 #include "tests/documents/RequestWorld.h"
@@ -133,6 +137,72 @@ void FillTextColumns(TForm& Form, TDataSet& Data, const TTextRules& Rules) {
     }
 }
 
+// The largest value a number or date editor lets a user type for Field,
+// and the text one step past it, which the editor refuses as it is typed
+// with a message holding Refusal. Dates alternate the calendar's two ends.
+struct TTypedLimit {
+    std::string Largest;
+    std::string Past;
+    const char* Refusal;
+};
+
+TTypedLimit LimitOf(const TField& Field, bool LowerEnd) {
+    if (const auto* amount = dynamic_cast<const TBCDField*>(&Field))
+        return {CurrToStr(amount->LargestAmount()), CurrToStr(amount->LargestAmount() + 1), "超出范围"};
+    if (Field.DataType() == ftDateTime)
+        return LowerEnd ? TTypedLimit{"0001-01-01", "0000-12-31", "不是有效的日期"}
+                        : TTypedLimit{"9999-12-31", "10000-01-01", "不是有效的日期"};
+    return {"2147483647", "2147483648", "超出范围"};
+}
+
+std::vector<std::string> Keys(const std::string& Text) {
+    std::vector<std::string> keys;
+    for (char key : Text)
+        keys.push_back(std::string(1, key));
+    return keys;
+}
+
+// Types into every number and date editor of Window one step past what its
+// column holds, expects it refused where typed and the field unchanged, then
+// types the largest value the column holds. The parts of a sum after its
+// first take 0, so that the sum rules pass.
+void FillNumberAndDateColumns(TfrmDocument& Window) {
+    TDataSet& data = *Window.ADODataSet1;
+    std::set<std::string> zeroParts;
+    for (const TDocumentCheck& check : Window.Layout().Checks)
+        if (check.Kind == ckSum || check.Kind == ckAmountSum)
+            for (size_t i = 1; i < check.Parts.size(); ++i)
+                zeroParts.insert(check.Parts[i]);
+    bool lowerEnd = false;
+    for (int i = 0; i < Window.ComponentCount(); ++i) {
+        auto* editor = dynamic_cast<TcvInplaceEdit*>(Window.Components(i));
+        std::string column;
+        if (auto* number = dynamic_cast<TcvDBCurrencyEdit*>(editor)) column = number->DataField();
+        if (auto* date = dynamic_cast<TcvDBDateEdit*>(editor)) column = date->DataField();
+        if (column.empty()) continue;
+        SCOPED_TRACE(editor->Name());
+        TField* field = data.FieldByName(column);
+        if (field->DataType() == ftDateTime) lowerEnd = !lowerEnd;
+        const TTypedLimit limit = LimitOf(*field, lowerEnd);
+        const std::string before = field->AsString();
+        TypeCharacters(editor, Keys(limit.Past));
+        try {
+            data.UpdateRecord();
+            ADD_FAILURE() << limit.Past << " was taken as " << field->AsString();
+        } catch (const EcvEditInvalidInput& E) {
+            EXPECT_NE(E.Message().find(limit.Refusal), std::string::npos) << E.Message();
+        }
+        EXPECT_EQ(field->AsString(), before);
+        const std::string largest = zeroParts.count(editor->Name()) ? "0" : limit.Largest;
+        TypeCharacters(editor, Keys(largest));
+        data.UpdateRecord();
+        if (field->DataType() == ftDateTime)
+            EXPECT_EQ(FormatDateTime("yyyy-mm-dd", field->AsDateTime()), largest);
+        else
+            EXPECT_EQ(field->AsString(), largest);
+    }
+}
+
 // Every row of Table in file order, each column but the renumbered keys
 // as "name=value", joined by '|'.
 std::vector<std::string> RowsOf(TADOConnection* Connection, const std::string& Table,
@@ -238,6 +308,20 @@ TfrmBase* ModalEditor(TfrmDocument& Window) {
     return nullptr;
 }
 
+// Types into the staff editor's combo boxes, which take typing, two
+// characters more than their columns hold, and expects each to keep its
+// column's size.
+void FillStaffBoxes(TfrmYSXMRYB& Staff) {
+    const std::pair<TComboBox*, const char*> boxes[] = {
+        {Staff.ComboBox1, "XB"}, {Staff.ComboBox2, "JSZC"}, {Staff.ComboBox3, "XL"}};
+    for (const auto& [box, column] : boxes) {
+        SCOPED_TRACE(column);
+        const auto characters = Characters(size_t(Staff.ADODataSet1->FieldByName(column)->Size()) + 2, Chinese, false);
+        TypeCharacters(box, characters);
+        EXPECT_EQ(box->Text(), Stored(characters, characters.size() - 2));
+    }
+}
+
 // A new document of the window, each text at its full size, saved, with
 // one such row in every sub-table.
 void EnterDocument(DocumentWorld& World, const TTextRules& Rules) {
@@ -245,6 +329,7 @@ void EnterDocument(DocumentWorld& World, const TTextRules& Rules) {
     DocumentWorld::Act(window.DataSetInsert2);
     if (window.Layout().HasPlanCategory) window.ADODataSet1->FieldByName("JHLBID")->SetAsInteger(1);
     FillTextColumns(window, *window.ADODataSet1, Rules);
+    FillNumberAndDateColumns(window);
     DocumentWorld::Act(window.DataSetPost2);
     ASSERT_EQ(window.ADODataSet1->State(), dsBrowse) << ::testing::PrintToString(World.BoxTexts());
     for (size_t i = 0; i < window.Layout().SubTables.size(); ++i) {
@@ -254,7 +339,7 @@ void EnterDocument(DocumentWorld& World, const TTextRules& Rules) {
                          [&] {
                              TfrmBase& editor = *ModalEditor(window);
                              DocumentWorld::Act(editor.DataSetInsert2);
-                             if (auto* staff = dynamic_cast<TfrmYSXMRYB*>(&editor)) staff->ComboBox1->SetItemIndex(0);
+                             if (auto* staff = dynamic_cast<TfrmYSXMRYB*>(&editor)) FillStaffBoxes(*staff);
                              FillTextColumns(editor, *editor.ADODataSet1, Rules);
                              DocumentWorld::Act(editor.DataSetPost2);
                              posted = editor.ADODataSet1->State() == dsBrowse;

@@ -88,17 +88,19 @@ TEST_F(RequestSaveTest, ATextThatIsNoNumberStopsTheSaveAtItsField) {
         const char* Edit;
         const char* Typed;
         int Page;
+        const char* Message; // in the user's words, naming the field
     };
     // Typed without leaving the field, so no exit rule mends it first. The
     // first is read by the gathering, the second already by the sum rule.
-    for (const TCase& c : {TCase{"edt_YQNXZLS", "-", 1}, TCase{"edt_XMZTZ", "-", 2}}) {
+    for (const TCase& c : {TCase{"edt_YQNXZLS", "-", 1, "\"年新增利税（万元）\"不是有效的数字，请修改"},
+                           TCase{"edt_XMZTZ", "-", 2, "\"项目总投资（万元）\"不是有效的数字，请修改"}}) {
         SCOPED_TRACE(c.Edit);
         FillComplete();
         Type(c.Edit, c.Typed);
         const size_t before = Dialogs.Boxes().size();
         EXPECT_FALSE(Form->SaveApplication());
         ASSERT_EQ(Dialogs.Boxes().size(), before + 1);
-        EXPECT_NE(Dialogs.Boxes().back().Text.find(c.Typed), std::string::npos) << Dialogs.Boxes().back().Text;
+        EXPECT_EQ(Dialogs.Boxes().back().Text, c.Message);
         EXPECT_EQ(Form->pgc_main->ActivePageIndex(), c.Page);
         EXPECT_EQ(uitest::FocusedControl(), Named(c.Edit));
         EXPECT_EQ(Column("select count(*) from KJJHSB"), std::vector<std::string>{"0"});

@@ -15,8 +15,9 @@ protected:
     void SetUp() override {
         std::string file = Folder / "data.mdb";
         RunSql(file, "create table T (ID integer primary key, Name varchar(10), Qty smallint, Rate float, JE money, "
-                     "Ok bit, Day datetime, Note memo);"
-                     "insert into T values (1, 'a', 3, 0.30000000000000004, 1234.5, 0, '2024-05-01 00:00:00', 'long');"
+                     "Ok bit, Day datetime, Note memo, Fee decimal(11,4));"
+                     "insert into T values (1, 'a', 3, 0.30000000000000004, 1234.5, 0, '2024-05-01 00:00:00', 'long', "
+                     "1);"
                      "insert into T (ID) values (2);");
         Connection = Connect(file);
         Query = OpenQuery(Connection.get(), "select * from T order by ID");
@@ -95,6 +96,12 @@ TEST_F(FieldsTest, WritesNeedEditOrInsertAndParseInTheFieldsOwnType) {
         {"Rate", "2.5E3", true, "2500"},
         {"Rate", "abc", false, ""},
         {"JE", "0.12346", true, "0.1235"},
+        // A decimal holds what its precision leaves before the point.
+        {"Fee", "9999999.9999", true, "9999999.9999"},
+        {"Fee", "-9999999.9999", true, "-9999999.9999"},
+        {"Fee", "10000000", false, ""},
+        {"Fee", "9999999.99995", false, ""},
+        {"JE", "100000000000", true, "100000000000"},
         {"Ok", "y", true, "Yes"},
         {"Ok", "FAL", true, "False"},
         {"Ok", "maybe", false, ""},
