@@ -472,24 +472,36 @@ std::string ImportFailureText(const std::exception& Failure) {
     return ImportFailedText;
 }
 
-void RemoveStraySuperJournals(const std::string& Database) {
-    try {
-        // Opening rolls back a journal that still names its super-journal.
-        TADOConnection connection(nullptr);
-        connection.SetConnectionString(DatabaseConnectionString(Database));
-        connection.Open();
-        connection.Close();
-    } catch (const std::exception&) {
-        return;
-    }
-    if (Exists(Database + "-journal")) return;
+// A journal that the engine would play back: one begins with a non-zero
+// byte once its header is on the disk.
+bool IsHotJournal(const std::string& Journal) {
+    char first = 0;
+    std::ifstream in(Journal, std::ios::binary);
+    return !in.read(&first, 1) ? !in.eof() : first != 0;
+}
+
+void RemoveStrayJournals(const std::string& Database) {
+    if (!FileExists(Database)) return;
     const fs::path folder = fs::path(Database).parent_path();
     const std::string prefix = fs::path(Database).filename().string() + "-mj";
     std::error_code error, ignored;
     bool removed = false;
-    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error))
-        if (entry->path().filename().string().compare(0, prefix.size(), prefix) == 0)
-            removed = fs::remove(entry->path(), ignored) || removed;
+    try {
+        // Opening rolls back a journal that still names its super-journal;
+        // the write lock keeps every other writer, and its journal, away.
+        TADOConnection connection(nullptr);
+        connection.SetConnectionString(DatabaseConnectionString(Database));
+        connection.Open();
+        TTransactionGuard locked(&connection);
+        const std::string journal = Database + "-journal";
+        if (Exists(journal) && !IsHotJournal(journal)) removed = ::unlink(journal.c_str()) == 0;
+        if (!Exists(journal))
+            for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error))
+                if (entry->path().filename().string().compare(0, prefix.size(), prefix) == 0)
+                    removed = fs::remove(entry->path(), ignored) || removed;
+    } catch (const std::exception&) {
+        // Left for the next start.
+    }
     if (removed) SyncFolder(folder.string());
 }
 

@@ -228,10 +228,12 @@ std::string FittingFileName(const std::string& Folder, const std::string& Name,
 // for every base folder. Never throws.
 void ReconcileImports(const std::string& BaseFolder);
 
-// Removes the super-journals ("-mj...") that a transaction over two files
-// of an earlier version left beside Database, once opening it has rolled
-// back the journal that might still name one. Never throws.
-void RemoveStraySuperJournals(const std::string& Database);
+// Removes what killed transactions left beside Database: a journal killed
+// before its header was synced (never played back, never removed), and the super-journals ("-mj...") of an
+// earlier version's commits over two files, once opening it has rolled back
+// the journal that might still name one; under the database's write lock,
+// so no running transaction's files go. Never throws.
+void RemoveStrayJournals(const std::string& Database);
 
 // Told again and again (Waiting true), some twenty times a second, while an
 // import waits for another one into the same folders or database to end,
