@@ -12,8 +12,6 @@ TDM* DM = nullptr;
 
 namespace {
 
-constexpr const char* SharedDatabaseFile = "voltrane.mdb";
-
 // A blank page with its corner folded, the ground of several pictures.
 void DrawPage(TCanvas* Canvas) {
     Canvas->Pen()->SetColor(clGray);

@@ -15,6 +15,9 @@
 // data layer opens the file named by Data Source.
 std::string DatabaseConnectionString(const std::string& FileName);
 
+// The shared database in the program folder.
+inline constexpr const char* SharedDatabaseFile = "voltrane.mdb";
+
 // The editor style controllers and ImageList1 join it with the editor
 // controls.
 class TDM : public TDataModule {

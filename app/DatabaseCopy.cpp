@@ -80,9 +80,10 @@ std::string CopyRowsByNameSQL(TADOConnection* Connection, const std::string& Tab
     return sql;
 }
 
-TAttachedDatabase::TAttachedDatabase(TADOConnection* Connection, const std::string& FileName, const std::string& Alias)
+TAttachedDatabase::TAttachedDatabase(TADOConnection* Connection, const std::string& FileName, const std::string& Alias,
+                                     bool ReadOnly)
     : FConnection(Connection), FAlias(Alias) {
-    FConnection->Attach(FileName, FAlias);
+    FConnection->Attach(FileName, FAlias, ReadOnly);
 }
 
 TAttachedDatabase::~TAttachedDatabase() {

@@ -20,10 +20,12 @@ std::string CopyRowsByNameSQL(TADOConnection* Connection, const std::string& Tab
                               const std::map<std::string, std::string>& Values = {});
 
 // Attaches a database file for its lifetime; the detach is skipped inside a
-// transaction (the connection refuses it there) and never throws.
+// transaction (the connection refuses it there) and never throws. ReadOnly
+// as TADOConnection::Attach takes it.
 class TAttachedDatabase {
 public:
-    TAttachedDatabase(TADOConnection* Connection, const std::string& FileName, const std::string& Alias);
+    TAttachedDatabase(TADOConnection* Connection, const std::string& FileName, const std::string& Alias,
+                      bool ReadOnly = false);
     ~TAttachedDatabase();
     TAttachedDatabase(const TAttachedDatabase&) = delete;
     TAttachedDatabase& operator=(const TAttachedDatabase&) = delete;

@@ -304,8 +304,7 @@ void ImportPackage(const std::string& BaseFolder, const std::string& Package, in
     StartPhase("正在导入数据.....");
     CopyIntoSharedDatabase(connection, tables, plan);
     staging.Place();
-    transaction.Commit();
-    staging.Keep();
+    staging.Commit(connection, transaction);
     frmProgress->Gauge->SetProgress(100);
 }
 
@@ -343,11 +342,9 @@ void ImportProject(const std::string& BaseFolder, int Kind) {
         if (!FileExists(package)) throw Exception("压缩文件路径不正确，请确保存存在该文件");
         try {
             ImportPackage(base, package, Kind);
-        } catch (const EImportRefused&) {
-            throw;
-        } catch (const std::exception&) {
+        } catch (const std::exception& failure) {
             // A database's or the file system's own message is for no user.
-            throw EImportRefused(ImportFailedText);
+            throw EImportRefused(ImportFailureText(failure));
         }
         return std::string("项目导入成功");
     });

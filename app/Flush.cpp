@@ -1,10 +1,14 @@
-// The data update. The temporary copy of the template is attached to the
-// user's connection, checked, filled in one transaction (every row counted
-// in) and then renamed over the user's file, which replaces it atomically:
-// at every moment one complete database is there.
+// The data update. A copy of the template is staged as the import of a
+// file, checked, filled from the user's file (attached read-only, so the
+// transaction is the copy's alone) with every row counted in, and then put
+// over the user's file by the staging's renames, on the disk: at every
+// moment one complete database is there, and an interrupted update leaves
+// the old one. It waits for imports into the user's database, and they for
+// it, as imports wait for each other.
 #include "app/Flush.h"
 
 #include "app/ApplicationFolder.h"
+#include "app/DataModule.h"
 #include "app/DatabaseCopy.h"
 #include "app/ImportedTables.h"
 #include "app/Main.h"
@@ -24,8 +28,9 @@
 namespace {
 
 const char* const TemplateFile = "maindata.mdb";
+// Where earlier versions filled the template.
 const char* const TemporaryFile = "tempmaindata.mdb";
-const char* const TemporaryAlias = "tempmaindata";
+const char* const UserAlias = "userdata";
 
 Integer RowCount(TADOConnection* Connection, const std::string& Schema, const std::string& Table) {
     TADOQuery count(nullptr);
@@ -41,7 +46,7 @@ Integer RowCount(TADOConnection* Connection, const std::string& Schema, const st
 void CheckTemplate(TADOConnection* Connection) {
     TADOQuery objects(nullptr);
     objects.SetConnection(Connection);
-    objects.SQL()->SetText(std::string("select type, name from ") + TemporaryAlias + ".sqlite_master");
+    objects.SQL()->SetText("select type, name from main.sqlite_master");
     std::vector<std::string> tables;
     for (objects.Open(); !objects.Eof(); objects.Next()) {
         const std::string type = objects.Fields()[0]->AsString();
@@ -51,7 +56,7 @@ void CheckTemplate(TADOConnection* Connection) {
             throw EImportRefused(WrongStructureText);
     }
     for (const std::string& table : tables) {
-        const int rows = CheckImportedTable(Connection, TemporaryAlias, table, TemporaryAlias);
+        const int rows = CheckImportedTable(Connection, "main", table, "main");
         if (rows != 0 && (table == "pass" || table == "KJJHSB")) throw EImportRefused(WrongStructureText);
     }
 }
@@ -98,51 +103,55 @@ bool Tfrmflush::DoFlush(TADOConnection* Connection) {
     Gauge->SetProgress(0);
     ProcessMessages();
 
-    const std::string userFile = Connection->DatabaseFileName();
-    const std::string temporary = ExtractFilePath(userFile) + TemporaryFile;
+    const std::string userFile = ExpandFileName(Connection->DatabaseFileName());
     try {
-        if (FileExists(temporary) && !DeleteFile(temporary)) throw EInOutError("cannot delete " + temporary);
-        if (!CopyFile(ApplicationFolder() + TemplateFile, temporary, true))
-            throw EInOutError("cannot copy the template to " + temporary);
-        if (!Connection->Connected()) Connection->Open();
+        const std::string left = ExtractFilePath(userFile) + TemporaryFile;
+        if (FileExists(left) && !DeleteFile(left)) throw EInOutError("cannot delete " + left);
+        TImportStaging staging(ExtractFilePath(userFile));
+        staging.Reserve(userFile);
+        const std::string temporary = staging.StageCopy(ApplicationFolder() + TemplateFile, userFile);
         {
-            const auto attached = AttachImportedFile(Connection, temporary, TemporaryAlias, WrongStructureText);
-            CheckTemplate(Connection);
+            TADOConnection filled(nullptr);
+            filled.SetConnectionString(DatabaseConnectionString(temporary));
+            filled.SetLoginPrompt(false);
+            filled.Open();
+            CheckTemplate(&filled);
+            const auto attached = AttachImportedFile(&filled, userFile, UserAlias, WrongStructureText);
             auto query = std::make_unique<TADOQuery>(nullptr);
-            query->SetConnection(Connection);
-            query->SQL()->SetText("select KJJHSBID from KJJHSB");
+            query->SetConnection(&filled);
+            query->SQL()->SetText(std::string("select KJJHSBID from ") + UserAlias + ".KJJHSB");
             query->Open();
             TADOCommand copy(nullptr);
-            copy.SetConnection(Connection);
-            copy.SetCommandText(
-                CopyRowsByNameSQL(Connection, "KJJHSB", TemporaryAlias, "main", "KJJHSBID = :KJJHSBID"));
-            const std::string copyPass = CopyRowsByNameSQL(Connection, "pass", TemporaryAlias, "main");
+            copy.SetConnection(&filled);
+            copy.SetCommandText(CopyRowsByNameSQL(&filled, "KJJHSB", "main", UserAlias, "KJJHSBID = :KJJHSBID"));
+            const std::string copyPass = CopyRowsByNameSQL(&filled, "pass", "main", UserAlias);
             const int count = query->RecordCount();
 
-            TTransactionGuard transaction(Connection);
+            TTransactionGuard transaction(&filled);
             for (int i = 0; !query->Eof(); ++i) {
                 copy.Parameters()->ParamByName("KJJHSBID")->SetValue(query->Fields()[0]->Value());
                 copy.Execute();
                 query->Next();
                 Gauge->SetProgress(static_cast<int>(std::lround(i * 100.0 / count)));
             }
-            Connection->Execute(copyPass);
+            filled.Execute(copyPass);
             for (const char* table : {"KJJHSB", "pass"})
-                if (RowCount(Connection, TemporaryAlias, table) != RowCount(Connection, "main", table))
+                if (RowCount(&filled, UserAlias, table) != RowCount(&filled, "main", table))
                     throw EImportRefused(ImportFailedText);
             transaction.Commit();
             query.reset();
             attached->Detach();
         }
         Connection->Close();
-        // rename() replaces the user's file in one step: a crash leaves either
-        // the old database or the new one, never none.
-        if (std::rename(temporary.c_str(), userFile.c_str()) != 0) throw EInOutError("cannot replace " + userFile);
+        // The new file takes the old one's place by a rename, on the disk
+        // before the update says it is done; the old one goes with the
+        // staging folder.
+        staging.Place();
+        staging.Keep();
         Connection->Open();
         Gauge->SetProgress(100);
         return true;
     } catch (const std::exception&) {
-        DeleteFile(temporary);
         try {
             if (!Connection->Connected()) Connection->Open();
         } catch (const std::exception&) {

@@ -191,13 +191,29 @@ bool WriteDurably(const std::string& FileName, const std::string& Text, int Flag
     return written;
 }
 
-// Puts the folder's entries (names made, renamed or removed) on the disk.
-bool SyncFolder(const std::string& Folder) {
-    const int handle = ::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+// Puts a file's bytes, or a folder's entries (names made, renamed or
+// removed), on the disk; errno tells why not.
+bool SyncPath(const std::string& Path, int Flags = 0) {
+    const int handle = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC | Flags);
     if (handle < 0) return false;
     const bool synced = ::fsync(handle) == 0;
+    const int error = errno;
     ::close(handle);
+    errno = error;
     return synced;
+}
+
+bool SyncFolder(const std::string& Folder) {
+    return SyncPath(Folder, O_DIRECTORY);
+}
+
+// A staged file, or a staged folder with the files in it, on the disk.
+bool SyncStaged(const std::string& Staged) {
+    if (!DirectoryExists(Staged)) return SyncPath(Staged);
+    std::error_code error;
+    for (fs::directory_iterator entry(Staged, error), end; !error && entry != end; entry.increment(error))
+        if (!SyncPath(entry->path().string())) return false;
+    return !error && SyncFolder(Staged);
 }
 
 // Path relative to Base, below which every placement lies.
@@ -448,6 +464,47 @@ std::string NoDocumentsText(const std::string& Documents) {
     return "压缩包中没有" + Documents + "，未导入任何数据";
 }
 
+std::string ImportFailureText(const std::exception& Failure) {
+    if (dynamic_cast<const EImportRefused*>(&Failure)) return Failure.what();
+    if (dynamic_cast<const EDatabaseFull*>(&Failure)) return DiskFullText;
+    if (dynamic_cast<const EDatabaseBusy*>(&Failure)) return DatabaseInUseText;
+    if (dynamic_cast<const EDatabaseIOError*>(&Failure)) return FileFailureText;
+    return ImportFailedText;
+}
+
+// A journal that the engine would play back: one begins with a non-zero
+// byte once its header is on the disk.
+bool IsHotJournal(const std::string& Journal) {
+    char first = 0;
+    std::ifstream in(Journal, std::ios::binary);
+    return !in.read(&first, 1) ? !in.eof() : first != 0;
+}
+
+void RemoveStrayJournals(const std::string& Database) {
+    if (!FileExists(Database)) return;
+    const fs::path folder = fs::path(Database).parent_path();
+    const std::string prefix = fs::path(Database).filename().string() + "-mj";
+    std::error_code error, ignored;
+    bool removed = false;
+    try {
+        // Opening rolls back a journal that still names its super-journal;
+        // the write lock keeps every other writer, and its journal, away.
+        TADOConnection connection(nullptr);
+        connection.SetConnectionString(DatabaseConnectionString(Database));
+        connection.Open();
+        TTransactionGuard locked(&connection);
+        const std::string journal = Database + "-journal";
+        if (Exists(journal) && !IsHotJournal(journal)) removed = ::unlink(journal.c_str()) == 0;
+        if (!Exists(journal))
+            for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error))
+                if (entry->path().filename().string().compare(0, prefix.size(), prefix) == 0)
+                    removed = fs::remove(entry->path(), ignored) || removed;
+    } catch (const std::exception&) {
+        // Left for the next start.
+    }
+    if (removed) SyncFolder(folder.string());
+}
+
 std::function<void(bool Waiting)>& ImportWaitHook() {
     static std::function<void(bool Waiting)> hook;
     return hook;
@@ -498,8 +555,9 @@ TImportStaging::~TImportStaging() {
         // A hook's failure changes nothing here.
     }
     // Kept, what the placed files replaced goes with the work folder; undone
-    // only in part, the folder stays for ReconcileImports.
-    if (FKept || Undo()) RemoveWorkFolder(FFolder);
+    // only in part, or not known to be committed or not, the folder stays
+    // for ReconcileImports.
+    if (!FUndecided && (FKept || Undo())) RemoveWorkFolder(FFolder);
     RemoveWorkFolders();
 }
 
@@ -630,10 +688,15 @@ void TImportStaging::MoveEntry(const std::string& Name, const std::string& Stage
         throw EImportRefused(FileFailureText);
 }
 
-void TImportStaging::StageCopy(const std::string& Source, const std::string& Target, const TImportWitness& Witness) {
+std::string TImportStaging::StageCopy(const std::string& Source, const std::string& Target,
+                                      const TImportWitness& Witness) {
     const std::string staged = NextWorkName("copy");
-    if (!CopyFile(Source, staged, true)) throw EImportRefused(FileFailureText);
+    if (!CopyFile(Source, staged, true)) {
+        const bool full = FileExists(Source) && FileBytes(Source) >= FreeSpace(FFolder).Bytes;
+        throw EImportRefused(full ? DiskFullText : FileFailureText);
+    }
     AddPlacement(staged, Target, Witness);
+    return staged;
 }
 
 void TImportStaging::EnsureFolder(const std::string& Folder) {
@@ -664,6 +727,10 @@ void TImportStaging::Place() {
     };
     if (FBaseLock < 0) FBaseLock = LockFolder(FBase, true);
     if (FBaseLock < 0) throw EImportRefused(FileFailureText);
+    // The bytes first: a placement the rows name holds them after a power cut.
+    for (const TPlacement& placement : FPlacements)
+        if (!placement.Placed && !SyncStaged(placement.Staged))
+            fail(errno == ENOSPC || errno == EDQUOT ? DiskFullText : FileFailureText);
     std::vector<std::string> missing;
     for (const std::string& folder : FEnsuredFolders)
         if (!DirectoryExists(folder) && std::find(missing.begin(), missing.end(), folder) == missing.end())
@@ -692,6 +759,30 @@ void TImportStaging::Place() {
     for (const std::string& folder : touched)
         if (!SyncFolder(folder)) fail(FileFailureText);
     Step("placed");
+}
+
+void TImportStaging::Commit(TADOConnection* Connection, TTransactionGuard& Transaction) {
+    try {
+        Transaction.Commit();
+    } catch (const std::exception&) {
+        try {
+            if (Connection->InTransaction()) Connection->RollbackTrans();
+        } catch (const std::exception&) {
+            // The witnesses below tell what the file holds.
+        }
+        // The commit may have failed past its commit point: the rows decide,
+        // as they do at the next start.
+        TWitnessReader witnesses(FBase);
+        std::set<std::optional<bool>> answers;
+        for (const TPlacement& placement : FPlacements)
+            if (!placement.Witness.Database.empty()) answers.insert(witnesses.Committed(placement.Witness));
+        if (answers.empty() || answers == std::set<std::optional<bool>>{false}) throw;
+        if (answers != std::set<std::optional<bool>>{true}) {
+            FUndecided = true;
+            throw EImportRefused(UndecidedImportText);
+        }
+    }
+    Keep();
 }
 
 void TImportStaging::Keep() noexcept {

@@ -25,6 +25,9 @@
 
 #include "platform/rtl/SysUtils.h"
 
+class TADOConnection;
+class TTransactionGuard;
+
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -52,6 +55,14 @@ inline constexpr const char* BrokenPackageText = "压缩文件损坏,无法导�
 inline constexpr const char* OtherImportText = "另一项导入正在进行，请等它完成后再导入";
 // Shown while an import waits for another one to end.
 inline constexpr const char* WaitingImportText = "正在等待另一项导入完成，请稍候。。。";
+// The database is held by another program past the busy time.
+inline constexpr const char* DatabaseInUseText = "数据库正被另一程序使用，请稍后再试";
+// What the user is told of Failure: a refusal's own text, a full disk, a
+// database in use or a disk error as such, anything else as ImportFailedText.
+std::string ImportFailureText(const std::exception& Failure);
+// Whether the import committed its rows cannot be told now; the next start
+// puts it right by its rows.
+inline constexpr const char* UndecidedImportText = "无法确认数据是否已导入，请重新启动程序后查看导入结果";
 // A package of another kind, or an empty one: "压缩包中没有" + Documents + "，未导入任何数据".
 std::string NoDocumentsText(const std::string& Documents);
 
@@ -116,10 +127,10 @@ public:
     // Moves the unpacked entry Name into StagedFolder as FileName, shortened
     // to fit (FittingFileName). An entry no importer moves is never placed.
     void MoveEntry(const std::string& Name, const std::string& StagedFolder, const std::string& FileName);
-    // Copies Source into the work folder; Place moves the copy to Target, a
-    // path below the base folder. Raises EImportRefused (FileFailureText)
-    // when the copy fails.
-    void StageCopy(const std::string& Source, const std::string& Target, const TImportWitness& Witness = {});
+    // Copies Source into the work folder and answers the copy, which Place
+    // moves to Target, a path below the base folder. Raises EImportRefused
+    // (DiskFullText, FileFailureText) when the copy fails.
+    std::string StageCopy(const std::string& Source, const std::string& Target, const TImportWitness& Witness = {});
     // Place makes Folder, below the base folder, before it moves anything
     // when it is missing then; an import that is not kept removes it again.
     void EnsureFolder(const std::string& Folder);
@@ -141,6 +152,13 @@ public:
     // fails, those made are undone and EImportRefused raises (DiskFullText
     // or FileFailureText).
     void Place();
+    // Commits Transaction (of Connection, which holds the rows) and keeps
+    // what was placed. A commit that raises may have failed after its rows
+    // reached the file: then the witnesses decide. Committed, the import is
+    // kept as any other; not committed, the failure passes on; where they
+    // cannot tell, everything stays for ReconcileImports and EImportRefused
+    // (UndecidedImportText) raises.
+    void Commit(TADOConnection* Connection, TTransactionGuard& Transaction);
     // Called once the rows are committed: the placed files stay (for good
     // with the journal, whatever their witnesses say); what they replaced
     // goes with the work folder.
@@ -180,6 +198,7 @@ private:
     std::vector<std::string> FMadeFolders;
     unsigned FWorkNames = 0;
     bool FKept = false;
+    bool FUndecided = false; // a failed commit whose rows could not be asked
 };
 
 // A bare file name that every import takes from a package: UTF-8, not
@@ -208,6 +227,13 @@ std::string FittingFileName(const std::string& Folder, const std::string& Name,
 // or whose witness cannot be asked stays for the next time. Start-up runs it
 // for every base folder. Never throws.
 void ReconcileImports(const std::string& BaseFolder);
+
+// Removes what killed transactions left beside Database: a journal killed
+// before its header was synced (never played back, never removed), and the super-journals ("-mj...") of an
+// earlier version's commits over two files, once opening it has rolled back
+// the journal that might still name one; under the database's write lock,
+// so no running transaction's files go. Never throws.
+void RemoveStrayJournals(const std::string& Database);
 
 // Told again and again (Waiting true), some twenty times a second, while an
 // import waits for another one into the same folders or database to end,

@@ -7,6 +7,7 @@
 #include "platform/rtl/SysUtils.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <set>
@@ -139,12 +140,18 @@ std::unique_ptr<TAttachedDatabase> AttachImportedFile(TADOConnection* Connection
     char bytes[sizeof Header] = {};
     FILE* file = std::fopen(FileName.c_str(), "rb");
     const bool read = file && std::fread(bytes, 1, sizeof bytes, file) == sizeof bytes;
+    // The disk failing is no fault of the file.
+    const bool failed = file ? std::ferror(file) != 0 : errno != ENOENT && errno != EACCES;
     if (file) std::fclose(file);
+    if (failed) throw EImportRefused(FileFailureText);
     if (!read || !std::equal(bytes, bytes + sizeof bytes, Header)) throw EImportRefused(UnreadableText);
     try {
-        return std::make_unique<TAttachedDatabase>(Connection, FileName, Alias);
-    } catch (const std::exception&) {
-        throw EImportRefused(UnreadableText);
+        // Only read: the import's transaction stays on the receiving file.
+        return std::make_unique<TAttachedDatabase>(Connection, FileName, Alias, true);
+    } catch (const std::exception& failure) {
+        // A full or failing disk, or a lock, is no fault of the file.
+        const std::string told = ImportFailureText(failure);
+        throw EImportRefused(told == ImportFailedText ? UnreadableText : told);
     }
 }
 

@@ -29,10 +29,14 @@ void ReconcileInterruptedImports() {
     // The document folders of the three kinds, then every user's folder.
     for (const char* folder : {"zqjcb/", "yssq/", "yszs/"})
         ReconcileImports(ApplicationFolder() + folder);
+    RemoveStrayJournals(ApplicationFolder() + SharedDatabaseFile);
     std::error_code error, ignored;
     for (std::filesystem::directory_iterator user(UsersFolder(), error), end; !error && user != end;
          user.increment(error))
-        if (user->is_directory(ignored)) ReconcileImports(user->path().string());
+        if (user->is_directory(ignored)) {
+            ReconcileImports(user->path().string());
+            RemoveStrayJournals(UserDatabaseFile(user->path().filename().string()));
+        }
 }
 
 void CreateProgramWindows() {

@@ -217,9 +217,9 @@ void TfrmRequest::ActionInProjectExecute(TObject*) {
             return;
         } catch (const EAbort&) {
             return; // told already
-        } catch (const std::exception&) {
+        } catch (const std::exception& failure) {
             progress.Close();
-            Box(ImportFailedText, MB_ICONERROR);
+            Box(ImportFailureText(failure), MB_ICONERROR);
             return;
         }
     }
@@ -314,8 +314,7 @@ std::string TfrmRequest::ImportApplications(const std::string& Package, const st
         if (copy.Execute() != 1) throw EImportRefused(BrokenPackageText);
     }
     staging.Place();
-    transaction.Commit();
-    staging.Keep();
+    staging.Commit(connection, transaction);
     frmProgress->Gauge->SetProgress(100);
     std::string result = "项目导入成功，共导入 " + IntToStr(Integer(applications.size())) + " 个项目";
     if (renumbered > 0) result += "\r其中 " + IntToStr(renumbered) + " 个项目的编号已被使用，已改用新编号导入";

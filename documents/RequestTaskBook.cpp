@@ -246,10 +246,14 @@ void TfrmRequest::ActionInTaskExecute(TObject*) {
         update.Parameters()->ParamByName("id")->SetValue(id);
         update.Execute();
         staging.Place();
-        transaction.Commit();
-        staging.Keep();
-    } catch (const std::exception&) {
-        Box("导入任务书失败，请尝试再次导入！", MB_ICONERROR);
+        staging.Commit(frmMain->adocon, transaction);
+    } catch (const std::exception& failure) {
+        // A full disk, a database in use or an undecided commit is told as such.
+        const std::string told = ImportFailureText(failure);
+        Box(told == DiskFullText || told == DatabaseInUseText || told == UndecidedImportText
+                ? told
+                : "导入任务书失败，请尝试再次导入！",
+            MB_ICONERROR);
         return;
     }
     Box("导入任务书成功", MB_ICONINFORMATION);

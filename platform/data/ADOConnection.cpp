@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 
 #include "platform/data/ADODB.h"
 #include "platform/data/private/SqliteDatabase.h"
@@ -57,6 +58,41 @@ bool SameFile(const std::string& A, const std::string& B) {
     return stat(A.c_str(), &sa) == 0 && stat(B.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+// Reads the schema of Schema, which only a database file has. A file that
+// another program holds, or that the disk cannot read, is told as such: it
+// may be a sound database.
+void ProbeDatabase(TSqliteDatabase& Database, const std::string& Schema, const std::string& FileName) {
+    try {
+        TSqliteStatement probe(Database, "select count(*) from " + SQLQuotedName(Schema) + ".sqlite_master");
+        probe.Step();
+    } catch (const EDatabaseBusy&) {
+        throw EDatabaseBusy("数据库文件“" + FileName + "”正被另一程序使用，请稍后再试。");
+    } catch (const EDatabaseFull&) {
+        throw;
+    } catch (const EDatabaseIOError&) {
+        throw EDatabaseIOError("读取数据库文件“" + FileName + "”时磁盘出错。");
+    } catch (const EDatabaseError&) {
+        throw EDatabaseError("Unrecognized database format '" + FileName + "'.");
+    }
+}
+
+// The URI of an absolute or relative path, opened read-only.
+std::string ReadOnlyUri(const std::string& FileName) {
+    static const char Hex[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (const char c : ExpandFileName(FileName)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+            uri += c;
+        } else {
+            uri += '%';
+            uri += Hex[byte >> 4];
+            uri += Hex[byte & 15];
+        }
+    }
+    return uri + "?mode=ro";
+}
+
 // Opens FileName read-write (read-only for cmRead) without creating it and
 // proves it is a database.
 std::unique_ptr<TSqliteDatabase> OpenDatabaseFile(const std::string& FileName, bool ReadOnly) {
@@ -68,18 +104,16 @@ std::unique_ptr<TSqliteDatabase> OpenDatabaseFile(const std::string& FileName, b
     if (info.st_size == 0) throw EDatabaseError("Unrecognized database format '" + FileName + "'.");
     auto database = std::make_unique<TSqliteDatabase>();
     database->FileName = FileName;
-    int flags = (ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
-    if (sqlite3_open_v2(FileName.c_str(), &database->Handle, flags, nullptr) != SQLITE_OK)
+    // URIs let an attached file be opened read-only; a path that would read
+    // as one is kept a path.
+    int flags = (ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI;
+    const std::string path = FileName.compare(0, 5, "file:") == 0 ? "./" + FileName : FileName;
+    if (sqlite3_open_v2(path.c_str(), &database->Handle, flags, nullptr) != SQLITE_OK)
         throw EDatabaseError("Could not open file '" + FileName +
                              "': " + (database->Handle ? sqlite3_errmsg(database->Handle) : "out of memory"));
     sqlite3_busy_timeout(database->Handle, BusyTimeoutMs);
     sqlite3_extended_result_codes(database->Handle, 0);
-    try {
-        TSqliteStatement probe(*database, "select count(*) from sqlite_master");
-        probe.Step();
-    } catch (const EDatabaseError&) {
-        throw EDatabaseError("Unrecognized database format '" + FileName + "'.");
-    }
+    ProbeDatabase(*database, "main", FileName);
     return database;
 }
 
@@ -214,7 +248,7 @@ void TADOConnection::CheckNotInTransaction(const char* Operation) const {
         throw EDatabaseError(std::string("Cannot ") + Operation + " a database file inside a transaction");
 }
 
-void TADOConnection::Attach(const std::string& FileName, const std::string& Alias) {
+void TADOConnection::Attach(const std::string& FileName, const std::string& Alias, bool ReadOnly) {
     TSqliteDatabase& db = Database();
     CheckNotInTransaction("attach");
     struct stat info;
@@ -246,19 +280,18 @@ void TADOConnection::Attach(const std::string& FileName, const std::string& Alia
     }
     try {
         TSqliteStatement statement(db, "ATTACH DATABASE ? AS " + SQLQuotedName(Alias));
-        statement.Bind(1, Variant(source));
+        statement.Bind(1, Variant(ReadOnly ? ReadOnlyUri(source) : source));
         statement.Step();
     } catch (...) {
         if (!copy.empty()) DeleteFile(copy);
         throw;
     }
     try {
-        TSqliteStatement probe(db, "select count(*) from " + SQLQuotedName(Alias) + ".sqlite_master");
-        probe.Step();
+        ProbeDatabase(db, Alias, FileName);
     } catch (const EDatabaseError&) {
         db.ExecuteAll("DETACH DATABASE " + SQLQuotedName(Alias), nullptr);
         if (!copy.empty()) DeleteFile(copy);
-        throw EDatabaseError("Unrecognized database format '" + FileName + "'.");
+        throw;
     }
     if (!copy.empty()) db.AttachedCopies[Alias] = copy;
 }

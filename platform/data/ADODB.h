@@ -79,7 +79,10 @@ public:
     // Makes another database file reachable as Alias.Table. Refused inside a
     // transaction: attach before BeginTrans, detach after CommitTrans.
     // Attaching the connection's own file attaches a private copy of it.
-    void Attach(const std::string& FileName, const std::string& Alias);
+    // ReadOnly: the file is only read, so a transaction never locks it for
+    // writing and its commit stays on the connection's own file (no
+    // super-journal beside it).
+    void Attach(const std::string& FileName, const std::string& Alias, bool ReadOnly = false);
     void Detach(const std::string& Alias);
 
 protected:

@@ -1,6 +1,7 @@
 // Statements, binding and the value storage convention over the SQLite C API.
 #include "platform/data/private/SqliteDatabase.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "platform/data/ADODB.h"
@@ -13,7 +14,15 @@ TSqliteDatabase::~TSqliteDatabase() {
 }
 
 void TSqliteDatabase::RaiseError() const {
-    throw EDatabaseError(sqlite3_errmsg(Handle));
+    const std::string message = sqlite3_errmsg(Handle);
+    const int error = sqlite3_errcode(Handle) & 0xFF;
+    // A sync refused for want of space reads as an I/O error here.
+    const int system = sqlite3_system_errno(Handle);
+    if (error == SQLITE_FULL || ((error == SQLITE_IOERR) && (system == ENOSPC || system == EDQUOT)))
+        throw EDatabaseFull(message);
+    if (error == SQLITE_BUSY || error == SQLITE_LOCKED) throw EDatabaseBusy(message);
+    if (error == SQLITE_IOERR) throw EDatabaseIOError(message);
+    throw EDatabaseError(message);
 }
 
 Integer TSqliteDatabase::ExecuteAll(const std::string& Sql, const TParameters* Parameters) {

@@ -44,6 +44,12 @@ public:
 
 CORVANTA_EXCEPTION_CLASS(EConvertError, Exception);
 CORVANTA_EXCEPTION_CLASS(EDatabaseError, Exception);
+// The disk (or the user's quota) is full.
+CORVANTA_EXCEPTION_CLASS(EDatabaseFull, EDatabaseError);
+// Another connection or program held the file past the busy time.
+CORVANTA_EXCEPTION_CLASS(EDatabaseBusy, EDatabaseError);
+// The disk refused a read or a write.
+CORVANTA_EXCEPTION_CLASS(EDatabaseIOError, EDatabaseError);
 CORVANTA_EXCEPTION_CLASS(EStreamError, Exception);
 CORVANTA_EXCEPTION_CLASS(EReadError, EStreamError);
 CORVANTA_EXCEPTION_CLASS(EWriteError, EStreamError);

@@ -3,6 +3,7 @@
 // docpackages export-documents PROGRAM_DIR KIND OUT.zip
 // docpackages import-documents PROGRAM_DIR KIND IN.zip
 // docpackages bench-applications PROGRAM_DIR
+// docpackages start PROGRAM_DIR
 // Runs the project application window headless for a registered user as
 // after the login, or the document window of KIND (1 mid-term table, 2
 // acceptance application, 3 acceptance certificate), and drives its package
@@ -48,7 +49,8 @@ const char* const Usage = "usage: docpackages export-applications PROGRAM_DIR US
                           "       docpackages import-applications PROGRAM_DIR USER IN.zip\n"
                           "       docpackages export-documents PROGRAM_DIR KIND OUT.zip\n"
                           "       docpackages import-documents PROGRAM_DIR KIND IN.zip\n"
-                          "       docpackages bench-applications PROGRAM_DIR\n";
+                          "       docpackages bench-applications PROGRAM_DIR\n"
+                          "       docpackages start PROGRAM_DIR\n";
 
 std::string IconName(UINT Flags) {
     switch (Flags & MB_ICONMASK) {
@@ -326,13 +328,19 @@ int main(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "";
     const bool applications = command == "export-applications" || command == "import-applications";
     const bool documents = command == "export-documents" || command == "import-documents";
-    if (!((applications || documents) && argc == 5) && !(command == "bench-applications" && argc == 3)) {
+    const bool bare = command == "bench-applications" || command == "start";
+    if (!((applications || documents) && argc == 5) && !(bare && argc == 3)) {
         std::fputs(Usage, stderr);
         return 2;
     }
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     setenv("CORVANTA_PROGRAM_DIR", ExpandFileName(argv[2]).c_str(), 1);
     if (command == "bench-applications") return RunBenchmark();
+    // What the program's start puts right before its windows come up.
+    if (command == "start") {
+        ReconcileInterruptedImports();
+        return Finish(true);
+    }
     if (const char* step = std::getenv("DOCPACKAGES_STOP_AT")) StopAtImportStep(step);
     const bool exporting = command.starts_with("export-");
     try {
