@@ -118,5 +118,7 @@ int StartWordProcessor(const std::string& FileName);
 
 // True when the word processor holds FileName open: its lock file lies
 // beside it (".~lock.<name>#", or "~$" and the name less its first two
-// characters).
+// characters). A ".~lock" that names this host's user while no process here
+// has the file or the lock open was left by a word processor that ended
+// without removing it: it holds nothing.
 bool WordProcessorHoldsOpen(const std::string& FileName);

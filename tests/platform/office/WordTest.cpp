@@ -7,7 +7,12 @@
 #include "tests/platform/office/WordTestSupport.h"
 #include "tests/support/ScopedEnvironmentVariable.h"
 
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
 
 namespace fs = std::filesystem;
 
@@ -81,6 +86,46 @@ TEST_F(WordTest, SavingIsRefusedWhileTheWordProcessorHoldsTheFileOpen) {
     document->SaveAs(target);
     EXPECT_EQ(ReadFileContents(target), Template);
     EXPECT_EQ(document->FullName(), target);
+}
+
+// A lock names its holder: "name,user,host,time,profile;". One of this host's
+// user with no process here holding the document or the lock was left by a
+// word processor that was killed: it holds nothing. Whatever cannot be told
+// so still holds the file.
+TEST_F(WordTest, ALockLeftByAWordProcessorThatEndedHoldsNothing) {
+    char host[256] = {};
+    ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
+    const std::string user = getpwuid(geteuid())->pw_name;
+    const std::string taskBook = Folder / "2026120001@科技项目设计书.doc";
+    const std::string lock = Folder / ".~lock.2026120001@科技项目设计书.doc#";
+    WriteFileContents(taskBook, "task");
+    struct TCase {
+        std::string Lock;
+        bool KeptOpen; // a process here has the document open
+        bool Held;
+    } const cases[] = {
+        {"Zhang\\, San," + user + "," + host + ",12.12.2026 10:00,file:///home/x/.config/libreoffice/4;", false,
+         false},
+        {"Zhang San," + user + "," + host + ",12.12.2026 10:00,file:///p;", true, true},
+        {"Zhang San," + user + ",another-host,12.12.2026 10:00,file:///p;", false, true},
+        {"Zhang San,another-user," + std::string(host) + ",12.12.2026 10:00,file:///p;", false, true},
+        {"held", false, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Lock);
+        WriteFileContents(lock, c.Lock);
+        std::ifstream open;
+        if (c.KeptOpen) open.open(taskBook);
+        EXPECT_EQ(WordProcessorHoldsOpen(taskBook), c.Held);
+    }
+    // Gone with its document, the lock still holds nothing; a pipe in its
+    // place is never read.
+    WriteFileContents(lock, cases[0].Lock);
+    fs::remove(taskBook);
+    EXPECT_FALSE(WordProcessorHoldsOpen(taskBook));
+    fs::remove(lock);
+    ASSERT_EQ(mkfifo(lock.c_str(), 0600), 0);
+    EXPECT_TRUE(WordProcessorHoldsOpen(taskBook));
 }
 
 // The word processor we start leaves its lock beside the file at once: that
