@@ -45,6 +45,8 @@ void ImportAttachment(const std::string& BaseFolder, const std::string& Key);
 // (UnplainNameText and the name) when a name is not one that every import
 // takes (IsPlainFileName). The import step of both kinds of attachment folder.
 void CopyInAttachments(const std::string& Folder, const std::string& Key, const TStrings& Files);
+// Every file below the attachment folder, in listing order.
+std::vector<std::string> DocumentAttachmentFiles(const std::string& BaseFolder, const std::string& Key);
 // Lets the user pick one attachment in the chooser and opens it.
 void OpenAttachment(const std::string& BaseFolder, const std::string& Key);
 // Packs every file of the attachment folder into a zip the user names.
@@ -60,10 +62,14 @@ Integer NewDocumentKey(const std::string& BaseFolder, const std::string& TableNa
 // A project application's task book, named by its key: Key + "@科技项目设计书.doc".
 std::string TaskBookFileName(const std::string& Key);
 // The files below Folder, in listing order, that are attachments of Key: all
-// but Key's task book, "iodata.ldb" and "iodata.mdb" (names compared exactly).
+// but Key's task book, "iodata.ldb" and "iodata.mdb" (names compared exactly)
+// and the word processor's lock files.
 std::vector<std::string> AttachmentFiles(const std::string& Folder, const std::string& Key);
 // True when Folder holds one of those.
 bool HasAttachmentFiles(const std::string& Folder, const std::string& Key);
+// The question asked before the attachments Files (full paths) of the
+// document called Name go: it names the document and the files.
+std::string DeleteAttachmentsQuestion(const std::string& Name, const std::vector<std::string>& Files);
 
 // Document kinds of the transfer packages: 1 mid-term check tables, 2
 // acceptance applications, 3 acceptance certificates; any other kind has no

@@ -76,9 +76,14 @@ void TfrmRequest::ActionOutAttachmentExecute(TObject*) {
 void TfrmRequest::ActionDeleteAttachmentExecute(TObject*) {
     const std::string id = ListText("KJJHSBID");
     if (id.empty()) return;
+    // What goes is what the question named.
+    const std::vector<std::string> files = SysPublic::AttachmentFiles(ApplicationFolderOf(id), id);
+    if (!files.empty() && MessageBox(Handle(), SysPublic::DeleteAttachmentsQuestion(ListText("XMMC"), files),
+                                     BoxCaption, MB_YESNO | MB_ICONINFORMATION) != IDYES)
+        return;
     // One that cannot be deleted does not keep the others; the user is told.
     bool deleted = true;
-    for (const std::string& file : SysPublic::AttachmentFiles(ApplicationFolderOf(id), id))
+    for (const std::string& file : files)
         deleted = DeleteFile(file) && deleted;
     if (deleted)
         MessageBox(Handle(), "删除附件成功", BoxCaption, MB_OK | MB_ICONINFORMATION);

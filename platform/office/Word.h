@@ -122,3 +122,5 @@ int StartWordProcessor(const std::string& FileName);
 // has the file or the lock open was left by a word processor that ended
 // without removing it: it holds nothing.
 bool WordProcessorHoldsOpen(const std::string& FileName);
+// Whether a bare file name is one of those lock files, of whatever document.
+bool IsWordProcessorLock(const std::string& Name);

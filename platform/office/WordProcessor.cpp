@@ -125,3 +125,7 @@ bool WordProcessorHoldsOpen(const std::string& FileName) {
     return (FileExists(lock) && !LeftBehind(lock, FileName)) ||
            (Utf8Length(name) > 2 && FileExists(folder + OwnerFilePrefix + Utf8Copy(name, 2)));
 }
+
+bool IsWordProcessorLock(const std::string& Name) {
+    return (Name.starts_with(LockPrefix) && Name.ends_with("#")) || Name.starts_with(OwnerFilePrefix);
+}

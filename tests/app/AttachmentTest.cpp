@@ -241,7 +241,7 @@ TEST_F(AttachmentTest, DeleteRemovesTheFolderAndSaysSoEvenWhenThereWasNone) {
     }
 }
 
-TEST_F(AttachmentTest, TaskBookAndTransferFilesAreNoAttachments) {
+TEST_F(AttachmentTest, TaskBookTransferAndLockFilesAreNoAttachments) {
     struct TCase {
         std::vector<std::string> Files;
         bool Has;
@@ -252,6 +252,8 @@ TEST_F(AttachmentTest, TaskBookAndTransferFilesAreNoAttachments) {
         // Names are compared exactly.
         {{"IODATA.mdb"}, true},
         {{"8@科技项目设计书.doc"}, true},
+        // The word processor's locks beside an open task book or attachment.
+        {{"7@科技项目设计书.doc", ".~lock.7@科技项目设计书.doc#", ".~lock.7@a.odt#", "~$@a.doc"}, false},
     };
     for (const TCase& c : cases) {
         fs::remove_all(Folder);
