@@ -97,19 +97,25 @@ void OpenAttachment(const std::string& BaseFolder, const std::string& Key) {
     });
 }
 
+bool ExportAttachmentArchive(const std::vector<std::string>& Files, const std::string& ProposedName,
+                             const std::function<bool()>& ReplaceWanted) {
+    for (const std::string& file : Files)
+        CheckPackable(file);
+    TSaveDialog dialog(nullptr);
+    dialog.SetFileName(ProposedName);
+    dialog.SetFilter("压缩文件|*.zip");
+    if (!dialog.Execute()) return false;
+    const std::string archive = dialog.FileName();
+    if (FileExists(archive) && !ReplaceWanted()) return false;
+    WriteWholeArchive(archive, Files);
+    return true;
+}
+
 void ExportAttachments(const std::string& BaseFolder, const std::string& Key) {
     RunForKey(Key, "导出附件出错：", [&] {
-        const std::vector<std::string> files = DocumentAttachmentFiles(BaseFolder, Key);
-        for (const std::string& file : files)
-            CheckPackable(file);
-        TSaveDialog dialog(nullptr);
-        dialog.SetFileName("项目附件.zip");
-        dialog.SetFilter("压缩文件|*.zip");
-        if (!dialog.Execute()) return;
-        const std::string archive = dialog.FileName();
-        if (FileExists(archive) && !Confirm("是否覆盖本地同名文件", false)) return;
-        WriteWholeArchive(archive, files);
-        ShowMsg(nullptr, "导出附件成功", 1);
+        if (ExportAttachmentArchive(DocumentAttachmentFiles(BaseFolder, Key), "项目附件.zip",
+                                    [] { return Confirm("是否覆盖本地同名文件", false); }))
+            ShowMsg(nullptr, "导出附件成功", 1);
     });
 }
 

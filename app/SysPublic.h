@@ -7,6 +7,7 @@
 #include "platform/rtl/StringList.h"
 #include "platform/ui/WinTypes.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,15 @@ void CopyInAttachments(const std::string& Folder, const std::string& Key, const 
 std::vector<std::string> DocumentAttachmentFiles(const std::string& BaseFolder, const std::string& Key);
 // Lets the user pick one attachment in the chooser and opens it.
 void OpenAttachment(const std::string& BaseFolder, const std::string& Key);
+// Packs Files into a zip archive that the user names in a save dialog
+// offering ProposedName. An archive of that name is replaced only when
+// ReplaceWanted answers true, and then only by a complete one: it stays as
+// it was on any failure. False when the user stopped. Raises EInOutError
+// (UnpackedFileText), before the dialog, for a file that is no plain file
+// to read (a pipe would hang the writer), and whatever WriteWholeArchive
+// raises. The attachment export of every document window.
+bool ExportAttachmentArchive(const std::vector<std::string>& Files, const std::string& ProposedName,
+                             const std::function<bool()>& ReplaceWanted);
 // Packs every file of the attachment folder into a zip the user names.
 void ExportAttachments(const std::string& BaseFolder, const std::string& Key);
 // Deletes the attachment folder with its files, without asking; a file that

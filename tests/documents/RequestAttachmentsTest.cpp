@@ -5,12 +5,16 @@
 
 #include "app/Attachment.h"
 #include "app/ImportStaging.h"
+#include "app/PackagedFiles.h"
 #include "app/SysPublic.h"
 #include "tests/app/WhenModal.h"
 #include "tests/support/InstallationSnapshot.h"
 #include "tests/support/UndeletableFile.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <functional>
 
 namespace fs = std::filesystem;
 
@@ -115,6 +119,33 @@ TEST_F(RequestAttachmentsTest, ExportPacksTheAttachmentsFlatWithoutTaskBookOrTra
     Form->ActionOutAttachmentExecute(nullptr);
     EXPECT_EQ(ArchiveEntries(archive), (std::vector<std::string>{"2026120001@a.txt", "2026120001@b.txt"}));
     EXPECT_EQ(LastBox(), WindowBox("导出附件成功", MB_ICONINFORMATION));
+}
+
+// An attachment the writer would pass over (or, a pipe, wait on for ever)
+// fails the export before anything is written: no "导出附件成功", and the
+// archive there stays as it was.
+TEST_F(RequestAttachmentsTest, AnExportThatCannotCarryEveryAttachmentIsToldAndWritesNothing) {
+    struct TCase {
+        const char* Name;
+        std::function<void(const std::string&)> Make;
+    } const cases[] = {
+        {"a link to nothing", [](const std::string& File) { fs::create_symlink("/nonexistent/file", File); }},
+        {"a pipe", [](const std::string& File) { ASSERT_EQ(::mkfifo(File.c_str(), 0600), 0); }},
+    };
+    const std::string archive = Sources / "附件.zip";
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        fs::remove_all(Folder);
+        Put("2026120001@a.txt");
+        c.Make(Folder + "/2026120001@b.txt");
+        WriteFileContents(archive, "old");
+        Dialogs.Files = {archive};
+        Dialogs.Answers = {IDOK, IDYES};
+        Form->ActionOutAttachmentExecute(nullptr);
+        EXPECT_EQ(LastBox(), WindowBox(UnpackedFileText + Folder + "/2026120001@b.txt", MB_ICONERROR));
+        EXPECT_EQ(ReadFileContents(archive), "old");
+        EXPECT_EQ(std::distance(fs::directory_iterator(Sources.Path()), fs::directory_iterator()), 1);
+    }
 }
 
 TEST_F(RequestAttachmentsTest, AnArchiveThatCannotBeReplacedIsToldAndKept) {
