@@ -29,6 +29,26 @@ const char* const WordProcessorPrograms[] = {"soffice", "libreoffice", "lowriter
 const char* const LockPrefix = ".~lock.";
 const char* const OwnerFilePrefix = "~$";
 
+std::string WordProcessorOnPath() {
+    for (const char* program : WordProcessorPrograms)
+        if (!QStandardPaths::findExecutable(program).isEmpty()) return program;
+    return {};
+}
+
+int StartWordProcessorFromTemplate(const std::string& FileName) {
+    const std::string program = WordProcessorOnPath();
+    if (program.empty()) return SE_ERR_NOASSOC;
+    const std::string desktopProgram = DesktopDefaultFor(DesktopFileType(FileName));
+    if (!desktopProgram.empty() && !QString::fromStdString(desktopProgram).contains("libreoffice", Qt::CaseInsensitive))
+        return SE_ERR_NOASSOC;
+    return ShellStart(program, {"-n", FileName});
+}
+
+TTemplateStarter& CurrentTemplateStarter() {
+    static TTemplateStarter starter = StartWordProcessorFromTemplate;
+    return starter;
+}
+
 // The comma-separated fields of a lock ("name,user,host,time,profile;"), a
 // backslash escaping the character after it. Only a plain file is read: a
 // pipe there would never answer.
@@ -113,9 +133,18 @@ bool TWordApplication::WordProcessorAvailable() {
 }
 
 int StartWordProcessor(const std::string& FileName) {
-    for (const char* program : WordProcessorPrograms)
-        if (!QStandardPaths::findExecutable(program).isEmpty()) return ShellStart(program, FileName);
-    return SE_ERR_NOASSOC;
+    const std::string program = WordProcessorOnPath();
+    return program.empty() ? SE_ERR_NOASSOC : ShellStart(program, FileName);
+}
+
+int StartFromTemplate(const std::string& FileName) {
+    return CurrentTemplateStarter()(FileName);
+}
+
+TTemplateStarter SetTemplateStarter(TTemplateStarter Starter) {
+    TTemplateStarter previous = CurrentTemplateStarter();
+    CurrentTemplateStarter() = Starter ? std::move(Starter) : TTemplateStarter(StartWordProcessorFromTemplate);
+    return previous;
 }
 
 bool WordProcessorHoldsOpen(const std::string& FileName) {
