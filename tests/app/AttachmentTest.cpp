@@ -11,6 +11,7 @@
 #include "tests/platform/office/WordTestSupport.h"
 #include "tests/platform/ui/UiTestSupport.h"
 #include "tests/support/UndeletableFile.h"
+#include "tests/support/UnpackableFiles.h"
 
 #include <sys/stat.h>
 
@@ -207,14 +208,7 @@ TEST_F(AttachmentTest, AnArchiveThatCannotBeReplacedIsToldAndKept) {
 // A file the writer would pass over (or, a pipe, wait on for ever) fails the
 // export before it asks to replace anything, and the archive there stays.
 TEST_F(AttachmentTest, AnExportThatCannotCarryEveryFileIsToldAndWritesNothing) {
-    struct TCase {
-        const char* Name;
-        std::function<void(const std::string&)> Make;
-    } const cases[] = {
-        {"a link to nothing", [](const std::string& File) { fs::create_symlink("/nonexistent/file", File); }},
-        {"a pipe", [](const std::string& File) { ASSERT_EQ(::mkfifo(File.c_str(), 0600), 0); }},
-    };
-    for (const TCase& c : cases) {
+    for (const TUnpackableFile& c : UnpackableFiles) {
         SCOPED_TRACE(c.Name);
         fs::remove_all(Folder);
         Put("7@a.txt");

@@ -10,11 +10,9 @@
 #include "tests/app/WhenModal.h"
 #include "tests/support/InstallationSnapshot.h"
 #include "tests/support/UndeletableFile.h"
-
-#include <sys/stat.h>
+#include "tests/support/UnpackableFiles.h"
 
 #include <algorithm>
-#include <functional>
 
 namespace fs = std::filesystem;
 
@@ -125,15 +123,8 @@ TEST_F(RequestAttachmentsTest, ExportPacksTheAttachmentsFlatWithoutTaskBookOrTra
 // fails the export before anything is written: no "导出附件成功", and the
 // archive there stays as it was.
 TEST_F(RequestAttachmentsTest, AnExportThatCannotCarryEveryAttachmentIsToldAndWritesNothing) {
-    struct TCase {
-        const char* Name;
-        std::function<void(const std::string&)> Make;
-    } const cases[] = {
-        {"a link to nothing", [](const std::string& File) { fs::create_symlink("/nonexistent/file", File); }},
-        {"a pipe", [](const std::string& File) { ASSERT_EQ(::mkfifo(File.c_str(), 0600), 0); }},
-    };
     const std::string archive = Sources / "附件.zip";
-    for (const TCase& c : cases) {
+    for (const TUnpackableFile& c : UnpackableFiles) {
         SCOPED_TRACE(c.Name);
         fs::remove_all(Folder);
         Put("2026120001@a.txt");
