@@ -52,11 +52,11 @@ void TfrmRequest::ActionOutAttachmentExecute(TObject*) {
     const std::string id = ListText("KJJHSBID");
     if (id.empty()) return;
     try {
-        if (!SysPublic::ExportAttachmentArchive(
-                SysPublic::AttachmentFiles(ApplicationFolderOf(id), id), "科技项目附件.zip", [this] {
-                    return MessageBox(Handle(), "是否覆盖本地同名文件", BoxCaption, MB_YESNO | MB_ICONINFORMATION) ==
-                           IDYES;
-                }))
+        if (!SysPublic::ExportAttachmentArchive(SysPublic::AttachmentFiles(ApplicationFolderOf(id), id),
+                                                "科技项目附件.zip", [this] {
+                                                    return MessageBox(Handle(), "是否覆盖本地同名文件", BoxCaption,
+                                                                      MB_YESNO | MB_ICONINFORMATION) == IDYES;
+                                                }))
             return;
     } catch (const std::exception& failure) {
         MessageBox(Handle(), failure.what(), BoxCaption, MB_OK | MB_ICONERROR);

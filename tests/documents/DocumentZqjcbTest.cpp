@@ -249,7 +249,8 @@ TEST_F(ZqjcbTest, DeletingTheAttachmentsAsksNamingThemAndNoKeepsThem) {
     std::ofstream(folder / "1@报告.txt") << "x";
     Dialogs.Answers = {IDNO};
     Act(Form->ActionDeleteAttachment);
-    EXPECT_EQ(BoxTexts().back(), "即将删除“第一项”的全部附件（共 1 个文件）：\r\n1@报告.txt\r\n删除后不能恢复，确认吗？");
+    EXPECT_EQ(BoxTexts().back(),
+              "即将删除“第一项”的全部附件（共 1 个文件）：\r\n1@报告.txt\r\n删除后不能恢复，确认吗？");
     EXPECT_EQ(Dialogs.Boxes().back().Flags, UINT(MB_YESNO | MB_ICONINFORMATION));
     EXPECT_TRUE(std::filesystem::exists(folder / "1@报告.txt"));
     Dialogs.Answers = {IDYES};

@@ -105,8 +105,7 @@ TEST_F(WordTest, ALockLeftByAWordProcessorThatEndedHoldsNothing) {
         bool KeptOpen; // a process here has the document open
         bool Held;
     } const cases[] = {
-        {"Zhang\\, San," + user + "," + host + ",12.12.2026 10:00,file:///home/x/.config/libreoffice/4;", false,
-         false},
+        {"Zhang\\, San," + user + "," + host + ",12.12.2026 10:00,file:///home/x/.config/libreoffice/4;", false, false},
         {"Zhang San," + user + "," + host + ",12.12.2026 10:00,file:///p;", true, true},
         {"Zhang San," + user + ",another-host,12.12.2026 10:00,file:///p;", false, true},
         {"Zhang San,another-user," + std::string(host) + ",12.12.2026 10:00,file:///p;", false, true},
@@ -260,14 +259,12 @@ TEST_F(WordTest, CopiesLeftByAnEarlierRunGoAtTheStartOnlyUnchangedAndUnheld) {
         bool Goes;
     } const cases[] = {
         {"unchanged", [](const fs::path&) {}, true},
-        {"held", [](const fs::path& Copy) { WriteFileContents(Copy.parent_path() / ".~lock.sheet.doc#", "x"); },
-         false},
+        {"held", [](const fs::path& Copy) { WriteFileContents(Copy.parent_path() / ".~lock.sheet.doc#", "x"); }, false},
         {"a lock left behind",
          [&leftLock](const fs::path& Copy) { WriteFileContents(Copy.parent_path() / ".~lock.sheet.doc#", leftLock); },
          true},
         {"saved over", [](const fs::path& Copy) { WriteFileContents(Copy, "saved"); }, false},
-        {"saved beside", [](const fs::path& Copy) { WriteFileContents(Copy.parent_path() / "mine.odt", "x"); },
-         false},
+        {"saved beside", [](const fs::path& Copy) { WriteFileContents(Copy.parent_path() / "mine.odt", "x"); }, false},
         {"written by an earlier version", [](const fs::path& Copy) { fs::remove(Copy.parent_path() / ".written"); },
          false},
     };
