@@ -8,6 +8,7 @@
 #include "app/DataModule.h"
 #include "app/ImportStaging.h"
 #include "app/PackagedFiles.h"
+#include "platform/office/Word.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/ui/Dialogs.h"
 
@@ -42,6 +43,10 @@ std::vector<std::string> FilesBelow(const std::string& Folder) {
 }
 
 } // namespace
+
+std::vector<std::string> DocumentAttachmentFiles(const std::string& BaseFolder, const std::string& Key) {
+    return FilesBelow(AttachmentFolder(BaseFolder, Key));
+}
 
 void CopyInAttachments(const std::string& Folder, const std::string& Key, const TStrings& Files) {
     // A package would carry such a name, and every import refuse the package.
@@ -82,7 +87,7 @@ void ImportAttachment(const std::string& BaseFolder, const std::string& Key) {
 
 void OpenAttachment(const std::string& BaseFolder, const std::string& Key) {
     RunForKey(Key, "打开附件出错：", [&] {
-        const std::vector<std::string> files = FilesBelow(AttachmentFolder(BaseFolder, Key));
+        const std::vector<std::string> files = DocumentAttachmentFiles(BaseFolder, Key);
         if (files.empty()) {
             ShowMsg(nullptr, "该记录没有附件", 3);
             return;
@@ -92,19 +97,25 @@ void OpenAttachment(const std::string& BaseFolder, const std::string& Key) {
     });
 }
 
+bool ExportAttachmentArchive(const std::vector<std::string>& Files, const std::string& ProposedName,
+                             const std::function<bool()>& ReplaceWanted) {
+    for (const std::string& file : Files)
+        CheckPackable(file);
+    TSaveDialog dialog(nullptr);
+    dialog.SetFileName(ProposedName);
+    dialog.SetFilter("压缩文件|*.zip");
+    if (!dialog.Execute()) return false;
+    const std::string archive = dialog.FileName();
+    if (FileExists(archive) && !ReplaceWanted()) return false;
+    WriteWholeArchive(archive, Files);
+    return true;
+}
+
 void ExportAttachments(const std::string& BaseFolder, const std::string& Key) {
     RunForKey(Key, "导出附件出错：", [&] {
-        const std::vector<std::string> files = FilesBelow(AttachmentFolder(BaseFolder, Key));
-        for (const std::string& file : files)
-            CheckPackable(file);
-        TSaveDialog dialog(nullptr);
-        dialog.SetFileName("项目附件.zip");
-        dialog.SetFilter("压缩文件|*.zip");
-        if (!dialog.Execute()) return;
-        const std::string archive = dialog.FileName();
-        if (FileExists(archive) && !Confirm("是否覆盖本地同名文件", false)) return;
-        WriteWholeArchive(archive, files);
-        ShowMsg(nullptr, "导出附件成功", 1);
+        if (ExportAttachmentArchive(DocumentAttachmentFiles(BaseFolder, Key), "项目附件.zip",
+                                    [] { return Confirm("是否覆盖本地同名文件", false); }))
+            ShowMsg(nullptr, "导出附件成功", 1);
     });
 }
 
@@ -129,9 +140,22 @@ std::vector<std::string> AttachmentFiles(const std::string& Folder, const std::s
     std::vector<std::string> attachments;
     for (const std::string& file : FilesBelow(Folder)) {
         const std::string name = ExtractFileName(file);
-        if (name != taskBook && name != "iodata.ldb" && name != "iodata.mdb") attachments.push_back(file);
+        // The word processor's lock beside an open task book or attachment
+        // is its own, and goes with the document.
+        if (name != taskBook && name != "iodata.ldb" && name != "iodata.mdb" && !IsWordProcessorLock(name))
+            attachments.push_back(file);
     }
     return attachments;
+}
+
+std::string DeleteAttachmentsQuestion(const std::string& Name, const std::vector<std::string>& Files) {
+    constexpr size_t NamedFiles = 10;
+    std::string text = "即将删除" + (Name.empty() ? std::string("该记录") : "“" + Name + "”") + "的全部附件（共 " +
+                       std::to_string(Files.size()) + " 个文件）：";
+    for (size_t i = 0; i < Files.size() && i < NamedFiles; ++i)
+        text += "\r\n" + VisibleFileName(ExtractFileName(Files[i]));
+    if (Files.size() > NamedFiles) text += "\r\n……另有 " + std::to_string(Files.size() - NamedFiles) + " 个文件";
+    return text + "\r\n删除后不能恢复，确认吗？";
 }
 
 bool HasAttachmentFiles(const std::string& Folder, const std::string& Key) {

@@ -7,6 +7,7 @@
 #include "platform/rtl/StringList.h"
 #include "platform/ui/WinTypes.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,8 +46,19 @@ void ImportAttachment(const std::string& BaseFolder, const std::string& Key);
 // (UnplainNameText and the name) when a name is not one that every import
 // takes (IsPlainFileName). The import step of both kinds of attachment folder.
 void CopyInAttachments(const std::string& Folder, const std::string& Key, const TStrings& Files);
+// Every file below the attachment folder, in listing order.
+std::vector<std::string> DocumentAttachmentFiles(const std::string& BaseFolder, const std::string& Key);
 // Lets the user pick one attachment in the chooser and opens it.
 void OpenAttachment(const std::string& BaseFolder, const std::string& Key);
+// Packs Files into a zip archive that the user names in a save dialog
+// offering ProposedName. An archive of that name is replaced only when
+// ReplaceWanted answers true, and then only by a complete one: it stays as
+// it was on any failure. False when the user stopped. Raises EInOutError
+// (UnpackedFileText), before the dialog, for a file that is no plain file
+// to read (a pipe would hang the writer), and whatever WriteWholeArchive
+// raises. The attachment export of every document window.
+bool ExportAttachmentArchive(const std::vector<std::string>& Files, const std::string& ProposedName,
+                             const std::function<bool()>& ReplaceWanted);
 // Packs every file of the attachment folder into a zip the user names.
 void ExportAttachments(const std::string& BaseFolder, const std::string& Key);
 // Deletes the attachment folder with its files, without asking; a file that
@@ -60,10 +72,14 @@ Integer NewDocumentKey(const std::string& BaseFolder, const std::string& TableNa
 // A project application's task book, named by its key: Key + "@科技项目设计书.doc".
 std::string TaskBookFileName(const std::string& Key);
 // The files below Folder, in listing order, that are attachments of Key: all
-// but Key's task book, "iodata.ldb" and "iodata.mdb" (names compared exactly).
+// but Key's task book, "iodata.ldb" and "iodata.mdb" (names compared exactly)
+// and the word processor's lock files.
 std::vector<std::string> AttachmentFiles(const std::string& Folder, const std::string& Key);
 // True when Folder holds one of those.
 bool HasAttachmentFiles(const std::string& Folder, const std::string& Key);
+// The question asked before the attachments Files (full paths) of the
+// document called Name go: it names the document and the files.
+std::string DeleteAttachmentsQuestion(const std::string& Name, const std::vector<std::string>& Files);
 
 // Document kinds of the transfer packages: 1 mid-term check tables, 2
 // acceptance applications, 3 acceptance certificates; any other kind has no

@@ -602,7 +602,14 @@ void TfrmDocument::ActionOutAttachmentExecute(TObject*) {
 }
 
 void TfrmDocument::ActionDeleteAttachmentExecute(TObject*) {
-    SysPublic::DeleteAttachments(BaseFolder(), CurrentKey());
+    const std::string key = CurrentKey();
+    if (key.empty()) return;
+    const std::vector<std::string> files = SysPublic::DocumentAttachmentFiles(BaseFolder(), key);
+    if (!files.empty() &&
+        !SysPublic::Confirm(SysPublic::DeleteAttachmentsQuestion(ADODataSet1->FieldByName("XMMC")->AsString(), files),
+                            false))
+        return;
+    SysPublic::DeleteAttachments(BaseFolder(), key);
     EnableMenuItems(DocumentMenu);
 }
 

@@ -1,7 +1,8 @@
 // The project application's attachments: files named by the id and "@" in
 // the application folder and its sub-folders, the task book and the transfer
 // files left out. Unlike the shared routines these catch nothing but the
-// failures of the files they copy and delete, which they tell.
+// failures of the files they copy, pack and delete, which they tell; the
+// archive is the shared routine's, written whole or not at all.
 #include "documents/Request.h"
 
 #include "app/Attachment.h"
@@ -9,7 +10,6 @@
 #include "app/SysPublic.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/ui/Dialogs.h"
-#include "zip/ZipWriter.h"
 
 namespace {
 
@@ -51,34 +51,31 @@ void TfrmRequest::ActionInAttachmentExecute(TObject*) {
 void TfrmRequest::ActionOutAttachmentExecute(TObject*) {
     const std::string id = ListText("KJJHSBID");
     if (id.empty()) return;
-    zip::TZipWriter writer(nullptr);
-    for (const std::string& file : SysPublic::AttachmentFiles(ApplicationFolderOf(id), id))
-        writer.FilesList()->Add(file);
-    TSaveDialog dialog(nullptr);
-    dialog.SetFileName("科技项目附件.zip");
-    dialog.SetFilter("压缩文件|*.zip");
-    if (!dialog.Execute()) return;
-    const std::string archive = dialog.FileName();
-    if (FileExists(archive)) {
-        if (MessageBox(Handle(), "是否覆盖本地同名文件", BoxCaption, MB_YESNO | MB_ICONINFORMATION) != IDYES) return;
-        // Packing into the old archive would keep its entries.
-        if (!DeleteFile(archive)) {
-            MessageBox(Handle(), FileFailureText, BoxCaption, MB_OK | MB_ICONERROR);
+    try {
+        if (!SysPublic::ExportAttachmentArchive(SysPublic::AttachmentFiles(ApplicationFolderOf(id), id),
+                                                "科技项目附件.zip", [this] {
+                                                    return MessageBox(Handle(), "是否覆盖本地同名文件", BoxCaption,
+                                                                      MB_YESNO | MB_ICONINFORMATION) == IDYES;
+                                                }))
             return;
-        }
+    } catch (const std::exception& failure) {
+        MessageBox(Handle(), failure.what(), BoxCaption, MB_OK | MB_ICONERROR);
+        return;
     }
-    writer.SetZipName(archive);
-    writer.SetRecurse(true);
-    writer.Zip();
     MessageBox(Handle(), "导出附件成功", BoxCaption, MB_OK | MB_ICONINFORMATION);
 }
 
 void TfrmRequest::ActionDeleteAttachmentExecute(TObject*) {
     const std::string id = ListText("KJJHSBID");
     if (id.empty()) return;
+    // What goes is what the question named.
+    const std::vector<std::string> files = SysPublic::AttachmentFiles(ApplicationFolderOf(id), id);
+    if (!files.empty() && MessageBox(Handle(), SysPublic::DeleteAttachmentsQuestion(ListText("XMMC"), files),
+                                     BoxCaption, MB_YESNO | MB_ICONINFORMATION) != IDYES)
+        return;
     // One that cannot be deleted does not keep the others; the user is told.
     bool deleted = true;
-    for (const std::string& file : SysPublic::AttachmentFiles(ApplicationFolderOf(id), id))
+    for (const std::string& file : files)
         deleted = DeleteFile(file) && deleted;
     if (deleted)
         MessageBox(Handle(), "删除附件成功", BoxCaption, MB_OK | MB_ICONINFORMATION);

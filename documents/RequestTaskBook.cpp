@@ -301,7 +301,9 @@ void TfrmRequest::ActionDeleteTaskExecute(TObject*) {
     stored.Open();
     const std::string file =
         ApplicationFolderOf(id) + PathDelim + (stored.IsEmpty() ? "" : FieldText(&stored, "RWSWJM"));
-    if (FileExists(file) && !DeleteFile(file)) {
+    // The word processor would write an open task book back on its save,
+    // behind the row that no longer names it.
+    if (FileExists(file) && (WordProcessorHoldsOpen(file) || !DeleteFile(file))) {
         Box(FileFailureText, MB_ICONERROR);
         return;
     }

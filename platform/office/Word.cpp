@@ -10,6 +10,8 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -106,6 +108,60 @@ void RemoveCopyFolder(const fs::path& Folder) {
     fs::remove_all(Folder, error);
 }
 
+// Beside each copy, how it was written: a copy that differs from that was
+// saved by the user, and stays.
+const char* const WrittenRecordName = ".written";
+
+std::string StatusText(const std::string& File) {
+    struct stat st;
+    if (::lstat(File.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+    return std::to_string(st.st_ino) + " " + std::to_string(st.st_size) + " " + std::to_string(st.st_mtim.tv_sec) +
+           "." + std::to_string(st.st_mtim.tv_nsec);
+}
+
+void RecordWritten(const std::string& Copy) {
+    WriteWholeFile(ExtractFilePath(Copy) + WrittenRecordName, StatusText(Copy));
+}
+
+// The record's text; empty when it is no plain file that reads.
+std::string ReadRecord(const std::string& Record) {
+    struct stat st;
+    if (::lstat(Record.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+    std::ifstream in(fs::path(Record), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A copy's folder that may go: it holds the copy as it was written, its
+// record and at most a lock of the copy that no word processor holds.
+// Anything else there (a record missing, the copy saved over, another file
+// saved beside it) is the user's, and keeps the folder.
+bool CopyFolderDisposable(const fs::path& Folder) {
+    std::error_code error;
+    std::string copy;
+    std::vector<std::string> locks;
+    bool recorded = false;
+    for (fs::directory_iterator it(Folder, error), end; it != end; it.increment(error)) {
+        if (error) return false;
+        const std::string name = it->path().filename().string();
+        if (name == WrittenRecordName)
+            recorded = true;
+        else if (IsWordProcessorLock(name))
+            locks.push_back(it->path().string());
+        else if (copy.empty())
+            copy = it->path().string();
+        else
+            return false;
+    }
+    if (error || !recorded || copy.empty()) return false;
+    const std::string status = StatusText(copy);
+    if (status.empty() || status != ReadRecord(ExtractFilePath(copy) + WrittenRecordName)) return false;
+    if (WordProcessorHoldsOpen(copy)) return false;
+    const std::string ownLock = ExtractFileName(copy);
+    for (const std::string& lock : locks)
+        if (ExtractFileName(lock) != ".~lock." + ownLock + "#") return false;
+    return true;
+}
+
 } // namespace
 
 bool TWordDocument::BookmarkExists(const std::string& Name) const {
@@ -174,7 +230,8 @@ public:
             }
             // Without its lock seen, the word processor may not have come up yet.
             if (!copy.LockSeen) return false;
-            RemoveCopyFolder(fs::path(copy.File).parent_path());
+            const fs::path folder = fs::path(copy.File).parent_path();
+            if (CopyFolderDisposable(folder)) RemoveCopyFolder(folder);
             return true;
         });
         if (FCopies.empty() && FTimer) FTimer->stop();
@@ -239,10 +296,14 @@ void TWordApplication::Show(TWordDocument& Document) {
         file = folder + Document.FTemplateName;
         try {
             WriteWholeFile(file, Document.FContent);
+            RecordWritten(file);
         } catch (const EOfficeError&) {
             RemoveCopyFolder(folder);
             throw;
         }
+        // A new document made from the copy never touches it: saving asks
+        // for a place. The copy goes at the next start.
+        if (StartFromTemplate(file) > 32) return;
         FCopies->Add(file);
     } else {
         // Asked once, before the start: afterwards the lock is our own.
@@ -269,11 +330,6 @@ void RemoveLeftTemporaryCopies() {
             it->is_directory(kind))
             left.push_back(it->path());
     }
-    for (const fs::path& folder : left) {
-        bool held = false;
-        std::error_code inner;
-        for (fs::directory_iterator it(folder, inner), end; !inner && it != end; it.increment(inner))
-            held = held || WordProcessorHoldsOpen(it->path().string());
-        if (!held) RemoveCopyFolder(folder);
-    }
+    for (const fs::path& folder : left)
+        if (CopyFolderDisposable(folder)) RemoveCopyFolder(folder);
 }

@@ -7,6 +7,7 @@
 
 #include "platform/rtl/SysUtils.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -85,7 +86,8 @@ public:
     // program the desktop names for its type, else in the word processor on
     // the PATH: a saved or opened one as its file (unless the word processor holds that file open
     // already), an unsaved one written to a new temporary folder under its
-    // template's name.
+    // template's name and started from there as a new document where the
+    // word processor takes that (StartFromTemplate).
     // Nothing is ever written beside the template. EOfficeError when the
     // desktop cannot start the word processor.
     void SetVisible(bool Value);
@@ -93,7 +95,8 @@ public:
     // Removes the temporary copies of unsaved documents that the word
     // processor has let go: its lock beside the copy came and went. While
     // copies remain, the event loop asks again every second; a copy
-    // whose lock never came stays for RemoveLeftTemporaryCopies.
+    // whose lock never came stays for RemoveLeftTemporaryCopies. A copy that
+    // changed after it was written (the user saved into it) is never removed.
     void RemoveReleasedCopies();
 
 private:
@@ -108,15 +111,29 @@ private:
 };
 
 // Removes the temporary copies that an earlier run of the program left in
-// the temporary folder and no word processor holds open any more. The
-// program calls it as it starts.
+// the temporary folder, unchanged, and no word processor holds open any
+// more. The program calls it as it starts.
 void RemoveLeftTemporaryCopies();
 
 // Starts the first of soffice, libreoffice and lowriter found on the PATH
 // with FileName (as ShellStart does); SE_ERR_NOASSOC when there is none.
 int StartWordProcessor(const std::string& FileName);
+// Starts that word processor with a new, unsaved document made from
+// FileName ("-n"), which it never writes to: saving asks for a place. Only
+// where the desktop names it, or no program, for the file's type; else
+// SE_ERR_NOASSOC, and the file is for the desktop's program to open.
+int StartFromTemplate(const std::string& FileName);
+// Replaces what StartFromTemplate does (tests record it instead of
+// starting a word processor); an empty one restores it. Answers the
+// previous one.
+using TTemplateStarter = std::function<int(const std::string& FileName)>;
+TTemplateStarter SetTemplateStarter(TTemplateStarter Starter);
 
 // True when the word processor holds FileName open: its lock file lies
 // beside it (".~lock.<name>#", or "~$" and the name less its first two
-// characters).
+// characters). A ".~lock" that names this host's user while no process here
+// has the file or the lock open was left by a word processor that ended
+// without removing it: it holds nothing.
 bool WordProcessorHoldsOpen(const std::string& FileName);
+// Whether a bare file name is one of those lock files, of whatever document.
+bool IsWordProcessorLock(const std::string& Name);

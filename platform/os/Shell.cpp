@@ -104,6 +104,15 @@ std::string DesktopDefaultFor(const std::string& MimeType) {
 // never becomes our zombie; the middle child watches it and reports how the
 // start went through its own exit code, while we keep our windows painted.
 int ShellStart(const std::string& Program, const std::string& Argument) {
+    return ShellStart(Program, std::vector<std::string>{Argument});
+}
+
+int ShellStart(const std::string& Program, const std::vector<std::string>& Arguments) {
+    // Made before the fork: the child only execs.
+    std::vector<char*> argv{const_cast<char*>(Program.c_str())};
+    for (const std::string& argument : Arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
     pid_t middle = fork();
     if (middle < 0) return SE_ERR_OOM;
     if (middle == 0) {
@@ -117,7 +126,7 @@ int ShellStart(const std::string& Program, const std::string& Argument) {
                 dup2(devNull, 1);
                 dup2(devNull, 2);
             }
-            execlp(Program.c_str(), Program.c_str(), Argument.c_str(), static_cast<char*>(nullptr));
+            execvp(Program.c_str(), argv.data());
             _exit(127);
         }
         for (int step = 0; step < LaunchWatchSteps; ++step) {

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 // ShellExecute results: above 32 is success, the rest name the failure.
 constexpr int SE_ERR_OOM = 0; // out of memory
@@ -34,6 +35,8 @@ using TShellLauncher = std::function<int(const std::string& Target)>;
 // foreground), is success; any other exit, or no such program, is failure,
 // with xdg-open's exit codes mapped to ShellExecute results.
 int ShellStart(const std::string& Program, const std::string& Argument);
+// The same with several arguments.
+int ShellStart(const std::string& Program, const std::vector<std::string>& Arguments);
 
 // Runs between the polls while a start is watched, so that the program's
 // windows stay painted; the user interface sets it. None by default.

@@ -11,6 +11,7 @@
 #include "tests/platform/office/WordTestSupport.h"
 #include "tests/platform/ui/UiTestSupport.h"
 #include "tests/support/UndeletableFile.h"
+#include "tests/support/UnpackableFiles.h"
 
 #include <sys/stat.h>
 
@@ -208,14 +209,7 @@ TEST_F(AttachmentTest, AnArchiveThatCannotBeReplacedIsToldAndKept) {
 // A file the writer would pass over (or, a pipe, wait on for ever) fails the
 // export before it asks to replace anything, and the archive there stays.
 TEST_F(AttachmentTest, AnExportThatCannotCarryEveryFileIsToldAndWritesNothing) {
-    struct TCase {
-        const char* Name;
-        std::function<void(const std::string&)> Make;
-    } const cases[] = {
-        {"a link to nothing", [](const std::string& File) { fs::create_symlink("/nonexistent/file", File); }},
-        {"a pipe", [](const std::string& File) { ASSERT_EQ(::mkfifo(File.c_str(), 0600), 0); }},
-    };
-    for (const TCase& c : cases) {
+    for (const TUnpackableFile& c : UnpackableFiles) {
         SCOPED_TRACE(c.Name);
         fs::remove_all(Folder);
         Put("7@a.txt");
@@ -242,7 +236,7 @@ TEST_F(AttachmentTest, DeleteRemovesTheFolderAndSaysSoEvenWhenThereWasNone) {
     }
 }
 
-TEST_F(AttachmentTest, TaskBookAndTransferFilesAreNoAttachments) {
+TEST_F(AttachmentTest, TaskBookTransferAndLockFilesAreNoAttachments) {
     struct TCase {
         std::vector<std::string> Files;
         bool Has;
@@ -253,6 +247,8 @@ TEST_F(AttachmentTest, TaskBookAndTransferFilesAreNoAttachments) {
         // Names are compared exactly.
         {{"IODATA.mdb"}, true},
         {{"8@科技项目设计书.doc"}, true},
+        // The word processor's locks beside an open task book or attachment.
+        {{"7@科技项目设计书.doc", ".~lock.7@科技项目设计书.doc#", ".~lock.7@a.odt#", "~$@a.doc"}, false},
     };
     for (const TCase& c : cases) {
         fs::remove_all(Folder);

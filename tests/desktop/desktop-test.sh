@@ -588,11 +588,96 @@ for w in $(program_clients); do
 done
 shot wait-for-the-word-processor
 # The sheet comes up in the desktop's word processor, a program of its own.
+# A new document made from the sheet: saving it asks for a place.
 writer=$(step_timeout=90 wait_for "the word processor with the information sheet" \
-  window_titled 'kjprjinfotable.*(LibreOffice|Writer)')
+  window_titled '^Untitled.*(LibreOffice|Writer)')
 pids+=("$(xdotool getwindowpid "$writer")")
 shot information-sheet
 close_the_word_processor
+
+# ---- what goes and what stays: attachments, the task book, the sheet -------
+# 删除附件 asks first and 否 keeps every file; the sheet saved with Ctrl+S
+# stays where the user saved it; 删除任务书 is refused while the word
+# processor holds the task book, and goes through once the word processor
+# was killed and left its lock behind (last: the next start of a killed
+# word processor offers to recover its documents).
+application_folder=$(dirname "$task_book")
+task_book_lock="$application_folder/.~lock.$task_book_name#"
+# Answers the 提示 question with 是 or 否; the box that follows (a refusal
+# or a success) is shot and closed.
+answer_question() {
+  local question next
+  question=$(wait_window 提示)
+  shot "$2-question"
+  if [ "$1" = 是 ]; then click_box_button "$question" -40; else click_box_button "$question" 40; fi
+  wait_until "the question to close" hidden "$question"
+  [ -n "${3:-}" ] || return 0
+  next_box() { local w; w=$(find_window 提示); [ "$w" = "$question" ] || echo "$w"; }
+  next=$(wait_for "$3" next_box)
+  shot "$2"
+  click_box_button "$next" # 确定
+  wait_until "the box to close" hidden "$next"
+}
+# Starts the word processor from the 项目申报 menu item at Y and waits for its
+# window with a title matching the pattern and for the wait window to go.
+start_the_word_processor() {
+  choose_from_request_menu "$1"
+  writer=$(step_timeout=90 wait_for "the word processor ($2)" window_titled "$2")
+  writer_pid=$(xdotool getwindowpid "$writer")
+  pids+=("$writer_pid")
+  step_timeout=30 wait_until "the wait window to close" eval '! more_than_the_main_window'
+}
+stored_task_book() { stored_application "ifnull(RWSWJM, '')"; }
+
+step "attachments: 删除附件 answered 否"
+printf 'one\n' >"$application_folder/2026120001@附件一.txt"
+printf 'two\n' >"$application_folder/2026120001@附件二.txt"
+xdotool mousemove 362 80 click 1 # 刷新: the menu sees the attachments
+sleep 0.5
+choose_from_request_menu 272 # 删除附件
+answer_question 否 delete-attachments
+[ -f "$application_folder/2026120001@附件一.txt" ] && [ -f "$application_folder/2026120001@附件二.txt" ] ||
+  fail "删除附件 answered 否 deleted attachments: $(ls "$application_folder" | paste -sd,)"
+
+step "the information sheet: saved with Ctrl+S, kept"
+saved_sheet="$work/saved-sheet.odt"
+start_the_word_processor 296 '^Untitled.*(LibreOffice|Writer)' # 打开信息表
+tip=$(window_titled 'Tip of the Day')
+[ -z "$tip" ] || { xdotool windowactivate --sync "$tip" key Escape; sleep 0.5; }
+xdotool windowactivate --sync "$writer" key ctrl+s
+save_dialog=$(wait_for "the word processor's save dialog" window_titled '^Save [Aa]s$')
+xdotool windowactivate --sync "$save_dialog"
+sleep 0.5
+xdotool key ctrl+a type --delay 20 "$saved_sheet"
+shot sheet-save-dialog
+xdotool key Return
+wait_until "the sheet to be saved" test -s "$saved_sheet"
+shot sheet-saved
+close_the_word_processor
+sleep 2 # the program looks at its copies every second
+[ -s "$saved_sheet" ] || fail "the sheet saved with Ctrl+S is gone"
+
+step "the task book: 删除任务书 refused while the word processor holds it"
+start_the_word_processor 160 '科技项目设计书.*(LibreOffice|Writer)' # 打开任务书
+wait_until "the word processor's lock beside the task book" test -f "$task_book_lock"
+xdotool windowactivate --sync "$main"
+wait_active "$main" "the main window beside the word processor"
+choose_from_request_menu 182 # 删除任务书
+answer_question 是 task-book-delete-refused "文件I/O错误"
+[ -f "$task_book" ] && [ "$(stored_task_book)" = "$task_book_name" ] ||
+  fail "the task book held by the word processor was deleted (RWSWJM '$(stored_task_book)')"
+
+step "the task book: the lock of a killed word processor holds nothing"
+kill -KILL "$writer_pid"
+wait_until "the word processor to end" eval '! kill -0 "$writer_pid" 2>/dev/null'
+[ -f "$task_book_lock" ] || fail "the killed word processor left no lock behind"
+wait_until "the word processor's windows to go" writer_gone
+xdotool mousemove 600 700 click 1 # back into the program
+wait_active "$main" "the main window after the word processor was killed"
+choose_from_request_menu 182 # 删除任务书
+answer_question 是 task-book-deleted "任务书删除成功"
+[ ! -f "$task_book" ] && [ -z "$(stored_task_book)" ] ||
+  fail "the task book was kept by the lock of a word processor that ended (RWSWJM '$(stored_task_book)')"
 
 step "project application: browsing after the sheet, then 退出"
 # The sheet showed the stored subdivision; the browsed application stays

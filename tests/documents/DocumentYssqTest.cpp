@@ -159,6 +159,8 @@ TEST_F(YssqTest, AttachmentsAreImportedOpenedExportedAndDeletedInTheOwnFolder) {
     ProcessMessages();
     EXPECT_TRUE(std::filesystem::exists(archive));
 
+    // The delete asks first; 是 lets it go.
+    Dialogs.Answers = {IDYES};
     Form->DocumentMenu->Items(7)->Click();
     ProcessMessages();
     EXPECT_FALSE(std::filesystem::exists(stored.parent_path()));

@@ -239,6 +239,26 @@ TEST_F(ZqjcbTest, MenusFollowRowsAndTheDocumentsOwnAttachmentFolder) {
     EXPECT_EQ(enabled(Form->PopupMenu1->Items()), "11111111");
 }
 
+// The window asks before the attachment folder goes, naming the document and
+// its files; No keeps them.
+TEST_F(ZqjcbTest, DeletingTheAttachmentsAsksNamingThemAndNoKeepsThem) {
+    FillNew("ZQ-1", "第一项");
+    Act(Form->DataSetPost2);
+    const auto folder = Program.Folder() / "zqjcb" / "1";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "1@报告.txt") << "x";
+    Dialogs.Answers = {IDNO};
+    Act(Form->ActionDeleteAttachment);
+    EXPECT_EQ(BoxTexts().back(),
+              "即将删除“第一项”的全部附件（共 1 个文件）：\r\n1@报告.txt\r\n删除后不能恢复，确认吗？");
+    EXPECT_EQ(Dialogs.Boxes().back().Flags, UINT(MB_YESNO | MB_ICONINFORMATION));
+    EXPECT_TRUE(std::filesystem::exists(folder / "1@报告.txt"));
+    Dialogs.Answers = {IDYES};
+    Act(Form->ActionDeleteAttachment);
+    EXPECT_EQ(BoxTexts().back(), "删除附件成功");
+    EXPECT_FALSE(std::filesystem::exists(folder));
+}
+
 TEST_F(ZqjcbTest, ExportsSelectedAndAllDocumentsAndImportsThemUnderNewKeys) {
     FillNew("ZQ-1", "第一项");
     Act(Form->DataSetPost2);

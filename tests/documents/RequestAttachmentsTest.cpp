@@ -5,10 +5,12 @@
 
 #include "app/Attachment.h"
 #include "app/ImportStaging.h"
+#include "app/PackagedFiles.h"
 #include "app/SysPublic.h"
 #include "tests/app/WhenModal.h"
 #include "tests/support/InstallationSnapshot.h"
 #include "tests/support/UndeletableFile.h"
+#include "tests/support/UnpackableFiles.h"
 
 #include <algorithm>
 
@@ -79,6 +81,7 @@ TEST_F(RequestAttachmentsTest, AnAttachmentNameTooLongForTheFileSystemComesInSho
 
 TEST_F(RequestAttachmentsTest, OpenOffersOnlyAttachmentsAndOpensThePickedOne) {
     Put("2026120001@科技项目设计书.doc");
+    Put(".~lock.2026120001@科技项目设计书.doc#");
     Put("iodata.mdb");
     Form->ActionOpenAttachmentExecute(nullptr);
     EXPECT_EQ(LastBox(), WindowBox("该记录没有附件", MB_ICONERROR));
@@ -116,6 +119,26 @@ TEST_F(RequestAttachmentsTest, ExportPacksTheAttachmentsFlatWithoutTaskBookOrTra
     EXPECT_EQ(LastBox(), WindowBox("导出附件成功", MB_ICONINFORMATION));
 }
 
+// An attachment the writer would pass over (or, a pipe, wait on for ever)
+// fails the export before anything is written: no "导出附件成功", and the
+// archive there stays as it was.
+TEST_F(RequestAttachmentsTest, AnExportThatCannotCarryEveryAttachmentIsToldAndWritesNothing) {
+    const std::string archive = Sources / "附件.zip";
+    for (const TUnpackableFile& c : UnpackableFiles) {
+        SCOPED_TRACE(c.Name);
+        fs::remove_all(Folder);
+        Put("2026120001@a.txt");
+        c.Make(Folder + "/2026120001@b.txt");
+        WriteFileContents(archive, "old");
+        Dialogs.Files = {archive};
+        Dialogs.Answers = {IDOK, IDYES};
+        Form->ActionOutAttachmentExecute(nullptr);
+        EXPECT_EQ(LastBox(), WindowBox(UnpackedFileText + Folder + "/2026120001@b.txt", MB_ICONERROR));
+        EXPECT_EQ(ReadFileContents(archive), "old");
+        EXPECT_EQ(std::distance(fs::directory_iterator(Sources.Path()), fs::directory_iterator()), 1);
+    }
+}
+
 TEST_F(RequestAttachmentsTest, AnArchiveThatCannotBeReplacedIsToldAndKept) {
     Put("2026120001@a.txt");
     const std::string archive = Sources / "附件.zip";
@@ -129,15 +152,30 @@ TEST_F(RequestAttachmentsTest, AnArchiveThatCannotBeReplacedIsToldAndKept) {
     EXPECT_EQ(ReadFileContents(archive), "old");
 }
 
-TEST_F(RequestAttachmentsTest, DeleteRemovesOnlyAttachmentsWithoutAsking) {
+// The question names the application and each file that goes; No keeps
+// them all. The word processor's lock beside the open task book is none.
+TEST_F(RequestAttachmentsTest, DeleteAsksNamingTheAttachmentsAndRemovesOnlyThem) {
     Put("2026120001@科技项目设计书.doc");
+    Put(".~lock.2026120001@科技项目设计书.doc#");
     Put("iodata.mdb");
     Put("2026120001@a.txt");
     Put("sub/2026120001@b.txt");
     Exec("update KJJHSB set RWSWJM='2026120001@科技项目设计书.doc'");
+    const std::vector<std::string> all = FolderFiles();
+    Dialogs.Answers = {IDNO};
     Form->ActionDeleteAttachmentExecute(nullptr);
-    EXPECT_EQ(FolderFiles(), (std::vector<std::string>{"2026120001@科技项目设计书.doc", "iodata.mdb"}));
-    EXPECT_EQ(Dialogs.Boxes().size(), 1u);
+    EXPECT_EQ(FolderFiles(), all);
+    EXPECT_EQ(LastBox(), WindowBox("即将删除“" + Stored("XMMC") +
+                                       "”的全部附件（共 2 个文件）：\r\n2026120001@b.txt\r\n2026120001@a.txt\r\n"
+                                       "删除后不能恢复，确认吗？",
+                                   MB_ICONINFORMATION));
+    EXPECT_EQ(Dialogs.Boxes().back().Flags, UINT(MB_YESNO | MB_ICONINFORMATION));
+
+    Dialogs.Answers = {IDYES};
+    Form->ActionDeleteAttachmentExecute(nullptr);
+    EXPECT_EQ(FolderFiles(), (std::vector<std::string>{".~lock.2026120001@科技项目设计书.doc#",
+                                                       "2026120001@科技项目设计书.doc", "iodata.mdb"}));
+    EXPECT_EQ(Dialogs.Boxes().size(), 3u);
     EXPECT_EQ(LastBox(), WindowBox("删除附件成功", MB_ICONINFORMATION));
     EXPECT_EQ(Stored("RWSWJM"), "2026120001@科技项目设计书.doc");
 }
@@ -147,6 +185,7 @@ TEST_F(RequestAttachmentsTest, AnAttachmentThatCannotBeDeletedIsTold) {
     Put("2026120001@b.txt");
     const TUndeletableFile held(Folder + "/2026120001@a.txt");
     if (!held.Held()) GTEST_SKIP() << "this file system keeps no file from deletion";
+    Dialogs.Answers = {IDYES};
     Form->ActionDeleteAttachmentExecute(nullptr);
     EXPECT_EQ(LastBox(), WindowBox("文件I/O错误", MB_ICONERROR));
     EXPECT_EQ(FolderFiles(), std::vector<std::string>{"2026120001@a.txt"});

@@ -171,6 +171,18 @@ TEST_F(RequestTaskBookTest, DeleteAsksThenRemovesTheFileAndItsName) {
     Form->ActionDeleteTaskExecute(nullptr);
     EXPECT_TRUE(fs::exists(TaskBook));
 
+    // Open in the word processor, which would write it back on its save:
+    // refused, and nothing changes.
+    const std::string lock = Folder + "/.~lock.2026120001@科技项目设计书.doc#";
+    Put(".~lock.2026120001@科技项目设计书.doc#", "held");
+    const TInstallationSnapshot before(Program.Path());
+    Dialogs.Answers = {IDYES};
+    Form->ActionDeleteTaskExecute(nullptr);
+    EXPECT_EQ(LastBox(), WindowBox("文件I/O错误", MB_ICONERROR));
+    const TInstallationSnapshot after(Program.Path());
+    EXPECT_TRUE(after == before) << after.ChangesSince(before);
+    fs::remove(lock);
+
     Dialogs.Answers = {IDYES};
     Form->ActionDeleteTaskExecute(nullptr);
     EXPECT_FALSE(fs::exists(TaskBook));

@@ -7,7 +7,13 @@
 #include "tests/platform/office/WordTestSupport.h"
 #include "tests/support/ScopedEnvironmentVariable.h"
 
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
+#include <functional>
 
 namespace fs = std::filesystem;
 
@@ -81,6 +87,45 @@ TEST_F(WordTest, SavingIsRefusedWhileTheWordProcessorHoldsTheFileOpen) {
     document->SaveAs(target);
     EXPECT_EQ(ReadFileContents(target), Template);
     EXPECT_EQ(document->FullName(), target);
+}
+
+// A lock names its holder: "name,user,host,time,profile;". One of this host's
+// user with no process here holding the document or the lock was left by a
+// word processor that was killed: it holds nothing. Whatever cannot be told
+// so still holds the file.
+TEST_F(WordTest, ALockLeftByAWordProcessorThatEndedHoldsNothing) {
+    char host[256] = {};
+    ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
+    const std::string user = getpwuid(geteuid())->pw_name;
+    const std::string taskBook = Folder / "2026120001@科技项目设计书.doc";
+    const std::string lock = Folder / ".~lock.2026120001@科技项目设计书.doc#";
+    WriteFileContents(taskBook, "task");
+    struct TCase {
+        std::string Lock;
+        bool KeptOpen; // a process here has the document open
+        bool Held;
+    } const cases[] = {
+        {"Zhang\\, San," + user + "," + host + ",12.12.2026 10:00,file:///home/x/.config/libreoffice/4;", false, false},
+        {"Zhang San," + user + "," + host + ",12.12.2026 10:00,file:///p;", true, true},
+        {"Zhang San," + user + ",another-host,12.12.2026 10:00,file:///p;", false, true},
+        {"Zhang San,another-user," + std::string(host) + ",12.12.2026 10:00,file:///p;", false, true},
+        {"held", false, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Lock);
+        WriteFileContents(lock, c.Lock);
+        std::ifstream open;
+        if (c.KeptOpen) open.open(taskBook);
+        EXPECT_EQ(WordProcessorHoldsOpen(taskBook), c.Held);
+    }
+    // Gone with its document, the lock still holds nothing; a pipe in its
+    // place is never read.
+    WriteFileContents(lock, cases[0].Lock);
+    fs::remove(taskBook);
+    EXPECT_FALSE(WordProcessorHoldsOpen(taskBook));
+    fs::remove(lock);
+    ASSERT_EQ(mkfifo(lock.c_str(), 0600), 0);
+    EXPECT_TRUE(WordProcessorHoldsOpen(taskBook));
 }
 
 // The word processor we start leaves its lock beside the file at once: that
@@ -176,21 +221,126 @@ TEST_F(WordTest, ATemporaryCopyGoesOnceTheWordProcessorLetsItGo) {
     fs::remove_all(neverLocked);
 }
 
-// At the start, the copies an earlier run left go unless a word processor
-// still holds them; nothing else in the temporary folder is touched.
-TEST(WordProcessorTest, CopiesLeftByAnEarlierRunGoAtTheStartUnlessHeld) {
+// A copy the user saved into holds what they typed: the word processor
+// letting it go does not take it, and neither does the next start.
+TEST_F(WordTest, ACopyTheUserSavedIntoIsNeverRemoved) {
     TScratchFolder temporary;
     TScopedEnvironmentVariable tmpdir("TMPDIR", temporary.Path());
-    WriteFileContents(temporary / "corvanta-document-Left01/kjprjinfotable.doc", "left");
-    WriteFileContents(temporary / "corvanta-document-Held01/kjprjinfotable.doc", "held");
-    WriteFileContents(temporary / "corvanta-document-Held01/.~lock.kjprjinfotable.doc#", "lock");
+    Shell.OnLaunch = [](const std::string& Target) {
+        WriteFileContents(Target.substr(0, Target.rfind('/') + 1) + ".~lock.sheet.doc#", "ours");
+    };
+    Word.Add(TemplateFile);
+    Word.SetVisible(true);
+    ASSERT_EQ(Shell.Launched.size(), 1u);
+    const fs::path copy = Shell.Launched[0];
+    Word.RemoveReleasedCopies();
+    WriteFileContents(copy, "what the user typed, saved with Ctrl+S");
+    fs::remove(copy.parent_path() / ".~lock.sheet.doc#");
+    Word.RemoveReleasedCopies();
+    RemoveLeftTemporaryCopies();
+    EXPECT_EQ(ReadFileContents(copy), "what the user typed, saved with Ctrl+S");
+}
+
+// At the start, the copies an earlier run left go when they are as they were
+// written and no word processor holds them (a lock that outlived its word
+// processor holds nothing); a copy saved over, a file saved beside it, or a
+// folder without the record of the copy keeps the folder. Nothing else in
+// the temporary folder is touched.
+TEST_F(WordTest, CopiesLeftByAnEarlierRunGoAtTheStartOnlyUnchangedAndUnheld) {
+    TScratchFolder temporary;
+    TScopedEnvironmentVariable tmpdir("TMPDIR", temporary.Path());
+    char host[256] = {};
+    ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
+    const std::string leftLock =
+        std::string("A,") + getpwuid(geteuid())->pw_name + "," + host + ",12.12.2026 10:00,file:///p;";
+    struct TCase {
+        const char* Name;
+        std::function<void(const fs::path& Copy)> Then;
+        bool Goes;
+    } const cases[] = {
+        {"unchanged", [](const fs::path&) {}, true},
+        {"held", [](const fs::path& Copy) { WriteFileContents(Copy.parent_path() / ".~lock.sheet.doc#", "x"); }, false},
+        {"a lock left behind",
+         [&leftLock](const fs::path& Copy) { WriteFileContents(Copy.parent_path() / ".~lock.sheet.doc#", leftLock); },
+         true},
+        {"saved over", [](const fs::path& Copy) { WriteFileContents(Copy, "saved"); }, false},
+        {"saved beside", [](const fs::path& Copy) { WriteFileContents(Copy.parent_path() / "mine.odt", "x"); }, false},
+        {"written by an earlier version", [](const fs::path& Copy) { fs::remove(Copy.parent_path() / ".written"); },
+         false},
+    };
+    std::vector<fs::path> copies;
+    for (const TCase& c : cases) {
+        Word.Add(TemplateFile);
+        Word.SetVisible(true);
+        copies.push_back(Shell.Launched.back());
+        c.Then(copies.back());
+    }
     WriteFileContents(temporary / "corvanta-document-file", "not a folder");
     WriteFileContents(temporary / "other/kjprjinfotable.doc", "another program's");
     RemoveLeftTemporaryCopies();
-    EXPECT_FALSE(fs::exists(temporary / "corvanta-document-Left01"));
-    EXPECT_TRUE(fs::exists(temporary / "corvanta-document-Held01/kjprjinfotable.doc"));
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(fs::exists(copies[i].parent_path()), !cases[i].Goes) << cases[i].Name;
     EXPECT_TRUE(fs::exists(temporary / "corvanta-document-file"));
     EXPECT_TRUE(fs::exists(temporary / "other/kjprjinfotable.doc"));
+}
+
+// Where the word processor takes it, an unsaved sheet starts as a new
+// document made from its copy: the copy is never opened itself, so a save
+// asks for a place; it stays until the next start.
+TEST_F(WordTest, AnUnsavedSheetStartsAsANewDocumentFromItsCopy) {
+    TScratchFolder temporary;
+    TScopedEnvironmentVariable tmpdir("TMPDIR", temporary.Path());
+    Shell.TemplateAnswer = SE_SUCCESS;
+    const std::string userFile = Folder / "任务书.doc";
+    WriteFileContents(userFile, "x");
+    Word.Open(userFile);
+    Word.Add(TemplateFile);
+    Word.SetVisible(true);
+    EXPECT_EQ(Shell.Launched, std::vector<std::string>{userFile});
+    ASSERT_EQ(Shell.FromTemplate.size(), 1u);
+    const fs::path copy = Shell.FromTemplate[0];
+    EXPECT_EQ(copy.filename(), "sheet.doc");
+    Word.RemoveReleasedCopies();
+    EXPECT_TRUE(fs::exists(copy));
+    RemoveLeftTemporaryCopies();
+    EXPECT_FALSE(fs::exists(copy.parent_path()));
+}
+
+// The new-document start is the word processor's own ("-n"): taken where
+// the desktop names it, or nothing, for the file's type; another program the
+// desktop names opens the file itself.
+TEST(WordProcessorTest, ANewDocumentIsStartedWhereTheDesktopsProgramTakesIt) {
+    TScratchFolder folder;
+    const std::string sheet = folder / "kjprjinfotable.doc";
+    WriteFileContents(sheet, "{\\rtf1 x}");
+    struct TCase {
+        const char* DesktopProgram; // what xdg-mime names for the type
+        bool WordProcessor;         // soffice on the PATH
+        bool Started;
+    } const cases[] = {
+        {"libreoffice-writer.desktop", true, true},
+        {"", true, true},
+        {"abiword.desktop", true, false},
+        {"libreoffice-writer.desktop", false, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.DesktopProgram) + (c.WordProcessor ? " with soffice" : " without soffice"));
+        TScratchFolder bin;
+        WriteFileContents(bin / "xdg-mime", std::string("#!/bin/sh\n[ \"$2\" = filetype ] && echo application/msword "
+                                                        "|| echo '") +
+                                                c.DesktopProgram + "'\n");
+        fs::permissions(bin / "xdg-mime", fs::perms::owner_all);
+        if (c.WordProcessor) {
+            WriteFileContents(bin / "soffice", "#!/bin/sh\nprintf '%s\\n' \"$*\" > \"${0%/*}/started\"\n");
+            fs::permissions(bin / "soffice", fs::perms::owner_all);
+        }
+        TScopedEnvironmentVariable path("PATH", bin.Path());
+        EXPECT_EQ(StartFromTemplate(sheet) > 32, c.Started);
+        EXPECT_EQ(fs::exists(bin / "started"), c.Started);
+        if (c.Started) {
+            EXPECT_EQ(ReadFileContents(bin / "started"), "-n " + sheet + "\n");
+        }
+    }
 }
 
 TEST_F(WordTest, AUserFileOpenedAsItIsIsNeitherReadNorTypedInto) {

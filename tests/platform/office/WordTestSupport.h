@@ -2,6 +2,7 @@
 // open, and the word processor itself as the judge of a document's text.
 #pragma once
 
+#include "platform/office/Word.h"
 #include "platform/os/Shell.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -16,7 +17,9 @@
 #include "tests/support/FileContents.h"
 
 // Records the targets instead of starting programs while it lives, and
-// answers Answer.
+// answers Answer; new documents started from a file go to FromTemplate and
+// answer TemplateAnswer (by default, as on a desktop whose program does not
+// take that start).
 class LaunchRecorder {
 public:
     LaunchRecorder()
@@ -24,8 +27,15 @@ public:
               Launched.push_back(Target);
               if (OnLaunch) OnLaunch(Target);
               return Answer;
+          })),
+          FPreviousStarter(SetTemplateStarter([this](const std::string& File) {
+              FromTemplate.push_back(File);
+              return TemplateAnswer;
           })) {}
-    ~LaunchRecorder() { SetShellLauncher(FPrevious); }
+    ~LaunchRecorder() {
+        SetTemplateStarter(FPreviousStarter);
+        SetShellLauncher(FPrevious);
+    }
     LaunchRecorder(const LaunchRecorder&) = delete;
     LaunchRecorder& operator=(const LaunchRecorder&) = delete;
 
@@ -33,9 +43,12 @@ public:
     int Answer = SE_SUCCESS;
     // What the started program does on its target, such as leaving a lock.
     std::function<void(const std::string& Target)> OnLaunch;
+    std::vector<std::string> FromTemplate;
+    int TemplateAnswer = SE_ERR_NOASSOC;
 
 private:
     TShellLauncher FPrevious;
+    TTemplateStarter FPreviousStarter;
 };
 
 // The document's text as the word processor reads it (converted headless to
