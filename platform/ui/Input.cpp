@@ -612,6 +612,11 @@ void KeyboardRead(const KeyboardState& Keyboard) {
     State().KeysRead = Keyboard;
 }
 
+void PointerSeenAt(TPoint Screen) {
+    State().CursorPos = Screen;
+    State().CursorKnown = true;
+}
+
 Word VirtualKeyFromQt(int Key, Qt::KeyboardModifiers Modifiers) {
     if ((Modifiers & Qt::KeypadModifier) && Key >= Qt::Key_0 && Key <= Qt::Key_9)
         return static_cast<Word>(VK_NUMPAD0 + (Key - Qt::Key_0));

@@ -6,6 +6,7 @@
 #include "platform/ui/ShellAPI.h"
 #include "platform/ui/WinTypes.h"
 
+#include <optional>
 #include <vector>
 
 namespace platform_ui::test {
@@ -57,8 +58,9 @@ void SetNotifyAreaExists(bool Exists);
 const NOTIFYICONDATA* FindNotifyIcon(HWND Wnd, UINT Id);
 // How a user activates an icon, as the desktop reports it.
 enum class TTrayActivation { Click, DoubleClick, Context, MiddleClick };
-// The desktop reports an activation of the icon (Wnd, Id): its mouse messages
-// are posted to Wnd as for an icon in a real tray.
-void ActivateNotifyIcon(HWND Wnd, UINT Id, TTrayActivation How);
+// The desktop reports an activation of the icon (Wnd, Id) with the pointer at
+// Pointer (screen; by default where it was last seen): its mouse messages are
+// posted to Wnd as for an icon in a real tray.
+void ActivateNotifyIcon(HWND Wnd, UINT Id, TTrayActivation How, std::optional<TPoint> Pointer = {});
 
 } // namespace platform_ui::test
