@@ -13,6 +13,10 @@ namespace platform_ui::test {
 
 // The desktop activates Wnd's widget (a title-bar click, Alt+Tab), as Qt reports it.
 void ActivateFromDesktop(HWND Wnd);
+// The desktop placed Wnd (a top-level window) and nothing told us: the
+// window stays where it is on the screen while the platform's record keeps
+// Stale as its origin (screen coordinates).
+void LeaveTopLevelPlaceStale(HWND Wnd, TPoint Stale);
 // Qt paints Wnd's widget at once, as it does when the window first shows.
 void PaintFromQt(HWND Wnd);
 // The desktop's locale changes, as Qt reports it to the application.
