@@ -18,6 +18,9 @@
 #include "platform/ui/Resources.h"
 #include "platform/ui/Window.h"
 
+#include <functional>
+#include <utility>
+
 TfrmMain* frmMain = nullptr;
 
 namespace {
@@ -82,6 +85,30 @@ void SetGlyph(TSpeedButton* Button, const char* const (&Rows)[GlyphSize]) {
     Button->SetGlyph(&glyph);
 }
 
+// Groups 1 to 3 belong to the document windows' menus, which stand in place
+// of any main-window menu of the same group; the maintenance menu keeps a
+// group of its own so that it stays whichever window is active.
+constexpr Byte FileGroup = 0;
+constexpr Byte MaintainGroup = 8;
+constexpr Byte HelpGroup = 9;
+
+// The bar tells the main window when a document window's menu comes or goes.
+class TFrameMenu : public TMainMenu {
+public:
+    TFrameMenu(TComponent* AOwner, std::function<void()> Changed) : TMainMenu(AOwner), FChanged(std::move(Changed)) {}
+    // The window and its items go before the bar: nothing may call it then.
+    void WindowGoing() { FChanged = nullptr; }
+
+protected:
+    void MenuChanged() override {
+        TMainMenu::MenuChanged();
+        if (FChanged) FChanged();
+    }
+
+private:
+    std::function<void()> FChanged;
+};
+
 } // namespace
 
 TfrmMain::TfrmMain(TComponent* AOwner) : TForm(AOwner) {
@@ -124,11 +151,12 @@ TfrmMain::TfrmMain(TComponent* AOwner) : TForm(AOwner) {
     ActionUpdate = build.Action(ActionList1, "ActionUpdate", "强制更新", scNone);
     ActionUpdate->OnExecute = [this](TObject* Sender) { ActionUpdateExecute(Sender); };
 
-    MainMenu1 = build.Component<TMainMenu>("MainMenu1");
+    MainMenu1 = new TFrameMenu(this, [this] { MergedMenuChanged(); });
+    MainMenu1->SetName("MainMenu1");
     MainMenu1->SetImages(ImageList1);
     TMenuItem* bar = MainMenu1->Items();
     FileMenu = build.MenuItem(bar, "", "文件(&A)");
-    FileMenu->SetGroupIndex(0);
+    FileMenu->SetGroupIndex(FileGroup);
     for (TAction* document : {ActionRequest, ActionZqjcb, ActionYssq, ActionYszs})
         build.MenuItem(FileMenu, "", document);
     build.MenuItem(FileMenu, "", "-");
@@ -136,14 +164,12 @@ TfrmMain::TfrmMain(TComponent* AOwner) : TForm(AOwner) {
     build.MenuItem(FileMenu, "", "-");
     build.MenuItem(FileMenu, "", ActionExit);
     // The failed automatic update sends the user here for the forced one.
-    // Group 3 is the project application window's: its own maintenance menu
-    // stands in this one's place while it is active.
     MaintainMenu = build.MenuItem(bar, "", "维护");
-    MaintainMenu->SetGroupIndex(3);
+    MaintainMenu->SetGroupIndex(MaintainGroup);
     for (TAction* maintain : {ActionInfo, ActionCode, ActionUpdate})
         build.MenuItem(MaintainMenu, "", maintain);
     HelpMenu = build.MenuItem(bar, "", "帮助(&H)");
-    HelpMenu->SetGroupIndex(9);
+    HelpMenu->SetGroupIndex(HelpGroup);
     N12 = build.MenuItem(HelpMenu, "N12", "帮助");
     N12->SetShortCut(ShortCut(VK_F1, {}));
     N12->OnClick = [this](TObject* Sender) { N12Click(Sender); };
@@ -260,6 +286,17 @@ void TfrmMain::ChildCreated(TCustomForm* Form, int ImageIndex) {
     ActionClose->SetEnabled(true);
 }
 
+void TfrmMain::MergedMenuChanged() {
+    if (!MaintainMenu) return;
+    // A document window that brings a maintenance menu of its own (the
+    // project application's) shows that one alone.
+    bool ownMaintain = false;
+    if (TMainMenu* merged = MainMenu1->Merged())
+        for (int i = 0; i < merged->Items()->Count(); ++i)
+            ownMaintain = ownMaintain || merged->Items()->Items(i)->Caption() == MaintainMenu->Caption();
+    if (MaintainMenu->Visible() == ownMaintain) MaintainMenu->SetVisible(!ownMaintain);
+}
+
 void TfrmMain::ChildClosed(TCustomForm* Form) {
     TaskBar->RemoveTask(Form);
     // The closing window still counts.
@@ -273,6 +310,7 @@ void TfrmMain::AppMinimize(TObject*) {
 
 TfrmMain::~TfrmMain() {
     Application->OnMinimize = nullptr;
+    static_cast<TFrameMenu*>(MainMenu1)->WindowGoing();
 }
 
 void TfrmMain::FormCreate(TObject*) {

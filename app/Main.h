@@ -117,6 +117,8 @@ private:
     void ShowChild(TCustomForm* Form);
     void ChildCreated(TCustomForm* Form, int ImageIndex);
     void ShowHelp();
+    // Hides the maintenance menu while the active document window shows its own.
+    void MergedMenuChanged();
 
     // The window whose ChildClosed came last: a document window that left
     // it out while being closed refused to close.

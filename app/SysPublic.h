@@ -89,6 +89,9 @@ std::string DeleteAttachmentsQuestion(const std::string& Name, const std::vector
 // sub-table rows and attachment files, into a package the user names. Tells
 // the user the outcome; an empty list does nothing.
 void ExportProjects(const std::string& BaseFolder, const TStrings& Keys, int Kind);
+// What an export of the selected documents says when there is none to take,
+// so the user never takes silence for a package written.
+inline constexpr char NothingToExportText[] = "请先选择要导出的项目";
 // Adds the documents of a package the user chooses under new keys from the
 // shared database's counter, their attachment files renamed to the new keys,
 // and tells the user the outcome. The package is checked whole first; a

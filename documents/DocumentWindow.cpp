@@ -567,6 +567,13 @@ void TfrmDocument::ActionOutProjectExecute(TObject*) {
         ADODataSet1->SetBookmark(cvDBGrid1->GetSelectedRow(i));
         keys.Add(CurrentKey());
     }
+    // No highlighted row (a list just opened or imported): the document the
+    // pages show is the one meant; a new one is not stored yet.
+    if (keys.Count() == 0 && ADODataSet1->State() != dsInsert && !CurrentKey().empty()) keys.Add(CurrentKey());
+    if (keys.Count() == 0) {
+        SysPublic::ShowMsg(nullptr, SysPublic::NothingToExportText, 1);
+        return;
+    }
     SysPublic::ExportProjects(BaseFolder(), keys, FLayout.Kind);
 }
 

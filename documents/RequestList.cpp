@@ -156,18 +156,22 @@ void TfrmRequest::PopupMenu1Popup(TObject*) {
 }
 
 void TfrmRequest::cvDBGrid1CustomDrawCell(TObject*, TCanvas* ACanvas, const TRect&, TcvTreeListNode* ANode,
-                                          TcvTreeListColumn* AColumn, bool, bool, bool, std::string& AText, TColor&,
-                                          TFont*, TAlignment&, bool&) {
+                                          TcvTreeListColumn* AColumn, bool ASelected, bool, bool, std::string& AText,
+                                          TColor&, TFont*, TAlignment&, bool&) {
+    // On the dark selection colour plain red and blue do not read; their
+    // light kin do.
+    constexpr TColor SelectedRed = 0x8080FF;
+    constexpr TColor SelectedBlue = 0xFFD0A0;
     if (!qry_main->Active() || qry_main->IsEmpty()) return;
     switch (AColumn->GetIndex()) {
     case 0:
         // The grid paints a row with the list's active record on that row,
         // so this is the painted row's own number; the list does not move.
-        ACanvas->Font()->SetColor(clRed);
+        ACanvas->Font()->SetColor(ASelected ? SelectedRed : clRed);
         AText = IntToStr(qry_main->RecNo());
         break;
     case 1: {
-        ACanvas->Font()->SetColor(clBlue);
+        ACanvas->Font()->SetColor(ASelected ? SelectedBlue : clBlue);
         Variant value;
         ANode->GetValue(AColumn->GetIndex(), value);
         AText = value.IsNull() || value.AsString().empty() ? "" : "★";

@@ -371,8 +371,29 @@ bool MouseActivate(HWND target, int hitTest, UINT msg) {
     return answer != MA_ACTIVATEANDEAT && answer != MA_NOACTIVATEANDEAT;
 }
 
+// A window shown again after it was hidden minimised is a new native window,
+// and the desktop may reparent it into its frame without a word of where:
+// Qt then keeps the place it asked for (the frame's), a title bar too high,
+// and every popup placed from it would open that much too high. The X
+// server's word on where the window is puts it right: the pointer's screen
+// position with each click, and the window's when it is activated.
+void SyncTopLevelOrigin(HWND top, const QPoint& TrueOrigin) {
+    if (top->IsChild() || !(top->Style & WS_VISIBLE) || top->Minimized) return;
+    if (TrueOrigin.x() == top->WindowRect.Left && TrueOrigin.y() == top->WindowRect.Top) return;
+    RunGuarded([&] {
+        SetWindowPos(top, nullptr, TrueOrigin.x(), TrueOrigin.y(), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    });
+}
+
 void TranslateMouse(HWND hit, QWidget* widget, QMouseEvent* e) {
     auto& state = State();
+    if (e->type() == QEvent::MouseButtonPress) {
+        const HWND top = GetAncestorTopLevel(hit);
+        if (IsLiveWindow(top) && top->Widget && (widget == top->Widget.data() || top->Widget->isAncestorOf(widget)))
+            SyncTopLevelOrigin(top, e->globalPosition().toPoint() -
+                                        widget->mapTo(top->Widget.data(), e->position().toPoint()));
+        if (!IsLiveWindow(hit)) return;
+    }
     // Screen position from our own geometry, so it agrees with ClientToScreen.
     const QPoint local = widget->mapTo(hit->Widget.data(), e->position().toPoint());
     const TPoint origin = WindowOriginOnScreen(hit);
@@ -584,7 +605,10 @@ private:
             if (widget == w->Widget.data() && State().MouseWindow == w && !GetCapture()) UpdateMouseWindow(nullptr);
             return false;
         case QEvent::WindowActivate:
-            if (widget == w->Widget.data() && !w->IsChild()) QtActivatedWindow(w);
+            if (widget == w->Widget.data() && !w->IsChild()) {
+                SyncTopLevelOrigin(w, widget->mapToGlobal(QPoint(0, 0)));
+                if (IsLiveWindow(w)) QtActivatedWindow(w);
+            }
             return false;
         case QEvent::Close:
             if (widget != w->Widget.data()) return false;
@@ -610,6 +634,11 @@ namespace platform_ui {
 
 void KeyboardRead(const KeyboardState& Keyboard) {
     State().KeysRead = Keyboard;
+}
+
+void PointerSeenAt(TPoint Screen) {
+    State().CursorPos = Screen;
+    State().CursorKnown = true;
 }
 
 Word VirtualKeyFromQt(int Key, Qt::KeyboardModifiers Modifiers) {

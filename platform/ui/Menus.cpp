@@ -21,12 +21,15 @@
 #include "platform/ui/private/QtApplication_p.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QWidgetAction>
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 using namespace platform_ui;
 
@@ -382,8 +385,47 @@ QAction* FirstChoosable(QMenu& menu) {
     return nullptr;
 }
 
-TMenuItem* TrackWithQt(TMenuItem* parent, TPoint screenPoint, bool selectFirst) {
+// The titles of the bar a drop-down was opened from (screen coordinates),
+// which of them is open, and the one the user went on to, if any.
+struct BarTitles {
+    std::vector<TRect> Screen;
+    std::vector<bool> Opens; // the title has a drop-down the user can open
+    size_t Open = 0;
+    std::optional<size_t> SwitchTo;
+};
+
+// While a drop-down of the bar is open, the pointer moved onto another title
+// of the bar, or a press on one, opens that title's drop-down instead, as on
+// every desktop's menu bar. The open menus hold the pointer, so they see it
+// wherever it goes.
+class SwitchOnBarTitle : public QObject {
+public:
+    explicit SwitchOnBarTitle(BarTitles& Bar) : FBar(Bar) { QCoreApplication::instance()->installEventFilter(this); }
+    ~SwitchOnBarTitle() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() != QEvent::MouseMove && event->type() != QEvent::MouseButtonPress) return false;
+        if (!qobject_cast<QMenu*>(object)) return false;
+        const QPoint p = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+        for (size_t i = 0; i < FBar.Screen.size(); ++i) {
+            if (i == FBar.Open || !FBar.Opens[i] || !PtInRect(FBar.Screen[i], Point(p.x(), p.y()))) continue;
+            FBar.SwitchTo = i;
+            while (QWidget* popup = QApplication::activePopupWidget())
+                popup->close();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    BarTitles& FBar;
+};
+
+TMenuItem* TrackWithQt(TMenuItem* parent, TPoint screenPoint, bool selectFirst, BarTitles* bar) {
     EnsureQtApplication();
+    std::optional<SwitchOnBarTitle> switching;
+    if (bar) switching.emplace(*bar);
     QMenu menu;
     TMenuItem* ownerDrawnChoice = nullptr;
     std::map<QAction*, TMenuItem*> items;
@@ -437,10 +479,10 @@ TMenuTracker& Tracker() {
     return tracker;
 }
 
-TMenuItem* Track(TMenuItem* parent, TPoint screenPoint, bool selectFirst = false) {
+TMenuItem* Track(TMenuItem* parent, TPoint screenPoint, bool selectFirst = false, BarTitles* bar = nullptr) {
     CancelCaptureOutside(nullptr);
     if (Tracker()) return Tracker()(parent, screenPoint);
-    return TrackWithQt(parent, screenPoint, selectFirst);
+    return TrackWithQt(parent, screenPoint, selectFirst, bar);
 }
 
 } // namespace
@@ -563,8 +605,12 @@ bool TMainMenu::OpenBarItem(HWND Wnd, const TRect& Bar, TFont* Font, bool FromKe
     const auto items = ShownItems();
     const auto rects = BarItemRects(dc, Bar, items);
     ReleaseDC(Wnd, dc);
-    for (size_t i = 0; i < items.size(); ++i) {
-        if (!items[i]->Visible() || !Match(items[i], rects[i])) continue;
+    size_t i = 0;
+    while (i < items.size() && !(items[i]->Visible() && Match(items[i], rects[i])))
+        ++i;
+    if (i == items.size()) return false;
+    TMenuItem* chosen = nullptr;
+    for (bool keyboard = FromKeyboard;; keyboard = false) {
         TMenuItem* item = items[i];
         if (!item->Enabled()) return true;
         const bool clicked = Fire(item->OnClick, item); // lets the handler fill the drop-down
@@ -572,9 +618,17 @@ bool TMainMenu::OpenBarItem(HWND Wnd, const TRect& Bar, TFont* Font, bool FromKe
             if (!clicked && item->Action()) item->Action()->Execute();
             return true;
         }
+        // Read again for each title: a handler may have moved the window.
         TRect window;
         GetWindowRect(Wnd, window);
-        TMenuItem* chosen = nullptr;
+        BarTitles bar;
+        bar.Open = i;
+        for (size_t j = 0; j < items.size(); ++j) {
+            TRect title = rects[j];
+            OffsetRect(title, window.Left, window.Top);
+            bar.Screen.push_back(title);
+            bar.Opens.push_back(items[j]->Visible() && items[j]->Enabled() && items[j]->Count() > 0);
+        }
         {
             SetOpenItem(Wnd, item);
             struct TClosedAgain {
@@ -582,12 +636,13 @@ bool TMainMenu::OpenBarItem(HWND Wnd, const TRect& Bar, TFont* Font, bool FromKe
                 HWND Wnd;
                 ~TClosedAgain() { Menu->SetOpenItem(Wnd, nullptr); }
             } closedAgain{this, Wnd};
-            chosen = Track(item, Point(window.Left + rects[i].Left, window.Top + rects[i].Bottom), FromKeyboard);
+            chosen = Track(item, Point(window.Left + rects[i].Left, window.Top + rects[i].Bottom), keyboard, &bar);
         }
-        if (chosen) chosen->Click();
-        return true;
+        if (chosen || !bar.SwitchTo || !IsWindow(Wnd)) break;
+        i = *bar.SwitchTo;
     }
-    return false;
+    if (chosen) chosen->Click();
+    return true;
 }
 
 bool DrawMenuBar(HWND Wnd) {

@@ -10,6 +10,9 @@
 #include "platform/ui/private/GdiPrivate_p.h"
 #include "platform/ui/private/QtApplication_p.h"
 #include "platform/ui/private/ShellAPI_p.h"
+#include "platform/ui/private/WindowManager_p.h"
+
+#include <QCursor>
 
 #include <cstdlib>
 #include <cstring>
@@ -64,14 +67,26 @@ void Merge(NOTIFYICONDATA& Record, const NOTIFYICONDATA& Data) {
     Record.szTip[sizeof Record.szTip - 1] = '\0';
 }
 
+// The tray is another program's window, so no input of ours says where the
+// pointer is: the X server does. Where the desktop cannot say, or puts the
+// pointer elsewhere, the icon's middle stands in.
+TPoint PointerOnIcon(const QSystemTrayIcon& Icon) {
+    const QRect icon = Icon.geometry();
+    const QPoint pointer = QCursor::pos();
+    if (icon.isValid() && !icon.contains(pointer)) return {icon.center().x(), icon.center().y()};
+    return {pointer.x(), pointer.y()};
+}
+
 void Show(QSystemTrayIcon& Icon, const NOTIFYICONDATA& Record) {
     if (Record.hIcon) Icon.setIcon(QIconOf(Record.hIcon));
     Icon.setToolTip(ToQString(Record.szTip));
     QObject::disconnect(&Icon, &QSystemTrayIcon::activated, nullptr, nullptr);
     if (!(Record.uFlags & NIF_MESSAGE)) return;
     QObject::connect(&Icon, &QSystemTrayIcon::activated, &Icon,
-                     [wnd = Record.hWnd, id = Record.uID, message = Record.uCallbackMessage](
-                         QSystemTrayIcon::ActivationReason why) { PostActivation(wnd, id, message, why); });
+                     [icon = &Icon, wnd = Record.hWnd, id = Record.uID,
+                      message = Record.uCallbackMessage](QSystemTrayIcon::ActivationReason why) {
+                         PostActivation(wnd, id, message, why, PointerOnIcon(*icon));
+                     });
 }
 
 } // namespace
@@ -83,8 +98,9 @@ NotificationArea& NotifyArea() {
     return area;
 }
 
-void PostActivation(HWND Wnd, UINT Id, UINT CallbackMessage, QSystemTrayIcon::ActivationReason Reason) {
+void PostActivation(HWND Wnd, UINT Id, UINT CallbackMessage, QSystemTrayIcon::ActivationReason Reason, TPoint Pointer) {
     if (!IsWindow(Wnd)) return;
+    PointerSeenAt(Pointer);
     for (UINT mouse : TrayMouseMessages(Reason))
         PostMessage(Wnd, CallbackMessage, Id, mouse);
 }

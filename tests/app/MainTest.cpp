@@ -308,6 +308,48 @@ TEST_F(MainTest, TheBuiltProgramFolderHasTheHelpPageAndTheWallpaperTile) {
 
 // The maintenance menu reaches the profile, the code tables and the forced
 // update on the user's own database.
+// The bar as the user reads it while each kind of document window is active:
+// its menus between 文件 and 帮助, and one 维护 whichever window it is.
+TEST_F(MainTest, TheMaintenanceMenuStaysOnTheBarWhicheverDocumentWindowIsActive) {
+    struct Case {
+        const char* Document;
+        std::vector<std::pair<std::string, Byte>> Menus; // caption, group
+        std::vector<std::string> Bar;
+    };
+    const Case cases[] = {
+        {"中期检查表", {{"中期检查表", 1}}, {"文件(&A)", "中期检查表", "维护", "帮助(&H)"}},
+        {"验收申请表", {{"验收申请", 2}}, {"文件(&A)", "验收申请", "维护", "帮助(&H)"}},
+        {"验收证书", {{"验收证书", 3}}, {"文件(&A)", "验收证书", "维护", "帮助(&H)"}},
+        {"项目申报", {{"项目申报", 3}, {"维护", 3}}, {"文件(&A)", "项目申报", "维护", "帮助(&H)"}},
+    };
+    const auto shownBar = [] {
+        std::vector<std::string> captions;
+        for (TMenuItem* item : frmMain->MainMenu1->ShownItems())
+            if (item->Visible()) captions.push_back(item->Caption());
+        return captions;
+    };
+    const std::vector<std::string> alone{"文件(&A)", "维护", "帮助(&H)"};
+    EXPECT_EQ(shownBar(), alone);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Document);
+        frmTest = nullptr;
+        frmMain->OpenChild(frmTest, frmMain);
+        auto* menu = new TMainMenu(frmTest);
+        for (const auto& [caption, group] : c.Menus) {
+            auto* item = new TMenuItem(menu);
+            item->SetCaption(caption);
+            item->SetGroupIndex(group);
+            menu->Items()->Add(item);
+        }
+        frmTest->SetMenu(menu);
+        ProcessMessages();
+        EXPECT_EQ(shownBar(), c.Bar);
+        frmTest->Close();
+        ProcessMessages();
+        EXPECT_EQ(shownBar(), alone);
+    }
+}
+
 TEST_F(MainTest, TheMaintenanceMenuShowsItsWindowsModallyOnTheUsersDatabase) {
     const std::string folder = Program.Path() + "user/u001/";
     fs::create_directories(folder);

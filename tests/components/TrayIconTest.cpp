@@ -10,6 +10,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testhooks/DesktopTestHooks.h"
+#include "platform/ui/testhooks/WmTestHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,9 @@ namespace {
 using componentstest::MdiFrame;
 using platform_ui::test::ActivateNotifyIcon;
 using platform_ui::test::FindNotifyIcon;
+using platform_ui::test::SendDesktopMouse;
 using platform_ui::test::SetNotifyAreaExists;
+using platform_ui::test::TMouseEventKind;
 using platform_ui::test::TTrayActivation;
 
 constexpr UINT Callback = 0x0800;
@@ -29,8 +32,9 @@ class TrayIconTest : public ::testing::Test {
 protected:
     void SetUp() override {
         SetNotifyAreaExists(true);
-        PreviousTracker = SetMenuTracker([this](TMenuItem* parent, TPoint) {
+        PreviousTracker = SetMenuTracker([this](TMenuItem* parent, TPoint At) {
             ++Popups;
+            PoppedAt = At;
             return Choose ? Choose(parent) : nullptr;
         });
         Tray = new TTrayIcon(MdiFrame());
@@ -50,6 +54,7 @@ protected:
     TMenuTracker PreviousTracker;
     std::function<TMenuItem*(TMenuItem*)> Choose;
     int Popups = 0;
+    TPoint PoppedAt{};
 };
 
 TEST_F(TrayIconTest, LoadedIconIsInTheShellWithItsRecord) {
@@ -173,6 +178,26 @@ TEST_F(TrayIconTest, TheDesktopsActivationsReachTheIconAsPressAndRelease) {
         EXPECT_EQ(events, c.Events);
         EXPECT_EQ(Popups, c.Popups);
     }
+    delete menu;
+}
+
+// The tray is not ours: the pointer last seen inside the program says nothing
+// of where the user clicked the icon, and the menu opens where the icon was.
+TEST_F(TrayIconTest, TheMenuOpensAtThePointerOnTheIconNotWhereItLastWasInTheProgram) {
+    auto* menu = new TPopupMenu(MdiFrame());
+    menu->Items()->Add(new TMenuItem(menu));
+    Tray->SetPopupMenu(menu);
+    MdiFrame()->Show();
+    ProcessMessages();
+    SendDesktopMouse(MdiFrame()->Handle(), TMouseEventKind::Move, {120, 90}, 0, 0);
+    SendDesktopMouse(MdiFrame()->Handle(), TMouseEventKind::Press, {120, 90}, MK_LBUTTON, MK_LBUTTON);
+    SendDesktopMouse(MdiFrame()->Handle(), TMouseEventKind::Release, {120, 90}, MK_LBUTTON, 0);
+    ProcessMessages();
+    const TPoint icon{1013, 757};
+    ActivateNotifyIcon(Tray->Handle(), 1, TTrayActivation::Context, icon);
+    ProcessMessages();
+    ASSERT_EQ(Popups, 1);
+    EXPECT_EQ(PoppedAt, icon);
     delete menu;
 }
 

@@ -814,6 +814,98 @@ wait_active "$main" "the main window restored from the tray"
 wait_until "the main window to be maximised again" maximised "$main"
 shot restored-from-tray
 
+# ---- popups in their places, however the main window came back from the tray --
+# A drop-down of the program is a window of its own named after it, not
+# decorated; the main window's is titled.
+shown_popup() {
+  local id
+  for id in $(xwininfo -root -children | sed -n 's/^ *\(0x[0-9a-f]*\) "corvanta": ("corvanta" "corvanta").*/\1/p'); do
+    viewable "$id" && { echo "$id"; return; }
+  done
+  return 0
+}
+popup_gone() { [ -z "$(shown_popup)" ]; }
+close_popup() { xdotool key Escape; wait_until "the drop-down to close" popup_gone; }
+# PLACE NAME: the last drop-down's corner and size (screen), as X Y WIDTH HEIGHT.
+popup_geometry() { local X Y WIDTH HEIGHT; eval "$(geometry_of "$1")"; echo "$X $Y $WIDTH $HEIGHT"; }
+# The main window's client corner on the screen.
+main_corner() { local X Y WIDTH HEIGHT; eval "$(geometry_of "$main")"; echo "$X $Y"; }
+# Opens 文件 and the list's pop-up menu and prints where each opened,
+# relative to the main window's client area.
+popup_places() {
+  local mx my px py pw ph
+  read -r mx my < <(main_corner)
+  xdotool mousemove $((mx + 30)) $((my + 8)) click 1 # 文件
+  read -r px py pw ph < <(popup_geometry "$(wait_for "the drop-down of 文件" shown_popup)")
+  # Under its title, never over it.
+  [ $((py - my)) -gt 8 ] && [ $((py - my)) -le 30 ] ||
+    fail "文件's drop-down opened at row $((py - my)) of the window, over its own title"
+  echo "menu $((px - mx)) $((py - my))"
+  close_popup
+  xdotool mousemove $((mx + 140)) $((my + 300)) click 3 # the list
+  read -r px py pw ph < <(popup_geometry "$(wait_for "the list's pop-up menu" shown_popup)")
+  [ "$px $py" = "$((mx + 140)) $((my + 300))" ] ||
+    fail "the list's pop-up menu opened at $px,$py, not at the pointer $((mx + 140)),$((my + 300))"
+  echo "list $((px - mx)) $((py - my))"
+  close_popup
+}
+tray_icon_geometry() { popup_geometry "$icon"; }
+minimise_to_tray() {
+  xdotool windowminimize "$main"
+  wait_until "the main window to go to the tray" hidden "$main"
+}
+restored() {
+  main=$(wait_window Corvanta2.0)
+  wait_active "$main" "the main window restored from the tray"
+  wait_until "the main window to be maximised again" maximised "$main"
+}
+
+step "popups after restores from the tray"
+reference=$(popup_places)
+for how in click click click menu menu; do
+  minimise_to_tray
+  if [ $how = click ]; then
+    xdotool mousemove --window "$icon" 11 11
+    xdotool click --repeat 2 --delay 80 1
+  else
+    # The tray's menu opens beside its icon, wherever the pointer last was
+    # inside the program.
+    xdotool mousemove --window "$icon" 11 11 click 3
+    tray_menu=$(wait_for "the tray icon's menu" shown_popup)
+    read -r ix iy iw ih < <(tray_icon_geometry)
+    read -r px py pw ph < <(popup_geometry "$tray_menu")
+    # Beside it: the desktop keeps a menu off its panel, so it may lie just above.
+    near=30
+    [ $px -le $((ix + iw + near)) ] && [ $((px + pw)) -ge $((ix - near)) ] &&
+      [ $py -le $((iy + ih + near)) ] && [ $((py + ph)) -ge $((iy - near)) ] ||
+      fail "the tray icon's menu opened at $px,$py (${pw}x$ph), away from its icon at $ix,$iy"
+    shot tray-menu
+    xdotool mousemove $((px + pw / 2)) $((py + 10)) click 1 # 显示主窗口
+  fi
+  restored
+  places=$(popup_places)
+  [ "$places" = "$reference" ] ||
+    fail "after a restore by $how the drop-downs opened at $(echo $places), not $(echo $reference)"
+done
+shot popups-after-restores
+
+step "menus switch as the pointer crosses the bar"
+read -r mx my < <(main_corner)
+xdotool mousemove $((mx + 30)) $((my + 8)) click 1 # 文件
+read -r first _ < <(popup_geometry "$(wait_for "the drop-down of 文件" shown_popup)")
+for x in 60 100 140 170; do
+  xdotool mousemove $((mx + x)) $((my + 8))
+  sleep 0.1
+done
+# On 维护 (the last title before 帮助), its drop-down and no other.
+switched() { local p x; p=$(shown_popup) && [ -n "$p" ] && read -r x _ < <(popup_geometry "$p") && [ "$x" -gt "$first" ]; }
+wait_until "the drop-down under the pointer" switched
+shot menu-switched
+xdotool mousemove $((mx + 30)) $((my + 8)) click 1 # back to 文件 by a click
+clicked_back() { local p x; p=$(shown_popup) && [ -n "$p" ] && read -r x _ < <(popup_geometry "$p") && [ "$x" = "$first" ]; }
+wait_until "文件's drop-down again after a click on its title" clicked_back
+close_popup
+
 step "exit"
 xdotool key alt+F4
 question=$(wait_window 提示)

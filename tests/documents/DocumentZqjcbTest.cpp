@@ -267,13 +267,14 @@ TEST_F(ZqjcbTest, ExportsSelectedAndAllDocumentsAndImportsThemUnderNewKeys) {
     std::filesystem::create_directories(Program.Folder() / "zqjcb" / "1");
     std::ofstream(Program.Folder() / "zqjcb" / "1" / "1@报告.txt") << "x";
     const std::string all = (Program.Folder() / "all.zip").string();
-    const std::string none = (Program.Folder() / "none.zip").string();
+    const std::string shown = (Program.Folder() / "shown.zip").string();
 
-    // Nothing selected: an empty list exports nothing.
+    // Nothing highlighted: the document the pages show goes, alone.
+    const std::string shownNumber = Field("VXMBH");
     Dialogs.Answers = {IDOK};
-    Dialogs.Files = {none};
+    Dialogs.Files = {shown};
     Act(Form->ActionOutProject);
-    EXPECT_FALSE(std::filesystem::exists(none));
+    ASSERT_EQ(BoxTexts().back(), "项目导出成功");
     Dialogs.Answers = {IDOK};
     Dialogs.Files = {all};
     Act(Form->ActionOutAllProject);
@@ -288,6 +289,16 @@ TEST_F(ZqjcbTest, ExportsSelectedAndAllDocumentsAndImportsThemUnderNewKeys) {
     // Reopened: the newest document is current, and its menus follow it.
     EXPECT_EQ(Field("ZQJCBID"), "4");
     EXPECT_EQ(Form->ADODataSet1->RecordCount(), 4);
+
+    Dialogs.Answers = {IDOK, IDYES, IDYES, IDYES};
+    Dialogs.Files = {shown};
+    Act(Form->ActionInProject);
+    EXPECT_EQ(Shared("select VXMBH from KORIM_NWZQJCB where ZQJCBID > 4"), std::vector<std::string>{shownNumber});
+
+    // A new document is not stored yet: the user hears that none is chosen.
+    FillNew("ZQ-3", "第三项");
+    Act(Form->ActionOutProject);
+    EXPECT_EQ(BoxTexts().back(), "请先选择要导出的项目");
 }
 
 TEST_F(ZqjcbTest, ExportOfTheSelectedRowsLeavesTheLastOneCurrent) {

@@ -7,7 +7,9 @@
 #include "app/Flush.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/Painting.h"
+#include "tests/platform/ui/UiTestSupport.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -19,6 +21,7 @@ protected:
     struct TPaintedCell {
         std::string Text;
         TColor Colour;
+        bool Selected;
     };
     // Paints the grid and returns its cells by (row, column), as the
     // window's handler left them.
@@ -31,7 +34,7 @@ protected:
                                                 TFont* AFont, TAlignment& AAlignment, bool& ADone) {
             handler(Sender, ACanvas, ARect, ANode, AColumn, ASelected, AFocused, ANewItemRow, AText, AColor, AFont,
                     AAlignment, ADone);
-            cells[{ANode->Index(), AColumn->GetIndex()}] = {AText, ACanvas->Font()->Color()};
+            cells[{ANode->Index(), AColumn->GetIndex()}] = {AText, ACanvas->Font()->Color(), ASelected};
         };
         InvalidateRect(Form->cvDBGrid1->Handle(), nullptr, true);
         UpdateWindow(Form->cvDBGrid1->Handle());
@@ -64,11 +67,30 @@ TEST_F(RequestListTest, EveryRowPaintsItsOwnRedNumberAndABlueStarForATaskBook) {
         ASSERT_TRUE(cells.count(cell));
         EXPECT_EQ(cells.at(cell).Text, text);
     }
+    ASSERT_FALSE(cells.at({1, 0}).Selected);
     EXPECT_EQ(cells.at({1, 0}).Colour, clRed);
     EXPECT_EQ(cells.at({1, 1}).Colour, clBlue);
+
     // Painting left the list where it was.
     EXPECT_EQ(Form->qry_main->RecNo(), 3);
     EXPECT_EQ(Form->CurrentId, "2026120003");
+
+    // A selected row's number and star read on the selection colour: a
+    // brightness apart of at least half the scale.
+    Form->qry_main->First();
+    Form->cvDBGrid1->SetFocus();
+    ProcessMessages();
+    uitest::Type(Form->cvDBGrid1, VK_SPACE, " ", MK_CONTROL);
+    const auto selected = PaintedCells();
+    const auto brightness = [](TColor c) {
+        c = static_cast<TColor>(ColorToRGB(c));
+        return ((c & 0xFF) * 299 + ((c >> 8) & 0xFF) * 587 + ((c >> 16) & 0xFF) * 114) / 1000;
+    };
+    for (int column : {0, 1}) {
+        const TPaintedCell& cell = selected.at({0, column});
+        ASSERT_TRUE(cell.Selected);
+        EXPECT_GE(std::abs(brightness(cell.Colour) - brightness(clHighlight)), 125) << "column " << column;
+    }
 }
 
 TEST_F(RequestListTest, MenuItemsFollowTheListTheTaskBookAndTheAttachments) {

@@ -103,6 +103,13 @@ protected:
         WriteFileContents(Sources / "hand.zip", PackageOf(sql, entries));
         return Sources / "hand.zip";
     }
+    // The name the save dialog proposed for the package.
+    std::string ProposedPackageName() const {
+        std::string proposed;
+        for (const TDialogRequest& request : Dialogs.Requests)
+            if (request.Kind == TDialogKind::SaveFile) proposed = request.FileName;
+        return proposed;
+    }
 };
 
 TEST_F(RequestPackagesTest, APackageTravelsToAnotherUserAndBackUnderNewIds) {
@@ -207,11 +214,20 @@ TEST_F(RequestPackagesTest, TheSelectedRowsAreExportedUnderTheOneRowsName) {
     ASSERT_EQ(Form->cvDBGrid1->SelectedCount(), 1);
     Dialogs.Files = {Sources / "one"};
     Form->ActionOutProject->Execute();
-    std::string proposed;
-    for (const TDialogRequest& request : Dialogs.Requests)
-        if (request.Kind == TDialogKind::SaveFile) proposed = request.FileName;
-    EXPECT_EQ(proposed, "张's 项目.ZIP");
+    EXPECT_EQ(ProposedPackageName(), "张's 项目.ZIP");
     EXPECT_TRUE(fs::exists(Sources / "one.ZIP"));
+}
+
+// Right after the list opens no row is highlighted: the application the
+// pages show is exported, never nothing without a word.
+TEST_F(RequestPackagesTest, WithNoRowSelectedTheShownApplicationIsExported) {
+    Insert("2026120002", "显示的项目");
+    Refresh();
+    ASSERT_EQ(Form->cvDBGrid1->SelectedCount(), 0);
+    Dialogs.Files = {Sources / "shown"};
+    Form->ActionOutProject->Execute();
+    EXPECT_EQ(ProposedPackageName(), "张's 项目.ZIP") << "named for the one application shown";
+    EXPECT_TRUE(fs::exists(Sources / "shown.ZIP"));
 }
 
 TEST_F(RequestPackagesTest, ANewIdNeverTakesTheIdOfAnotherRowOfThePackage) {

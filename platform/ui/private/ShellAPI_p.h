@@ -25,7 +25,8 @@ struct NotificationArea {
 
 NotificationArea& NotifyArea();
 
-// Posts an activation's mouse messages to the icon's window.
-void PostActivation(HWND Wnd, UINT Id, UINT CallbackMessage, QSystemTrayIcon::ActivationReason Reason);
+// Posts an activation's mouse messages to the icon's window, the pointer
+// seen at Pointer (screen) meanwhile.
+void PostActivation(HWND Wnd, UINT Id, UINT CallbackMessage, QSystemTrayIcon::ActivationReason Reason, TPoint Pointer);
 
 } // namespace platform_ui

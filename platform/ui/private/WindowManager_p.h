@@ -173,6 +173,9 @@ void ReleaseBackingImages(HWND Wnd);
 // key-down is read is still that shortcut. GetAsyncKeyState answers with now.
 using KeyboardState = std::array<uint8_t, 256>;
 void KeyboardRead(const KeyboardState& Keyboard);
+// The pointer was seen at this screen point outside our own windows (on a
+// tray icon): GetCursorPos answers with it until our next mouse input.
+void PointerSeenAt(TPoint Screen);
 
 // The queue.
 struct QueuedMessage {

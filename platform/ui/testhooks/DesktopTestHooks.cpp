@@ -3,6 +3,7 @@
 // area.
 #include "platform/ui/testhooks/DesktopTestHooks.h"
 
+#include "platform/ui/Input.h"
 #include "platform/ui/private/GdiPrivate_p.h"
 #include "platform/ui/private/Monitors_p.h"
 #include "platform/ui/private/ShellAPI_p.h"
@@ -42,6 +43,11 @@ void ActivateFromDesktop(HWND Wnd) {
     if (QWidget* widget = WidgetOfWindow(Wnd)) QApplication::setActiveWindow(widget);
 }
 
+void LeaveTopLevelPlaceStale(HWND Wnd, TPoint Stale) {
+    if (!IsLiveWindow(Wnd) || Wnd->IsChild()) return;
+    Wnd->WindowRect = Bounds(Stale.X, Stale.Y, Wnd->WindowRect.Width(), Wnd->WindowRect.Height());
+}
+
 void PaintFromQt(HWND Wnd) {
     if (QWidget* widget = WidgetOfWindow(Wnd)) widget->repaint();
 }
@@ -71,12 +77,14 @@ const NOTIFYICONDATA* FindNotifyIcon(HWND Wnd, UINT Id) {
     return it == icons.end() ? nullptr : &it->second.Record;
 }
 
-void ActivateNotifyIcon(HWND Wnd, UINT Id, TTrayActivation How) {
+void ActivateNotifyIcon(HWND Wnd, UINT Id, TTrayActivation How, std::optional<TPoint> Pointer) {
     const NOTIFYICONDATA* record = FindNotifyIcon(Wnd, Id);
     if (!record || !(record->uFlags & NIF_MESSAGE)) return;
     static constexpr QSystemTrayIcon::ActivationReason reasons[] = {
         QSystemTrayIcon::Trigger, QSystemTrayIcon::DoubleClick, QSystemTrayIcon::Context, QSystemTrayIcon::MiddleClick};
-    PostActivation(Wnd, Id, record->uCallbackMessage, reasons[static_cast<int>(How)]);
+    TPoint seen;
+    if (!Pointer) GetCursorPos(seen);
+    PostActivation(Wnd, Id, record->uCallbackMessage, reasons[static_cast<int>(How)], Pointer.value_or(seen));
 }
 
 TDesktopDecorations DesktopDecorationsOf(HWND Wnd) {

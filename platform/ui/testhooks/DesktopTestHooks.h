@@ -6,12 +6,17 @@
 #include "platform/ui/ShellAPI.h"
 #include "platform/ui/WinTypes.h"
 
+#include <optional>
 #include <vector>
 
 namespace platform_ui::test {
 
 // The desktop activates Wnd's widget (a title-bar click, Alt+Tab), as Qt reports it.
 void ActivateFromDesktop(HWND Wnd);
+// The desktop placed Wnd (a top-level window) and nothing told us: the
+// window stays where it is on the screen while the platform's record keeps
+// Stale as its origin (screen coordinates).
+void LeaveTopLevelPlaceStale(HWND Wnd, TPoint Stale);
 // Qt paints Wnd's widget at once, as it does when the window first shows.
 void PaintFromQt(HWND Wnd);
 // The desktop's locale changes, as Qt reports it to the application.
@@ -57,8 +62,9 @@ void SetNotifyAreaExists(bool Exists);
 const NOTIFYICONDATA* FindNotifyIcon(HWND Wnd, UINT Id);
 // How a user activates an icon, as the desktop reports it.
 enum class TTrayActivation { Click, DoubleClick, Context, MiddleClick };
-// The desktop reports an activation of the icon (Wnd, Id): its mouse messages
-// are posted to Wnd as for an icon in a real tray.
-void ActivateNotifyIcon(HWND Wnd, UINT Id, TTrayActivation How);
+// The desktop reports an activation of the icon (Wnd, Id) with the pointer at
+// Pointer (screen; by default where it was last seen): its mouse messages are
+// posted to Wnd as for an icon in a real tray.
+void ActivateNotifyIcon(HWND Wnd, UINT Id, TTrayActivation How, std::optional<TPoint> Pointer = {});
 
 } // namespace platform_ui::test

@@ -1,7 +1,9 @@
 // Top-level windows as the desktop sees them: the decorations a form's border
 // style and icons ask for, activation that follows the desktop's for dialog
 // forms but never for popups, the window an owned window is kept above, and a
-// maximised window that fills the work area by itself.
+// maximised window that fills the work area by itself, and a window whose
+// place the desktop changed unannounced put right by the next click or
+// activation.
 #include "UiTestSupport.h"
 #include "WmRecorder.h"
 
@@ -9,6 +11,7 @@
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/testhooks/DesktopTestHooks.h"
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -211,6 +214,48 @@ TEST_F(WmDesktopTest, AMaximisedWindowFillsTheWorkAreaAndComesBack) {
     GetWindowRect(main, r);
     EXPECT_EQ(r, normal);
     EXPECT_FALSE(IsZoomed(main));
+}
+
+// A window shown afresh may be reparented into the desktop's frame without a
+// word of where; popups placed from the old record would open a title bar
+// too high. The desktop's own report of a click or an activation says where
+// the window is.
+TEST_F(WmDesktopTest, AStaleWindowPlaceIsPutRightByTheNextClickOrActivation) {
+    struct Case {
+        const char* How;
+        std::function<void(HWND)> Act;
+    };
+    const Case cases[] = {
+        {"a click",
+         [](HWND w) {
+             SendDesktopMouse(w, TMouseEventKind::Press, {40, 50}, MK_LBUTTON, MK_LBUTTON);
+             SendDesktopMouse(w, TMouseEventKind::Release, {40, 50}, MK_LBUTTON, 0);
+         }},
+        {"an activation", [](HWND w) { ActivateFromDesktop(w); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.How);
+        WmRecorder recorder;
+        HWND other = recorder.Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, Bounds(400, 300, 200, 150));
+        HWND main = recorder.Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, Bounds(60, 80, 300, 200));
+        SetActiveWindow(other);
+        SettleActivation();
+        TPoint placed{0, 0};
+        ClientToScreen(main, placed);
+        LeaveTopLevelPlaceStale(main, {60, 80 - 19});
+        TPoint stale{0, 0};
+        ClientToScreen(main, stale);
+        ASSERT_EQ(stale.Y, placed.Y - 19);
+
+        c.Act(main);
+        ProcessMessages();
+        TPoint now{0, 0};
+        ClientToScreen(main, now);
+        EXPECT_EQ(now, placed);
+        TRect r;
+        GetWindowRect(main, r);
+        EXPECT_EQ(r, Bounds(60, 80, 300, 200));
+    }
 }
 
 } // namespace

@@ -135,7 +135,10 @@ TEST_F(WmFocusTest, MinimisingAndMaximisingReportTheirKindOfSize) {
     ShowWindow(child, SW_RESTORE);
     TRect r;
     GetWindowRect(child, r);
-    EXPECT_EQ(r, Bounds(10, 10, 50, 40)) << "and comes back to its place";
+    // Wherever the desktop put the restored form.
+    TPoint place{10, 10};
+    ClientToScreen(form, place);
+    EXPECT_EQ(r, Bounds(place.X, place.Y, 50, 40)) << "and comes back to its place";
 }
 
 } // namespace
