@@ -294,7 +294,9 @@ Variant ColumnValue(sqlite3_stmt* Statement, int Column, TFieldType DataType) {
         const char* stored = reinterpret_cast<const char*>(sqlite3_column_text(Statement, Column));
         TDateTime d;
         if (stored && StorageToDateTime(stored, d)) return Variant::FromDateTime(d);
-        return Variant(text());
+        // A text no date reads from (put there by another program) shows
+        // empty and stays stored as it is until the field is given a date.
+        return Null();
     }
     case ftBlob:
     case ftGraphic: {

@@ -303,6 +303,44 @@ TEST(FullSizeRoundTripTest, EveryDocumentKindArrivesWholeFromAnotherInstallation
     }
 }
 
+// A date stored by hand in a form no date reads from keeps no window from
+// opening: it reads empty, and where a date editor shows it the user is told
+// once which documents hold one.
+TEST(FullSizeRoundTripTest, AnUnreadableStoredDateShowsEmptyAndIsToldOnce) {
+    const struct {
+        const TDocumentKind* Kind;
+        const char* Insert;
+        const char* Date;
+        const char* Editor;
+    } cases[] = {
+        {&DocumentKinds[0],
+         "insert into KORIM_NWZQJCB (ZQJCBID, NXMLXID, XMMC, TBRQ) values (7, 7, '甲', '2024-02-30')", "TBRQ", nullptr},
+        {&DocumentKinds[1], "insert into KORIM_YSSQNB (NXMLXID, XMMC, SQYSRQ) values (7, '甲', '2024-01-01 10:00Z')",
+         "SQYSRQ", "dte_SQYSRQ"},
+        {&DocumentKinds[2], "insert into KORIM_YSZSBNB (NXMLXID, XMMC, YSRQ) values (7, '甲', '0000-01-01')", "YSRQ",
+         "dte_YSRQ"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Kind->Name);
+        DocumentWorld world;
+        world.Data.ADOConnection1->Execute(c.Insert);
+        c.Kind->Open(world);
+        ASSERT_NE(world.Form, nullptr);
+        EXPECT_TRUE(world.Form->Visible());
+        std::vector<std::string> told;
+        if (c.Editor)
+            told.push_back(std::string(world.Form->Layout().Caption) +
+                           "“甲”中有无法读取的日期，已显示为空，请重新填写后保存");
+        EXPECT_EQ(world.BoxTexts(), told);
+        EXPECT_TRUE(world.Form->ADODataSet1->FieldByName(c.Date)->IsNull());
+        if (c.Editor) {
+            EXPECT_EQ(world.Named(c.Editor)->Text(), "");
+        }
+        DocumentWorld::Act(world.Form->DataSetRefresh2);
+        EXPECT_EQ(world.BoxTexts(), told);
+    }
+}
+
 // Each free text of the project application at the limit its edit counts in
 // GBK bytes, which holds no more characters than the column: in characters
 // outside GBK, one byte each to the edit, the column's full size.
