@@ -28,21 +28,6 @@ namespace {
 
 const char* const TransferFileName = "iodata.mdb";
 const char* const TransferAlias = "iodata";
-
-// What the window's edits hold each text of KJJHSB to, in GBK bytes: an
-// imported row is held to the same, so that it saves again.
-std::span<const TByteLimit> EditByteLimits() {
-    static const std::vector<TByteLimit> limits = [] {
-        std::vector<TByteLimit> made;
-        for (const TRequestField& field : RequestFields()) {
-            const int kind = field.Row.ControlClass;
-            if (field.MaxLength > 0 && (kind == fkText || kind == fkDigitsText || kind == fkMemo))
-                made.push_back({"KJJHSB", field.Row.Column, field.MaxLength});
-        }
-        return made;
-    }();
-    return limits;
-}
 const char* const PackageFilter = "压缩文件|*.zip";
 const char* const ApplicationsName = "项目申报书";
 const char* const TransferUnreadable = "连接导入数据库失败，该操作终止，请尝试再次导入";
@@ -259,7 +244,7 @@ std::string TfrmRequest::ImportApplications(const std::string& Package, const st
     if (transferFile.empty()) throw EImportRefused(NoDocumentsText(ApplicationsName));
     TADOConnection* connection = frmMain->adocon;
     const auto attached = AttachImportedFile(connection, transferFile, TransferAlias, TransferUnreadable);
-    if (CheckImportedTable(connection, TransferAlias, "KJJHSB", "main", EditByteLimits()) == 0)
+    if (CheckImportedTable(connection, TransferAlias, "KJJHSB", "main", RequestByteLimits()) == 0)
         throw EImportRefused(NoDocumentsText(ApplicationsName));
 
     // The package's applications in file order, each with its task book.
