@@ -266,6 +266,30 @@ void EnterDocument(DocumentWorld& World, const TTextRules& Rules) {
     }
 }
 
+// Edits and saves the current document and every row of its sub-tables
+// as they are, as a user who changes nothing does.
+void SaveAgain(DocumentWorld& World) {
+    TfrmDocument& window = *World.Form;
+    DocumentWorld::Act(window.DataSetEdit2);
+    DocumentWorld::Act(window.DataSetPost2);
+    EXPECT_EQ(window.ADODataSet1->State(), dsBrowse) << ::testing::PrintToString(World.BoxTexts());
+    for (size_t i = 0; i < window.Layout().SubTables.size(); ++i) {
+        SCOPED_TRACE(window.Layout().SubTables[i].Caption);
+        bool saved = false;
+        WhenModal saving([&window] { return ModalEditor(window) != nullptr; },
+                         [&] {
+                             TfrmBase& editor = *ModalEditor(window);
+                             DocumentWorld::Act(editor.DataSetEdit2);
+                             DocumentWorld::Act(editor.DataSetPost2);
+                             saved = editor.ADODataSet1->State() == dsBrowse;
+                             editor.Close();
+                         });
+        window.SubTableClick(i);
+        ProcessMessages();
+        EXPECT_TRUE(saved) << ::testing::PrintToString(World.BoxTexts());
+    }
+}
+
 TEST(FullSizeRoundTripTest, EveryDocumentKindArrivesWholeFromAnotherInstallation) {
     TScratchFolder packages;
     for (const TDocumentKind& kind : DocumentKinds) {
@@ -300,6 +324,10 @@ TEST(FullSizeRoundTripTest, EveryDocumentKindArrivesWholeFromAnotherInstallation
             EXPECT_EQ(RowsOf(receiver.Data.ADOConnection1, table, keys), sent[table]) << table;
         }
         EXPECT_EQ(FilesBelow(receiver.Form->BaseFolder() + "40"), FilesTaken("40", "报告.doc", "report"));
+        // What came in, its windows save again unchanged.
+        SaveAgain(receiver);
+        for (const auto& [table, keys] : kind.Tables)
+            EXPECT_EQ(RowsOf(receiver.Data.ADOConnection1, table, keys), sent[table]) << table;
     }
 }
 
