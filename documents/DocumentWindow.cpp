@@ -357,6 +357,34 @@ void TfrmDocument::FormShow(TObject*) {
     HoldTypedValues();
     ADODataSet1->First();
     ResetImeModes(PageControl1);
+    TellUnreadableDates();
+}
+
+void TfrmDocument::TellUnreadableDates() {
+    // Another program may have stored a date in a form the data layer does
+    // not read; the window opens all the same and says once where.
+    std::string unreadable;
+    for (const TFieldRow& row : FLayout.Fields)
+        if (row.ControlClass == dcDate) {
+            const std::string column = SQLQuotedName(row.Column);
+            unreadable += std::string(unreadable.empty() ? "" : " or ") + "(typeof(" + column +
+                          ") = 'text' and not readable_date(" + column + "))";
+        }
+    if (unreadable.empty()) return;
+    ADOQuery1->Close();
+    ADOQuery1->SQL()->SetText(std::string("select XMMC from ") + FLayout.MainTable + " where " + unreadable +
+                              " order by " + FLayout.KeyColumn + " desc");
+    ADOQuery1->Open();
+    constexpr int Shown = 5;
+    std::string names;
+    int count = 0;
+    for (; !ADOQuery1->Eof(); ADOQuery1->Next(), ++count)
+        if (count < Shown) names += std::string(count ? "、" : "") + "“" + ADOQuery1->Fields()[0]->AsString() + "”";
+    ADOQuery1->Close();
+    if (count == 0) return;
+    if (count > Shown) names += " 等 " + std::to_string(count) + " 份";
+    SysPublic::ShowMsg(nullptr,
+                       std::string(FLayout.Caption) + names + "中有无法读取的日期，已显示为空，请重新填写后保存", 3);
 }
 
 void TfrmDocument::HoldTypedValues() {

@@ -210,6 +210,8 @@ private:
     void RunCheck(const TDocumentCheck& Check);
     [[noreturn]] void Refuse(const TDocumentCheck& Check, bool SelectText);
     bool Editing() const;
+    // Names the documents whose date editors show empty a date no date reads from.
+    void TellUnreadableDates();
 
     const TDocumentLayout& FLayout;
 };
