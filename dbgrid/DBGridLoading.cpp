@@ -276,12 +276,13 @@ void TCustomcvDBGrid::BufferVScroll(int Code) {
     // leaves by: the buffer then slides by exactly the distance asked for.
     const int rows = VisibleRowCount();
     const int row = FDataLink->ActiveRecord();
+    TakeSelectionAlong([&] {
     switch (Code) {
     case SB_LINEUP:
-        dataSet->MoveBy(-1 - row);
+        BufferScrollLines(-1);
         break;
     case SB_LINEDOWN:
-        dataSet->MoveBy(FDataLink->RecordCount() - row);
+        BufferScrollLines(1);
         break;
     case SB_PAGEUP:
         dataSet->MoveBy(-row - rows);
@@ -327,6 +328,35 @@ void TCustomcvDBGrid::BufferVScroll(int Code) {
     default:
         break;
     }
+    });
+}
+
+void TCustomcvDBGrid::TakeSelectionAlong(const std::function<void()>& Move) {
+    // What the user sees highlighted is the record that the pages show and
+    // that actions take: when the current record moves, the selection moves.
+    TDataSet* dataSet = FDataLink->DataSet();
+    const std::string before = dataSet->Bookmark();
+    Move();
+    if (dataSet->Active() && dataSet->Bookmark() != before) SelectCurrentRecord();
+}
+
+void TCustomcvDBGrid::BufferScrollLines(int Lines) {
+    const int row = FDataLink->ActiveRecord();
+    if (Lines < 0)
+        FDataLink->DataSet()->MoveBy(Lines - row);
+    else if (Lines > 0)
+        FDataLink->DataSet()->MoveBy(FDataLink->RecordCount() - 1 - row + Lines);
+}
+
+void TCustomcvDBGrid::ScrollByLines(bool Up, int Count) {
+    if (!IsBufferMode() || !FDataLink->Active()) {
+        TCustomcvDBTreeListControl::ScrollByLines(Up, Count);
+        return;
+    }
+    // As WM_VSCROLL: nothing moves while another control keeps the focus.
+    if (Count <= 0 || !CanFocusEditor()) return;
+    HideEditor();
+    TakeSelectionAlong([&] { BufferScrollLines(Up ? -Count : Count); });
 }
 
 // Focusing ----------------------------------------------------------------------------
