@@ -479,23 +479,72 @@ void TfrmDocument::ADODataSet1BeforeClose(TDataSet* DataSet) {
     AskSaveBeforeClose(this, DataSet);
 }
 
+std::vector<std::string> TfrmDocument::PickedRows() {
+    // An empty bookmark stands for the current row.
+    if (Editing() || cvDBGrid1->SelectedCount() == 0) return {std::string()};
+    std::vector<std::string> rows;
+    for (int i = 0; i < cvDBGrid1->SelectedCount(); ++i)
+        rows.push_back(cvDBGrid1->GetSelectedRow(i));
+    return rows;
+}
+
+std::string TfrmDocument::ShownName() const {
+    const std::string number = Trim(ADODataSet1->FieldByName(FLayout.NumberColumn)->AsString());
+    const std::string name = Trim(ADODataSet1->FieldByName("XMMC")->AsString());
+    const std::string shown = Trim(number + " " + name);
+    return shown.empty() ? CurrentKey() : shown;
+}
+
 void TfrmDocument::DataSetDelete2Execute(TObject*) {
-    if (!SysPublic::Confirm("你真的要删除所选记录吗?", false)) return;
-    const std::string key = CurrentKey();
-    {
-        // The children and the row go together or not at all.
-        TTransactionGuard transaction(DM->ADOConnection1);
-        for (const char* table : FLayout.ChildTables) {
-            ADOQuery1->Close();
-            ADOQuery1->SQL()->SetText("delete from " + std::string(table) + " where NXMLXID=?");
-            ADOQuery1->Parameters()->Items(0)->SetValue(key);
-            ADOQuery1->ExecSQL();
+    // What goes is what the user sees: the document being edited, else the
+    // highlighted rows, else the current one; the question names them.
+    if (CurrentKey().empty()) return;
+    const std::vector<std::string> rows = PickedRows();
+    std::vector<std::string> names;
+    if (rows.front().empty()) {
+        names.push_back(ShownName());
+    } else {
+        const std::string shown = ADODataSet1->Bookmark();
+        for (const std::string& row : rows) {
+            ADODataSet1->GotoBookmark(row);
+            names.push_back(ShownName());
         }
-        ADODataSet1->Delete();
-        transaction.Commit();
+        ADODataSet1->GotoBookmark(shown);
     }
-    const std::string folder = BaseFolder() + key;
-    if (!key.empty() && std::filesystem::exists(folder)) SysPublic::DeleteFolder(folder);
+    if (!SysPublic::Confirm(SysPublic::NamingQuestion("你真的要删除所选记录吗?", names), false)) return;
+    std::vector<std::string> keys;
+    try {
+        // The children and the rows go together or not at all.
+        TTransactionGuard transaction(DM->ADOConnection1);
+        for (const std::string& row : rows) {
+            if (!row.empty()) {
+                if (!ADODataSet1->BookmarkValid(row)) continue;
+                ADODataSet1->GotoBookmark(row);
+            }
+            const std::string key = CurrentKey();
+            for (const char* table : FLayout.ChildTables) {
+                ADOQuery1->Close();
+                ADOQuery1->SQL()->SetText("delete from " + std::string(table) + " where NXMLXID=?");
+                ADOQuery1->Parameters()->Items(0)->SetValue(key);
+                ADOQuery1->ExecSQL();
+            }
+            ADODataSet1->Delete();
+            keys.push_back(key);
+        }
+        transaction.Commit();
+    } catch (...) {
+        // The rows rolled back are shown again.
+        if (keys.size() > 0) {
+            ADODataSet1->Close();
+            ADODataSet1->Open();
+        }
+        throw;
+    }
+    for (const std::string& key : keys) {
+        const std::string folder = BaseFolder() + key;
+        if (!key.empty() && std::filesystem::exists(folder)) SysPublic::DeleteFolder(folder);
+    }
+    cvDBGrid1->SelectCurrentRecord();
 }
 
 void TfrmDocument::ActionOutProjectExecute(TObject*) {

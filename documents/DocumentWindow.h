@@ -14,6 +14,7 @@
 #include <span>
 #include <string>
 #include <utility>
+#include <vector>
 
 class TAction;
 class TADODataSet;
@@ -208,6 +209,10 @@ private:
     void RunCheck(const TDocumentCheck& Check);
     [[noreturn]] void Refuse(const TDocumentCheck& Check, bool SelectText);
     bool Editing() const;
+    // The bookmarks of the rows 删除 takes; one empty one: the current row.
+    std::vector<std::string> PickedRows();
+    // The current document as a question names it: number and name, else its key.
+    std::string ShownName() const;
 
     const TDocumentLayout& FLayout;
 };

@@ -53,6 +53,40 @@ public:
         platform_ui::test::SendQtMouse(grid->Handle(), TMouseEventKind::Release, point, MK_LBUTTON, Keys);
         ProcessMessages();
     }
+    // Count stored documents L0001..; the list shows the newest first.
+    void StoreMany(int Count) const {
+        TADOCommand insert(nullptr);
+        insert.SetConnection(Data.ADOConnection1);
+        for (int key = 1; key <= Count; ++key) {
+            insert.SetCommandText("insert into KORIM_NWZQJCB(ZQJCBID, NXMLXID, VXMBH, XMMC, DWMC, XMKSN, XMJSN, XMJD, "
+                                  "XMFZRWXMGZSJ) "
+                                  "values(" + std::to_string(key) + ", " + std::to_string(key) + ", 'L" +
+                                  Format4(key) + "', '项目" + Format4(key) + "', '单位', '2025', '2026', '2', 12)");
+            insert.Execute();
+        }
+        Form->ADODataSet1->Close();
+        Form->ADODataSet1->Open();
+        ProcessMessages();
+    }
+    static std::string Format4(int Number) {
+        const std::string digits = std::to_string(Number);
+        return std::string(4 - digits.size(), '0') + digits;
+    }
+    void Wheel(int Notches) const {
+        platform_ui::test::SendQtWheel(Form->cvDBGrid1->Handle(), {50, 50}, -120 * Notches);
+        ProcessMessages();
+    }
+    // The numbers of the documents the list highlights.
+    std::vector<std::string> Highlighted() const {
+        std::vector<std::string> numbers;
+        const std::string current = Form->ADODataSet1->Bookmark();
+        for (int i = 0; i < Form->cvDBGrid1->SelectedCount(); ++i) {
+            Form->ADODataSet1->GotoBookmark(Form->cvDBGrid1->GetSelectedRow(i));
+            numbers.push_back(Field("VXMBH"));
+        }
+        Form->ADODataSet1->GotoBookmark(current);
+        return numbers;
+    }
     static std::string ThisYear() {
         Word year = 0, month = 0, day = 0;
         DecodeDate(Date(), year, month, day);
@@ -291,6 +325,49 @@ TEST_F(ZqjcbTest, ExportOfTheSelectedRowsLeavesTheLastOneCurrent) {
     Act(Form->ActionInProject);
     EXPECT_EQ(Shared("select VXMBH from KORIM_NWZQJCB where ZQJCBID > 3 order by VXMBH"),
               (std::vector<std::string>{"ZQ-1", "ZQ-3"}));
+}
+
+// 删除 takes what the user sees highlighted and names it before anything goes.
+TEST_F(ZqjcbTest, DeleteTakesTheHighlightedDocumentsAndNamesThemFirst) {
+    StoreMany(5);
+    for (const int key : {5, 3})
+        std::filesystem::create_directories(Program.Folder() / "zqjcb" / std::to_string(key));
+    // Rows 0 and 2 of the list (newest first): L0005 and L0003.
+    ClickRow(0, 0);
+    ClickRow(2, MK_CONTROL);
+    const std::string question = "你真的要删除所选记录吗?\n\nL0005 项目0005\nL0003 项目0003";
+    Dialogs.Answers = {IDNO};
+    Act(Form->DataSetDelete2);
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{question});
+    EXPECT_EQ(Shared("select count(*) from KORIM_NWZQJCB"), std::vector<std::string>{"5"});
+
+    Dialogs.Answers = {IDYES};
+    Act(Form->DataSetDelete2);
+    EXPECT_EQ(BoxTexts().back(), question);
+    EXPECT_EQ(Shared("select VXMBH from KORIM_NWZQJCB order by VXMBH"),
+              (std::vector<std::string>{"L0001", "L0002", "L0004"}));
+    EXPECT_FALSE(std::filesystem::exists(Program.Folder() / "zqjcb" / "5"));
+    EXPECT_FALSE(std::filesystem::exists(Program.Folder() / "zqjcb" / "3"));
+    // What is left current is what is highlighted.
+    EXPECT_EQ(Highlighted(), std::vector<std::string>{Field("VXMBH")});
+}
+
+// The wheel, the bar and the thumb move the pages' document; the highlight
+// and the document 删除 names follow it.
+TEST_F(ZqjcbTest, AScrolledListDeletesTheDocumentItShowsAndHighlights) {
+    StoreMany(89);
+    ClickRow(1, 0);
+    ASSERT_EQ(Field("VXMBH"), "L0088");
+    Wheel(3);
+    const std::string shown = Field("VXMBH");
+    EXPECT_NE(shown, "L0088");
+    EXPECT_EQ(Named<TWinControl>("edt_VXMBH")->Text(), shown);
+    EXPECT_EQ(Highlighted(), std::vector<std::string>{shown});
+    Dialogs.Answers = {IDYES};
+    Act(Form->DataSetDelete2);
+    EXPECT_EQ(BoxTexts().back(), "你真的要删除所选记录吗?\n\n" + shown + " 项目" + shown.substr(1));
+    EXPECT_EQ(Shared("select count(*) from KORIM_NWZQJCB where VXMBH='" + shown + "'"), std::vector<std::string>{"0"});
+    EXPECT_EQ(Shared("select count(*) from KORIM_NWZQJCB"), std::vector<std::string>{"88"});
 }
 
 TEST_F(ZqjcbTest, ChineseIsTypedIntoTextAndMemosOnly) {
