@@ -16,6 +16,7 @@
 #include "platform/data/ADODB.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/ActnList.h"
@@ -94,6 +95,7 @@ void TfrmDocument::BuildForm() {
     ADODataSet1->AfterEdit = [this](TDataSet* DataSet) { ADODataSet1AfterEdit(DataSet); };
     ADODataSet1->BeforePost = [this](TDataSet* DataSet) { ADODataSet1BeforePost(DataSet); };
     ADODataSet1->BeforeClose = [this](TDataSet* DataSet) { ADODataSet1BeforeClose(DataSet); };
+    ADODataSet1->AfterCancel = [this](TDataSet* DataSet) { ADODataSet1AfterCancel(DataSet); };
     DataSource1 = build.Component<TDataSource>("DataSource1");
     DataSource1->SetAutoEdit(false);
     DataSource1->SetDataSet(ADODataSet1);
@@ -142,6 +144,7 @@ void TfrmDocument::BuildForm() {
 void TfrmDocument::BuildToolBar(TFormBuilder& Build) {
     static_cast<TDataSetToolBar&>(*this) = BuildDataSetToolBar(Build, this, DataSource1);
     DataSetDelete2->OnExecute = [this](TObject* Sender) { DataSetDelete2Execute(Sender); };
+    DataSetPost2->OnExecute = [this](TObject*) { PostAsked([this] { ADODataSet1->Post(); }); };
     if (FLayout.RefreshReopens)
         DataSetRefresh2->OnExecute = [this](TObject*) {
             ADODataSet1->Close();
@@ -344,6 +347,17 @@ void TfrmDocument::FormClose(TObject*, TCloseAction& Action) {
 }
 
 void TfrmDocument::ADODataSet1AfterScroll(TDataSet* DataSet) {
+    LoadHandCopied(DataSet);
+    EnableMenuItems(DocumentMenu);
+}
+
+void TfrmDocument::ADODataSet1AfterCancel(TDataSet* DataSet) {
+    // The bound editors show the stored row again; the controls copied by
+    // hand are loaded from it too, so nothing cancelled stays on the pages.
+    LoadHandCopied(DataSet);
+}
+
+void TfrmDocument::LoadHandCopied(TDataSet* DataSet) {
     for (const THandCopied& control : FLayout.HandCopied) {
         const std::string value = DataSet->FieldByName(control.Column)->AsString();
         if (auto* box = dynamic_cast<TComboBox*>(FindComponent(control.Name)))
@@ -352,7 +366,6 @@ void TfrmDocument::ADODataSet1AfterScroll(TDataSet* DataSet) {
             Named<TcvCheckEdit>(control.Name)->SetChecked(value == "1");
     }
     LoadOwnControls();
-    EnableMenuItems(DocumentMenu);
 }
 
 void TfrmDocument::EnableMenuItems(TMenuItem* Menu) {
@@ -452,6 +465,12 @@ void TfrmDocument::RunCheck(const TDocumentCheck& Check) {
 }
 
 void TfrmDocument::ADODataSet1BeforePost(TDataSet* DataSet) {
+    // Only 保存 and the close question store an edit: a move of the list
+    // (wheel, bar, click, keys) or any other road is refused, once.
+    if (!FPostAsked) {
+        SysPublic::ShowMsg(nullptr, "请先保存或取消数据", 1);
+        Abort();
+    }
     for (const TDocumentCheck& check : FLayout.Checks)
         RunCheck(check);
     for (const THandCopied& control : FLayout.HandCopied) {
@@ -476,7 +495,14 @@ void TfrmDocument::DataSource1StateChange(TObject*) {
 }
 
 void TfrmDocument::ADODataSet1BeforeClose(TDataSet* DataSet) {
-    AskSaveBeforeClose(this, DataSet);
+    PostAsked([this, DataSet] { AskSaveBeforeClose(this, DataSet); });
+}
+
+void TfrmDocument::PostAsked(const std::function<void()>& Action) {
+    const bool was = FPostAsked;
+    FPostAsked = true;
+    const TScopeGuard restore([this, was] { FPostAsked = was; });
+    Action();
 }
 
 std::vector<std::string> TfrmDocument::PickedRows() {

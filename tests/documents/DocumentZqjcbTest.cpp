@@ -14,6 +14,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 namespace {
 
@@ -368,6 +369,60 @@ TEST_F(ZqjcbTest, AScrolledListDeletesTheDocumentItShowsAndHighlights) {
     EXPECT_EQ(BoxTexts().back(), "你真的要删除所选记录吗?\n\n" + shown + " 项目" + shown.substr(1));
     EXPECT_EQ(Shared("select count(*) from KORIM_NWZQJCB where VXMBH='" + shown + "'"), std::vector<std::string>{"0"});
     EXPECT_EQ(Shared("select count(*) from KORIM_NWZQJCB"), std::vector<std::string>{"88"});
+}
+
+// 取消 shows the stored document again: nothing typed or chosen stays, and
+// the next edit saved untouched stores nothing of it.
+TEST_F(ZqjcbTest, CancelShowsTheStoredDocumentAgain) {
+    StoreMany(2);
+    Act(Form->DataSetEdit2);
+    Type("edt_XMMC", "取消的名称");
+    Choose("ComboBox1", "1999");
+    Act(Form->DataSetCancel2);
+    EXPECT_EQ(Named<TWinControl>("edt_XMMC")->Text(), "项目0002");
+    EXPECT_EQ(Named<TComboBox>("ComboBox1")->Text(), "2025");
+    Act(Form->DataSetEdit2);
+    Act(Form->DataSetPost2);
+    EXPECT_EQ(State(), dsBrowse) << ::testing::PrintToString(BoxTexts());
+    EXPECT_EQ(Shared("select XMMC||','||XMKSN from KORIM_NWZQJCB where ZQJCBID=2"),
+              std::vector<std::string>{"项目0002,2025"});
+}
+
+// While an edit waits, the list does not move: each attempt is refused with
+// one message, a failing rule says nothing, and nothing is stored until 保存.
+TEST_F(ZqjcbTest, MovingTheListWhileEditingIsRefusedOnceAndStoresNothing) {
+    StoreMany(40);
+    ClickRow(0, 0);
+    Act(Form->DataSetEdit2);
+    Type("edt_XMMC", "未保存的名称");
+    const struct {
+        const char* Name;
+        std::function<void()> Move;
+    } moves[] = {
+        {"a wheel notch", [this] { Wheel(1); }},
+        {"a click on another row", [this] { ClickRow(3, 0); }},
+        {"a failing rule, then a notch",
+         [this] {
+             Type("edt_DWMC", "");
+             Wheel(1);
+         }},
+    };
+    for (const auto& move : moves) {
+        SCOPED_TRACE(move.Name);
+        const size_t before = Dialogs.Boxes().size();
+        move.Move();
+        std::vector<std::string> shown;
+        for (size_t i = before; i < Dialogs.Boxes().size(); ++i)
+            shown.push_back(Dialogs.Boxes()[i].Text);
+        EXPECT_EQ(shown, std::vector<std::string>{"请先保存或取消数据"});
+        EXPECT_EQ(State(), dsEdit);
+        EXPECT_EQ(Field("VXMBH"), "L0040");
+        EXPECT_EQ(Shared("select XMMC from KORIM_NWZQJCB where ZQJCBID=40"), std::vector<std::string>{"项目0040"});
+    }
+    Type("edt_DWMC", "单位");
+    Act(Form->DataSetPost2);
+    EXPECT_EQ(State(), dsBrowse);
+    EXPECT_EQ(Shared("select XMMC from KORIM_NWZQJCB where ZQJCBID=40"), std::vector<std::string>{"未保存的名称"});
 }
 
 TEST_F(ZqjcbTest, ChineseIsTypedIntoTextAndMemosOnly) {
