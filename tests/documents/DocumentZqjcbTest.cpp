@@ -3,6 +3,7 @@
 // uniqueness of number and name, and the row written.
 #include "dbgrid/DBGrid.h"
 #include "documents/Zqjcb.h"
+#include "tests/dbgrid/ClickRow.h"
 #include "platform/ui/Window.h"
 #include "editors/CheckEdit.h"
 #include "platform/rtl/DateTime.h"
@@ -41,19 +42,7 @@ public:
         Type("edt_XMFZRWXMGZSJ", "12");
     }
     // A left click on the first cell of a list row, with Keys held.
-    void ClickRow(int Row, WPARAM Keys) const {
-        TcvDBGrid* grid = Form->cvDBGrid1;
-        const TRect cell = grid->GetCellRect(grid->GetRowNode(Row), 0);
-        const TPoint origin = grid->ClientToScreen({0, 0});
-        TRect window;
-        GetWindowRect(grid->Handle(), window);
-        const TPoint point = {(cell.Left + cell.Right) / 2 + origin.X - window.Left,
-                              (cell.Top + cell.Bottom) / 2 + origin.Y - window.Top};
-        using platform_ui::test::TMouseEventKind;
-        platform_ui::test::SendQtMouse(grid->Handle(), TMouseEventKind::Press, point, MK_LBUTTON, Keys | MK_LBUTTON);
-        platform_ui::test::SendQtMouse(grid->Handle(), TMouseEventKind::Release, point, MK_LBUTTON, Keys);
-        ProcessMessages();
-    }
+    void ClickRow(int Row, WPARAM Keys) const { gridtest::ClickRow(Form->cvDBGrid1, Row, Keys); }
     // Count stored documents L0001..; the list shows the newest first.
     void StoreMany(int Count) const {
         TADOCommand insert(nullptr);
