@@ -306,6 +306,8 @@ private:
     std::string FDeletedNodeKey;
     int FPartialLoadNesting = 0;
     bool FUpdatingScrollBars = false;
+    // A thumb drag whose move was refused: its let-go moves nothing either.
+    bool FThumbRefused = false;
     TcvTreeListNode* FDeletingNode = nullptr;
     TcvTreeListColumn* FGroupPanelDragColumn = nullptr;
     bool FChangingField = false;

@@ -7,6 +7,7 @@
 #include "platform/data/DB.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/ScopeGuard.h"
+#include "platform/ui/Focus.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Window.h"
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -276,6 +278,16 @@ void TCustomcvDBGrid::BufferVScroll(int Code) {
     // leaves by: the buffer then slides by exactly the distance asked for.
     const int rows = VisibleRowCount();
     const int row = FDataLink->ActiveRecord();
+    // A refused move ends the bar's drag or repeat, and the thumb is not let
+    // go where it was dragged: the user is told once, not once for every
+    // step the mouse still makes.
+    if (Code == SB_THUMBPOSITION && std::exchange(FThumbRefused, false)) return;
+    FThumbRefused = false;
+    const TScopeGuard refused([this, Code, scope = TUnwindingTest()] {
+        if (!scope.Unwinding()) return;
+        FThumbRefused = Code == SB_THUMBTRACK;
+        if (GetCapture() == Handle()) ReleaseCapture();
+    });
     TakeSelectionAlong([&] {
     switch (Code) {
     case SB_LINEUP:

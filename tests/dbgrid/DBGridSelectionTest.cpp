@@ -193,33 +193,42 @@ TEST_F(DBGridSelectionTest, ScrollingTheCurrentRecordAwayTakesTheHighlightAlong)
         }
 }
 
-// A notch is one move of the list, so a list that may not move (an edit
-// waits to be saved) refuses once, and the highlight stays.
-TEST_F(DBGridSelectionTest, AWheelNotchMovesTheListOnceAndARefusalOnce) {
-    Open(100);
-    Click(2);
-    int moves = 0;
-    int refusals = 0;
-    bool refuse = false;
-    Data->Query->BeforeScroll = [&](TDataSet*) {
-        if (!refuse) return;
-        ++refusals;
-        Abort();
+// A notch is one move of the list (the rows per notch are checked with the
+// buffer's scrolling), and a refused step ends a thumb drag, so
+// a list that may not move (an edit waits to be saved) refuses once; the
+// highlight stays.
+TEST_F(DBGridSelectionTest, AWheelNotchOrAThumbDragMovesTheListOnceOrIsRefusedOnce) {
+    const std::pair<const char*, std::function<void()>> scrolls[] = {
+        {"a wheel notch",
+         [this] {
+             platform_ui::test::SendQtWheel(Grid->Handle(), {50, 50}, -120);
+             ProcessMessages();
+         }},
+        {"a thumb drag", [this] { DragThumb(Grid, ThumbAtTopY(), ThumbAtTopY() + 60, 10); }},
     };
-    Data->Query->AfterScroll = [&](TDataSet*) { ++moves; };
-    const auto notch = [this] {
-        platform_ui::test::SendQtWheel(Grid->Handle(), {50, 50}, -120);
-        ProcessMessages();
-    };
-    notch();
-    EXPECT_EQ(moves, 1);
-    const int current = Data->CurrentId();
-    refuse = true;
-    notch();
-    EXPECT_EQ(refusals, 1);
-    EXPECT_EQ(Data->CurrentId(), current);
-    refuse = false;
-    EXPECT_EQ(ExportedIds(), std::to_string(current));
+    for (const auto& [name, scroll] : scrolls) {
+        SCOPED_TRACE(name);
+        Open(100);
+        Click(0);
+        int moves = 0;
+        int refusals = 0;
+        bool refuse = true;
+        Data->Query->BeforeScroll = [&](TDataSet*) {
+            if (!refuse) return;
+            ++refusals;
+            Abort();
+        };
+        Data->Query->AfterScroll = [&](TDataSet*) { ++moves; };
+        scroll();
+        EXPECT_EQ(refusals, 1);
+        EXPECT_EQ(Data->CurrentId(), 1);
+        refuse = false;
+        EXPECT_EQ(ExportedIds(), "1");
+        moves = 0;
+        scroll();
+        EXPECT_GE(moves, 1);
+        EXPECT_EQ(ExportedIds(), std::to_string(Data->CurrentId()));
+    }
 }
 
 TEST_F(DBGridSelectionTest, TheExportLoopEndsOnTheLastSelectedRow) {
