@@ -691,9 +691,10 @@ wait_until "the amount to be stored" amount_stored
 # ---- the row the user sees: picked, scrolled, cancelled --------------------
 # Each road by mouse, checked in the databases afterwards: the list scrolled
 # by the thumb and the wheel deletes the document its pages show; a wheel
-# notch during an edit is refused once and stores nothing; in the project
-# application a cancelled edit stores nothing, and 删除 after a cancelled new
-# application or a task-book import takes the row picked, named.
+# notch or a page click during an edit is refused once and stores nothing;
+# in the project application a cancelled edit stores nothing, and 删除 after
+# a cancelled new application or a task-book import takes the row picked,
+# named.
 shared_count() { sqlite3 "$work/program/voltrane.mdb" "select count(*) from KORIM_NWZQJCB where $1"; }
 # Answers the question that 删除 asks under TITLE with 是, then the box after
 # it, if any: confirm_delete SHOT TITLE [done].
@@ -745,6 +746,14 @@ click_box_button "$box" # 确定
 wait_gone 提示信息
 sleep 0.5
 ! window_shown 提示信息 || { shot second-refusal; fail "the wheel notch was refused more than once"; }
+# A page click on the bar, held a moment as a hand does: refused once too.
+xdotool mousemove 262 690 mousedown 1
+box=$(wait_window 提示信息)
+xdotool mouseup 1
+click_box_button "$box" # 确定
+wait_gone 提示信息
+sleep 0.5
+! window_shown 提示信息 || { shot second-refusal; fail "the page click was refused more than once"; }
 [ "$(shared_count "XMZJFYS = 5.5555")" = 0 ] || fail "the wheel notch stored the edit"
 xdotool mousemove 300 80 click 1 # 取消
 wait_until "the cancelled table to be browsed" browsing
