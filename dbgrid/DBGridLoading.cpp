@@ -281,65 +281,65 @@ void TCustomcvDBGrid::BufferVScroll(int Code) {
     // A refused move ends the bar's drag or repeat, and the thumb is not let
     // go where it was dragged: the user is told once, not once for every
     // step the mouse still makes.
-    if (Code == SB_THUMBPOSITION && std::exchange(FThumbRefused, false)) return;
-    FThumbRefused = false;
+    const bool dragRefused = std::exchange(FThumbRefused, false);
+    if (Code == SB_THUMBPOSITION && dragRefused) return;
     const TScopeGuard refused([this, Code, scope = TUnwindingTest()] {
         if (!scope.Unwinding()) return;
         FThumbRefused = Code == SB_THUMBTRACK;
         if (GetCapture() == Handle()) ReleaseCapture();
     });
     TakeSelectionAlong([&] {
-    switch (Code) {
-    case SB_LINEUP:
-        BufferScrollLines(-1);
-        break;
-    case SB_LINEDOWN:
-        BufferScrollLines(1);
-        break;
-    case SB_PAGEUP:
-        dataSet->MoveBy(-row - rows);
-        break;
-    case SB_PAGEDOWN:
-        dataSet->MoveBy(2 * rows - 1 - row);
-        break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: {
-        // The thumb's place is a record number: the rows follow it while it
-        // is dragged and stay where it is let go. The message's 16 bits wrap
-        // past 65,535 records; the bar's track position holds all 32.
-        TScrollInfo info;
-        info.fMask = SIF_TRACKPOS;
-        GetScrollInfo(SB_VERT, info);
-        const int position = info.nTrackPos;
-        if (dataSet->IsSequenced()) {
-            if (position <= 1)
-                dataSet->First();
-            else if (position >= dataSet->RecordCount())
-                dataSet->Last();
-            else
-                dataSet->SetRecNo(position);
-        } else if (Code == SB_THUMBTRACK) {
+        switch (Code) {
+        case SB_LINEUP:
+            BufferScrollLines(-1);
             break;
-        } else if (position == 0) {
-            dataSet->First();
-        } else if (position == 1) {
-            dataSet->MoveBy(-rows);
-        } else if (position == 3) {
-            dataSet->MoveBy(rows);
-        } else if (position == 4) {
-            dataSet->Last();
+        case SB_LINEDOWN:
+            BufferScrollLines(1);
+            break;
+        case SB_PAGEUP:
+            dataSet->MoveBy(-row - rows);
+            break;
+        case SB_PAGEDOWN:
+            dataSet->MoveBy(2 * rows - 1 - row);
+            break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: {
+            // The thumb's place is a record number: the rows follow it while it
+            // is dragged and stay where it is let go. The message's 16 bits wrap
+            // past 65,535 records; the bar's track position holds all 32.
+            TScrollInfo info;
+            info.fMask = SIF_TRACKPOS;
+            GetScrollInfo(SB_VERT, info);
+            const int position = info.nTrackPos;
+            if (dataSet->IsSequenced()) {
+                if (position <= 1)
+                    dataSet->First();
+                else if (position >= dataSet->RecordCount())
+                    dataSet->Last();
+                else
+                    dataSet->SetRecNo(position);
+            } else if (Code == SB_THUMBTRACK) {
+                break;
+            } else if (position == 0) {
+                dataSet->First();
+            } else if (position == 1) {
+                dataSet->MoveBy(-rows);
+            } else if (position == 3) {
+                dataSet->MoveBy(rows);
+            } else if (position == 4) {
+                dataSet->Last();
+            }
+            break;
         }
-        break;
-    }
-    case SB_TOP:
-        dataSet->First();
-        break;
-    case SB_BOTTOM:
-        dataSet->Last();
-        break;
-    default:
-        break;
-    }
+        case SB_TOP:
+            dataSet->First();
+            break;
+        case SB_BOTTOM:
+            dataSet->Last();
+            break;
+        default:
+            break;
+        }
     });
 }
 

@@ -183,8 +183,7 @@ void TfrmRequest::DatasetDeleteExecute(TObject*) {
     std::vector<std::string> names;
     for (const auto& [id, name] : picked)
         names.push_back(name.empty() ? id : name);
-    if (Box(SysPublic::NamingQuestion("确定删除所选择内容吗？", names), MB_YESNO | MB_ICONINFORMATION) != IDYES)
-        return;
+    if (Box(SysPublic::NamingQuestion("确定删除所选择内容吗？", names), MB_YESNO | MB_ICONINFORMATION) != IDYES) return;
     try {
         // Every picked row goes, or none does.
         TTransactionGuard transaction(frmMain->adocon);

@@ -6,7 +6,7 @@
 
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/testhooks/WmTestHooks.h"
-#include "tests/dbgrid/ClickRow.h"
+#include "tests/dbgrid/GridByHand.h"
 #include "tests/dbgrid/ShownGrid.h"
 
 #include <gtest/gtest.h>

@@ -161,11 +161,7 @@ TEST_F(DBGridSelectionTest, ScrollingTheCurrentRecordAwayTakesTheHighlightAlong)
         std::function<void()> Do;
     };
     const TScroll scrolls[] = {
-        {"a wheel notch",
-         [this] {
-             platform_ui::test::SendQtWheel(Grid->Handle(), {50, 50}, -120);
-             ProcessMessages();
-         }},
+        {"a wheel notch", [this] { WheelDown(Grid); }},
         {"the arrow below", [this] { Shown->VScroll(SB_LINEDOWN); }},
         {"a page click", [this] { Shown->VScroll(SB_PAGEDOWN); }},
         {"the thumb", [this] { DragThumb(Grid, ThumbAtTopY(), ThumbAtTopY() + 60, 10); }},
@@ -199,11 +195,7 @@ TEST_F(DBGridSelectionTest, ScrollingTheCurrentRecordAwayTakesTheHighlightAlong)
 // highlight stays.
 TEST_F(DBGridSelectionTest, AWheelNotchOrAThumbDragMovesTheListOnceOrIsRefusedOnce) {
     const std::pair<const char*, std::function<void()>> scrolls[] = {
-        {"a wheel notch",
-         [this] {
-             platform_ui::test::SendQtWheel(Grid->Handle(), {50, 50}, -120);
-             ProcessMessages();
-         }},
+        {"a wheel notch", [this] { WheelDown(Grid); }},
         {"a thumb drag", [this] { DragThumb(Grid, ThumbAtTopY(), ThumbAtTopY() + 60, 10); }},
     };
     for (const auto& [name, scroll] : scrolls) {

@@ -3,7 +3,7 @@
 // uniqueness of number and name, and the row written.
 #include "dbgrid/DBGrid.h"
 #include "documents/Zqjcb.h"
-#include "tests/dbgrid/ClickRow.h"
+#include "tests/dbgrid/GridByHand.h"
 #include "platform/ui/Window.h"
 #include "editors/CheckEdit.h"
 #include "platform/rtl/DateTime.h"
@@ -50,8 +50,9 @@ public:
         for (int key = 1; key <= Count; ++key) {
             insert.SetCommandText("insert into KORIM_NWZQJCB(ZQJCBID, NXMLXID, VXMBH, XMMC, DWMC, XMKSN, XMJSN, XMJD, "
                                   "XMFZRWXMGZSJ) "
-                                  "values(" + std::to_string(key) + ", " + std::to_string(key) + ", 'L" +
-                                  Format4(key) + "', '项目" + Format4(key) + "', '单位', '2025', '2026', '2', 12)");
+                                  "values(" +
+                                  std::to_string(key) + ", " + std::to_string(key) + ", 'L" + Format4(key) +
+                                  "', '项目" + Format4(key) + "', '单位', '2025', '2026', '2', 12)");
             insert.Execute();
         }
         Form->ADODataSet1->Close();
@@ -62,21 +63,8 @@ public:
         const std::string digits = std::to_string(Number);
         return std::string(4 - digits.size(), '0') + digits;
     }
-    void Wheel(int Notches) const {
-        platform_ui::test::SendQtWheel(Form->cvDBGrid1->Handle(), {50, 50}, -120 * Notches);
-        ProcessMessages();
-    }
-    // The numbers of the documents the list highlights.
-    std::vector<std::string> Highlighted() const {
-        std::vector<std::string> numbers;
-        const std::string current = Form->ADODataSet1->Bookmark();
-        for (int i = 0; i < Form->cvDBGrid1->SelectedCount(); ++i) {
-            Form->ADODataSet1->GotoBookmark(Form->cvDBGrid1->GetSelectedRow(i));
-            numbers.push_back(Field("VXMBH"));
-        }
-        Form->ADODataSet1->GotoBookmark(current);
-        return numbers;
-    }
+    void Wheel(int Notches) const { gridtest::WheelDown(Form->cvDBGrid1, Notches); }
+    std::vector<std::string> Highlighted() const { return gridtest::HighlightedTexts(Form->cvDBGrid1, "VXMBH"); }
     static std::string ThisYear() {
         Word year = 0, month = 0, day = 0;
         DecodeDate(Date(), year, month, day);

@@ -1,7 +1,7 @@
 // The record lifecycle of the project application window driven through its
 // actions: New, Save, Cancel, Delete, and the guards that keep unsaved input
 // from being scrolled, refreshed or closed away.
-#include "tests/dbgrid/ClickRow.h"
+#include "tests/dbgrid/GridByHand.h"
 #include "tests/documents/RequestWorld.h"
 
 #include "platform/rtl/DateTime.h"
@@ -23,21 +23,8 @@ protected:
         ProcessMessages();
         uitest::Type(Form->cvDBGrid1, VK_END);
     }
-    void Wheel() const {
-        platform_ui::test::SendQtWheel(Form->cvDBGrid1->Handle(), {50, 50}, -120);
-        ProcessMessages();
-    }
-    // The names of the applications the list highlights.
-    std::vector<std::string> Highlighted() const {
-        std::vector<std::string> names;
-        const std::string current = Form->qry_main->Bookmark();
-        for (int i = 0; i < Form->cvDBGrid1->SelectedCount(); ++i) {
-            Form->qry_main->SetBookmark(Form->cvDBGrid1->GetSelectedRow(i));
-            names.push_back(Form->ListText("XMMC"));
-        }
-        Form->qry_main->SetBookmark(current);
-        return names;
-    }
+    void Wheel() const { gridtest::WheelDown(Form->cvDBGrid1); }
+    std::vector<std::string> Highlighted() const { return gridtest::HighlightedTexts(Form->cvDBGrid1, "XMMC"); }
 };
 
 TEST_F(RequestActionsTest, NewMakesAnIdPrefillsTheProfileAndStartsEditing) {
