@@ -368,21 +368,48 @@ PrefixResult StripPrefix(const QString& text, bool showUnderline) {
     return r;
 }
 
+struct TextLine {
+    QString text;
+    int underline = -1; // the prefixed character's index, or -1
+    int width = 0;
+};
+
+// The characters a kept measure holds beside its key.
+size_t CharactersOf(int) {
+    return 0;
+}
+
+size_t CharactersOf(const std::vector<TextLine>& lines) {
+    size_t characters = 0;
+    for (const TextLine& line : lines)
+        characters += static_cast<size_t>(line.text.size());
+    return characters;
+}
+
 // Measures that painting asks for again and again (every paint of a cell
 // measures its text, a wrapped text at every break), kept per font, text,
-// width and format. A full cache starts again.
+// width and format. A cache that would pass its count or the characters it
+// may hold starts again, so long texts cannot make it grow without bound.
 template <class Value> class MeasureCache {
 public:
     template <class Measure>
     const Value& Get(const QFont& font, const QString& text, int width, UINT format, Measure measure) {
         Key key{font, text, width, format};
         if (auto found = kept_.find(key); found != kept_.end()) return found->second;
-        if (kept_.size() >= Capacity) kept_.clear();
-        return kept_.emplace(std::move(key), measure()).first->second;
+        Value value = measure();
+        const size_t characters = static_cast<size_t>(text.size()) + CharactersOf(value);
+        if (kept_.size() >= Capacity || characters_ + characters > CharacterCapacity) {
+            kept_.clear();
+            characters_ = 0;
+        }
+        characters_ += characters;
+        return kept_.emplace(std::move(key), std::move(value)).first->second;
     }
 
 private:
     static constexpr size_t Capacity = 4096;
+    // About 8 MB of text in keys and values together.
+    static constexpr size_t CharacterCapacity = size_t{4} << 20;
     struct Key {
         QFont font;
         QString text;
@@ -396,13 +423,9 @@ private:
         }
     };
     std::unordered_map<Key, Value, KeyHash> kept_;
+    size_t characters_ = 0;
 };
 
-struct TextLine {
-    QString text;
-    int underline = -1; // the prefixed character's index, or -1
-    int width = 0;
-};
 
 // The DrawText flags that shape the lines; the others only place them.
 constexpr UINT LayoutFlags = DT_SINGLELINE | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX | DT_HIDEPREFIX |
