@@ -421,12 +421,18 @@ bool TCustomcvTreeList::HasChildNodes(const TcvTreeListNode* Node) const {
 
 void TCustomcvTreeList::NodeInserted(TcvTreeListNode* Node) {
     if (!FTopNode) SetTopVisibleNode(Node);
+    ShownRowsChanged(Node);
+}
+
+void TCustomcvTreeList::ShownRowsChanged(TcvTreeListNode* Node) {
     if (IsUpdating() || ComponentState().Contains(csLoading) || ComponentState().Contains(csDestroying)) return;
-    // Only the rows from the node down move: the page and the scroll bars
-    // follow, and no walk over the other nodes is needed.
+    // The node lists keep the rows counted: no walk over the other nodes.
     CalcVisibleRows();
     UpdateScrollBars();
-    InvalidateNode(Node, true);
+    if (Node)
+        InvalidateRowsFrom(Node);
+    else
+        Invalidate();
     FollowEditorCell();
 }
 
