@@ -95,6 +95,15 @@ TEST_F(NamedTree, OnlyTheOutermostEndUpdateLaysOut) {
     EXPECT_TRUE(laidOut());
 }
 
+TEST_F(NamedTree, AnUpdateDropsTheCachedHeightOfEveryNodeShownOrNot) {
+    for (const auto& [name, node] : Nodes)
+        node->CachedRowHeight = 7;
+    Tree->BeginUpdate();
+    for (const auto& [name, node] : Nodes)
+        EXPECT_EQ(node->CachedRowHeight, 0) << name;
+    Tree->EndUpdate();
+}
+
 TEST_F(NamedTree, ClearNodesFreesEverythingWithoutDeletionEvents) {
     N("A")->Expand(true);
     N("A21")->SetFocused(true);
