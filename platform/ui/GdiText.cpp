@@ -227,6 +227,13 @@ char32_t CodePointAt(const QString& s, int i) {
     return SplitsPair(s, i + 1) ? QChar::surrogateToUcs4(s[i], s[i + 1]) : s[i].unicode();
 }
 
+// The advance of the character at i on its own, a surrogate pair as one;
+// Length becomes its length in UTF-16 units.
+int CharacterAdvance(const QString& s, int i, const QFontMetrics& m, int& Length) {
+    Length = SplitsPair(s, i + 1) ? 2 : 1;
+    return Length == 1 ? m.horizontalAdvance(s[i]) : m.horizontalAdvance(s.mid(i, 2));
+}
+
 // A break may fall after blanks and between wide (CJK) characters; never
 // inside a surrogate pair (an emoji, a rare CJK character), which is one
 // character.
@@ -250,8 +257,8 @@ std::vector<WrappedPiece> WrapLine(const QString& text, const QFontMetrics& m, i
     const int size = static_cast<int>(text.size());
     std::vector<int> reach(static_cast<size_t>(size) + 1, 0); // the guessed advance up to each index
     for (int i = 0; i < size;) {
-        const int length = SplitsPair(text, i + 1) ? 2 : 1;
-        const int advance = length == 1 ? m.horizontalAdvance(text[i]) : m.horizontalAdvance(text.mid(i, 2));
+        int length = 1;
+        const int advance = CharacterAdvance(text, i, m, length);
         reach[static_cast<size_t>(i + 1)] = reach[static_cast<size_t>(i)] + (length == 1 ? advance : 0);
         reach[static_cast<size_t>(i + length)] = reach[static_cast<size_t>(i)] + advance;
         i += length;
@@ -315,12 +322,29 @@ void RemoveFirstCharacter(QString& s) {
     s.remove(0, SplitsPair(s, 1) ? 2 : 1);
 }
 
+// The longest head, in whole characters, that fits with the ellipsis. The
+// characters' own advances guess its length and only heads around the guess
+// are measured, so a long line costs no measure per character.
 QString EndEllipsis(const QString& line, const QFontMetrics& m, int width) {
     if (m.horizontalAdvance(line) <= width) return line;
-    QString head = line;
-    while (!head.isEmpty() && m.horizontalAdvance(head + Ellipsis) > width)
-        ChopCharacter(head);
-    return head + Ellipsis;
+    const int size = static_cast<int>(line.size());
+    const auto fits = [&](int length) { return m.horizontalAdvance(line.left(length) + Ellipsis) <= width; };
+    const auto previous = [&](int length) { return length - (SplitsPair(line, length - 1) ? 2 : 1); };
+    const auto next = [&](int length) { return length + (SplitsPair(line, length + 1) ? 2 : 1); };
+    int head = 0;
+    for (int x = m.horizontalAdvance(Ellipsis), length = 1; head < size; head += length) {
+        x += CharacterAdvance(line, head, m, length);
+        if (x > width) break;
+    }
+    head = std::min(head, previous(size)); // the whole line never stays
+    if (fits(head)) {
+        while (next(head) < size && fits(next(head)))
+            head = next(head);
+    } else {
+        while (head > 0 && !fits(head))
+            head = previous(head);
+    }
+    return line.left(head) + Ellipsis;
 }
 
 QString PathEllipsis(const QString& line, const QFontMetrics& m, int width) {

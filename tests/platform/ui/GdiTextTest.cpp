@@ -311,9 +311,10 @@ TEST_F(TextSurface, MeasuresFollowTheTextTheBoxAndTheFontAtOnce) {
     EXPECT_EQ(wrappedLines(ten, three), 4);
 }
 
-// A memo may hold 65,535 characters in one paragraph; its first wrapped paint
-// must not measure the rest of the text for every line.
-TEST_F(TextSurface, ALongTextWrapsInTimeInItsLength) {
+// A memo may hold 65,535 characters in one paragraph; its first paint,
+// wrapped or shortened to one line, must not measure the rest of the text
+// for every line or every character.
+TEST_F(TextSurface, ALongTextLaysOutInTimeInItsLength) {
     const char* const words[] = {"科技", "项目", "申请书", "funding ", "研究", "，", "plan ", "实施"};
     std::string text;
     int characters = 0;
@@ -325,17 +326,23 @@ TEST_F(TextSurface, ALongTextWrapsInTimeInItsLength) {
         characters += wordCharacters;
     }
     constexpr int Cell = 280;
-    const auto start = std::chrono::steady_clock::now();
-    RECT box{0, 0, Cell, Height};
-    DrawText(dc, text, &box, DT_WORDBREAK | DT_NOPREFIX);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("wrapped %d characters at %d pixels in %.0f ms\n", characters, Cell, seconds * 1000);
-    // Quadratic layout took 17 s here; a linear one takes a small part of a second.
-    EXPECT_LT(seconds, 3.0);
-    RECT measured{0, 0, Cell, 0};
-    const int lines = DrawText(dc, text, &measured, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX) / tm.tmHeight;
-    EXPECT_GE(lines, Extent(text).cx / Cell);
-    EXPECT_LE(measured.Right, Cell);
+    const struct {
+        const char* Name;
+        UINT Format;
+    } layouts[] = {{"wrapped", DT_WORDBREAK}, {"shortened", DT_SINGLELINE | DT_END_ELLIPSIS}};
+    for (const auto& layout : layouts) {
+        const auto start = std::chrono::steady_clock::now();
+        RECT box{0, 0, Cell, Height};
+        DrawText(dc, text, &box, layout.Format | DT_NOPREFIX);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::printf("%s %d characters at %d pixels in %.0f ms\n", layout.Name, characters, Cell, seconds * 1000);
+        // Quadratic layouts took from 17 s to hours here; these take a small part of a second.
+        EXPECT_LT(seconds, 3.0) << layout.Name;
+        RECT measured{0, 0, Cell, 0};
+        const int lines = DrawText(dc, text, &measured, DT_CALCRECT | layout.Format | DT_NOPREFIX) / tm.tmHeight;
+        EXPECT_GE(lines, layout.Format & DT_WORDBREAK ? Extent(text).cx / Cell : 1) << layout.Name;
+        EXPECT_LE(measured.Right, Cell) << layout.Name;
+    }
 }
 
 } // namespace
