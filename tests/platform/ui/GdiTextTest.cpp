@@ -336,8 +336,9 @@ TEST_F(TextSurface, ALongTextLaysOutInTimeInItsLength) {
         DrawText(dc, text, &box, layout.Format | DT_NOPREFIX);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         std::printf("%s %d characters at %d pixels in %.0f ms\n", layout.Name, characters, Cell, seconds * 1000);
-        // Quadratic layouts took from 17 s to hours here; these take a small part of a second.
-        EXPECT_LT(seconds, 3.0) << layout.Name;
+        // Quadratic layouts took from 17 s to hours here; these take a tenth of
+        // a second, a second or two under the sanitizers on a loaded machine.
+        EXPECT_LT(seconds, 6.0) << layout.Name;
         RECT measured{0, 0, Cell, 0};
         const int lines = DrawText(dc, text, &measured, DT_CALCRECT | layout.Format | DT_NOPREFIX) / tm.tmHeight;
         EXPECT_GE(lines, layout.Format & DT_WORDBREAK ? Extent(text).cx / Cell : 1) << layout.Name;
