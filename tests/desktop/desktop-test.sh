@@ -906,6 +906,9 @@ applications() { sqlite3 "$user_database" "select group_concat(KJJHSBID, ' ') fr
   fail "删除 after a cancelled new application left $(applications)"
 
 step "picked rows: a task book imported on the second row, then 删除"
+# The first application's files, whatever the steps before left of them.
+first_files() { (cd "$(dirname "$task_book")" 2>/dev/null && find . -type f -exec md5sum {} + | sort); }
+first_before=$(first_files)
 printf '%s\n' "$task_book_text" >"$work/newtask.doc"
 xdotool mousemove 140 "$(list_row_y 1)" click 1 # the application after the first
 sleep 0.3
@@ -925,7 +928,7 @@ xdotool mousemove 180 80 click 1 # 删除
 confirm_delete imported-delete 提示 done
 [ "$(applications)" = "2026120001 2026120004" ] || fail "删除 after a task-book import left $(applications)"
 [ ! -e "$(dirname "$user_database")/2026120003" ] || fail "the deleted application's folder stayed"
-cmp -s <(printf '%s\n' "$task_book_text") "$task_book" || fail "the first application's task book changed"
+[ "$(first_files)" = "$first_before" ] || fail "the first application's files changed"
 picture child-buttons $child_buttons
 xdotool mousemove 420 80 click 1 # 退出
 wait_until "the project application to close" differs_from child-buttons $child_buttons
