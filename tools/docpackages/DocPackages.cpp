@@ -2,12 +2,13 @@
 // docpackages import-applications PROGRAM_DIR USER IN.zip
 // docpackages export-documents PROGRAM_DIR KIND OUT.zip
 // docpackages import-documents PROGRAM_DIR KIND IN.zip
+// docpackages import-attachment PROGRAM_DIR KIND FILE
 // docpackages bench-applications PROGRAM_DIR
 // docpackages start PROGRAM_DIR
 // Runs the project application window headless for a registered user as
 // after the login, or the document window of KIND (1 mid-term table, 2
 // acceptance application, 3 acceptance certificate), and drives its package
-// menu items: every file dialog gets the given file, every Yes/No question a
+// menu items (or imports FILE as an attachment of its first document): every file dialog gets the given file, every Yes/No question a
 // Yes, and each message box is printed as one line.
 // With DOCPACKAGES_STOP_AT=STEP (a step's name from ImportStaging.h, or its
 // number counted over all steps of the run from 1) an import stops there: it
@@ -49,6 +50,7 @@ const char* const Usage = "usage: docpackages export-applications PROGRAM_DIR US
                           "       docpackages import-applications PROGRAM_DIR USER IN.zip\n"
                           "       docpackages export-documents PROGRAM_DIR KIND OUT.zip\n"
                           "       docpackages import-documents PROGRAM_DIR KIND IN.zip\n"
+                          "       docpackages import-attachment PROGRAM_DIR KIND FILE\n"
                           "       docpackages bench-applications PROGRAM_DIR\n"
                           "       docpackages start PROGRAM_DIR\n";
 
@@ -195,8 +197,9 @@ TMenuItem* DocumentMenuItem(const TfrmDocument& Window, const std::string& Capti
 }
 
 // Opens the window of Kind through its main-window action, as its key does,
-// and runs its menu item.
-bool TransferDocuments(bool Exporting, const std::string& Kind, const std::string& File) {
+// and runs its menu item Caption; true when it showed Success.
+bool RunDocumentItem(const std::string& Kind, const std::string& Caption, const std::string& File,
+                     const std::string& Success) {
     const auto* kind = std::find_if(std::begin(DocumentKinds), std::end(DocumentKinds),
                                     [&Kind](const TDocumentKind& Entry) { return Kind == Entry.Kind; });
     if (kind == std::end(DocumentKinds)) {
@@ -209,10 +212,9 @@ bool TransferDocuments(bool Exporting, const std::string& Kind, const std::strin
     (frmMain->*kind->Action)->Execute();
     Application->ProcessMessages();
     TfrmDocument* window = kind->Window();
-    const TRunRecord record =
-        RunMenuItem(window ? DocumentMenuItem(*window, Exporting ? "导出所有项目" : "导入项目") : nullptr, File);
+    const TRunRecord record = RunMenuItem(window ? DocumentMenuItem(*window, Caption) : nullptr, File);
     FreeProgramWindows();
-    return record.Showed(Exporting ? "项目导出成功" : "项目导入成功");
+    return record.Showed(Success);
 }
 
 void StopAtImportStep(const std::string& Wanted) {
@@ -328,8 +330,9 @@ int main(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "";
     const bool applications = command == "export-applications" || command == "import-applications";
     const bool documents = command == "export-documents" || command == "import-documents";
+    const bool attachment = command == "import-attachment";
     const bool bare = command == "bench-applications" || command == "start";
-    if (!((applications || documents) && argc == 5) && !(bare && argc == 3)) {
+    if (!((applications || documents || attachment) && argc == 5) && !(bare && argc == 3)) {
         std::fputs(Usage, stderr);
         return 2;
     }
@@ -344,8 +347,11 @@ int main(int argc, char** argv) {
     if (const char* step = std::getenv("DOCPACKAGES_STOP_AT")) StopAtImportStep(step);
     const bool exporting = command.starts_with("export-");
     try {
-        return Finish(applications ? TransferApplications(exporting, argv[3], argv[4])
-                                   : TransferDocuments(exporting, argv[3], argv[4]));
+        if (attachment) return Finish(RunDocumentItem(argv[3], "导入附件", argv[4], "导入附件成功"));
+        if (documents)
+            return Finish(RunDocumentItem(argv[3], exporting ? "导出所有项目" : "导入项目", argv[4],
+                                          exporting ? "项目导出成功" : "项目导入成功"));
+        return Finish(TransferApplications(exporting, argv[3], argv[4]));
     } catch (const std::exception& E) {
         std::fprintf(stderr, "docpackages: %s\n", E.what());
         return Finish(false);

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Disk errors and kills at the system calls of the imports, from outside.
+# Disk errors and kills at the system calls of the imports, from outside:
+# both package imports and a mid-term table's attachment import.
 # A clean run of each import is traced once to count its calls of write,
 # pwrite64, fsync, fdatasync, rename, unlink and close; then at evenly
 # sampled occurrences of each (the first, the last and POINTS-2 between)
@@ -40,8 +41,12 @@ with zipfile.ZipFile(os.path.join(scratch, 'applications.zip'), 'w', zipfile.ZIP
     z.write(os.path.join(scratch, 'iodata.mdb'), 'iodata.mdb')
 PY
 "$docpackages" export-documents "$scratch/from" 1 "$scratch/documents.zip" >/dev/null
-# The receiver: a fresh installation with the same user and no applications.
+# The receiver: a fresh installation with the same user and no applications,
+# and one mid-term table to take an attachment.
 cp -a "$program" "$scratch/base"
+sqlite3 "$scratch/base/voltrane.mdb" \
+  "insert into KORIM_NWZQJCB(ZQJCBID,NXMLXID,VXMBH,XMMC) values(5,5,'ZQ-5','已有项')"
+head -c 30000 /dev/urandom >"$scratch/附件.bin"
 mkdir -p "$scratch/base/user/$user"
 cp "$program/maindata.mdb" "$scratch/base/user/$user/maindata.mdb"
 sqlite3 "$scratch/base/user/$user/maindata.mdb" "insert into pass(username,passone) values('$user','x')"
@@ -57,13 +62,14 @@ run_import() { # INSTALLATION KIND [TRACER...] -> exit status of the import
   case $kind in
     documents) "$@" "$docpackages" import-documents "$installation" 1 "$scratch/documents.zip" ;;
     applications) "$@" "$docpackages" import-applications "$installation" "$user" "$scratch/applications.zip" ;;
+    attachment) "$@" "$docpackages" import-attachment "$installation" 1 "$scratch/附件.bin" ;;
   esac
 }
 start() { "$docpackages" start "$1" >/dev/null 2>&1 || fail "the start after $2 failed"; }
 
 calls=write,pwrite64,fsync,fdatasync,rename,unlink,close
 checked=0
-for kind in documents applications; do
+for kind in documents applications attachment; do
   rm -rf "$scratch/run"
   cp -a "$scratch/base" "$scratch/run"
   snapshot "$scratch/run" >"$scratch/before"
