@@ -3,12 +3,14 @@
 // docpackages export-documents PROGRAM_DIR KIND OUT.zip
 // docpackages import-documents PROGRAM_DIR KIND IN.zip
 // docpackages import-attachment PROGRAM_DIR KIND FILE
+// docpackages import-codes PROGRAM_DIR USER FILE
 // docpackages bench-applications PROGRAM_DIR
 // docpackages start PROGRAM_DIR
 // Runs the project application window headless for a registered user as
 // after the login, or the document window of KIND (1 mid-term table, 2
 // acceptance application, 3 acceptance certificate), and drives its package
-// menu items (or imports FILE as an attachment of its first document): every file dialog gets the given file, every Yes/No question a
+// menu items (or imports FILE as an attachment of its first document, or
+// as the user's code tables in the code-table window): every file dialog gets the given file, every Yes/No question a
 // Yes, and each message box is printed as one line.
 // With DOCPACKAGES_STOP_AT=STEP (a step's name from ImportStaging.h, or its
 // number counted over all steps of the run from 1) an import stops there: it
@@ -16,6 +18,7 @@
 // a test can kill it at that moment or let two imports meet. An import
 // that waits for another one prints "waiting for another import".
 #include "app/ApplicationFolder.h"
+#include "app/Code.h"
 #include "app/DataModule.h"
 #include "app/ImportStaging.h"
 #include "app/Main.h"
@@ -51,6 +54,7 @@ const char* const Usage = "usage: docpackages export-applications PROGRAM_DIR US
                           "       docpackages export-documents PROGRAM_DIR KIND OUT.zip\n"
                           "       docpackages import-documents PROGRAM_DIR KIND IN.zip\n"
                           "       docpackages import-attachment PROGRAM_DIR KIND FILE\n"
+                          "       docpackages import-codes PROGRAM_DIR USER FILE\n"
                           "       docpackages bench-applications PROGRAM_DIR\n"
                           "       docpackages start PROGRAM_DIR\n";
 
@@ -146,20 +150,27 @@ void ReportImportWaits() {
     };
 }
 
-// Clicks Item, when there is one, with File as every dialog's answer.
-TRunRecord RunMenuItem(TMenuItem* Item, const std::string& File) {
+// Runs Click with File as every dialog's answer.
+TRunRecord RunClick(const std::function<void()>& Click, const std::string& File) {
     TRunRecord record;
     ReportImportWaits();
     TDialogHookScope answers(Answering(ExpandFileName(File), record));
-    if (Item) {
-        try {
-            Item->Click();
-        } catch (const std::exception& E) {
-            Application->ShowException(E);
-        }
+    try {
+        Click();
+    } catch (const std::exception& E) {
+        Application->ShowException(E);
     }
     Application->ProcessMessages();
     return record;
+}
+
+// Clicks Item, when there is one, with File as every dialog's answer.
+TRunRecord RunMenuItem(TMenuItem* Item, const std::string& File) {
+    return RunClick(
+        [Item] {
+            if (Item) Item->Click();
+        },
+        File);
 }
 
 // The menu item Name of the project application window.
@@ -176,6 +187,26 @@ bool TransferApplications(bool Exporting, const std::string& User, const std::st
     const TRunRecord record = RunMenuItem(RequestMenuItem(Exporting ? "N11" : "N12"), File);
     CloseSession();
     return Exporting ? record.Showed("数据导出成功") : !record.ErrorShown;
+}
+
+// The code-table window of User imports File as its import button does.
+bool ImportCodes(const std::string& User, const std::string& File) {
+    if (!OpenSession(User)) {
+        std::fprintf(stderr, "docpackages: user %s is not registered in %s\n", User.c_str(),
+                     ApplicationFolder().c_str());
+        return false;
+    }
+    TfrmCode* window = nullptr;
+    CreateFormInstance(window, nullptr);
+    const TRunRecord record = RunClick(
+        [window, &File] {
+            window->edt_filename->SetText(ExpandFileName(File));
+            window->SpeedButton2Click(window->SpeedButton2);
+        },
+        File);
+    delete window;
+    CloseSession();
+    return record.Showed("数据导入成功!");
 }
 
 struct TDocumentKind {
@@ -331,8 +362,9 @@ int main(int argc, char** argv) {
     const bool applications = command == "export-applications" || command == "import-applications";
     const bool documents = command == "export-documents" || command == "import-documents";
     const bool attachment = command == "import-attachment";
+    const bool codes = command == "import-codes";
     const bool bare = command == "bench-applications" || command == "start";
-    if (!((applications || documents || attachment) && argc == 5) && !(bare && argc == 3)) {
+    if (!((applications || documents || attachment || codes) && argc == 5) && !(bare && argc == 3)) {
         std::fputs(Usage, stderr);
         return 2;
     }
@@ -347,6 +379,7 @@ int main(int argc, char** argv) {
     if (const char* step = std::getenv("DOCPACKAGES_STOP_AT")) StopAtImportStep(step);
     const bool exporting = command.starts_with("export-");
     try {
+        if (codes) return Finish(ImportCodes(argv[3], argv[4]));
         if (attachment) return Finish(RunDocumentItem(argv[3], "导入附件", argv[4], "导入附件成功"));
         if (documents)
             return Finish(RunDocumentItem(argv[3], exporting ? "导出所有项目" : "导入项目", argv[4],

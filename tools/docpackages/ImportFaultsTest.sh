@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Disk errors and kills at the system calls of the imports, from outside:
-# both package imports and a mid-term table's attachment import.
+# both package imports, a mid-term table's attachment import and the
+# code-table window's import.
 # A clean run of each import is traced once to count its calls of write,
 # pwrite64, fsync, fdatasync, rename, unlink and close; then at evenly
 # sampled occurrences of each (the first, the last and POINTS-2 between)
@@ -47,6 +48,9 @@ cp -a "$program" "$scratch/base"
 sqlite3 "$scratch/base/voltrane.mdb" \
   "insert into KORIM_NWZQJCB(ZQJCBID,NXMLXID,VXMBH,XMMC) values(5,5,'ZQ-5','已有项')"
 head -c 30000 /dev/urandom >"$scratch/附件.bin"
+# A code-table file with one row left in each table.
+cp "$program/maindata.mdb" "$scratch/codes.mdb"
+for table in JHLB ZGBM XZQHDM JSLY XKLY; do sqlite3 "$scratch/codes.mdb" "delete from $table where rowid > 1"; done
 mkdir -p "$scratch/base/user/$user"
 cp "$program/maindata.mdb" "$scratch/base/user/$user/maindata.mdb"
 sqlite3 "$scratch/base/user/$user/maindata.mdb" "insert into pass(username,passone) values('$user','x')"
@@ -63,13 +67,14 @@ run_import() { # INSTALLATION KIND [TRACER...] -> exit status of the import
     documents) "$@" "$docpackages" import-documents "$installation" 1 "$scratch/documents.zip" ;;
     applications) "$@" "$docpackages" import-applications "$installation" "$user" "$scratch/applications.zip" ;;
     attachment) "$@" "$docpackages" import-attachment "$installation" 1 "$scratch/附件.bin" ;;
+    codes) "$@" "$docpackages" import-codes "$installation" "$user" "$scratch/codes.mdb" ;;
   esac
 }
 start() { "$docpackages" start "$1" >/dev/null 2>&1 || fail "the start after $2 failed"; }
 
 calls=write,pwrite64,fsync,fdatasync,rename,unlink,close
 checked=0
-for kind in documents applications attachment; do
+for kind in documents applications attachment codes; do
   rm -rf "$scratch/run"
   cp -a "$scratch/base" "$scratch/run"
   snapshot "$scratch/run" >"$scratch/before"
