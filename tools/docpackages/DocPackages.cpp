@@ -4,13 +4,15 @@
 // docpackages import-documents PROGRAM_DIR KIND IN.zip
 // docpackages import-attachment PROGRAM_DIR KIND FILE
 // docpackages import-codes PROGRAM_DIR USER FILE
+// docpackages update PROGRAM_DIR USER PASSWORD
 // docpackages bench-applications PROGRAM_DIR
 // docpackages start PROGRAM_DIR
 // Runs the project application window headless for a registered user as
 // after the login, or the document window of KIND (1 mid-term table, 2
 // acceptance application, 3 acceptance certificate), and drives its package
 // menu items (or imports FILE as an attachment of its first document, or
-// as the user's code tables in the code-table window): every file dialog gets the given file, every Yes/No question a
+// as the user's code tables in the code-table window, or runs the forced
+// data update with the user's password): every file dialog gets the given file, every Yes/No question a
 // Yes, and each message box is printed as one line.
 // With DOCPACKAGES_STOP_AT=STEP (a step's name from ImportStaging.h, or its
 // number counted over all steps of the run from 1) an import stops there: it
@@ -20,6 +22,7 @@
 #include "app/ApplicationFolder.h"
 #include "app/Code.h"
 #include "app/DataModule.h"
+#include "app/Flush.h"
 #include "app/ImportStaging.h"
 #include "app/Main.h"
 #include "app/Startup.h"
@@ -55,6 +58,7 @@ const char* const Usage = "usage: docpackages export-applications PROGRAM_DIR US
                           "       docpackages import-documents PROGRAM_DIR KIND IN.zip\n"
                           "       docpackages import-attachment PROGRAM_DIR KIND FILE\n"
                           "       docpackages import-codes PROGRAM_DIR USER FILE\n"
+                          "       docpackages update PROGRAM_DIR USER PASSWORD\n"
                           "       docpackages bench-applications PROGRAM_DIR\n"
                           "       docpackages start PROGRAM_DIR\n";
 
@@ -189,24 +193,27 @@ bool TransferApplications(bool Exporting, const std::string& User, const std::st
     return Exporting ? record.Showed("数据导出成功") : !record.ErrorShown;
 }
 
-// The code-table window of User imports File as its import button does.
-bool ImportCodes(const std::string& User, const std::string& File) {
+// The window T of User, its edit filled with Text and its button clicked
+// as a user does; true when it showed Success.
+template <class T, class TClickable>
+bool RunUserWindow(const std::string& User, TEdit* T::*Edit, TClickable* T::*Button, const std::string& Text,
+                   const std::string& Success) {
     if (!OpenSession(User)) {
         std::fprintf(stderr, "docpackages: user %s is not registered in %s\n", User.c_str(),
                      ApplicationFolder().c_str());
         return false;
     }
-    TfrmCode* window = nullptr;
+    T* window = nullptr;
     CreateFormInstance(window, nullptr);
     const TRunRecord record = RunClick(
-        [window, &File] {
-            window->edt_filename->SetText(ExpandFileName(File));
-            window->SpeedButton2Click(window->SpeedButton2);
+        [window, Edit, Button, &Text] {
+            (window->*Edit)->SetText(Text);
+            (window->*Button)->Click();
         },
-        File);
+        Text);
     delete window;
     CloseSession();
-    return record.Showed("数据导入成功!");
+    return record.Showed(Success);
 }
 
 struct TDocumentKind {
@@ -363,8 +370,9 @@ int main(int argc, char** argv) {
     const bool documents = command == "export-documents" || command == "import-documents";
     const bool attachment = command == "import-attachment";
     const bool codes = command == "import-codes";
+    const bool update = command == "update";
     const bool bare = command == "bench-applications" || command == "start";
-    if (!((applications || documents || attachment || codes) && argc == 5) && !(bare && argc == 3)) {
+    if (!((applications || documents || attachment || codes || update) && argc == 5) && !(bare && argc == 3)) {
         std::fputs(Usage, stderr);
         return 2;
     }
@@ -379,7 +387,12 @@ int main(int argc, char** argv) {
     if (const char* step = std::getenv("DOCPACKAGES_STOP_AT")) StopAtImportStep(step);
     const bool exporting = command.starts_with("export-");
     try {
-        if (codes) return Finish(ImportCodes(argv[3], argv[4]));
+        if (codes)
+            return Finish(RunUserWindow(argv[3], &TfrmCode::edt_filename, &TfrmCode::SpeedButton2,
+                                        ExpandFileName(argv[4]), "数据导入成功!"));
+        if (update)
+            return Finish(
+                RunUserWindow(argv[3], &Tfrmflush::EdtPass, &Tfrmflush::btn_ok, argv[4], "数据强制更新成功！"));
         if (attachment) return Finish(RunDocumentItem(argv[3], "导入附件", argv[4], "导入附件成功"));
         if (documents)
             return Finish(RunDocumentItem(argv[3], exporting ? "导出所有项目" : "导入项目", argv[4],
