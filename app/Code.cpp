@@ -145,8 +145,8 @@ std::string TfrmCode::ImportCodeTables(const std::string& FileName) {
         return {};
     } catch (const std::exception& failure) {
         // What the disk or another program did is no fault of the file.
-        const std::string told = ImportFailureText(failure);
-        return told == DiskFullText || told == FileFailureText || told == DatabaseInUseText ? told : CodesFailedText;
+        const std::string told = DiskFailureText(failure);
+        return told.empty() ? CodesFailedText : told;
     }
 }
 
