@@ -5,15 +5,17 @@
 // docpackages import-attachment PROGRAM_DIR KIND FILE
 // docpackages import-codes PROGRAM_DIR USER FILE
 // docpackages update PROGRAM_DIR USER PASSWORD
+// docpackages import-task-book PROGRAM_DIR USER FILE
 // docpackages bench-applications PROGRAM_DIR
 // docpackages start PROGRAM_DIR
 // Runs the project application window headless for a registered user as
 // after the login, or the document window of KIND (1 mid-term table, 2
 // acceptance application, 3 acceptance certificate), and drives its package
-// menu items (or imports FILE as an attachment of its first document, or
-// as the user's code tables in the code-table window, or runs the forced
-// data update with the user's password): every file dialog gets the given file, every Yes/No question a
-// Yes, and each message box is printed as one line.
+// menu items, its first document's attachment import or its first
+// application's task-book import; or the user's code-table import or forced
+// data update through their windows' buttons. Every file dialog gets the
+// given file, every Yes/No question a Yes, and each message box is printed
+// as one line.
 // With DOCPACKAGES_STOP_AT=STEP (a step's name from ImportStaging.h, or its
 // number counted over all steps of the run from 1) an import stops there: it
 // prints "stopped at NAME" and goes on when a line arrives on its input, so
@@ -59,6 +61,7 @@ const char* const Usage = "usage: docpackages export-applications PROGRAM_DIR US
                           "       docpackages import-attachment PROGRAM_DIR KIND FILE\n"
                           "       docpackages import-codes PROGRAM_DIR USER FILE\n"
                           "       docpackages update PROGRAM_DIR USER PASSWORD\n"
+                          "       docpackages import-task-book PROGRAM_DIR USER FILE\n"
                           "       docpackages bench-applications PROGRAM_DIR\n"
                           "       docpackages start PROGRAM_DIR\n";
 
@@ -182,15 +185,21 @@ TMenuItem* RequestMenuItem(const std::string& Name) {
     return dynamic_cast<TMenuItem*>(frmRequest->FindComponent(Name));
 }
 
-bool TransferApplications(bool Exporting, const std::string& User, const std::string& File) {
-    if (!OpenSession(User)) {
-        std::fprintf(stderr, "docpackages: user %s is not registered in %s\n", User.c_str(),
-                     ApplicationFolder().c_str());
-        return false;
-    }
-    const TRunRecord record = RunMenuItem(RequestMenuItem(Exporting ? "N11" : "N12"), File);
+// OpenSession, saying so when User is not registered.
+bool OpenRegisteredSession(const std::string& User) {
+    if (OpenSession(User)) return true;
+    std::fprintf(stderr, "docpackages: user %s is not registered in %s\n", User.c_str(), ApplicationFolder().c_str());
+    return false;
+}
+
+// The project application window of User runs its menu item Item on its
+// first application; Succeeded judges the boxes it showed.
+bool RunRequestItem(const std::string& User, const std::string& Item, const std::string& File,
+                    const std::function<bool(const TRunRecord&)>& Succeeded) {
+    if (!OpenRegisteredSession(User)) return false;
+    const TRunRecord record = RunMenuItem(RequestMenuItem(Item), File);
     CloseSession();
-    return Exporting ? record.Showed("数据导出成功") : !record.ErrorShown;
+    return Succeeded(record);
 }
 
 // The window T of User, its edit filled with Text and its button clicked
@@ -198,11 +207,7 @@ bool TransferApplications(bool Exporting, const std::string& User, const std::st
 template <class T, class TClickable>
 bool RunUserWindow(const std::string& User, TEdit* T::*Edit, TClickable* T::*Button, const std::string& Text,
                    const std::string& Success) {
-    if (!OpenSession(User)) {
-        std::fprintf(stderr, "docpackages: user %s is not registered in %s\n", User.c_str(),
-                     ApplicationFolder().c_str());
-        return false;
-    }
+    if (!OpenRegisteredSession(User)) return false;
     T* window = nullptr;
     CreateFormInstance(window, nullptr);
     const TRunRecord record = RunClick(
@@ -371,8 +376,9 @@ int main(int argc, char** argv) {
     const bool attachment = command == "import-attachment";
     const bool codes = command == "import-codes";
     const bool update = command == "update";
+    const bool taskBook = command == "import-task-book";
     const bool bare = command == "bench-applications" || command == "start";
-    if (!((applications || documents || attachment || codes || update) && argc == 5) && !(bare && argc == 3)) {
+    if (!((applications || documents || attachment || codes || update || taskBook) && argc == 5) && !(bare && argc == 3)) {
         std::fputs(Usage, stderr);
         return 2;
     }
@@ -397,7 +403,12 @@ int main(int argc, char** argv) {
         if (documents)
             return Finish(RunDocumentItem(argv[3], exporting ? "导出所有项目" : "导入项目", argv[4],
                                           exporting ? "项目导出成功" : "项目导入成功"));
-        return Finish(TransferApplications(exporting, argv[3], argv[4]));
+        if (taskBook)
+            return Finish(RunRequestItem(argv[3], "N27", argv[4],
+                                         [](const TRunRecord& Record) { return Record.Showed("导入任务书成功"); }));
+        return Finish(RunRequestItem(argv[3], exporting ? "N11" : "N12", argv[4], [exporting](const TRunRecord& Record) {
+            return exporting ? Record.Showed("数据导出成功") : !Record.ErrorShown;
+        }));
     } catch (const std::exception& E) {
         std::fprintf(stderr, "docpackages: %s\n", E.what());
         return Finish(false);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Disk errors and kills at the system calls of the imports, from outside:
-# both package imports, a mid-term table's attachment import, the
-# code-table window's import and the forced data update.
+# both package imports, a mid-term table's attachment import, an
+# application's task-book import, the code-table window's import and the
+# forced data update.
 # A clean run of each import is traced once to count its calls of write,
 # pwrite64, fsync, fdatasync, rename, unlink and close; then at evenly
 # sampled occurrences of each (the first, the last and POINTS-2 between)
@@ -56,9 +57,13 @@ cp "$program/maindata.mdb" "$scratch/codes.mdb"
 for table in JHLB ZGBM XZQHDM JSLY XKLY; do sqlite3 "$scratch/codes.mdb" "delete from $table where rowid > 1"; done
 mkdir -p "$scratch/base/user/$user"
 cp "$program/maindata.mdb" "$scratch/base/user/$user/maindata.mdb"
-# A table of an earlier version that the data update leaves behind.
+# An application to take a task book, and a table of an earlier version
+# that the data update leaves behind.
 sqlite3 "$scratch/base/user/$user/maindata.mdb" "insert into pass(username,passone) values('$user','x');
+                                                 insert into KJJHSB(KJJHSBID,XMMC) values(2026010003,'丙');
                                                  create table OLDTABLE(x)"
+mkdir "$scratch/base/user/$user/2026010003"
+head -c 20000 /dev/urandom >"$scratch/任务书.doc"
 
 # Every file with its bytes, and every database by its rows.
 snapshot() {
@@ -72,6 +77,7 @@ run_import() { # INSTALLATION KIND [TRACER...] -> exit status of the import
     documents) "$@" "$docpackages" import-documents "$installation" 1 "$scratch/documents.zip" ;;
     applications) "$@" "$docpackages" import-applications "$installation" "$user" "$scratch/applications.zip" ;;
     attachment) "$@" "$docpackages" import-attachment "$installation" 1 "$scratch/附件.bin" ;;
+    task-book) "$@" "$docpackages" import-task-book "$installation" "$user" "$scratch/任务书.doc" ;;
     codes) "$@" "$docpackages" import-codes "$installation" "$user" "$scratch/codes.mdb" ;;
     update) "$@" "$docpackages" update "$installation" "$user" x ;;
   esac
@@ -80,7 +86,7 @@ start() { "$docpackages" start "$1" >/dev/null 2>&1 || fail "the start after $2 
 
 calls=write,pwrite64,fsync,fdatasync,rename,unlink,close
 checked=0
-for kind in documents applications attachment codes update; do
+for kind in documents applications attachment task-book codes update; do
   rm -rf "$scratch/run"
   cp -a "$scratch/base" "$scratch/run"
   snapshot "$scratch/run" >"$scratch/before"
