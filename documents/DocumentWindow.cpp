@@ -296,18 +296,20 @@ void TfrmDocument::BuildPages(TFormBuilder& Build) {
             lookup->SetListFieldName("JHMC");
             return bound(lookup, row);
         },
-        [handCopied](TFormBuilder& build, TWinControl* parent, const TFieldRow& row) {
+        [this, handCopied](TFormBuilder& build, TWinControl* parent, const TFieldRow& row) {
             const THandCopied& copied = handCopied(row);
             auto* box = build.Control<TComboBox>(parent, copied.Name, row.Position);
             box->SetStyle(csDropDownList);
             for (const char* item : copied.Items)
                 box->Items()->Add(item);
+            box->OnChange = [this, &copied](TObject*) { HandCopiedChanged(copied); };
             return static_cast<TControl*>(box);
         },
-        [handCopied](TFormBuilder& build, TWinControl* parent, const TFieldRow& row) {
+        [this, handCopied](TFormBuilder& build, TWinControl* parent, const TFieldRow& row) {
             const THandCopied& copied = handCopied(row);
             auto* box = build.Control<TcvCheckEdit>(parent, copied.Name, row.Position, row.Label);
             box->SetStyleController(DM->cvCheckEditStyleController1);
+            box->OnChange = [this, &copied](TObject*) { HandCopiedChanged(copied); };
             return static_cast<TControl*>(box);
         },
     };
@@ -449,6 +451,8 @@ void TfrmDocument::ADODataSet1AfterCancel(TDataSet* DataSet) {
 }
 
 void TfrmDocument::LoadHandCopied(TDataSet* DataSet) {
+    FLoadingControls = true;
+    const TScopeGuard loaded([this] { FLoadingControls = false; });
     for (const THandCopied& control : FLayout.HandCopied) {
         const std::string value = DataSet->FieldByName(control.Column)->AsString();
         if (auto* box = dynamic_cast<TComboBox*>(FindComponent(control.Name)))
@@ -555,7 +559,7 @@ void TfrmDocument::RunCheck(const TDocumentCheck& Check) {
     }
 }
 
-void TfrmDocument::ADODataSet1BeforePost(TDataSet* DataSet) {
+void TfrmDocument::ADODataSet1BeforePost(TDataSet*) {
     // Only 保存 and the close question store an edit: a move of the list
     // (wheel, bar, click, keys) or any other road is refused, once.
     if (!FPostAsked) {
@@ -564,14 +568,27 @@ void TfrmDocument::ADODataSet1BeforePost(TDataSet* DataSet) {
     }
     for (const TDocumentCheck& check : FLayout.Checks)
         RunCheck(check);
-    for (const THandCopied& control : FLayout.HandCopied) {
-        TField* field = DataSet->FieldByName(control.Column);
-        if (auto* box = dynamic_cast<TComboBox*>(FindComponent(control.Name)))
-            field->SetAsString(box->Text());
-        else
-            field->SetAsString(Named<TcvCheckEdit>(control.Name)->Checked() ? "1" : "0");
-    }
+    for (const THandCopied& control : FLayout.HandCopied)
+        StoreHandCopied(control);
     SaveOwnControls();
+}
+
+void TfrmDocument::StoreHandCopied(const THandCopied& Control) {
+    TField* field = ADODataSet1->FieldByName(Control.Column);
+    const auto* box = dynamic_cast<TComboBox*>(FindComponent(Control.Name));
+    const std::string value = box ? box->Text() : Named<TcvCheckEdit>(Control.Name)->Checked() ? "1" : "0";
+    // The same item chosen again changes nothing.
+    if (field->IsNull() || field->AsString() != value) field->SetAsString(value);
+}
+
+bool TfrmDocument::UserChanging() const {
+    return Editing() && !FLoadingControls;
+}
+
+void TfrmDocument::HandCopiedChanged(const THandCopied& Control) {
+    // Written at once, so the edit counts as changed as a bound field's
+    // does: a move of the list is refused and closing asks.
+    if (UserChanging()) StoreHandCopied(Control);
 }
 
 void TfrmDocument::DataSource1StateChange(TObject*) {

@@ -200,6 +200,9 @@ protected:
     virtual void LoadOwnControls() {}
     virtual void SaveOwnControls() {}
     virtual void OwnStateChanged(bool Editing) { (void)Editing; }
+    // True while the user, not the loading of a row, changes the controls
+    // of a document being edited.
+    bool UserChanging() const;
 
 private:
     void BuildForm();
@@ -216,6 +219,10 @@ private:
     void TellUnreadableDates();
     // The controls copied by hand and the document's own ones, from the row.
     void LoadHandCopied(TDataSet* DataSet);
+    bool FLoadingControls = false;
+    // Writes the control into its column.
+    void StoreHandCopied(const THandCopied& Control);
+    void HandCopiedChanged(const THandCopied& Control);
     // The bookmarks of the rows 删除 takes; one empty one: the current row.
     std::vector<std::string> PickedRows();
     // The current document as a question names it: number and name, else its key.

@@ -211,7 +211,10 @@ Tfrmzqjcb::Tfrmzqjcb(TComponent* AOwner) : TfrmDocument(AOwner, ZqjcbLayout) {
     }
 }
 
-void Tfrmzqjcb::RadioButtonClick(TObject*) {
+void Tfrmzqjcb::RadioButtonClick(TObject* Sender) {
+    // The progress is written as it is chosen, so choosing it alone counts
+    // as a change of the document.
+    if (Sender && UserChanging()) SaveOwnControls();
     const bool editing = ADODataSet1->State() == dsInsert || ADODataSet1->State() == dsEdit;
     // The ticks stay when another button is chosen; they are saved as they are.
     for (const char* name : DelayBoxes)
@@ -226,8 +229,9 @@ void Tfrmzqjcb::LoadOwnControls() {
 
 void Tfrmzqjcb::SaveOwnControls() {
     const std::pair<TRadioButton*, const char*> values[] = {{RadioButton1, "1"}, {RadioButton2, "2"}, {RadioButton3, "3"}};
+    TField* progress = ADODataSet1->FieldByName("XMJD");
     for (const auto& [radio, value] : values)
-        if (radio->Checked()) ADODataSet1->FieldByName("XMJD")->SetAsString(value);
+        if (radio->Checked() && progress->AsString() != value) progress->SetAsString(value);
 }
 
 void Tfrmzqjcb::OwnStateChanged(bool Editing) {
