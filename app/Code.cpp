@@ -39,6 +39,7 @@ const char* const NumberTitle = "序号";
 constexpr int NumberWidth = 40;
 
 const char* const ImportAlias = "codefile";
+const char* const CodesFailedText = "导入失败\r请尝试再次导入";
 
 } // namespace
 
@@ -123,7 +124,7 @@ void TfrmCode::TabSheetShow(int Index) {
     query->Open();
 }
 
-bool TfrmCode::ImportCodeTables(const std::string& FileName) {
+std::string TfrmCode::ImportCodeTables(const std::string& FileName) {
     TADOConnection* connection = frmMain->adocon;
     try {
         const auto attached = AttachImportedFile(connection, ExpandFileName(FileName), ImportAlias, WrongStructureText);
@@ -141,9 +142,11 @@ bool TfrmCode::ImportCodeTables(const std::string& FileName) {
             connection->Execute(inserts[i]);
         }
         transaction.Commit();
-        return true;
-    } catch (const std::exception&) {
-        return false;
+        return {};
+    } catch (const std::exception& failure) {
+        // What the disk or another program did is no fault of the file.
+        const std::string told = DiskFailureText(failure);
+        return told.empty() ? CodesFailedText : told;
     }
 }
 
@@ -164,13 +167,13 @@ void TfrmCode::SpeedButton2Click(TObject*) {
         MessageBox(Handle(), "文件I/O错误，请确认存在该文件！", "提示", MB_OK | MB_ICONERROR);
         return;
     }
-    if (ImportCodeTables(fileName)) {
-        for (TADOQuery* query : Queries)
-            if (query->Active()) query->Requery();
-        MessageBox(Handle(), "数据导入成功!", "提示", MB_OK | MB_ICONINFORMATION);
-    } else {
-        MessageBox(Handle(), "导入失败\r请尝试再次导入", "提示", MB_OK | MB_ICONERROR);
+    if (const std::string failure = ImportCodeTables(fileName); !failure.empty()) {
+        MessageBox(Handle(), failure, "提示", MB_OK | MB_ICONERROR);
+        return;
     }
+    for (TADOQuery* query : Queries)
+        if (query->Active()) query->Requery();
+    MessageBox(Handle(), "数据导入成功!", "提示", MB_OK | MB_ICONINFORMATION);
 }
 
 void TfrmCode::BtnReturnClick(TObject*) {

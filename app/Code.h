@@ -33,10 +33,11 @@ public:
     TButton* BtnReturn = nullptr;
     TFlatPainter* FlatPainter1 = nullptr;
 
-    // True when all five tables were replaced by those of FileName; false,
-    // with nothing changed, when any of them is missing there or any row
-    // does not fit.
-    bool ImportCodeTables(const std::string& FileName);
+    // Empty when all five tables were replaced by those of FileName;
+    // otherwise, with nothing changed, what the user is told: the disk full
+    // or failing, or the database held by another program, as such, and
+    // any other failure (a table missing, a row that does not fit) as one.
+    std::string ImportCodeTables(const std::string& FileName);
 
     void FormCreate(TObject* Sender);
     void TabSheetShow(int Index);

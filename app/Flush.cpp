@@ -104,6 +104,7 @@ bool Tfrmflush::DoFlush(TADOConnection* Connection) {
     ProcessMessages();
 
     const std::string userFile = ExpandFileName(Connection->DatabaseFileName());
+    FailureReason.clear();
     try {
         const std::string left = ExtractFilePath(userFile) + TemporaryFile;
         if (FileExists(left) && !DeleteFile(left)) throw EInOutError("cannot delete " + left);
@@ -151,7 +152,8 @@ bool Tfrmflush::DoFlush(TADOConnection* Connection) {
         Connection->Open();
         Gauge->SetProgress(100);
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& failure) {
+        FailureReason = DiskFailureText(failure);
         try {
             if (!Connection->Connected()) Connection->Open();
         } catch (const std::exception&) {
@@ -173,7 +175,11 @@ void Tfrmflush::btn_okClick(TObject*) {
         MessageBox(Handle(), "您输入的密码不正确", "提示", MB_OK | MB_ICONINFORMATION);
         return;
     }
-    MessageBox(Handle(), *updated ? "数据强制更新成功！" : "数据强制更新失败！", "提示", MB_OK | MB_ICONINFORMATION);
+    if (*updated)
+        MessageBox(Handle(), "数据强制更新成功！", "提示", MB_OK | MB_ICONINFORMATION);
+    else
+        MessageBox(Handle(), "数据强制更新失败！" + (FailureReason.empty() ? "" : "\r" + FailureReason), "提示",
+                   MB_OK | MB_ICONERROR);
     Fire(OnUserDatabaseReopened, this);
     Close();
 }

@@ -24,6 +24,9 @@ public:
     // connection is open again when this returns; a failure leaves the old
     // file untouched.
     bool DoFlush(TADOConnection* Connection);
+    // After a DoFlush that failed: what the disk or another program did
+    // (a full disk, a disk error, the database in use), or empty.
+    std::string FailureReason;
 
     void btn_okClick(TObject* Sender);
     void btn_cancelClick(TObject* Sender);

@@ -472,6 +472,11 @@ std::string ImportFailureText(const std::exception& Failure) {
     return ImportFailedText;
 }
 
+std::string DiskFailureText(const std::exception& Failure) {
+    const std::string told = ImportFailureText(Failure);
+    return told == DiskFullText || told == FileFailureText || told == DatabaseInUseText ? told : std::string();
+}
+
 // A journal that the engine would play back: one begins with a non-zero
 // byte once its header is on the disk.
 bool IsHotJournal(const std::string& Journal) {

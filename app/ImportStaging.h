@@ -60,6 +60,10 @@ inline constexpr const char* DatabaseInUseText = "数据库正被另一程序使
 // What the user is told of Failure: a refusal's own text, a full disk, a
 // database in use or a disk error as such, anything else as ImportFailedText.
 std::string ImportFailureText(const std::exception& Failure);
+// What the disk or another program did (DiskFullText, FileFailureText,
+// DatabaseInUseText), as ImportFailureText tells it; empty for any other
+// failure, which a window tells in its own words.
+std::string DiskFailureText(const std::exception& Failure);
 // Whether the import committed its rows cannot be told now; the next start
 // puts it right by its rows.
 inline constexpr const char* UndecidedImportText = "无法确认数据是否已导入，请重新启动程序后查看导入结果";

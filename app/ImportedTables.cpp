@@ -38,8 +38,9 @@ std::string HoldsNul(const std::string& C) {
     return "instr(cast(" + C + " as blob), x'00') > 0";
 }
 
-// An SQL condition true for a value of column C that the field cannot hold.
-std::string NotOfType(const TField& Field, const std::string& C) {
+// An SQL condition true for a value of column C that the field cannot hold;
+// GbkBytes is the GBK bytes its window's rule allows a text (0: no such rule).
+std::string NotOfType(const TField& Field, const std::string& C, int GbkBytes) {
     const std::string type = "typeof(" + C + ")";
     switch (Field.DataType()) {
     case ftSmallint:
@@ -65,17 +66,20 @@ std::string NotOfType(const TField& Field, const std::string& C) {
     case ftDateTime:
     case ftTimeStamp:
         return type + " not in ('text','null') or " + Bytes(C) + " > 23 or " + HoldsNul(C) + " or (" + C +
-               " is not null and (" + C + " not glob '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*' or datetime(" + C +
-               ") is null))";
+               " is not null and (" + C +
+               " not glob '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*' or not readable_date(" + C + ")))";
     default:
         if (const int limit = MaxTextLength(Field)) {
             // A memo's line break, CR LF, is one character to the editor
             // that typed it; only a text longer than the limit is rescanned.
-            // A character takes at most four bytes.
+            // A character takes at most four bytes. Bytes of no UTF-8 the
+            // editors would show and write back as replacement characters.
             const std::string length = std::to_string(limit);
             return type + " not in ('text','integer','real','null') or " + Bytes(C) + " > " +
                    std::to_string(4 * limit) + " or " + HoldsNul(C) + " or (length(" + C + ") > " + length +
-                   " and length(replace(" + C + ", char(13, 10), char(10))) > " + length + ")";
+                   " and length(replace(" + C + ", char(13, 10), char(10))) > " + length + ") or (" + type +
+                   " = 'text' and not valid_utf8(" + C + "))" +
+                   (GbkBytes > 0 ? " or gbk_length(" + C + ") > " + std::to_string(GbkBytes) : std::string());
         }
         return Bytes(C) + " > " + std::to_string(MaxBinaryBytes);
     }
@@ -156,7 +160,7 @@ std::unique_ptr<TAttachedDatabase> AttachImportedFile(TADOConnection* Connection
 }
 
 int CheckImportedTable(TADOConnection* Connection, const std::string& Alias, const std::string& Table,
-                       const std::string& Receiving) {
+                       const std::string& Receiving, std::span<const TByteLimit> ByteLimits) {
     const std::string source = SQLQuotedName(Alias) + "." + SQLQuotedName(Table);
     try {
         const auto receiving = OpenQuery(Connection, "select * from " + SQLQuotedName(Receiving) + "." +
@@ -171,8 +175,10 @@ int CheckImportedTable(TADOConnection* Connection, const std::string& Alias, con
 
         std::string firstMisfit = "case";
         for (size_t i = 0; i < fields.size(); ++i)
-            firstMisfit += " when " + NotOfType(*fields[i], SQLQuotedName(fields[i]->FieldName())) + " then " +
-                           std::to_string(i + 1);
+            firstMisfit += " when " +
+                           NotOfType(*fields[i], SQLQuotedName(fields[i]->FieldName()),
+                                     ByteLimit(ByteLimits, Table, fields[i]->FieldName())) +
+                           " then " + std::to_string(i + 1);
         firstMisfit += " else 0 end";
         const auto misfit = OpenQuery(Connection, "select misfit from (select " + firstMisfit + " as misfit from " +
                                                       source + ") where misfit > 0 limit 1");

@@ -11,7 +11,9 @@
 #include "platform/data/ADODB.h"
 
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 
 inline constexpr const char* WrongStructureText = "导入项目的数据库结构不正确,请更换项目文件";
 inline constexpr const char* TooManyRowsText = "导入项目的记录过多，无法导入";
@@ -30,6 +32,30 @@ inline constexpr int MaxMemoLength = 65535;
 // text to it, and the windows hold their editors to it.
 int MaxTextLength(const TField& Field);
 
+// A column whose window's save rule counts the GBK bytes of its text (two a
+// Chinese character, a line break two), which holds it tighter than its size.
+struct TByteLimit {
+    std::string_view Table;
+    std::string_view Column;
+    int Bytes;
+};
+
+// The byte rules of the document windows: their save checks take the limit
+// from here, and so does every import of the documents.
+inline constexpr TByteLimit DocumentByteLimits[] = {
+    {"KORIM_NWZQJCB", "WTJJJFA", 600},
+    {"KORIM_NWZQJCB", "ZGBMYJ", 200},
+    {"KORIM_YSZSBNB", "CJDW", 200},
+    {"KORIM_YSZSBNB", "ZZYSBM", 200},
+};
+
+// The bytes of Table.Column in Limits; 0 for a column without a byte rule.
+constexpr int ByteLimit(std::span<const TByteLimit> Limits, std::string_view Table, std::string_view Column) {
+    for (const TByteLimit& limit : Limits)
+        if (limit.Table == Table && limit.Column == Column) return limit.Bytes;
+    return 0;
+}
+
 // Attaches a database file from outside to Connection as Alias, for its
 // lifetime; one that is no database file, or that the engine cannot attach,
 // is refused with UnreadableText.
@@ -44,10 +70,13 @@ std::unique_ptr<TAttachedDatabase> AttachImportedFile(TADOConnection* Connection
 // bits, numbers within a decimal's digits, dates as the data layer stores
 // them, texts (numbers pass as texts) of at most the column's declared size
 // in characters, as the editors bound to it count them (a line break one),
-// and four bytes a character, memos of at most MaxMemoLength, and no text or
-// date holding a NUL. Returns the number of rows. Raises
+// and four bytes a character, memos of at most MaxMemoLength, texts of valid
+// UTF-8 within the byte rule ByteLimits gives their column, dates only as
+// the data layer reads them, and no text or date holding a NUL. Returns the
+// number of rows. Raises
 // EImportRefused: WrongStructureText for the table or its columns (and when
 // the file cannot be read at all), TooManyRowsText, or WrongValueText naming
 // the first column that fails.
 int CheckImportedTable(TADOConnection* Connection, const std::string& Alias, const std::string& Table,
-                       const std::string& Receiving = "main");
+                       const std::string& Receiving = "main",
+                       std::span<const TByteLimit> ByteLimits = DocumentByteLimits);

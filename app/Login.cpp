@@ -239,8 +239,10 @@ void TfrmLogin::UpdateOnFirstLogin(const std::string& UserCode) {
         // A failed update still counts as run: the user is told to update
         // from the main window rather than asked again at every login.
         if (!updated)
-            MessageBox(update->Handle(), "自动数据更新失败，请在主界面中进行再次更新", BoxCaption,
-                       MB_OK | MB_ICONINFORMATION);
+            MessageBox(update->Handle(),
+                       "自动数据更新失败，请在主界面中进行再次更新" +
+                           (update->FailureReason.empty() ? "" : "\r" + update->FailureReason),
+                       BoxCaption, MB_OK | MB_ICONINFORMATION);
         update->Close();
     }
     registry.WriteString(flag, "1");

@@ -49,6 +49,15 @@ bool Confirm(const std::string& Text, bool Warn) {
                       MB_YESNO | (Warn ? MB_ICONERROR : MB_ICONINFORMATION)) == IDYES;
 }
 
+std::string NamingQuestion(const std::string& Question, const std::vector<std::string>& Names) {
+    constexpr size_t Shown = 10;
+    std::string text = Question + "\n";
+    for (size_t i = 0; i < Names.size() && i < Shown; ++i)
+        text += "\n" + Names[i];
+    if (Names.size() > Shown) text += "\n……等共" + std::to_string(Names.size()) + "项";
+    return text;
+}
+
 bool DeleteFolder(const std::string& Path) {
     std::string path = Path;
     if (!path.empty() && path.back() == PathDelim) path.pop_back();

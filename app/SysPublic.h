@@ -17,6 +17,9 @@ namespace SysPublic {
 void ShowMsg(HWND Owner, const std::string& Text, int Kind);
 // Yes/No; Warn shows the error icon instead of the information icon.
 bool Confirm(const std::string& Text, bool Warn);
+// Question, then what it is about, one name a line (the first ten, and how
+// many more): a box that destroys something names it.
+std::string NamingQuestion(const std::string& Question, const std::vector<std::string>& Names);
 // Deletes a folder tree (or a file); one trailing "/" is dropped first.
 // Exceptions pass on.
 bool DeleteFolder(const std::string& Path);

@@ -109,6 +109,9 @@ public:
     void SetFocusedCell(TcvTreeListNode* Node, int VisibleColumn, bool MakeVisible) override;
     // In the partial-load mode a top row near either end of the window extends it.
     void SetTopVisibleNode(TcvTreeListNode* Node) override;
+    // The record-buffer mode moves by a whole wheel notch at once, so a list
+    // that refuses to move says so once.
+    void ScrollByLines(bool Up, int Count) override;
 
     // Properties.
     int PartialLoadBufferCount() const { return FPartialLoadBufferCount; }
@@ -254,8 +257,13 @@ private:
     // The focused row follows the dataset's current record.
     void SyncWithDataSet();
     // WM_VSCROLL of the record-buffer mode; the thumb's place is read from
-    // the bar (SIF_TRACKPOS), never from the message's 16 bits.
+    // the bar (SIF_TRACKPOS), never from the message's 16 bits. A move of
+    // the current record takes the selection along.
     void BufferVScroll(int Code);
+    // Lines rows down (negative: up), the current record just past the edge.
+    void BufferScrollLines(int Lines);
+    // Runs Move; when it moved the current record, its row becomes the one selected.
+    void TakeSelectionAlong(const std::function<void()>& Move);
     // The data link's window moved by Distance records (positive toward EOF).
     void DataSetScrolled(int Distance);
     // Focuses the current record's row or, when the node filter hides the
@@ -298,6 +306,8 @@ private:
     std::string FDeletedNodeKey;
     int FPartialLoadNesting = 0;
     bool FUpdatingScrollBars = false;
+    // A thumb drag whose move was refused: its let-go moves nothing either.
+    bool FThumbRefused = false;
     TcvTreeListNode* FDeletingNode = nullptr;
     TcvTreeListColumn* FGroupPanelDragColumn = nullptr;
     bool FChangingField = false;
@@ -360,6 +370,9 @@ public:
     // records past the current one, or to the dataset's start or end when
     // Count is 0; the dataset ends there.
     void SelectRecordRange(bool Backwards, int Count);
+    // The current record's row becomes the one row selected (with
+    // egoMultiSelect under an active link); the range anchor stays.
+    void SelectCurrentRecord();
     // The record-buffer mode walks the dataset itself.
     bool CanSelectRange() const override;
     // Outside the record-buffer mode group rows join no selection unless

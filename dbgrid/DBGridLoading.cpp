@@ -7,6 +7,7 @@
 #include "platform/data/DB.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/ScopeGuard.h"
+#include "platform/ui/Focus.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Window.h"
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -276,57 +278,97 @@ void TCustomcvDBGrid::BufferVScroll(int Code) {
     // leaves by: the buffer then slides by exactly the distance asked for.
     const int rows = VisibleRowCount();
     const int row = FDataLink->ActiveRecord();
-    switch (Code) {
-    case SB_LINEUP:
-        dataSet->MoveBy(-1 - row);
-        break;
-    case SB_LINEDOWN:
-        dataSet->MoveBy(FDataLink->RecordCount() - row);
-        break;
-    case SB_PAGEUP:
-        dataSet->MoveBy(-row - rows);
-        break;
-    case SB_PAGEDOWN:
-        dataSet->MoveBy(2 * rows - 1 - row);
-        break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: {
-        // The thumb's place is a record number: the rows follow it while it
-        // is dragged and stay where it is let go. The message's 16 bits wrap
-        // past 65,535 records; the bar's track position holds all 32.
-        TScrollInfo info;
-        info.fMask = SIF_TRACKPOS;
-        GetScrollInfo(SB_VERT, info);
-        const int position = info.nTrackPos;
-        if (dataSet->IsSequenced()) {
-            if (position <= 1)
-                dataSet->First();
-            else if (position >= dataSet->RecordCount())
-                dataSet->Last();
-            else
-                dataSet->SetRecNo(position);
-        } else if (Code == SB_THUMBTRACK) {
+    // A refused move ends the bar's drag or repeat, and the thumb is not let
+    // go where it was dragged: the user is told once, not once for every
+    // step the mouse still makes.
+    const bool dragRefused = std::exchange(FThumbRefused, false);
+    if (Code == SB_THUMBPOSITION && dragRefused) return;
+    const TScopeGuard refused([this, Code, scope = TUnwindingTest()] {
+        if (!scope.Unwinding()) return;
+        FThumbRefused = Code == SB_THUMBTRACK;
+        if (GetCapture() == Handle()) ReleaseCapture();
+    });
+    TakeSelectionAlong([&] {
+        switch (Code) {
+        case SB_LINEUP:
+            BufferScrollLines(-1);
             break;
-        } else if (position == 0) {
-            dataSet->First();
-        } else if (position == 1) {
-            dataSet->MoveBy(-rows);
-        } else if (position == 3) {
-            dataSet->MoveBy(rows);
-        } else if (position == 4) {
-            dataSet->Last();
+        case SB_LINEDOWN:
+            BufferScrollLines(1);
+            break;
+        case SB_PAGEUP:
+            dataSet->MoveBy(-row - rows);
+            break;
+        case SB_PAGEDOWN:
+            dataSet->MoveBy(2 * rows - 1 - row);
+            break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: {
+            // The thumb's place is a record number: the rows follow it while it
+            // is dragged and stay where it is let go. The message's 16 bits wrap
+            // past 65,535 records; the bar's track position holds all 32.
+            TScrollInfo info;
+            info.fMask = SIF_TRACKPOS;
+            GetScrollInfo(SB_VERT, info);
+            const int position = info.nTrackPos;
+            if (dataSet->IsSequenced()) {
+                if (position <= 1)
+                    dataSet->First();
+                else if (position >= dataSet->RecordCount())
+                    dataSet->Last();
+                else
+                    dataSet->SetRecNo(position);
+            } else if (Code == SB_THUMBTRACK) {
+                break;
+            } else if (position == 0) {
+                dataSet->First();
+            } else if (position == 1) {
+                dataSet->MoveBy(-rows);
+            } else if (position == 3) {
+                dataSet->MoveBy(rows);
+            } else if (position == 4) {
+                dataSet->Last();
+            }
+            break;
         }
-        break;
+        case SB_TOP:
+            dataSet->First();
+            break;
+        case SB_BOTTOM:
+            dataSet->Last();
+            break;
+        default:
+            break;
+        }
+    });
+}
+
+void TCustomcvDBGrid::TakeSelectionAlong(const std::function<void()>& Move) {
+    // What the user sees highlighted is the record that the pages show and
+    // that actions take: when the current record moves, the selection moves.
+    TDataSet* dataSet = FDataLink->DataSet();
+    const std::string before = dataSet->Bookmark();
+    Move();
+    if (dataSet->Active() && dataSet->Bookmark() != before) SelectCurrentRecord();
+}
+
+void TCustomcvDBGrid::BufferScrollLines(int Lines) {
+    const int row = FDataLink->ActiveRecord();
+    if (Lines < 0)
+        FDataLink->DataSet()->MoveBy(Lines - row);
+    else if (Lines > 0)
+        FDataLink->DataSet()->MoveBy(FDataLink->RecordCount() - 1 - row + Lines);
+}
+
+void TCustomcvDBGrid::ScrollByLines(bool Up, int Count) {
+    if (!IsBufferMode() || !FDataLink->Active()) {
+        TCustomcvDBTreeListControl::ScrollByLines(Up, Count);
+        return;
     }
-    case SB_TOP:
-        dataSet->First();
-        break;
-    case SB_BOTTOM:
-        dataSet->Last();
-        break;
-    default:
-        break;
-    }
+    // As WM_VSCROLL: nothing moves while another control keeps the focus.
+    if (Count <= 0 || !CanFocusEditor()) return;
+    HideEditor();
+    TakeSelectionAlong([&] { BufferScrollLines(Up ? -Count : Count); });
 }
 
 // Focusing ----------------------------------------------------------------------------

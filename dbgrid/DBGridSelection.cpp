@@ -333,6 +333,14 @@ void TCustomcvDBGrid::SyncSelectionWithDataSet() {
 
 // Deleting ----------------------------------------------------------------------
 
+void TCustomcvDBGrid::SelectCurrentRecord() {
+    if (!Options().Contains(egoMultiSelect) || !GetDataLink()->Active()) return;
+    TcvTreeListNode* const row = FocusedNode();
+    if (SelectedCount() == 1 && row && IsNodeSelected(row)) return;
+    ClearSelection();
+    if (row) SetNodeSelected(row, true);
+}
+
 void TCustomcvDBGrid::DeleteSelection() {
     ResetSelectionPending();
     TDataSet* const data = DataSet();

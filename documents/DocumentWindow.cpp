@@ -16,6 +16,7 @@
 #include "platform/data/ADODB.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/ActnList.h"
@@ -133,6 +134,7 @@ void TfrmDocument::BuildForm() {
     ADODataSet1->AfterEdit = [this](TDataSet* DataSet) { ADODataSet1AfterEdit(DataSet); };
     ADODataSet1->BeforePost = [this](TDataSet* DataSet) { ADODataSet1BeforePost(DataSet); };
     ADODataSet1->BeforeClose = [this](TDataSet* DataSet) { ADODataSet1BeforeClose(DataSet); };
+    ADODataSet1->AfterCancel = [this](TDataSet* DataSet) { ADODataSet1AfterCancel(DataSet); };
     DataSource1 = build.Component<TDataSource>("DataSource1");
     DataSource1->SetAutoEdit(false);
     DataSource1->SetDataSet(ADODataSet1);
@@ -181,6 +183,7 @@ void TfrmDocument::BuildForm() {
 void TfrmDocument::BuildToolBar(TFormBuilder& Build) {
     static_cast<TDataSetToolBar&>(*this) = BuildDataSetToolBar(Build, this, DataSource1);
     DataSetDelete2->OnExecute = [this](TObject* Sender) { DataSetDelete2Execute(Sender); };
+    DataSetPost2->OnExecute = [this](TObject*) { PostAsked([this] { ADODataSet1->Post(); }); };
     if (FLayout.RefreshReopens)
         DataSetRefresh2->OnExecute = [this](TObject*) {
             ADODataSet1->Close();
@@ -358,6 +361,34 @@ void TfrmDocument::FormShow(TObject*) {
     HoldTypedValues();
     ADODataSet1->First();
     ResetImeModes(PageControl1);
+    TellUnreadableDates();
+}
+
+void TfrmDocument::TellUnreadableDates() {
+    // Another program may have stored a date in a form the data layer does
+    // not read; the window opens all the same and says once where.
+    std::string unreadable;
+    for (const TFieldRow& row : FLayout.Fields)
+        if (row.ControlClass == dcDate) {
+            const std::string column = SQLQuotedName(row.Column);
+            unreadable += std::string(unreadable.empty() ? "" : " or ") + "(typeof(" + column +
+                          ") = 'text' and not readable_date(" + column + "))";
+        }
+    if (unreadable.empty()) return;
+    ADOQuery1->Close();
+    ADOQuery1->SQL()->SetText(std::string("select XMMC from ") + FLayout.MainTable + " where " + unreadable +
+                              " order by " + FLayout.KeyColumn + " desc");
+    ADOQuery1->Open();
+    constexpr int Shown = 5;
+    std::string names;
+    int count = 0;
+    for (; !ADOQuery1->Eof(); ADOQuery1->Next(), ++count)
+        if (count < Shown) names += std::string(count ? "、" : "") + "“" + ADOQuery1->Fields()[0]->AsString() + "”";
+    ADOQuery1->Close();
+    if (count == 0) return;
+    if (count > Shown) names += " 等 " + std::to_string(count) + " 份";
+    SysPublic::ShowMsg(nullptr,
+                       std::string(FLayout.Caption) + names + "中有无法读取的日期，已显示为空，请重新填写后保存", 3);
 }
 
 void TfrmDocument::HoldTypedValues() {
@@ -408,6 +439,17 @@ void TfrmDocument::FormClose(TObject*, TCloseAction& Action) {
 }
 
 void TfrmDocument::ADODataSet1AfterScroll(TDataSet* DataSet) {
+    LoadHandCopied(DataSet);
+    EnableMenuItems(DocumentMenu);
+}
+
+void TfrmDocument::ADODataSet1AfterCancel(TDataSet* DataSet) {
+    // The bound editors show the stored row again; the controls copied by
+    // hand are loaded from it too, so nothing cancelled stays on the pages.
+    LoadHandCopied(DataSet);
+}
+
+void TfrmDocument::LoadHandCopied(TDataSet* DataSet) {
     for (const THandCopied& control : FLayout.HandCopied) {
         const std::string value = DataSet->FieldByName(control.Column)->AsString();
         if (auto* box = dynamic_cast<TComboBox*>(FindComponent(control.Name)))
@@ -416,7 +458,6 @@ void TfrmDocument::ADODataSet1AfterScroll(TDataSet* DataSet) {
             Named<TcvCheckEdit>(control.Name)->SetChecked(value == "1");
     }
     LoadOwnControls();
-    EnableMenuItems(DocumentMenu);
 }
 
 void TfrmDocument::EnableMenuItems(TMenuItem* Menu) {
@@ -516,6 +557,12 @@ void TfrmDocument::RunCheck(const TDocumentCheck& Check) {
 }
 
 void TfrmDocument::ADODataSet1BeforePost(TDataSet* DataSet) {
+    // Only 保存 and the close question store an edit: a move of the list
+    // (wheel, bar, click, keys) or any other road is refused, once.
+    if (!FPostAsked) {
+        SysPublic::ShowMsg(nullptr, "请先保存或取消数据", 1);
+        Abort();
+    }
     for (const TDocumentCheck& check : FLayout.Checks)
         RunCheck(check);
     for (const THandCopied& control : FLayout.HandCopied) {
@@ -540,26 +587,82 @@ void TfrmDocument::DataSource1StateChange(TObject*) {
 }
 
 void TfrmDocument::ADODataSet1BeforeClose(TDataSet* DataSet) {
-    AskSaveBeforeClose(this, DataSet);
+    PostAsked([this, DataSet] { AskSaveBeforeClose(this, DataSet); });
+}
+
+void TfrmDocument::PostAsked(const std::function<void()>& Action) {
+    const bool was = FPostAsked;
+    FPostAsked = true;
+    const TScopeGuard restore([this, was] { FPostAsked = was; });
+    Action();
+}
+
+std::vector<std::string> TfrmDocument::PickedRows() {
+    // An empty bookmark stands for the current row.
+    if (Editing() || cvDBGrid1->SelectedCount() == 0) return {std::string()};
+    std::vector<std::string> rows;
+    for (int i = 0; i < cvDBGrid1->SelectedCount(); ++i)
+        rows.push_back(cvDBGrid1->GetSelectedRow(i));
+    return rows;
+}
+
+std::string TfrmDocument::ShownName() const {
+    const std::string number = Trim(ADODataSet1->FieldByName(FLayout.NumberColumn)->AsString());
+    const std::string name = Trim(ADODataSet1->FieldByName("XMMC")->AsString());
+    const std::string shown = Trim(number + " " + name);
+    return shown.empty() ? CurrentKey() : shown;
 }
 
 void TfrmDocument::DataSetDelete2Execute(TObject*) {
-    if (!SysPublic::Confirm("你真的要删除所选记录吗?", false)) return;
-    const std::string key = CurrentKey();
-    {
-        // The children and the row go together or not at all.
-        TTransactionGuard transaction(DM->ADOConnection1);
-        for (const char* table : FLayout.ChildTables) {
-            ADOQuery1->Close();
-            ADOQuery1->SQL()->SetText("delete from " + std::string(table) + " where NXMLXID=?");
-            ADOQuery1->Parameters()->Items(0)->SetValue(key);
-            ADOQuery1->ExecSQL();
+    // What goes is what the user sees: the document being edited, else the
+    // highlighted rows, else the current one; the question names them.
+    if (CurrentKey().empty()) return;
+    const std::vector<std::string> rows = PickedRows();
+    std::vector<std::string> names;
+    if (rows.front().empty()) {
+        names.push_back(ShownName());
+    } else {
+        const std::string shown = ADODataSet1->Bookmark();
+        for (const std::string& row : rows) {
+            ADODataSet1->GotoBookmark(row);
+            names.push_back(ShownName());
         }
-        ADODataSet1->Delete();
-        transaction.Commit();
+        ADODataSet1->GotoBookmark(shown);
     }
-    const std::string folder = BaseFolder() + key;
-    if (!key.empty() && std::filesystem::exists(folder)) SysPublic::DeleteFolder(folder);
+    if (!SysPublic::Confirm(SysPublic::NamingQuestion("你真的要删除所选记录吗?", names), false)) return;
+    std::vector<std::string> keys;
+    try {
+        // The children and the rows go together or not at all.
+        TTransactionGuard transaction(DM->ADOConnection1);
+        for (const std::string& row : rows) {
+            if (!row.empty()) {
+                if (!ADODataSet1->BookmarkValid(row)) continue;
+                ADODataSet1->GotoBookmark(row);
+            }
+            const std::string key = CurrentKey();
+            for (const char* table : FLayout.ChildTables) {
+                ADOQuery1->Close();
+                ADOQuery1->SQL()->SetText("delete from " + std::string(table) + " where NXMLXID=?");
+                ADOQuery1->Parameters()->Items(0)->SetValue(key);
+                ADOQuery1->ExecSQL();
+            }
+            ADODataSet1->Delete();
+            keys.push_back(key);
+        }
+        transaction.Commit();
+    } catch (...) {
+        // The rows rolled back are shown again.
+        if (keys.size() > 0) {
+            ADODataSet1->Close();
+            ADODataSet1->Open();
+        }
+        throw;
+    }
+    for (const std::string& key : keys) {
+        const std::string folder = BaseFolder() + key;
+        if (!key.empty() && std::filesystem::exists(folder)) SysPublic::DeleteFolder(folder);
+    }
+    cvDBGrid1->SelectCurrentRecord();
 }
 
 void TfrmDocument::ActionOutProjectExecute(TObject*) {

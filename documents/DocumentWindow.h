@@ -14,6 +14,7 @@
 #include <span>
 #include <string>
 #include <utility>
+#include <vector>
 
 class TAction;
 class TADODataSet;
@@ -169,6 +170,7 @@ public:
     void ADODataSet1AfterEdit(TDataSet* DataSet);
     void ADODataSet1BeforePost(TDataSet* DataSet);
     void ADODataSet1BeforeClose(TDataSet* DataSet);
+    void ADODataSet1AfterCancel(TDataSet* DataSet);
     void DataSource1StateChange(TObject* Sender);
     void DataSetDelete2Execute(TObject* Sender);
     void ActionOutProjectExecute(TObject* Sender);
@@ -210,8 +212,20 @@ private:
     void RunCheck(const TDocumentCheck& Check);
     [[noreturn]] void Refuse(const TDocumentCheck& Check, bool SelectText);
     bool Editing() const;
+    // Names the documents whose date editors show empty a date no date reads from.
+    void TellUnreadableDates();
+    // The controls copied by hand and the document's own ones, from the row.
+    void LoadHandCopied(TDataSet* DataSet);
+    // The bookmarks of the rows 删除 takes; one empty one: the current row.
+    std::vector<std::string> PickedRows();
+    // The current document as a question names it: number and name, else its key.
+    std::string ShownName() const;
 
     const TDocumentLayout& FLayout;
+    // Runs Action (保存, or the close question) as the one road on which a
+    // post may store an edit.
+    void PostAsked(const std::function<void()>& Action);
+    bool FPostAsked = false;
 };
 
 // Lets the main window's 中期检查表 (F3), 验收申请 (F4) and 验收证书 (F5)

@@ -314,6 +314,24 @@ void TfrmRequest::FormCreate(TObject*) {
     FillBox(ccb_XKLYDM, "XKLY", "", "XKLYDM", "XKLYMC", "XKLYDM");
     FillBox(ccb_DWSZSDM, "XZQHDM", "", "DQDM", "DQMC", "DQDM");
     ccb_DWSZSDM->SetItemIndex(0);
+
+    ForEachField(pgc_main, [this](TControl* control) {
+        if (auto* box = dynamic_cast<TCodeComboBox*>(control)) FCodeDefaults[box] = box->ItemIndex();
+    });
+}
+
+void TfrmRequest::RestoreCodeDefaults() {
+    for (const auto& [box, index] : FCodeDefaults)
+        if (index < 0)
+            EmptyBox(box);
+        else
+            box->SetItemIndex(index);
+    // The lists that follow another choice start as empty as they were made.
+    for (TCodeComboBox* box : {ccb_JSLYDM_other, ccb_DWSZXQDM}) {
+        box->Items()->Clear();
+        box->codes()->Clear();
+        EmptyBox(box);
+    }
 }
 
 void TfrmRequest::FormShow(TObject*) {

@@ -97,6 +97,8 @@ public:
                                               const std::string& KeyField);
     void showdata();
     void ClearControls(TWinControl* Container);
+    // Every code box back at the choice it had when the window was made.
+    void RestoreCodeDefaults();
     void SetControlsEditable(TWinControl* Container, bool Editable);
     void SetBrowsing(bool Browsing);
     void ResetImeModes(TWinControl* Container);
@@ -208,6 +210,15 @@ public:
     void qry_mainBeforeClose(TDataSet* DataSet);
     // The list closed and opened again, after its database file was replaced.
     void ReopenList();
+    // The pages show the current row of the list as stored, read-only (blank
+    // when the list is empty), as a scroll to it would.
+    void ShowListedRow();
+    // The list read again, back on the application Id when it is still
+    // listed, that row highlighted.
+    void RequeryOn(const std::string& Id);
+    // The applications that 删除 takes, id and name: the highlighted rows,
+    // else the current one.
+    std::vector<std::pair<std::string, std::string>> PickedApplications();
 
     void PrefillFromProfile();
     void DatasetInsertExecute(TObject* Sender);
@@ -327,6 +338,7 @@ private:
     // The character filters of the digits and amount edits, by edit.
     std::map<TCustomEdit*, std::string> FAllowedCharacters;
     std::map<std::string, TLabel*> FLabels;
+    std::map<TCodeComboBox*, int> FCodeDefaults;
     std::map<std::string, Variant> FValues;
 };
 

@@ -137,6 +137,9 @@ void TfrmRequest::DatasetInsertExecute(TObject*) {
     const std::string id = MakeApplicationId();
     if (id.empty()) return;
     ClearControls(pgc_main);
+    // A new application starts from the window's own choices, never from
+    // those of the row shown before.
+    RestoreCodeDefaults();
     CurrentId = id;
     CurrentIdIsNew = true;
     PrefillFromProfile();
@@ -146,25 +149,54 @@ void TfrmRequest::DatasetInsertExecute(TObject*) {
 }
 
 void TfrmRequest::DatasetEditExecute(TObject*) {
+    // The edit starts from the stored application, whatever the pages held.
+    ShowListedRow();
     SetControlsEditable(pgc_main, true);
     SetBrowsing(false);
 }
 
+std::vector<std::pair<std::string, std::string>> TfrmRequest::PickedApplications() {
+    std::vector<std::pair<std::string, std::string>> picked;
+    const auto take = [this, &picked] {
+        if (const std::string id = ListText("KJJHSBID"); !id.empty()) picked.emplace_back(id, ListText("XMMC"));
+    };
+    if (cvDBGrid1->SelectedCount() == 0) {
+        take();
+        return picked;
+    }
+    const std::string shown = qry_main->Bookmark();
+    for (int i = 0; i < cvDBGrid1->SelectedCount(); ++i) {
+        qry_main->SetBookmark(cvDBGrid1->GetSelectedRow(i));
+        take();
+    }
+    // Reading the picked rows leaves the list where the user left it.
+    qry_main->SetBookmark(shown);
+    return picked;
+}
+
 void TfrmRequest::DatasetDeleteExecute(TObject*) {
-    if (Box("确定删除所选择内容吗？", MB_YESNO | MB_ICONINFORMATION) != IDYES) return;
-    const std::string id = ListText("KJJHSBID");
-    if (id.empty()) {
+    const auto picked = PickedApplications();
+    if (picked.empty()) {
         SysPublic::ShowMsg(nullptr, "请选择记录", 1);
         return;
     }
+    std::vector<std::string> names;
+    for (const auto& [id, name] : picked)
+        names.push_back(name.empty() ? id : name);
+    if (Box(SysPublic::NamingQuestion("确定删除所选择内容吗？", names), MB_YESNO | MB_ICONINFORMATION) != IDYES) return;
     try {
-        Execute("delete from KJJHSB where KJJHSBID=:id", {{"id", IdValue(id)}});
-        SysPublic::DeleteFolder2(ApplicationFolderOf(id));
+        // Every picked row goes, or none does.
+        TTransactionGuard transaction(frmMain->adocon);
+        for (const auto& [id, name] : picked)
+            Execute("delete from KJJHSB where KJJHSBID=:id", {{"id", IdValue(id)}});
+        transaction.Commit();
+        for (const auto& [id, name] : picked)
+            SysPublic::DeleteFolder2(ApplicationFolderOf(id));
     } catch (const std::exception&) {
         Box("删除失败", MB_ICONERROR);
         return;
     }
-    qry_main->Requery();
+    RequeryOn({});
     Box("数据删除成功", MB_ICONINFORMATION);
     SetBrowsing(true);
 }
@@ -180,17 +212,15 @@ bool TfrmRequest::StoreApplication() {
 void TfrmRequest::DatasetPostExecute(TObject*) {
     if (!StoreApplication()) return;
     // Reopening the list loads its first row, which replaces CurrentId.
-    const std::string id = CurrentId;
-    qry_main->Requery();
-    qry_main->Locate("KJJHSBID", Variant(id), {loCaseInsensitive});
+    RequeryOn(std::string(CurrentId));
     Box("数据保存成功", MB_ICONINFORMATION);
     SetBrowsing(true);
     ModifiedFlag = false;
 }
 
 void TfrmRequest::DatasetCancelExecute(TObject*) {
-    SetBrowsing(true);
-    ModifiedFlag = false;
+    // What was typed goes: the pages show the stored application again.
+    ShowListedRow();
 }
 
 void TfrmRequest::DatasetRefreshExecute(TObject*) {

@@ -3,6 +3,7 @@
 #include "documents/RequestFields.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -169,6 +170,19 @@ std::span<const TRequestFrame> RequestFrames() {
 
 std::span<const TRequestField> RequestFields() {
     return Fields;
+}
+
+std::span<const TByteLimit> RequestByteLimits() {
+    static const std::vector<TByteLimit> limits = [] {
+        std::vector<TByteLimit> made;
+        for (const TRequestField& field : Fields) {
+            const int kind = field.Row.ControlClass;
+            if (field.MaxLength > 0 && (kind == fkText || kind == fkDigitsText || kind == fkMemo))
+                made.push_back({"KJJHSB", field.Row.Column, field.MaxLength});
+        }
+        return made;
+    }();
+    return limits;
 }
 
 std::span<const TCheckBoxRow> RequestCheckBoxes() {

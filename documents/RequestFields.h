@@ -3,6 +3,7 @@
 // groups. The layout, the loading and the gathering of values all read them.
 #pragma once
 
+#include "app/ImportedTables.h"
 #include "platform/ui/FormBuilder.h"
 
 #include <span>
@@ -47,6 +48,9 @@ std::span<const TRequestFrame> RequestFrames();
 // In the order of the controls on the pages.
 std::span<const TRequestField> RequestFields();
 std::span<const TCheckBoxRow> RequestCheckBoxes();
+// The GBK bytes the edits and memos hold each text of KJJHSB to: an imported
+// row is held to the same, so that the window saves it again.
+std::span<const TByteLimit> RequestByteLimits();
 
 // The control name of a field: its kind's prefix and its column.
 std::string ControlName(int Kind, const std::string& Column);

@@ -192,11 +192,29 @@ void TfrmRequest::qry_mainBeforeScroll(TDataSet*) {
 }
 
 void TfrmRequest::qry_mainAfterScroll(TDataSet*) {
-    showdata();
+    ShowListedRow();
+}
+
+void TfrmRequest::ShowListedRow() {
+    if (qry_main->Active() && !qry_main->IsEmpty()) {
+        showdata();
+    } else {
+        ClearControls(pgc_main);
+        RestoreCodeDefaults();
+        CurrentId.clear();
+        CurrentIdIsNew = false;
+        LoadedName.clear();
+    }
     SetControlsEditable(pgc_main, false);
     SetBrowsing(true);
     ModifiedFlag = false;
     RefreshMainMenu();
+}
+
+void TfrmRequest::RequeryOn(const std::string& Id) {
+    qry_main->Requery();
+    if (!Id.empty()) qry_main->Locate("KJJHSBID", Variant(Id), {loCaseInsensitive});
+    cvDBGrid1->SelectCurrentRecord();
 }
 
 void TfrmRequest::qry_mainBeforeClose(TDataSet*) {

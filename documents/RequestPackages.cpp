@@ -14,6 +14,7 @@
 #include "app/PackagedFiles.h"
 #include "app/Progress.h"
 #include "app/SysPublic.h"
+#include "documents/RequestFields.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Dialogs.h"
@@ -247,7 +248,7 @@ std::string TfrmRequest::ImportApplications(const std::string& Package, const st
     if (transferFile.empty()) throw EImportRefused(NoDocumentsText(ApplicationsName));
     TADOConnection* connection = frmMain->adocon;
     const auto attached = AttachImportedFile(connection, transferFile, TransferAlias, TransferUnreadable);
-    if (CheckImportedTable(connection, TransferAlias, "KJJHSB") == 0)
+    if (CheckImportedTable(connection, TransferAlias, "KJJHSB", "main", RequestByteLimits()) == 0)
         throw EImportRefused(NoDocumentsText(ApplicationsName));
 
     // The package's applications in file order, each with its task book.

@@ -258,7 +258,7 @@ void TfrmRequest::ActionInTaskExecute(TObject*) {
     }
     Box("导入任务书成功", MB_ICONINFORMATION);
     stored.Close();
-    qry_main->Requery();
+    RequeryOn(id);
     RefreshMainMenu();
 }
 
@@ -313,7 +313,7 @@ void TfrmRequest::ActionDeleteTaskExecute(TObject*) {
     update.Parameters()->ParamByName("id")->SetValue(id);
     update.Execute();
     Box("任务书删除成功", MB_ICONINFORMATION);
-    qry_main->Requery();
+    RequeryOn(id);
     stored.Close();
     RefreshMainMenu();
 }

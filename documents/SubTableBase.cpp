@@ -274,8 +274,14 @@ std::array<std::pair<TComboBox*, const char*>, 3> TfrmYSXMRYB::Boxes() const {
 }
 
 void TfrmYSXMRYB::ADODataSet1AfterScroll(TDataSet* DataSet) {
-    for (const auto& [box, column] : Boxes())
-        box->SetItemIndex(box->Items()->IndexOf(DataSet->FieldByName(column)->AsString()));
+    // A value typed in, or imported, that is none of the items still shows:
+    // what is stored is what the row saves again.
+    for (const auto& [box, column] : Boxes()) {
+        const std::string value = DataSet->FieldByName(column)->AsString();
+        const int index = box->Items()->IndexOf(value);
+        box->SetItemIndex(index);
+        if (index < 0) box->SetText(value);
+    }
 }
 
 void TfrmYSXMRYB::DataSource1StateChange(TObject*) {

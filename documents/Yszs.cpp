@@ -2,6 +2,7 @@
 // nineteen lists, save checks, child tables and sub-table buttons).
 #include "documents/Yszs.h"
 
+#include "app/ImportedTables.h"
 #include "documents/SubTableBase.h"
 
 Tfrmyszs* frmyszs = nullptr;
@@ -220,8 +221,9 @@ const TDocumentCheck Checks[] = {
     {ckRequired, "edt_ZZYSBM", 0, "请输入组织验收部门"},
     {ckRequired, "dte_YSRQ", 0, "请输入验收日期"},
     {ckRequired, "dte_TBSJ", 0, "请输入填报日期"},
-    {ckMaxBytes, "edt_CJDW", 0, "参加单位超长", nullptr, 200},
-    {ckMaxBytes, "edt_ZZYSBM", 0, "组织验收部门超长", nullptr, 200},
+    {ckMaxBytes, "edt_CJDW", 0, "参加单位超长", nullptr, ByteLimit(DocumentByteLimits, "KORIM_YSZSBNB", "CJDW")},
+    {ckMaxBytes, "edt_ZZYSBM", 0, "组织验收部门超长", nullptr,
+     ByteLimit(DocumentByteLimits, "KORIM_YSZSBNB", "ZZYSBM")},
     {ckOptionalWhole, "edt_XMFZRCSN1", 1, "输入的第一位项目负责人的出生年不符合要求"},
     {ckOptionalMonth, "edt_XMFZRCSY1", 1, "输入的第一位项目负责人的出生月不符合要求"},
     {ckOptionalWhole, "edt_XMFZRCSN2", 1, "输入的第二位项目负责人的出生年不符合要求"},

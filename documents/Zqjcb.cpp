@@ -2,6 +2,7 @@
 // controls, save checks) and its progress controls.
 #include "documents/Zqjcb.h"
 
+#include "app/ImportedTables.h"
 #include "editors/CheckEdit.h"
 #include "platform/data/ADODB.h"
 #include "platform/ui/StdCtrls.h"
@@ -147,8 +148,10 @@ const TDocumentCheck Checks[] = {
     {ckRequired, "edt_DWMC", 0, "请输入项目承担单位"},
     {ckRequired, "edt_XMFZRWXMGZSJ", 0, "请输入项目负责人全年为该项目工作时间"},
     {ckWholeNumber, "edt_XMFZRWXMGZSJ", 0, "输入的项目负责人全年为该项目工作时间不符合要求"},
-    {ckMaxBytes, "mem_WTJJJFA", 1, "项目实施中存在的主要问题及解决方案超长", nullptr, 600},
-    {ckMaxBytes, "mem_ZGBMYJ", 2, "主管部门意见超长", nullptr, 200},
+    {ckMaxBytes, "mem_WTJJJFA", 1, "项目实施中存在的主要问题及解决方案超长", nullptr,
+     ByteLimit(DocumentByteLimits, "KORIM_NWZQJCB", "WTJJJFA")},
+    {ckMaxBytes, "mem_ZGBMYJ", 2, "主管部门意见超长", nullptr,
+     ByteLimit(DocumentByteLimits, "KORIM_NWZQJCB", "ZGBMYJ")},
     {ckUnique, "edt_VXMBH", 0, "项目编号已经存在", "select VXMBH from KORIM_NWZQJCB where VXMBH = ?"},
     {ckUnique, "edt_XMMC", 0, "项目名称已经存在", "select XMMC from KORIM_NWZQJCB where XMMC = ?"},
     {ckSum, "cur_XMYJRYZS", 0, "项目研究人员总数不等于各个分项之和", nullptr, 0, StaffParts},

@@ -107,7 +107,11 @@ long double TCustomcvCalculator::GetValue() {
 }
 
 void TCustomcvCalculator::SetValue(long double Value) {
-    SetDisplay(FloatToStrF(static_cast<double>(Value), ffGeneral, std::max(2, FPrecision), 0));
+    // Past the range of a double there is no number to show, and one shown
+    // as text would read back as 0 and be computed on.
+    const double value = static_cast<double>(Value);
+    if (!std::isfinite(value)) return Error();
+    SetDisplay(FloatToStrF(value, ffGeneral, std::max(2, FPrecision), 0));
 }
 
 void TCustomcvCalculator::Clear() {
@@ -132,8 +136,8 @@ void TCustomcvCalculator::Paste() {
         Trim(StringReplace(Clipboard()->AsText(), FormatSettings.CurrencyString, "", {rfReplaceAll}));
     double value = 0;
     if (text.empty() || !TryStrToFloat(text, value)) return;
-    SetValue(value);
     FState = csTyping;
+    SetValue(value);
 }
 
 void TCustomcvCalculator::Reset() {
@@ -187,6 +191,7 @@ void TCustomcvCalculator::ApplyOperator(int Key) {
         default:
             break;
         }
+        if (FState == csError) return;
     }
     FLastOperator = Key;
     FAccumulator = GetValue();

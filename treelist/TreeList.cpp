@@ -9,6 +9,10 @@
 #include "platform/ui/Painting.h"
 #include "platform/ui/Window.h"
 #include "treelist/cvTL.h"
+#include "treelist/TreeListNode.h"
+#include "treelist/TreeListNodeList.h"
+
+#include <vector>
 
 TCustomcvTreeList::TCustomcvTreeList(TComponent* AOwner)
     : TCustomcvContainer(AOwner), FRoots(std::make_unique<TcvTreeListNodeList>()), FBandFont(std::make_unique<TFont>()),
@@ -207,8 +211,18 @@ void TCustomcvTreeList::ClearCache() {
 
 void TCustomcvTreeList::ResetRowHeights() {
     if (FClearing || ComponentState().Contains(csDestroying)) return;
-    for (TcvTreeListNode* node = Items(0); node; node = node->GetNext())
-        node->CachedRowHeight = 0;
+    // List by list over the leaves' arrays: every outermost EndUpdate runs
+    // this over the whole tree, where stepping node by node in tree order
+    // pays a search in the node lists at each step.
+    std::vector<const TcvTreeListNodeList*> lists{FRoots.get()};
+    while (!lists.empty()) {
+        const TcvTreeListNodeList* list = lists.back();
+        lists.pop_back();
+        list->ForEach([&lists](TcvTreeListNode* Node) {
+            Node->CachedRowHeight = 0;
+            if (Node->FChildren) lists.push_back(Node->FChildren.get());
+        });
+    }
 }
 
 void TCustomcvTreeList::FocusedNodeChanged() {
@@ -421,12 +435,18 @@ bool TCustomcvTreeList::HasChildNodes(const TcvTreeListNode* Node) const {
 
 void TCustomcvTreeList::NodeInserted(TcvTreeListNode* Node) {
     if (!FTopNode) SetTopVisibleNode(Node);
+    ShownRowsChanged(Node);
+}
+
+void TCustomcvTreeList::ShownRowsChanged(TcvTreeListNode* Node) {
     if (IsUpdating() || ComponentState().Contains(csLoading) || ComponentState().Contains(csDestroying)) return;
-    // Only the rows from the node down move: the page and the scroll bars
-    // follow, and no walk over the other nodes is needed.
+    // The node lists keep the rows counted: no walk over the other nodes.
     CalcVisibleRows();
     UpdateScrollBars();
-    InvalidateNode(Node, true);
+    if (Node)
+        InvalidateRowsFrom(Node);
+    else
+        Invalidate();
     FollowEditorCell();
 }
 

@@ -1064,6 +1064,11 @@ protected:
     // The focused-node refresh of the layout; the rows themselves are always
     // counted.
     virtual void FocusedNodeChanged();
+    // The shown rows from Node down moved (a node came, went, was expanded or
+    // collapsed): the page, the scroll bars, the repaint from Node (nullptr:
+    // of every row) and the editor follow. Inside an update, while loading or
+    // destroying nothing happens: the end lays out all.
+    void ShownRowsChanged(TcvTreeListNode* Node);
     virtual void NodeInserted(TcvTreeListNode* Node);
     // A node went: OnDeletion; the top and focused node move to Previous,
     // else to Next; the editor cell on it is dropped.

@@ -112,9 +112,7 @@ void TCustomcvTreeList::DoNodeDeletion(TcvTreeListNode* Node, TcvTreeListNode* P
         if (!destroying) ClearCache();
         ResetNodeReferences();
         ResetEditorCell(); // an editor left open has no cell any more
-        if (IsUpdating() || destroying) return;
-        UpdateScrollBars();
-        Invalidate();
+        if (!destroying) ShownRowsChanged(nullptr);
         return;
     }
     TcvTreeListNode* const replacement = Previous ? Previous : Next;
@@ -131,15 +129,9 @@ void TCustomcvTreeList::DoNodeDeletion(TcvTreeListNode* Node, TcvTreeListNode* P
     // references repaired above.
     if (FEditorNode == Node) ResetEditorCell();
     if (!Relayout || IsUpdating() || destroying) return;
-    CalcVisibleRows();
-    UpdateScrollBars();
     // The rows from the deleted one down moved; when the node to repaint from
     // lies above the shown rows (a parent scrolled away), all of them did.
-    if (GetNodeRowRect(repaint, false).Top < 0)
-        Invalidate();
-    else
-        InvalidateNode(repaint, true);
-    FollowEditorCell();
+    ShownRowsChanged(GetNodeRowRect(repaint, false).Top < 0 ? nullptr : repaint);
 }
 
 // Custom drawing ----------------------------------------------------------------

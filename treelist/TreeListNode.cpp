@@ -239,9 +239,7 @@ void TcvTreeListNode::SetExpanded(bool Value) {
     }
     FExpanded = Value;
     RowsChanged();
-    if (!FOwner->IsUpdating() && !FOwner->ComponentState().Contains(csDestroying)) FOwner->FocusedNodeChanged();
-    FOwner->InvalidateRowsFrom(this);
-    FOwner->FollowEditorCell();
+    FOwner->ShownRowsChanged(this);
     if (Value)
         FOwner->DoExpanded(this);
     else

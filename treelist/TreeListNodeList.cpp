@@ -166,13 +166,17 @@ TcvTreeListNode* TcvTreeListNodeList::Prev(const TcvTreeListNode* Node) {
 std::vector<TcvTreeListNode*> TcvTreeListNodeList::Nodes() const {
     std::vector<TcvTreeListNode*> nodes;
     nodes.reserve(size_t(FCount));
+    ForEach([&nodes](TcvTreeListNode* Node) { nodes.push_back(Node); });
+    return nodes;
+}
+
+void TcvTreeListNodeList::ForEach(const std::function<void(TcvTreeListNode*)>& Visit) const {
     const TcvNodeListBlock* leaf = FTop.get();
     while (!leaf->Leaf)
         leaf = leaf->Blocks.front().Block.get();
     for (; leaf; leaf = leaf->NextLeaf)
         for (const auto& entry : leaf->Nodes)
-            nodes.push_back(entry.Node);
-    return nodes;
+            Visit(entry.Node);
 }
 
 void TcvTreeListNodeList::AddToCounts(TcvNodeListBlock* Block, int Size, int Rows) {

@@ -8,6 +8,7 @@
 // along a plain array.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -42,6 +43,9 @@ public:
     static TcvTreeListNode* Prev(const TcvTreeListNode* Node);
     // The nodes in order.
     std::vector<TcvTreeListNode*> Nodes() const;
+    // Calls Visit for every node in order, reading the leaves' arrays: no
+    // search and no count per node. Visit must not change this list.
+    void ForEach(const std::function<void(TcvTreeListNode*)>& Visit) const;
 
     // Before Before, or last when it is nullptr or not in this list. The
     // node must be in no list.

@@ -113,6 +113,7 @@ std::unique_ptr<TSqliteDatabase> OpenDatabaseFile(const std::string& FileName, b
                              "': " + (database->Handle ? sqlite3_errmsg(database->Handle) : "out of memory"));
     sqlite3_busy_timeout(database->Handle, BusyTimeoutMs);
     sqlite3_extended_result_codes(database->Handle, 0);
+    RegisterStorageFunctions(database->Handle);
     ProbeDatabase(*database, "main", FileName);
     return database;
 }

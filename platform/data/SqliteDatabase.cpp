@@ -5,7 +5,9 @@
 #include <cstdio>
 
 #include "platform/data/ADODB.h"
+#include "platform/rtl/CodePage.h"
 #include "platform/rtl/FileUtils.h"
+#include "platform/rtl/Utf8.h"
 
 TSqliteDatabase::~TSqliteDatabase() {
     if (Handle) sqlite3_close_v2(Handle);
@@ -200,6 +202,56 @@ bool StorageToDateTime(const char* Text, TDateTime& Value) {
     return true;
 }
 
+namespace {
+
+std::string_view ValueText(sqlite3_value* Value) {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(Value));
+    return p ? std::string_view(p, size_t(sqlite3_value_bytes(Value))) : std::string_view();
+}
+
+// readable_date(x): 1 when x is a text this layer reads as a date.
+void ReadableDate(sqlite3_context* Context, int, sqlite3_value** Values) {
+    bool readable = false;
+    if (sqlite3_value_type(Values[0]) == SQLITE_TEXT) {
+        // The parser wants a NUL at the end and none before it.
+        const std::string text(ValueText(Values[0]));
+        TDateTime value;
+        readable = text.find('\0') == std::string::npos && StorageToDateTime(text.c_str(), value);
+    }
+    sqlite3_result_int(Context, readable ? 1 : 0);
+}
+
+// valid_utf8(x): 1 when x, taken as text, is valid UTF-8.
+void ValidUtf8(sqlite3_context* Context, int, sqlite3_value** Values) {
+    sqlite3_result_int(Context, Utf8IsValid(ValueText(Values[0])) ? 1 : 0);
+}
+
+// gbk_length(x): the GBK bytes of x as an editor that counts them sees it,
+// every line break (CR LF, or a CR or an LF alone) two.
+void GbkLength(sqlite3_context* Context, int, sqlite3_value** Values) {
+    const std::string_view text = ValueText(Values[0]);
+    Int64 length = 0;
+    size_t start = 0;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && text[i] != '\r' && text[i] != '\n') continue;
+        length += Int64(GbkByteLength(text.substr(start, i - start)));
+        if (i == text.size()) break;
+        length += 2;
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        start = i + 1;
+    }
+    sqlite3_result_int64(Context, length);
+}
+
+} // namespace
+
+void RegisterStorageFunctions(sqlite3* Handle) {
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
+    sqlite3_create_function_v2(Handle, "readable_date", 1, flags, nullptr, ReadableDate, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(Handle, "valid_utf8", 1, flags, nullptr, ValidUtf8, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(Handle, "gbk_length", 1, flags, nullptr, GbkLength, nullptr, nullptr, nullptr);
+}
+
 std::string_view ColumnText(sqlite3_stmt* Statement, int Column) {
     const char* p = reinterpret_cast<const char*>(sqlite3_column_text(Statement, Column));
     return p ? std::string_view(p, size_t(sqlite3_column_bytes(Statement, Column))) : std::string_view();
@@ -251,7 +303,9 @@ Variant ColumnValue(sqlite3_stmt* Statement, int Column, TFieldType DataType) {
         const char* stored = reinterpret_cast<const char*>(sqlite3_column_text(Statement, Column));
         TDateTime d;
         if (stored && StorageToDateTime(stored, d)) return Variant::FromDateTime(d);
-        return Variant(text());
+        // A text no date reads from (put there by another program) shows
+        // empty and stays stored as it is until the field is given a date.
+        return Null();
     }
     case ftBlob:
     case ftGraphic: {

@@ -227,37 +227,87 @@ char32_t CodePointAt(const QString& s, int i) {
     return SplitsPair(s, i + 1) ? QChar::surrogateToUcs4(s[i], s[i + 1]) : s[i].unicode();
 }
 
-// Breaks one paragraph into lines no wider than `width`: after blanks, and
-// between wide (CJK) characters; a word longer than the width stays whole.
-QStringList WrapLine(const QString& text, const QFontMetrics& m, int width) {
-    QStringList lines;
-    QString rest = text;
-    while (!rest.isEmpty()) {
-        if (m.horizontalAdvance(rest) <= width) {
-            lines << rest;
-            break;
-        }
-        int lastBreak = -1; // characters before the break
-        for (int i = 1; i <= rest.size(); ++i) {
-            // A surrogate pair (an emoji, a rare CJK character) is one character and never split.
-            if (SplitsPair(rest, i)) continue;
-            const bool breakHere = i == rest.size() || rest[i - 1] == ' ' || rest[i] == ' ' ||
-                                   IsWide(CodePointBefore(rest, i)) || IsWide(CodePointAt(rest, i));
-            if (!breakHere) continue;
-            if (m.horizontalAdvance(rest.left(i)) > width && lastBreak > 0) break;
-            lastBreak = i;
-            if (m.horizontalAdvance(rest.left(i)) > width) break;
-        }
-        if (lastBreak <= 0) lastBreak = rest.size();
-        QString line = rest.left(lastBreak);
-        while (line.endsWith(' ') && line.size() > 1)
-            line.chop(1);
-        lines << line;
-        rest = rest.mid(lastBreak);
-        while (rest.startsWith(' '))
-            rest.remove(0, 1);
+// The advance of the character at i on its own, a surrogate pair as one;
+// Length becomes its length in UTF-16 units.
+int CharacterAdvance(const QString& s, int i, const QFontMetrics& m, int& Length) {
+    Length = SplitsPair(s, i + 1) ? 2 : 1;
+    return Length == 1 ? m.horizontalAdvance(s[i]) : m.horizontalAdvance(s.mid(i, 2));
+}
+
+// A break may fall after blanks and between wide (CJK) characters; never
+// inside a surrogate pair (an emoji, a rare CJK character), which is one
+// character.
+bool IsBreak(const QString& s, int i) {
+    if (i >= s.size()) return true;
+    if (SplitsPair(s, i)) return false;
+    return s[i - 1] == ' ' || s[i] == ' ' || IsWide(CodePointBefore(s, i)) || IsWide(CodePointAt(s, i));
+}
+
+struct WrappedPiece {
+    int start = 0;
+    QString text;
+};
+
+// Breaks one paragraph into lines no wider than `width`; a word longer than
+// the width stays whole. A line ends at the break before the first break
+// whose line would be too wide. The characters' own advances, measured once,
+// guess where that is; whole lines are measured only around the guess, so a
+// line costs time in its own length and not in the rest of the text.
+std::vector<WrappedPiece> WrapLine(const QString& text, const QFontMetrics& m, int width) {
+    const int size = static_cast<int>(text.size());
+    std::vector<int> reach(static_cast<size_t>(size) + 1, 0); // the guessed advance up to each index
+    for (int i = 0; i < size;) {
+        int length = 1;
+        const int advance = CharacterAdvance(text, i, m, length);
+        reach[static_cast<size_t>(i + 1)] = reach[static_cast<size_t>(i)] + (length == 1 ? advance : 0);
+        reach[static_cast<size_t>(i + length)] = reach[static_cast<size_t>(i)] + advance;
+        i += length;
     }
-    if (lines.isEmpty()) lines << QString();
+    std::vector<WrappedPiece> lines;
+    int start = 0;
+    while (start < size) {
+        const auto nextBreak = [&](int i) {
+            do
+                ++i;
+            while (!IsBreak(text, i));
+            return i;
+        };
+        // The break before i after the line's start; start itself when there is none.
+        const auto previousBreak = [&](int i) {
+            do
+                --i;
+            while (i > start && !IsBreak(text, i));
+            return i;
+        };
+        const auto tooWide = [&](int end) { return m.horizontalAdvance(text.mid(start, end - start)) > width; };
+        int end = nextBreak(start);
+        while (end < size && reach[static_cast<size_t>(end)] - reach[static_cast<size_t>(start)] <= width)
+            end = nextBreak(end);
+        // From the guess to the first break whose line is too wide, or the end.
+        bool overflows = false;
+        for (;;) {
+            overflows = tooWide(end);
+            if (overflows) {
+                const int before = previousBreak(end);
+                if (before == start || !tooWide(before)) break;
+                end = before;
+            } else if (end < size) {
+                end = nextBreak(end);
+            } else {
+                break;
+            }
+        }
+        if (overflows && previousBreak(end) > start) end = previousBreak(end);
+        int length = end - start;
+        // The last line keeps its blanks; a broken one drops them.
+        while (overflows && length > 1 && text[start + length - 1] == ' ')
+            --length;
+        lines.push_back({start, text.mid(start, length)});
+        start = end;
+        while (start < size && text[start] == ' ')
+            ++start;
+    }
+    if (lines.empty()) lines.push_back({0, QString()});
     return lines;
 }
 
@@ -272,12 +322,29 @@ void RemoveFirstCharacter(QString& s) {
     s.remove(0, SplitsPair(s, 1) ? 2 : 1);
 }
 
+// The longest head, in whole characters, that fits with the ellipsis. The
+// characters' own advances guess its length and only heads around the guess
+// are measured, so a long line costs no measure per character.
 QString EndEllipsis(const QString& line, const QFontMetrics& m, int width) {
     if (m.horizontalAdvance(line) <= width) return line;
-    QString head = line;
-    while (!head.isEmpty() && m.horizontalAdvance(head + Ellipsis) > width)
-        ChopCharacter(head);
-    return head + Ellipsis;
+    const int size = static_cast<int>(line.size());
+    const auto fits = [&](int length) { return m.horizontalAdvance(line.left(length) + Ellipsis) <= width; };
+    const auto previous = [&](int length) { return length - (SplitsPair(line, length - 1) ? 2 : 1); };
+    const auto next = [&](int length) { return length + (SplitsPair(line, length + 1) ? 2 : 1); };
+    int head = 0;
+    for (int x = m.horizontalAdvance(Ellipsis), length = 1; head < size; head += length) {
+        x += CharacterAdvance(line, head, m, length);
+        if (x > width) break;
+    }
+    head = std::min(head, previous(size)); // the whole line never stays
+    if (fits(head)) {
+        while (next(head) < size && fits(next(head)))
+            head = next(head);
+    } else {
+        while (head > 0 && !fits(head))
+            head = previous(head);
+    }
+    return line.left(head) + Ellipsis;
 }
 
 QString PathEllipsis(const QString& line, const QFontMetrics& m, int width) {
@@ -325,21 +392,48 @@ PrefixResult StripPrefix(const QString& text, bool showUnderline) {
     return r;
 }
 
+struct TextLine {
+    QString text;
+    int underline = -1; // the prefixed character's index, or -1
+    int width = 0;
+};
+
+// The characters a kept measure holds beside its key.
+size_t CharactersOf(int) {
+    return 0;
+}
+
+size_t CharactersOf(const std::vector<TextLine>& lines) {
+    size_t characters = 0;
+    for (const TextLine& line : lines)
+        characters += static_cast<size_t>(line.text.size());
+    return characters;
+}
+
 // Measures that painting asks for again and again (every paint of a cell
 // measures its text, a wrapped text at every break), kept per font, text,
-// width and format. A full cache starts again.
+// width and format. A cache that would pass its count or the characters it
+// may hold starts again, so long texts cannot make it grow without bound.
 template <class Value> class MeasureCache {
 public:
     template <class Measure>
     const Value& Get(const QFont& font, const QString& text, int width, UINT format, Measure measure) {
         Key key{font, text, width, format};
         if (auto found = kept_.find(key); found != kept_.end()) return found->second;
-        if (kept_.size() >= Capacity) kept_.clear();
-        return kept_.emplace(std::move(key), measure()).first->second;
+        Value value = measure();
+        const size_t characters = static_cast<size_t>(text.size()) + CharactersOf(value);
+        if (kept_.size() >= Capacity || characters_ + characters > CharacterCapacity) {
+            kept_.clear();
+            characters_ = 0;
+        }
+        characters_ += characters;
+        return kept_.emplace(std::move(key), std::move(value)).first->second;
     }
 
 private:
     static constexpr size_t Capacity = 4096;
+    // About 8 MB of text in keys and values together.
+    static constexpr size_t CharacterCapacity = size_t{4} << 20;
     struct Key {
         QFont font;
         QString text;
@@ -353,13 +447,9 @@ private:
         }
     };
     std::unordered_map<Key, Value, KeyHash> kept_;
+    size_t characters_ = 0;
 };
 
-struct TextLine {
-    QString text;
-    int underline = -1; // the prefixed character's index, or -1
-    int width = 0;
-};
 
 // The DrawText flags that shape the lines; the others only place them.
 constexpr UINT LayoutFlags = DT_SINGLELINE | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX | DT_HIDEPREFIX |
@@ -423,13 +513,11 @@ std::vector<TextLine> LayOutLines(const QString& source, const QFontMetrics& m, 
             !paragraphs[p].contains('\t'))
             underline = prefixed.underline - paragraphStart[static_cast<size_t>(p)];
         if ((format & DT_WORDBREAK) && !single) {
-            int consumed = 0;
-            for (const QString& piece : WrapLine(paragraph, m, boxWidth)) {
-                const int at = static_cast<int>(paragraph.indexOf(piece, consumed));
-                TextLine line{piece, -1};
-                if (underline >= at && underline < at + piece.size()) line.underline = underline - at;
-                consumed = at + static_cast<int>(piece.size());
-                lines.push_back(line);
+            for (WrappedPiece& piece : WrapLine(paragraph, m, boxWidth)) {
+                const int at = piece.start;
+                TextLine line{std::move(piece.text), -1};
+                if (underline >= at && underline < at + line.text.size()) line.underline = underline - at;
+                lines.push_back(std::move(line));
             }
         } else {
             lines.push_back({paragraph, underline});

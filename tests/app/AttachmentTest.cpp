@@ -10,6 +10,7 @@
 #include "tests/app/WhenModal.h"
 #include "tests/platform/office/WordTestSupport.h"
 #include "tests/platform/ui/UiTestSupport.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/support/UndeletableFile.h"
 #include "tests/support/UnpackableFiles.h"
 
@@ -81,6 +82,18 @@ TEST_F(AttachmentTest, AFileThatCannotBeCopiedIsToldAsAFailureNotASuccess) {
     EXPECT_EQ(LastBox(), std::make_pair(std::string("导入附件出错：\r\n文件I/O错误"), UINT(MB_ICONERROR)));
     EXPECT_EQ(Dialogs.Boxes().size(), 1u);
     EXPECT_TRUE(fs::is_empty(Base.Path()));
+}
+
+// A disk too small for the picked files is told as full, in Chinese, and
+// nothing of the import stays.
+TEST_F(AttachmentTest, AFullDiskIsToldAsFullAndLeavesNothing) {
+    const TSmallDisk disk(Base / "disk", 1 << 20);
+    if (!disk.Mounted()) GTEST_SKIP() << "no rights to mount a small file system";
+    Dialogs.Files = {Source("report.doc"), Source("big.bin", std::string(2 << 20, 'x'))};
+    SysPublic::ImportAttachment(Base / "disk", "7");
+    EXPECT_EQ(LastBox(),
+              std::make_pair("导入附件出错：\r\n" + std::string(DiskFullText), UINT(MB_ICONERROR)));
+    EXPECT_FALSE(fs::exists(Base / "disk/7"));
 }
 
 // A Linux file name may hold what no import takes from a package: such a

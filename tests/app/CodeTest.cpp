@@ -5,6 +5,7 @@
 #include "tests/app/UserWorld.h"
 #include "tests/support/FileContents.h"
 #include "tests/support/InstallationSnapshot.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/support/SqliteFile.h"
 
 #include <gtest/gtest.h>
@@ -122,7 +123,44 @@ TEST_F(CodeTest, AHostileCodeFileIsRefusedAndChangesNothing) {
 TEST_F(CodeTest, ImportFromTheUsersOwnFileKeepsTheRows) {
     auto window = NewWindow();
     const auto before = Counts();
-    EXPECT_TRUE(window->ImportCodeTables(World.UserFolder + "maindata.mdb"));
+    EXPECT_EQ(window->ImportCodeTables(World.UserFolder + "maindata.mdb"), "");
+    EXPECT_EQ(Counts(), before);
+}
+
+// A user's database on a disk that is full: the import is told as one that
+// did not fit, and changes nothing.
+TEST_F(CodeTest, AFullDiskIsToldAsFull) {
+    auto window = NewWindow();
+    const std::string file = SourceFile("0"); // every row replaced
+    const TSmallDisk disk(World.Program.Path() + "small", 1 << 20);
+    if (!disk.Mounted()) GTEST_SKIP() << "no rights to mount a small file system";
+    const std::string database = World.Program.Path() + "small/maindata.mdb";
+    fs::copy_file(World.UserFolder + "maindata.mdb", database);
+    frmMain->adocon->Close();
+    frmMain->adocon->SetConnectionString(DatabaseConnectionString(database));
+    frmMain->adocon->Open();
+    const auto before = Counts();
+    disk.Fill();
+    Import(*window, file);
+    EXPECT_EQ(World.Dialogs.Boxes().back().Text, "磁盘空间不足，无法导入");
+    EXPECT_EQ(Counts(), before);
+    frmMain->adocon->Close();
+}
+
+// Another program writing the user's database past the busy time is told
+// as that, not as a file to import again, and nothing changes.
+TEST_F(CodeTest, ADatabaseAnotherProgramHoldsIsToldAsInUse) {
+    auto window = NewWindow();
+    const std::string file = SourceFile("rowid > 1");
+    const auto before = Counts();
+    TADOConnection other(nullptr);
+    other.SetConnectionString(DatabaseConnectionString(World.UserFolder + "maindata.mdb"));
+    other.Open();
+    other.Execute("begin immediate");
+    Import(*window, file);
+    other.Execute("rollback");
+    EXPECT_EQ(World.Dialogs.Boxes().back().Text, "数据库正被另一程序使用，请稍后再试");
+    EXPECT_EQ(World.Dialogs.Boxes().back().Flags, MB_OK | MB_ICONERROR);
     EXPECT_EQ(Counts(), before);
 }
 

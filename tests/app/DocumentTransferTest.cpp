@@ -547,6 +547,69 @@ TEST_F(DocumentTransferTest, AHostilePackageIsRefusedWithItsCauseAndChangesNothi
     }
 }
 
+// Values a package may hold that no window can read or save again: dates
+// the data layer does not read, texts of no UTF-8, texts past the GBK bytes
+// a window's rule counts. Each is refused naming its table and column, and
+// nothing changes; a text at the window's limit comes in.
+TEST_F(DocumentTransferTest, AValueNoWindowReadsOrSavesAgainIsRefusedByName) {
+    const auto chinese = [](int Count) {
+        return "replace(printf('%.*c', " + std::to_string(Count) + ", 'a'), 'a', '验')";
+    };
+    const struct {
+        const KindCase* Kind;
+        std::string Sql; // run after the document's row is in
+        const char* Table;
+        const char* Column;
+    } cases[] = {
+        {&AcceptanceApplication, "update KORIM_YSSQNB set SQYSRQ = '2024-02-30'", "KORIM_YSSQNB", "SQYSRQ"},
+        {&AcceptanceApplication, "update KORIM_YSSQNB set SQYSRQ = '2023-02-29'", "KORIM_YSSQNB", "SQYSRQ"},
+        {&AcceptanceApplication, "update KORIM_YSSQNB set SQYSRQ = '0000-01-01'", "KORIM_YSSQNB", "SQYSRQ"},
+        {&AcceptanceApplication, "update KORIM_YSSQNB set SQYSRQ = '2024-01-01 24:00:00'", "KORIM_YSSQNB", "SQYSRQ"},
+        {&AcceptanceApplication, "update KORIM_YSSQNB set SQYSRQ = '2024-01-01 10:00Z'", "KORIM_YSSQNB", "SQYSRQ"},
+        {&Certificate, "update KORIM_YSZSBNB set YSRQ = '2024-04-31'", "KORIM_YSZSBNB", "YSRQ"},
+        {&MidTerm, "update KORIM_NWZQJCB set TBRQ = '2023-02-29 00:00:00'", "KORIM_NWZQJCB", "TBRQ"},
+        {&AcceptanceApplication, "update KORIM_YSSQNB set XMMC = cast(x'61ffc0' as text)", "KORIM_YSSQNB", "XMMC"},
+        {&Certificate,
+         "insert into KORIM_YSXMRYBNB (RYID, NXMLXID, XM, GZDW) values (1, 1, '甲', cast(x'e4b8' as text))",
+         "KORIM_YSXMRYBNB", "GZDW"},
+        {&Certificate, "update KORIM_YSZSBNB set CJDW = " + chinese(101), "KORIM_YSZSBNB", "CJDW"},
+        {&Certificate, "update KORIM_YSZSBNB set ZZYSBM = " + chinese(101), "KORIM_YSZSBNB", "ZZYSBM"},
+        {&MidTerm, "update KORIM_NWZQJCB set WTJJJFA = " + chinese(301), "KORIM_NWZQJCB", "WTJJJFA"},
+        {&MidTerm, "update KORIM_NWZQJCB set WTJJJFA = " + chinese(299) + " || char(10) || 'a'", "KORIM_NWZQJCB",
+         "WTJJJFA"},
+        {&MidTerm, "update KORIM_NWZQJCB set ZGBMYJ = " + chinese(101), "KORIM_NWZQJCB", "ZGBMYJ"},
+    };
+    const auto document = [](const KindCase& Kind) {
+        const TableCase& main = Kind.Tables[0];
+        return std::string("insert into ") + main.Name + " (" + main.Key + ", NXMLXID, XMMC) values (1, 1, '甲');";
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Sql);
+        const std::string package = Packages / "unreadable.zip";
+        WriteFileContents(package, DocumentPackage(document(*c.Kind) + c.Sql, {}));
+        Installation receiver;
+        receiver.SetCounters(*c.Kind, 100);
+        const TInstallationSnapshot before(receiver.Program.Path());
+        EXPECT_EQ(receiver.Import(*c.Kind, package),
+                  std::vector<std::string>{std::string("项目导入出错：\r\n导入项目中 ") + c.Table + " 表的 " +
+                                           c.Column + " 字段不正确，请更换项目文件"});
+        receiver.ExpectSettled();
+        const TInstallationSnapshot after(receiver.Program.Path());
+        EXPECT_TRUE(after == before) << after.ChangesSince(before);
+    }
+    // At the windows' limits, the calendar's ends and a line break as the memo writes it.
+    const std::string package = Packages / "limits.zip";
+    WriteFileContents(package, DocumentPackage(document(Certificate) + "update KORIM_YSZSBNB set CJDW = " +
+                                                   chinese(100) + ", ZZYSBM = " + chinese(100) +
+                                                   ", YSRQ = '0001-01-01 00:00:00', TBSJ = '9999-12-31 23:59:59.999'",
+                                               {}));
+    Installation receiver;
+    receiver.SetCounters(Certificate, 100);
+    EXPECT_EQ(receiver.Import(Certificate, package), std::vector<std::string>{"项目导入成功"});
+    EXPECT_EQ(receiver.Rows("select length(CJDW), length(ZZYSBM), YSRQ || '', TBSJ || '' from KORIM_YSZSBNB"),
+              std::vector<std::string>{"100|100|0001-01-01 00:00:00|9999-12-31 23:59:59.999"});
+}
+
 TEST_F(DocumentTransferTest, ExportAsksForTheFileAndKeepsAnExistingOneUnlessTold) {
     const struct {
         const char* Name;

@@ -6,6 +6,7 @@
 #include "tests/app/UserWorld.h"
 #include "tests/support/FileContents.h"
 #include "tests/support/InstallationSnapshot.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/support/SqliteFile.h"
 
 #include <gtest/gtest.h>
@@ -82,6 +83,28 @@ TEST_F(FlushTest, AFailedCopyLeavesTheOldFileAndAnOpenConnection) {
         EXPECT_FALSE(fs::exists(World.UserFolder + "tempmaindata.mdb"));
         EXPECT_EQ(World.Column("select count(*) from JHLB"), std::vector<std::string>{"0"}); // still the old file
     }
+}
+
+// A user's database on a full disk: the forced update fails, says why in
+// Chinese, and leaves the old file.
+TEST_F(FlushTest, AFullDiskIsToldAsFull) {
+    const TSmallDisk disk(World.Program.Path() + "small", 1 << 20);
+    if (!disk.Mounted()) GTEST_SKIP() << "no rights to mount a small file system";
+    const std::string database = World.Program.Path() + "small/maindata.mdb";
+    fs::copy_file(World.UserFolder + "maindata.mdb", database);
+    World.Connection()->Close();
+    World.Connection()->SetConnectionString(DatabaseConnectionString(database));
+    World.Connection()->Open();
+    World.Exec("delete from JHLB");
+    disk.Fill();
+    auto window = NewWindow();
+    window->EdtPass->SetText("secret");
+    window->btn_okClick(window->btn_ok);
+    EXPECT_EQ(World.Dialogs.Boxes().back().Text, "数据强制更新失败！\r磁盘空间不足，无法导入");
+    EXPECT_EQ(World.Dialogs.Boxes().back().Flags & MB_ICONMASK, UINT(MB_ICONERROR));
+    EXPECT_TRUE(World.Connection()->Connected());
+    EXPECT_EQ(World.Column("select count(*) from JHLB"), std::vector<std::string>{"0"}); // still the old file
+    World.Connection()->Close();
 }
 
 // A template that would bring rows of its own, change the rows copied into

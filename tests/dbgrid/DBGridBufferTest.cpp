@@ -128,34 +128,11 @@ TEST(DBGridBufferTest, ScrolledRowsShowWhatAFullPaintShows) {
     }
 }
 
-// On the thumb of a list at its first record (just below the up arrow; a
-// thumb is at least 8 pixels long), in window coordinates.
-int ThumbAtTopY() {
-    return GetSystemMetrics(SM_CXVSCROLL) + 6;
-}
-
-// A drag of the vertical scroll bar's thumb as the desktop delivers it: the
-// press at FromY runs the bar's loop, which reads the moves by Step pixels
-// down to ToY and the release there, all queued before it.
-void DragThumb(TcvDBGrid* Grid, int FromY, int ToY, int Step) {
-    using platform_ui::test::PostQtMouse;
-    using platform_ui::test::TMouseEventKind;
-    TRect window;
-    GetWindowRect(Grid->Handle(), window);
-    const int x = window.Width() - GetSystemMetrics(SM_CXVSCROLL) / 2 - 2;
-    for (int y = FromY + Step; y < ToY; y += Step)
-        PostQtMouse(Grid->Handle(), TMouseEventKind::Move, {x, y}, 0, MK_LBUTTON);
-    PostQtMouse(Grid->Handle(), TMouseEventKind::Move, {x, ToY}, 0, MK_LBUTTON);
-    PostQtMouse(Grid->Handle(), TMouseEventKind::Release, {x, ToY}, MK_LBUTTON, 0);
-    platform_ui::test::SendQtMouse(Grid->Handle(), TMouseEventKind::Press, {x, FromY}, MK_LBUTTON, MK_LBUTTON);
-    ProcessMessages();
-}
-
 TEST(DBGridBufferTest, DraggingTheRealThumbMovesTheRowsBeforeItIsLetGo) {
     BufferGrid grid(100);
     std::vector<int> seen;
     grid.Data.Query->AfterScroll = [&](TDataSet* d) { seen.push_back(d->RecNo()); };
-    DragThumb(grid.Grid, ThumbAtTopY(), ThumbAtTopY() + 60, 10);
+    gridtest::DragThumb(grid.Grid, gridtest::ThumbAtTopY(), gridtest::ThumbAtTopY() + 60, 10);
     ASSERT_GE(seen.size(), 2u) << "the rows moved while the thumb was dragged";
     EXPECT_GT(seen.front(), 1);
     EXPECT_EQ(grid.Data.CurrentId(), seen.back());
@@ -168,7 +145,7 @@ TEST(DBGridBufferTest, TheThumbOfAHundredThousandRecordsReachesEveryPartAndStays
     grid.Data.Query->AfterScroll = [&](TDataSet* d) { seen.push_back(d->RecNo()); };
     TRect window;
     GetWindowRect(grid.Grid->Handle(), window);
-    DragThumb(grid.Grid, ThumbAtTopY(), window.Height(), 3);
+    gridtest::DragThumb(grid.Grid, gridtest::ThumbAtTopY(), window.Height(), 3);
     ASSERT_GE(seen.size(), 20u);
     EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end())) << "never back towards the top";
     int widest = seen.front();
@@ -181,7 +158,7 @@ TEST(DBGridBufferTest, TheThumbOfAHundredThousandRecordsReachesEveryPartAndStays
     // Let go three quarters down: the rows stay there, past 65,536.
     grid.Data.Query->First();
     seen.clear();
-    DragThumb(grid.Grid, ThumbAtTopY(), window.Height() * 3 / 4, 3);
+    gridtest::DragThumb(grid.Grid, gridtest::ThumbAtTopY(), window.Height() * 3 / 4, 3);
     ASSERT_FALSE(seen.empty());
     EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
     EXPECT_GT(grid.Data.CurrentId(), 65536);

@@ -4,6 +4,8 @@
 #include "tests/dbgrid/ShownGrid.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
+#include "platform/ui/testhooks/WmTestHooks.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -714,3 +716,48 @@ TEST(DBGridGroupingTest, AssignedColumnsTakeTheSourcesGroupingAndLoadTheRowsOnce
 }
 
 } // namespace
+
+// Forty records in one city and one in another, grouped by city in a grid of
+// far fewer rows: the vertical bar follows the group row opened and closed
+// by the keys, as the rows it shows and hides.
+TEST(DBGridGroupingTest, TheBarFollowsAGroupRowOpenedAndClosedByTheKeys) {
+    std::string records;
+    for (int id = 1; id <= 40; ++id)
+        records += "insert into P values (" + std::to_string(id) + ", 'Rome');";
+    records += "insert into P values (41, 'Oslo');";
+    TScratchQuery data("bar.mdb", "create table P (ID integer primary key, City varchar(20));" + records,
+                       "select * from P order by ID");
+    gridtest::TGridOnForm shown(data.Source.get(), 400, 200, {"ID", "City"}, [](TcvDBGrid& Grid) {
+        Grid.SetKeyField("ID");
+        Grid.SetOptionsEx(Grid.OptionsEx() + egoCollapsedReload);
+    });
+    TcvDBGrid* grid = shown.Grid;
+    grid->ColumnByFieldName("City")->SetGroupIndex(0);
+    grid->SetFocus();
+    TcvTreeListNode* rome = grid->Items(1);
+    ASSERT_EQ(rome->Count(), 40);
+    grid->SetFocusedCell(rome, 0, true);
+    if (rome->Expanded()) platform_ui::test::SendQtKey(grid->Handle(), VK_LEFT, 0, "");
+    ProcessMessages();
+    ASSERT_FALSE(rome->Expanded());
+    const auto bar = [grid] {
+        TScrollInfo info;
+        info.fMask = SIF_ALL;
+        grid->GetScrollInfo(SB_VERT, info);
+        const bool shown = (GetWindowLong(grid->Handle(), GWL_STYLE) & WS_VSCROLL) != 0;
+        return std::to_string(shown) + " " + std::to_string(info.nMax) + " " +
+               std::to_string(shown ? int(info.nPage) : 0);
+    };
+    const int rows = grid->CalcRectInfo().Rows.Height() / grid->DefaultRowHeight();
+    ASSERT_LT(rows, 40);
+    EXPECT_EQ(bar(), "0 0 0");
+    platform_ui::test::SendQtKey(grid->Handle(), VK_RIGHT, 0, "");
+    ProcessMessages();
+    ASSERT_TRUE(rome->Expanded());
+    EXPECT_EQ(grid->VisibleRowCount(), rows);
+    EXPECT_EQ(bar(), "1 41 " + std::to_string(rows));
+    platform_ui::test::SendQtKey(grid->Handle(), VK_LEFT, 0, "");
+    ProcessMessages();
+    ASSERT_FALSE(rome->Expanded());
+    EXPECT_EQ(bar(), "0 0 0");
+}

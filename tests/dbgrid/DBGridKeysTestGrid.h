@@ -6,6 +6,7 @@
 
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/testhooks/WmTestHooks.h"
+#include "tests/dbgrid/GridByHand.h"
 #include "tests/dbgrid/ShownGrid.h"
 
 #include <gtest/gtest.h>
@@ -42,17 +43,7 @@ protected:
         ProcessMessages();
     }
     // A left click on a row's first cell.
-    void Click(int Row, WPARAM Keys = 0) {
-        const TRect r = Grid->GetCellRect(Grid->GetRowNode(Row), 0);
-        const TPoint origin = Grid->ClientToScreen({0, 0});
-        TRect window;
-        GetWindowRect(Grid->Handle(), window);
-        const TPoint p = {(r.Left + r.Right) / 2 + origin.X - window.Left, (r.Top + r.Bottom) / 2 + origin.Y - window.Top};
-        using platform_ui::test::TMouseEventKind;
-        platform_ui::test::SendQtMouse(Grid->Handle(), TMouseEventKind::Press, p, MK_LBUTTON, Keys | MK_LBUTTON);
-        platform_ui::test::SendQtMouse(Grid->Handle(), TMouseEventKind::Release, p, MK_LBUTTON, Keys);
-        ProcessMessages();
-    }
+    void Click(int Row, WPARAM Keys = 0) { ClickRow(Grid, Row, Keys); }
     // The export loop of the document windows: every selected row's ID,
     // read with the dataset moved onto it.
     std::string ExportedIds() {

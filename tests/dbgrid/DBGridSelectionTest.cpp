@@ -153,6 +153,76 @@ TEST_F(DBGridSelectionTest, APartialWindowRangeReachesAnAnchorBeyondTheWindow) {
     EXPECT_EQ(ExportedIds(), Ids(current, anchor));
 }
 
+// The highlight, the current record (what a window's pages show) and what an
+// action takes stay one record however the list is scrolled.
+TEST_F(DBGridSelectionTest, ScrollingTheCurrentRecordAwayTakesTheHighlightAlong) {
+    struct TScroll {
+        const char* Name;
+        std::function<void()> Do;
+    };
+    const TScroll scrolls[] = {
+        {"a wheel notch", [this] { WheelDown(Grid); }},
+        {"the arrow below", [this] { Shown->VScroll(SB_LINEDOWN); }},
+        {"a page click", [this] { Shown->VScroll(SB_PAGEDOWN); }},
+        {"the thumb", [this] { DragThumb(Grid, ThumbAtTopY(), ThumbAtTopY() + 60, 10); }},
+        {"back up by the arrow above",
+         [this] {
+             Data->Query->Last();
+             Grid->SelectCurrentRecord();
+             Shown->VScroll(SB_LINEUP);
+         }},
+    };
+    for (const bool several : {false, true})
+        for (const TScroll& scroll : scrolls) {
+            SCOPED_TRACE(std::string(scroll.Name) + (several ? ", three rows picked" : ", one row picked"));
+            Open(100);
+            Click(2);
+            if (several)
+                for (const int row : {3, 4})
+                    Click(row, MK_CONTROL);
+            const int before = Data->CurrentId();
+            scroll.Do();
+            const int current = Data->CurrentId();
+            EXPECT_NE(current, before) << "the rows moved";
+            EXPECT_TRUE(Grid->IsNodeSelected(Grid->FocusedNode()));
+            EXPECT_EQ(ExportedIds(), std::to_string(current));
+        }
+}
+
+// A notch is one move of the list (the rows per notch are checked with the
+// buffer's scrolling), and a refused step ends a thumb drag, so
+// a list that may not move (an edit waits to be saved) refuses once; the
+// highlight stays.
+TEST_F(DBGridSelectionTest, AWheelNotchOrAThumbDragMovesTheListOnceOrIsRefusedOnce) {
+    const std::pair<const char*, std::function<void()>> scrolls[] = {
+        {"a wheel notch", [this] { WheelDown(Grid); }},
+        {"a thumb drag", [this] { DragThumb(Grid, ThumbAtTopY(), ThumbAtTopY() + 60, 10); }},
+    };
+    for (const auto& [name, scroll] : scrolls) {
+        SCOPED_TRACE(name);
+        Open(100);
+        Click(0);
+        int moves = 0;
+        int refusals = 0;
+        bool refuse = true;
+        Data->Query->BeforeScroll = [&](TDataSet*) {
+            if (!refuse) return;
+            ++refusals;
+            Abort();
+        };
+        Data->Query->AfterScroll = [&](TDataSet*) { ++moves; };
+        scroll();
+        EXPECT_EQ(refusals, 1);
+        EXPECT_EQ(Data->CurrentId(), 1);
+        refuse = false;
+        EXPECT_EQ(ExportedIds(), "1");
+        moves = 0;
+        scroll();
+        EXPECT_GE(moves, 1);
+        EXPECT_EQ(ExportedIds(), std::to_string(Data->CurrentId()));
+    }
+}
+
 TEST_F(DBGridSelectionTest, TheExportLoopEndsOnTheLastSelectedRow) {
     Open(10);
     EXPECT_EQ(Grid->SelectedCount(), 0);

@@ -1,7 +1,7 @@
 // Grids on shown forms: TGridOnForm puts a TcvDBGrid with columns bound to
 // the fields named on a shown form and gives it its data source;
 // TShownGrid does so over the fixture's records, TManyRecordsGrid over as
-// many plain records as a test asks for.
+// many plain records as a test asks for; DragThumb drags the real thumb.
 #pragma once
 
 #include "dbgrid/DBGrid.h"
@@ -9,9 +9,12 @@
 #include "tests/platform/ui/WmRecorder.h"
 
 #include "platform/ui/Forms.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Painting.h"
+#include "platform/ui/SystemMetrics.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/testhooks/WmTestHooks.h"
 
 #include <functional>
 #include <initializer_list>
@@ -87,5 +90,28 @@ public:
     explicit TManyRecordsGrid(int RowCount, const std::function<void(TcvDBGrid&)>& Prepare = {})
         : TManyRecordsData(RowCount), TGridOnForm(Data.Source.get(), 400, 200, {"ID", "Name", "Qty"}, Prepare) {}
 };
+
+// On the thumb of a list at its first record (just below the up arrow; a
+// thumb is at least 8 pixels long), in window coordinates.
+inline int ThumbAtTopY() {
+    return GetSystemMetrics(SM_CXVSCROLL) + 6;
+}
+
+// A drag of the vertical scroll bar's thumb as the desktop delivers it: the
+// press at FromY runs the bar's loop, which reads the moves by Step pixels
+// down to ToY and the release there, all queued before it.
+inline void DragThumb(TcvDBGrid* Grid, int FromY, int ToY, int Step) {
+    using platform_ui::test::PostQtMouse;
+    using platform_ui::test::TMouseEventKind;
+    TRect window;
+    GetWindowRect(Grid->Handle(), window);
+    const int x = window.Width() - GetSystemMetrics(SM_CXVSCROLL) / 2 - 2;
+    for (int y = FromY + Step; y < ToY; y += Step)
+        PostQtMouse(Grid->Handle(), TMouseEventKind::Move, {x, y}, 0, MK_LBUTTON);
+    PostQtMouse(Grid->Handle(), TMouseEventKind::Move, {x, ToY}, 0, MK_LBUTTON);
+    PostQtMouse(Grid->Handle(), TMouseEventKind::Release, {x, ToY}, MK_LBUTTON, 0);
+    platform_ui::test::SendQtMouse(Grid->Handle(), TMouseEventKind::Press, {x, FromY}, MK_LBUTTON, MK_LBUTTON);
+    ProcessMessages();
+}
 
 } // namespace gridtest

@@ -836,6 +836,142 @@ wait_until "the amount typed after five Tabs to be stored" tabbed_stored
 [[ "$(tabbed_to)" == *X ]] || fail "five Shift+Tabs from 总经费 did not reach 项目编号 ($(tabbed_to))"
 shot tab-walk-stored
 
+# ---- the row the user sees: picked, scrolled, cancelled --------------------
+# Each road by mouse, checked in the databases afterwards: the list scrolled
+# by the thumb and the wheel deletes the document its pages show; a wheel
+# notch or a page click during an edit is refused once and stores nothing;
+# in the project application a cancelled edit stores nothing, and 删除 after
+# a cancelled new application or a task-book import takes the row picked,
+# named.
+shared_count() { sqlite3 "$work/program/voltrane.mdb" "select count(*) from KORIM_NWZQJCB where $1"; }
+# Answers the question that 删除 asks under TITLE with 是, then the box after
+# it, if any: confirm_delete SHOT TITLE [done].
+confirm_delete() {
+  local question done_box
+  question=$(wait_window "$2")
+  shot "$1-question"
+  click_box_button "$question" -40 # 是
+  wait_until "the question to close" hidden "$question"
+  if [ -n "${3:-}" ]; then
+    another() { local w; w=$(find_window 提示); [ "$w" = "$question" ] || echo "$w"; }
+    done_box=$(wait_for "the box after 删除" another)
+    click_box_button "$done_box" # 确定
+    wait_until "the box to close" hidden "$done_box"
+  fi
+}
+list_row_y() { echo $((131 + 18 * $1)); }
+
+step "picked rows: the mid-term list scrolled by thumb and wheel, then 删除"
+xdotool mousemove 140 "$(list_row_y 1)" click 1 key Home
+wait_until "the list at its top" list_steady after-home
+xdotool mousemove 262 150 mousedown 1 mousemove 262 200 sleep 0.1 mousemove 262 250 mouseup 1
+wait_until "the rows to follow the thumb" list_scrolled after-home after-thumb
+xdotool mousemove 140 400 click --repeat 3 --delay 100 5
+wait_until "the rows to follow the wheel" list_scrolled after-thumb after-wheel-down
+# The document the pages show is marked by an amount saved with it.
+xdotool mousemove 120 80 click 1 # 修改
+wait_until "the table to be edited" editing
+xdotool mousemove 466 283 click 1 key End shift+Home
+type_text 7.7777
+xdotool mousemove 240 80 click 1 # 保存
+wait_until "the marked document to be stored" eval '[ "$(shared_count "XMZJFYS = 7.7777")" = 1 ]'
+wait_until "the table to be browsed" browsing
+shot scrolled-and-marked
+xdotool mousemove 180 80 click 1 # 删除
+confirm_delete scrolled-delete 提示信息
+wait_until "the shown document to be deleted" eval '[ "$(shared_count "XMZJFYS = 7.7777")" = 0 ]'
+[ "$(shared_count 1)" = 79 ] || fail "删除 after scrolling left $(shared_count 1) of 80 documents, not 79"
+
+step "picked rows: a wheel notch while editing"
+xdotool mousemove 120 80 click 1 # 修改
+wait_until "the table to be edited" editing
+xdotool mousemove 466 283 click 1 key End shift+Home
+type_text 5.5555
+xdotool mousemove 140 400 click 5
+box=$(wait_window 提示信息)
+shot wheel-while-editing
+click_box_button "$box" # 确定
+wait_gone 提示信息
+sleep 0.5
+! window_shown 提示信息 || { shot second-refusal; fail "the wheel notch was refused more than once"; }
+# A page click on the bar, held a moment as a hand does: refused once too.
+xdotool mousemove 262 690 mousedown 1
+box=$(wait_window 提示信息)
+xdotool mouseup 1
+click_box_button "$box" # 确定
+wait_gone 提示信息
+sleep 0.5
+! window_shown 提示信息 || { shot second-refusal; fail "the page click was refused more than once"; }
+[ "$(shared_count "XMZJFYS = 5.5555")" = 0 ] || fail "the wheel notch stored the edit"
+xdotool mousemove 300 80 click 1 # 取消
+wait_until "the cancelled table to be browsed" browsing
+[ "$(shared_count "XMZJFYS = 5.5555")" = 0 ] || fail "取消 stored the edit"
+
+step "picked rows: the project application, edited and cancelled"
+# Three more applications after the stored one, without task books.
+for n in 2 3 4; do
+  sqlite3 "$user_database" "create temp table t as select * from KJJHSB where KJJHSBID = 2026120001;
+    update t set KJJHSBID = 202612000$n, XMMC = XMMC || '$n', RWSWJM = '';
+    insert into KJJHSB select * from t"
+done
+first_name() { sqlite3 "$user_database" "select XMMC from KJJHSB where KJJHSBID = 2026120001"; }
+stored_name=$(first_name)
+picture no-window $tool_bar
+xdotool key F2
+wait_until "the project application" changed_and_settled no-window $tool_bar
+xdotool mousemove 120 80 click 1 # 修改
+wait_until "the application to be edited" editing
+retype 590 159 cancelled
+xdotool mousemove 300 80 click 1 # 取消
+wait_until "the cancelled application to be browsed" browsing
+shot edit-cancelled
+xdotool mousemove 120 80 click 1 # 修改
+wait_until "the application to be edited again" editing
+save_and_close_success_box saved-after-cancel
+[ "$(first_name)" = "$stored_name" ] ||
+  fail "the cancelled name was stored"
+
+step "picked rows: a new application cancelled, then 删除"
+xdotool mousemove 140 "$(list_row_y 1)" click 1 # the second application
+sleep 0.3
+xdotool mousemove 60 80 click 1 # 新建
+wait_until "the new application to be edited" editing
+xdotool mousemove 300 80 click 1 # 取消
+wait_until "the cancelled new application to be browsed" browsing
+xdotool mousemove 180 80 click 1 # 删除
+confirm_delete new-cancelled-delete 提示 done
+applications() { sqlite3 "$user_database" "select group_concat(KJJHSBID, ' ') from (select KJJHSBID from KJJHSB order by 1)"; }
+[ "$(applications)" = "2026120001 2026120003 2026120004" ] ||
+  fail "删除 after a cancelled new application left $(applications)"
+
+step "picked rows: a task book imported on the second row, then 删除"
+# The first application's files, whatever the steps before left of them.
+first_files() { (cd "$(dirname "$task_book")" 2>/dev/null && find . -type f -exec md5sum {} + | sort); }
+first_before=$(first_files)
+printf '%s\n' "$task_book_text" >"$work/newtask.doc"
+xdotool mousemove 140 "$(list_row_y 1)" click 1 # the application after the first
+sleep 0.3
+choose_from_request_menu 138 # 导入任务书
+wait_until "the file dialog" eval '! is_active "$main"'
+dialog=$(active_window)
+type_text "$work/newtask.doc"
+xdotool key Return
+wait_until "the file dialog to close" hidden "$dialog"
+box=$(wait_window 提示)
+click_box_button "$box" # 导入任务书成功
+wait_gone 提示
+[ -s "$(dirname "$user_database")/2026120003/2026120003@科技项目设计书.doc" ] ||
+  fail "the task book was not imported into the second application"
+shot task-book-imported
+xdotool mousemove 180 80 click 1 # 删除
+confirm_delete imported-delete 提示 done
+[ "$(applications)" = "2026120001 2026120004" ] || fail "删除 after a task-book import left $(applications)"
+[ ! -e "$(dirname "$user_database")/2026120003" ] || fail "the deleted application's folder stayed"
+[ "$(first_files)" = "$first_before" ] || fail "the first application's files changed"
+picture child-buttons $child_buttons
+xdotool mousemove 420 80 click 1 # 退出
+wait_until "the project application to close" differs_from child-buttons $child_buttons
+
 # ---- the tray: minimise to it and restore by a double click ----------------
 step "tray"
 xdotool windowminimize "$main"

@@ -3,6 +3,7 @@
 // uniqueness of number and name, and the row written.
 #include "dbgrid/DBGrid.h"
 #include "documents/Zqjcb.h"
+#include "tests/dbgrid/GridByHand.h"
 #include "platform/ui/Window.h"
 #include "editors/CheckEdit.h"
 #include "platform/rtl/DateTime.h"
@@ -14,6 +15,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 namespace {
 
@@ -40,19 +42,29 @@ public:
         Type("edt_XMFZRWXMGZSJ", "12");
     }
     // A left click on the first cell of a list row, with Keys held.
-    void ClickRow(int Row, WPARAM Keys) const {
-        TcvDBGrid* grid = Form->cvDBGrid1;
-        const TRect cell = grid->GetCellRect(grid->GetRowNode(Row), 0);
-        const TPoint origin = grid->ClientToScreen({0, 0});
-        TRect window;
-        GetWindowRect(grid->Handle(), window);
-        const TPoint point = {(cell.Left + cell.Right) / 2 + origin.X - window.Left,
-                              (cell.Top + cell.Bottom) / 2 + origin.Y - window.Top};
-        using platform_ui::test::TMouseEventKind;
-        platform_ui::test::SendQtMouse(grid->Handle(), TMouseEventKind::Press, point, MK_LBUTTON, Keys | MK_LBUTTON);
-        platform_ui::test::SendQtMouse(grid->Handle(), TMouseEventKind::Release, point, MK_LBUTTON, Keys);
+    void ClickRow(int Row, WPARAM Keys) const { gridtest::ClickRow(Form->cvDBGrid1, Row, Keys); }
+    // Count stored documents L0001..; the list shows the newest first.
+    void StoreMany(int Count) const {
+        TADOCommand insert(nullptr);
+        insert.SetConnection(Data.ADOConnection1);
+        for (int key = 1; key <= Count; ++key) {
+            insert.SetCommandText("insert into KORIM_NWZQJCB(ZQJCBID, NXMLXID, VXMBH, XMMC, DWMC, XMKSN, XMJSN, XMJD, "
+                                  "XMFZRWXMGZSJ) "
+                                  "values(" +
+                                  std::to_string(key) + ", " + std::to_string(key) + ", 'L" + Format4(key) +
+                                  "', '项目" + Format4(key) + "', '单位', '2025', '2026', '2', 12)");
+            insert.Execute();
+        }
+        Form->ADODataSet1->Close();
+        Form->ADODataSet1->Open();
         ProcessMessages();
     }
+    static std::string Format4(int Number) {
+        const std::string digits = std::to_string(Number);
+        return std::string(4 - digits.size(), '0') + digits;
+    }
+    void Wheel(int Notches) const { gridtest::WheelDown(Form->cvDBGrid1, Notches); }
+    std::vector<std::string> Highlighted() const { return gridtest::HighlightedTexts(Form->cvDBGrid1, "VXMBH"); }
     static std::string ThisYear() {
         Word year = 0, month = 0, day = 0;
         DecodeDate(Date(), year, month, day);
@@ -322,6 +334,103 @@ TEST_F(ZqjcbTest, ExportOfTheSelectedRowsLeavesTheLastOneCurrent) {
     Act(Form->ActionInProject);
     EXPECT_EQ(Shared("select VXMBH from KORIM_NWZQJCB where ZQJCBID > 3 order by VXMBH"),
               (std::vector<std::string>{"ZQ-1", "ZQ-3"}));
+}
+
+// 删除 takes what the user sees highlighted and names it before anything goes.
+TEST_F(ZqjcbTest, DeleteTakesTheHighlightedDocumentsAndNamesThemFirst) {
+    StoreMany(5);
+    for (const int key : {5, 3})
+        std::filesystem::create_directories(Program.Folder() / "zqjcb" / std::to_string(key));
+    // Rows 0 and 2 of the list (newest first): L0005 and L0003.
+    ClickRow(0, 0);
+    ClickRow(2, MK_CONTROL);
+    const std::string question = "你真的要删除所选记录吗?\n\nL0005 项目0005\nL0003 项目0003";
+    Dialogs.Answers = {IDNO};
+    Act(Form->DataSetDelete2);
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{question});
+    EXPECT_EQ(Shared("select count(*) from KORIM_NWZQJCB"), std::vector<std::string>{"5"});
+
+    Dialogs.Answers = {IDYES};
+    Act(Form->DataSetDelete2);
+    EXPECT_EQ(BoxTexts().back(), question);
+    EXPECT_EQ(Shared("select VXMBH from KORIM_NWZQJCB order by VXMBH"),
+              (std::vector<std::string>{"L0001", "L0002", "L0004"}));
+    EXPECT_FALSE(std::filesystem::exists(Program.Folder() / "zqjcb" / "5"));
+    EXPECT_FALSE(std::filesystem::exists(Program.Folder() / "zqjcb" / "3"));
+    // What is left current is what is highlighted.
+    EXPECT_EQ(Highlighted(), std::vector<std::string>{Field("VXMBH")});
+}
+
+// The wheel, the bar and the thumb move the pages' document; the highlight
+// and the document 删除 names follow it.
+TEST_F(ZqjcbTest, AScrolledListDeletesTheDocumentItShowsAndHighlights) {
+    StoreMany(89);
+    ClickRow(1, 0);
+    ASSERT_EQ(Field("VXMBH"), "L0088");
+    Wheel(3);
+    const std::string shown = Field("VXMBH");
+    EXPECT_NE(shown, "L0088");
+    EXPECT_EQ(Named<TWinControl>("edt_VXMBH")->Text(), shown);
+    EXPECT_EQ(Highlighted(), std::vector<std::string>{shown});
+    Dialogs.Answers = {IDYES};
+    Act(Form->DataSetDelete2);
+    EXPECT_EQ(BoxTexts().back(), "你真的要删除所选记录吗?\n\n" + shown + " 项目" + shown.substr(1));
+    EXPECT_EQ(Shared("select count(*) from KORIM_NWZQJCB where VXMBH='" + shown + "'"), std::vector<std::string>{"0"});
+    EXPECT_EQ(Shared("select count(*) from KORIM_NWZQJCB"), std::vector<std::string>{"88"});
+}
+
+// 取消 shows the stored document again: nothing typed or chosen stays, and
+// the next edit saved untouched stores nothing of it.
+TEST_F(ZqjcbTest, CancelShowsTheStoredDocumentAgain) {
+    StoreMany(2);
+    Act(Form->DataSetEdit2);
+    Type("edt_XMMC", "取消的名称");
+    Choose("ComboBox1", "1999");
+    Act(Form->DataSetCancel2);
+    EXPECT_EQ(Named<TWinControl>("edt_XMMC")->Text(), "项目0002");
+    EXPECT_EQ(Named<TComboBox>("ComboBox1")->Text(), "2025");
+    Act(Form->DataSetEdit2);
+    Act(Form->DataSetPost2);
+    EXPECT_EQ(State(), dsBrowse) << ::testing::PrintToString(BoxTexts());
+    EXPECT_EQ(Shared("select XMMC||','||XMKSN from KORIM_NWZQJCB where ZQJCBID=2"),
+              std::vector<std::string>{"项目0002,2025"});
+}
+
+// While an edit waits, the list does not move: each attempt is refused with
+// one message, a failing rule says nothing, and nothing is stored until 保存.
+TEST_F(ZqjcbTest, MovingTheListWhileEditingIsRefusedOnceAndStoresNothing) {
+    StoreMany(40);
+    ClickRow(0, 0);
+    Act(Form->DataSetEdit2);
+    Type("edt_XMMC", "未保存的名称");
+    const struct {
+        const char* Name;
+        std::function<void()> Move;
+    } moves[] = {
+        {"a wheel notch", [this] { Wheel(1); }},
+        {"a click on another row", [this] { ClickRow(3, 0); }},
+        {"a failing rule, then a notch",
+         [this] {
+             Type("edt_DWMC", "");
+             Wheel(1);
+         }},
+    };
+    for (const auto& move : moves) {
+        SCOPED_TRACE(move.Name);
+        const size_t before = Dialogs.Boxes().size();
+        move.Move();
+        std::vector<std::string> shown;
+        for (size_t i = before; i < Dialogs.Boxes().size(); ++i)
+            shown.push_back(Dialogs.Boxes()[i].Text);
+        EXPECT_EQ(shown, std::vector<std::string>{"请先保存或取消数据"});
+        EXPECT_EQ(State(), dsEdit);
+        EXPECT_EQ(Field("VXMBH"), "L0040");
+        EXPECT_EQ(Shared("select XMMC from KORIM_NWZQJCB where ZQJCBID=40"), std::vector<std::string>{"项目0040"});
+    }
+    Type("edt_DWMC", "单位");
+    Act(Form->DataSetPost2);
+    EXPECT_EQ(State(), dsBrowse);
+    EXPECT_EQ(Shared("select XMMC from KORIM_NWZQJCB where ZQJCBID=40"), std::vector<std::string>{"未保存的名称"});
 }
 
 TEST_F(ZqjcbTest, ChineseIsTypedIntoTextAndMemosOnly) {

@@ -351,6 +351,30 @@ void EnterDocument(DocumentWorld& World, const TTextRules& Rules) {
     }
 }
 
+// Edits and saves the current document and every row of its sub-tables
+// as they are, as a user who changes nothing does.
+void SaveAgain(DocumentWorld& World) {
+    TfrmDocument& window = *World.Form;
+    DocumentWorld::Act(window.DataSetEdit2);
+    DocumentWorld::Act(window.DataSetPost2);
+    EXPECT_EQ(window.ADODataSet1->State(), dsBrowse) << ::testing::PrintToString(World.BoxTexts());
+    for (size_t i = 0; i < window.Layout().SubTables.size(); ++i) {
+        SCOPED_TRACE(window.Layout().SubTables[i].Caption);
+        bool saved = false;
+        WhenModal saving([&window] { return ModalEditor(window) != nullptr; },
+                         [&] {
+                             TfrmBase& editor = *ModalEditor(window);
+                             DocumentWorld::Act(editor.DataSetEdit2);
+                             DocumentWorld::Act(editor.DataSetPost2);
+                             saved = editor.ADODataSet1->State() == dsBrowse;
+                             editor.Close();
+                         });
+        window.SubTableClick(i);
+        ProcessMessages();
+        EXPECT_TRUE(saved) << ::testing::PrintToString(World.BoxTexts());
+    }
+}
+
 TEST(FullSizeRoundTripTest, EveryDocumentKindArrivesWholeFromAnotherInstallation) {
     TScratchFolder packages;
     for (const TDocumentKind& kind : DocumentKinds) {
@@ -385,6 +409,48 @@ TEST(FullSizeRoundTripTest, EveryDocumentKindArrivesWholeFromAnotherInstallation
             EXPECT_EQ(RowsOf(receiver.Data.ADOConnection1, table, keys), sent[table]) << table;
         }
         EXPECT_EQ(FilesBelow(receiver.Form->BaseFolder() + "40"), FilesTaken("40", "报告.doc", "report"));
+        // What came in, its windows save again unchanged.
+        SaveAgain(receiver);
+        for (const auto& [table, keys] : kind.Tables)
+            EXPECT_EQ(RowsOf(receiver.Data.ADOConnection1, table, keys), sent[table]) << table;
+    }
+}
+
+// A date stored by hand in a form no date reads from keeps no window from
+// opening: it reads empty, and where a date editor shows it the user is told
+// once which documents hold one.
+TEST(FullSizeRoundTripTest, AnUnreadableStoredDateShowsEmptyAndIsToldOnce) {
+    const struct {
+        const TDocumentKind* Kind;
+        const char* Insert;
+        const char* Date;
+        const char* Editor;
+    } cases[] = {
+        {&DocumentKinds[0],
+         "insert into KORIM_NWZQJCB (ZQJCBID, NXMLXID, XMMC, TBRQ) values (7, 7, '甲', '2024-02-30')", "TBRQ", nullptr},
+        {&DocumentKinds[1], "insert into KORIM_YSSQNB (NXMLXID, XMMC, SQYSRQ) values (7, '甲', '2024-01-01 10:00Z')",
+         "SQYSRQ", "dte_SQYSRQ"},
+        {&DocumentKinds[2], "insert into KORIM_YSZSBNB (NXMLXID, XMMC, YSRQ) values (7, '甲', '0000-01-01')", "YSRQ",
+         "dte_YSRQ"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Kind->Name);
+        DocumentWorld world;
+        world.Data.ADOConnection1->Execute(c.Insert);
+        c.Kind->Open(world);
+        ASSERT_NE(world.Form, nullptr);
+        EXPECT_TRUE(world.Form->Visible());
+        std::vector<std::string> told;
+        if (c.Editor)
+            told.push_back(std::string(world.Form->Layout().Caption) +
+                           "“甲”中有无法读取的日期，已显示为空，请重新填写后保存");
+        EXPECT_EQ(world.BoxTexts(), told);
+        EXPECT_TRUE(world.Form->ADODataSet1->FieldByName(c.Date)->IsNull());
+        if (c.Editor) {
+            EXPECT_EQ(world.Named(c.Editor)->Text(), "");
+        }
+        DocumentWorld::Act(world.Form->DataSetRefresh2);
+        EXPECT_EQ(world.BoxTexts(), told);
     }
 }
 

@@ -1,6 +1,7 @@
 // The record lifecycle of the project application window driven through its
 // actions: New, Save, Cancel, Delete, and the guards that keep unsaved input
 // from being scrolled, refreshed or closed away.
+#include "tests/dbgrid/GridByHand.h"
 #include "tests/documents/RequestWorld.h"
 
 #include "platform/rtl/DateTime.h"
@@ -22,6 +23,8 @@ protected:
         ProcessMessages();
         uitest::Type(Form->cvDBGrid1, VK_END);
     }
+    void Wheel() const { gridtest::WheelDown(Form->cvDBGrid1); }
+    std::vector<std::string> Highlighted() const { return gridtest::HighlightedTexts(Form->cvDBGrid1, "XMMC"); }
 };
 
 TEST_F(RequestActionsTest, NewMakesAnIdPrefillsTheProfileAndStartsEditing) {
@@ -102,6 +105,7 @@ TEST_F(RequestActionsTest, ScrollRefreshAndCloseWaitForSaveOrCancel) {
     Type("edt_DWMC", "改过的单位");
     const std::pair<const char*, std::function<void()>> attempts[] = {
         {"scroll", [this] { ListEnd(); }},
+        {"a wheel notch, told once", [this] { Wheel(); }},
         {"refresh", [this] { Form->DatasetRefresh->Execute(); }},
         {"close",
          [this] {
@@ -118,10 +122,11 @@ TEST_F(RequestActionsTest, ScrollRefreshAndCloseWaitForSaveOrCancel) {
         EXPECT_EQ(Form->qry_main->RecNo(), 1);
         EXPECT_EQ(Named("edt_DWMC")->Text(), "改过的单位");
     }
-    // Cancelled, the list moves again and loads the row; then the window closes.
+    // Cancelled, the pages show the stored row, the list moves again and
+    // loads the next; then the window closes.
     Form->DatasetCancel->Execute();
     EXPECT_TRUE(Browsing());
-    EXPECT_EQ(Named("edt_DWMC")->Text(), "改过的单位");
+    EXPECT_EQ(Named("edt_DWMC")->Text(), "");
     ListEnd();
     EXPECT_EQ(Form->qry_main->RecNo(), 2);
     EXPECT_EQ(Named("edt_XMMC")->Text(), "乙");
@@ -182,11 +187,97 @@ TEST_F(RequestActionsTest, DeleteRemovesTheRowThenItsFolderOnlyWhenConfirmed) {
     Dialogs.Answers = {IDYES};
     const size_t before = Dialogs.Boxes().size();
     Form->DatasetDelete->Execute();
-    EXPECT_EQ(BoxesSince(before), (std::vector<std::string>{"确定删除所选择内容吗？", "数据删除成功"}));
+    EXPECT_EQ(BoxesSince(before), (std::vector<std::string>{"确定删除所选择内容吗？\n\n甲", "数据删除成功"}));
     EXPECT_EQ(Column("select KJJHSBID from KJJHSB"), std::vector<std::string>{"2026120002"});
     EXPECT_FALSE(std::filesystem::exists(UserFolder + "2026120001"));
     EXPECT_EQ(Named("edt_XMMC")->Text(), "乙");
     EXPECT_TRUE(Browsing());
+}
+
+// 取消 puts the stored application back on the pages: a cancelled text is
+// neither shown nor stored by the next 修改 and 保存.
+TEST_F(RequestActionsTest, CancelShowsTheStoredApplicationAndStoresNothingOfIt) {
+    FillComplete();
+    Form->DatasetPost->Execute();
+    ASSERT_EQ(Stored("XMMC"), "节水灌溉技术");
+    Form->DatasetEdit->Execute();
+    Type("edt_XMMC", "取消的名称");
+    Choose("ccb_JHLBDM", "10");
+    Form->DatasetCancel->Execute();
+    EXPECT_EQ(Named("edt_XMMC")->Text(), "节水灌溉技术");
+    EXPECT_EQ(Form->ccb_JHLBDM->SelectedCode(), "01");
+    Form->DatasetEdit->Execute();
+    Form->DatasetPost->Execute();
+    EXPECT_EQ(Dialogs.Boxes().back().Text, "数据保存成功");
+    EXPECT_EQ(Stored("XMMC") + "," + Stored("JHLBDM"), "节水灌溉技术,01");
+}
+
+// A new application cancelled leaves the row the list shows and highlights,
+// and 删除 takes that one, named.
+TEST_F(RequestActionsTest, DeleteAfterACancelledNewTakesTheRowShown) {
+    Insert("2026120001", "甲");
+    Insert("2026120002", "乙");
+    Refresh();
+    gridtest::ClickRow(Form->cvDBGrid1, 1);
+    Form->DatasetInsert->Execute();
+    Form->DatasetCancel->Execute();
+    EXPECT_EQ(Named("edt_XMMC")->Text(), "乙");
+    EXPECT_EQ(Form->CurrentId, "2026120002");
+    EXPECT_EQ(Highlighted(), std::vector<std::string>{"乙"});
+    Dialogs.Answers = {IDYES};
+    const size_t before = Dialogs.Boxes().size();
+    Form->DatasetDelete->Execute();
+    EXPECT_EQ(BoxesSince(before), (std::vector<std::string>{"确定删除所选择内容吗？\n\n乙", "数据删除成功"}));
+    EXPECT_EQ(Column("select XMMC from KJJHSB"), std::vector<std::string>{"甲"});
+}
+
+// With several rows highlighted every one goes, after a question naming each.
+TEST_F(RequestActionsTest, DeleteTakesEveryHighlightedRowNamedInTheQuestion) {
+    for (const auto& [id, name] : {std::pair{"2026120001", "甲"}, {"2026120002", "乙"}, {"2026120003", "丙"}}) {
+        Insert(id, name);
+        std::filesystem::create_directories(UserFolder + id);
+    }
+    Refresh();
+    gridtest::ClickRow(Form->cvDBGrid1, 0);
+    gridtest::ClickRow(Form->cvDBGrid1, 2, MK_CONTROL);
+    Dialogs.Answers = {IDNO};
+    Form->DatasetDelete->Execute();
+    EXPECT_EQ(Dialogs.Boxes().back().Text, "确定删除所选择内容吗？\n\n甲\n丙");
+    EXPECT_EQ(Column("select count(*) from KJJHSB"), std::vector<std::string>{"3"});
+    Dialogs.Answers = {IDYES};
+    Form->DatasetDelete->Execute();
+    EXPECT_EQ(Column("select XMMC from KJJHSB"), std::vector<std::string>{"乙"});
+    EXPECT_TRUE(std::filesystem::exists(UserFolder + "2026120002"));
+    EXPECT_FALSE(std::filesystem::exists(UserFolder + "2026120001"));
+    EXPECT_FALSE(std::filesystem::exists(UserFolder + "2026120003"));
+    EXPECT_EQ(Highlighted(), std::vector<std::string>{"乙"});
+}
+
+// 新建 starts from the window's own choices, whatever row was shown, and a
+// kind chosen for a participating unit left empty is not stored.
+TEST_F(RequestActionsTest, NewStartsFromTheWindowsChoicesAndStoresNoKindWithoutAUnit) {
+    const auto chosen = [this] {
+        std::vector<int> indexes;
+        for (const char* box : {"ccb_JHLBDM", "ccb_ZGBMDM", "ccb_JSLYDM", "ccb_JSLYDM_other", "ccb_XKLYDM",
+                                "ccb_CJDW1XZ", "ccb_CJDW2XZ", "ccb_YTLX"})
+            indexes.push_back(Named<TCodeComboBox>(box)->ItemIndex());
+        return indexes;
+    };
+    Form->DatasetInsert->Execute();
+    const std::vector<int> defaults = chosen();
+    Form->DatasetCancel->Execute();
+    FillComplete();
+    Type("edt_CJDW1", "参加单位甲");
+    Choose("ccb_CJDW1XZ", "11");
+    Choose("ccb_CJDW2XZ", "12");
+    Choose("ccb_YTLX", Named<TCodeComboBox>("ccb_YTLX")->codes()->Strings(1));
+    Form->DatasetPost->Execute();
+    ASSERT_EQ(Dialogs.Boxes().back().Text, "数据保存成功");
+    EXPECT_EQ(Stored("CJDW1XZ") + "," + Stored("CJDW2XZ"), "11,<null>");
+
+    Form->DatasetInsert->Execute();
+    EXPECT_EQ(chosen(), defaults);
+    EXPECT_EQ(Form->ccb_JSLYDM_other->Items()->Count(), 0);
 }
 
 } // namespace

@@ -148,7 +148,7 @@ TEST_F(RequestAttachmentsTest, AnArchiveThatCannotBeReplacedIsToldAndKept) {
     Dialogs.Files = {archive};
     Dialogs.Answers = {IDOK, IDYES};
     Form->ActionOutAttachmentExecute(nullptr);
-    EXPECT_EQ(LastBox(), WindowBox("文件I/O错误", MB_ICONERROR));
+    EXPECT_EQ(LastBox(), WindowBox(UnwrittenFileText + archive, MB_ICONERROR));
     EXPECT_EQ(ReadFileContents(archive), "old");
 }
 

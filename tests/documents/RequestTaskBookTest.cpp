@@ -192,4 +192,29 @@ TEST_F(RequestTaskBookTest, DeleteAsksThenRemovesTheFileAndItsName) {
     EXPECT_EQ(LastBox(), WindowBox("任务书删除成功", MB_ICONINFORMATION));
 }
 
+// Importing or deleting the task book of the second row leaves the list,
+// its highlight and the pages there: the next 删除 takes that row only.
+TEST_F(RequestTaskBookTest, TaskBookActionsKeepTheListOnTheirRow) {
+    Insert("2026120002", "乙");
+    Requery();
+    Form->qry_main->Last();
+    const auto onSecondRow = [this] {
+        EXPECT_EQ(Form->ListText("KJJHSBID"), "2026120002");
+        EXPECT_EQ(Form->CurrentId, "2026120002");
+        EXPECT_EQ(Form->cvDBGrid1->SelectedCount(), 1);
+        EXPECT_TRUE(Form->cvDBGrid1->IsNodeSelected(Form->cvDBGrid1->FocusedNode()));
+    };
+    ImportTaskBook("乙的任务书");
+    ASSERT_EQ(LastBox(), WindowBox("导入任务书成功", MB_ICONINFORMATION));
+    onSecondRow();
+    Dialogs.Answers = {IDYES};
+    Form->ActionDeleteTaskExecute(nullptr);
+    ASSERT_EQ(LastBox(), WindowBox("任务书删除成功", MB_ICONINFORMATION));
+    onSecondRow();
+    Dialogs.Answers = {IDYES};
+    Form->DatasetDelete->Execute();
+    EXPECT_EQ(Column("select KJJHSBID from KJJHSB"), std::vector<std::string>{Id});
+    EXPECT_TRUE(fs::exists(Folder));
+}
+
 } // namespace

@@ -117,9 +117,13 @@ TEST(Calculator, KeySequencesShowTheirResults) {
 
 TEST(Calculator, AnErrorLeavesOnlyByCOrCE) {
     struct Case {
-        const char* Sequence;
+        std::string Sequence;
     };
-    const Case cases[] = {{"5/0="}, {"0r"}, {"4-9=@"}};
+    // 13 nines to the 24th power passes the range of a double at the "=".
+    std::string overflow = "9999999999999";
+    for (int i = 0; i < 23; ++i)
+        overflow += "*9999999999999";
+    const Case cases[] = {{"5/0="}, {"0r"}, {"4-9=@"}, {overflow + "="}};
     for (const Case& c : cases) {
         for (const char* leave : {"C", "\x7f"}) {
             CalculatorOnForm h;

@@ -2,6 +2,8 @@
 // navigation, and the shown rows through single changes and at 100,000 nodes.
 #include "TestTreeList.h"
 
+#include "platform/ui/Messages.h"
+
 #include <algorithm>
 #include <chrono>
 #include <map>
@@ -91,6 +93,15 @@ TEST_F(NamedTree, OnlyTheOutermostEndUpdateLaysOut) {
     EXPECT_FALSE(laidOut()) << "the layout stays stale";
     Tree->LayoutChanged();
     EXPECT_TRUE(laidOut());
+}
+
+TEST_F(NamedTree, AnUpdateDropsTheCachedHeightOfEveryNodeShownOrNot) {
+    for (const auto& [name, node] : Nodes)
+        node->CachedRowHeight = 7;
+    Tree->BeginUpdate();
+    for (const auto& [name, node] : Nodes)
+        EXPECT_EQ(node->CachedRowHeight, 0) << name;
+    Tree->EndUpdate();
 }
 
 TEST_F(NamedTree, ClearNodesFreesEverythingWithoutDeletionEvents) {
@@ -229,12 +240,15 @@ private:
     std::map<const TcvTreeListNode*, std::vector<TcvTreeListNode*>> FChildren;
 };
 
+using ShownTree = treelisttest::ShownTreeList<TTestTreeList>;
+
 // Single adds, inserts, deletes, moves, sorts, expands and collapses at
-// random places: every list keeps the nodes where the model has them, and
-// the rows, the count and the neighbours stay what a walk over the model
-// finds.
-TEST(TreeList, ShownRowsStayTrueThroughSingleChanges) {
-    TTestTreeList tree(nullptr);
+// random places on a shown tree list: every list keeps the nodes where the
+// model has them, the rows, the count and the neighbours stay what a walk
+// over the model finds, and the page and the vertical bar follow the rows.
+TEST_F(ShownTree, ShownRowsStayTrueThroughSingleChanges) {
+    Show(300, 300, 0);
+    TTestTreeList& tree = *Tree;
     TTreeModel model;
     std::mt19937 random(2029);
     std::vector<TcvTreeListNode*> nodes;
@@ -311,11 +325,14 @@ TEST(TreeList, ShownRowsStayTrueThroughSingleChanges) {
             for (TcvTreeListNode* child : model.Of(parent))
                 model.Of(nullptr).push_back(child);
             model.Of(parent).clear();
+            // The raw relinks tell nobody: their callers hold an update open.
+            TUpdateGuard<TCustomcvTreeList> update(tree);
             parent->MoveChildrenToRoot();
         } else if (action == 13) {
             TcvTreeListNode* node = anyNode();
             model.Remove(node);
             model.Of(nullptr).push_back(node);
+            TUpdateGuard<TCustomcvTreeList> update(tree);
             node->Detach();
             node->AppendTo(nullptr);
         }
@@ -334,10 +351,21 @@ TEST(TreeList, ShownRowsStayTrueThroughSingleChanges) {
                 << "step " << step;
             ASSERT_EQ(node->GetPrevSibling(), index > 0 ? (*list)[index - 1] : nullptr) << "step " << step;
         }
-        // The rows.
+        // The rows, the page and the bar.
         std::vector<TcvTreeListNode*> rows;
         model.ShownRows(nullptr, rows);
         ASSERT_EQ(tree.GetVisibleRowCount(), int(rows.size())) << "step " << step;
+        const int fitting = tree.CalcRectInfo().Rows.Height() / tree.DefaultRowHeight();
+        ASSERT_EQ(tree.VisibleRowCount(), std::clamp(int(rows.size()), 1, fitting)) << "step " << step;
+        TScrollInfo bar;
+        bar.fMask = SIF_ALL;
+        tree.GetScrollInfo(SB_VERT, bar);
+        const bool scrolls = int(rows.size()) > fitting;
+        ASSERT_EQ((GetWindowLong(tree.Handle(), GWL_STYLE) & WS_VSCROLL) != 0, scrolls) << "step " << step;
+        ASSERT_EQ(bar.nMax, scrolls ? int(rows.size()) - 1 : 0) << "step " << step;
+        if (scrolls) {
+            ASSERT_EQ(int(bar.nPage), fitting) << "step " << step;
+        }
         if (rows.empty()) continue;
         const size_t probe = random() % rows.size();
         ASSERT_EQ(tree.GetNodeRowIndex(rows[probe]), int(probe)) << "step " << step;
@@ -424,8 +452,6 @@ TEST(TreeList, ALongListKeepsItsOrderThroughChangesAnywhere) {
     }
     check(20000);
 }
-
-using ShownTree = treelisttest::ShownTreeList<TTestTreeList>;
 
 // Nodes added and deleted one at a time on a shown tree list, outside any
 // update: each change touches only its own rows, where a walk over the other

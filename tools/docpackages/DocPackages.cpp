@@ -2,20 +2,29 @@
 // docpackages import-applications PROGRAM_DIR USER IN.zip
 // docpackages export-documents PROGRAM_DIR KIND OUT.zip
 // docpackages import-documents PROGRAM_DIR KIND IN.zip
+// docpackages import-attachment PROGRAM_DIR KIND FILE
+// docpackages import-codes PROGRAM_DIR USER FILE
+// docpackages update PROGRAM_DIR USER PASSWORD
+// docpackages import-task-book PROGRAM_DIR USER FILE
 // docpackages bench-applications PROGRAM_DIR
 // docpackages start PROGRAM_DIR
 // Runs the project application window headless for a registered user as
 // after the login, or the document window of KIND (1 mid-term table, 2
 // acceptance application, 3 acceptance certificate), and drives its package
-// menu items: every file dialog gets the given file, every Yes/No question a
-// Yes, and each message box is printed as one line.
+// menu items, its first document's attachment import or its first
+// application's task-book import; or the user's code-table import or forced
+// data update through their windows' buttons. Every file dialog gets the
+// given file, every Yes/No question a Yes, and each message box is printed
+// as one line.
 // With DOCPACKAGES_STOP_AT=STEP (a step's name from ImportStaging.h, or its
 // number counted over all steps of the run from 1) an import stops there: it
 // prints "stopped at NAME" and goes on when a line arrives on its input, so
 // a test can kill it at that moment or let two imports meet. An import
 // that waits for another one prints "waiting for another import".
 #include "app/ApplicationFolder.h"
+#include "app/Code.h"
 #include "app/DataModule.h"
+#include "app/Flush.h"
 #include "app/ImportStaging.h"
 #include "app/Main.h"
 #include "app/Startup.h"
@@ -49,6 +58,10 @@ const char* const Usage = "usage: docpackages export-applications PROGRAM_DIR US
                           "       docpackages import-applications PROGRAM_DIR USER IN.zip\n"
                           "       docpackages export-documents PROGRAM_DIR KIND OUT.zip\n"
                           "       docpackages import-documents PROGRAM_DIR KIND IN.zip\n"
+                          "       docpackages import-attachment PROGRAM_DIR KIND FILE\n"
+                          "       docpackages import-codes PROGRAM_DIR USER FILE\n"
+                          "       docpackages update PROGRAM_DIR USER PASSWORD\n"
+                          "       docpackages import-task-book PROGRAM_DIR USER FILE\n"
                           "       docpackages bench-applications PROGRAM_DIR\n"
                           "       docpackages start PROGRAM_DIR\n";
 
@@ -144,20 +157,27 @@ void ReportImportWaits() {
     };
 }
 
-// Clicks Item, when there is one, with File as every dialog's answer.
-TRunRecord RunMenuItem(TMenuItem* Item, const std::string& File) {
+// Runs Click with File as every dialog's answer.
+TRunRecord RunClick(const std::function<void()>& Click, const std::string& File) {
     TRunRecord record;
     ReportImportWaits();
     TDialogHookScope answers(Answering(ExpandFileName(File), record));
-    if (Item) {
-        try {
-            Item->Click();
-        } catch (const std::exception& E) {
-            Application->ShowException(E);
-        }
+    try {
+        Click();
+    } catch (const std::exception& E) {
+        Application->ShowException(E);
     }
     Application->ProcessMessages();
     return record;
+}
+
+// Clicks Item, when there is one, with File as every dialog's answer.
+TRunRecord RunMenuItem(TMenuItem* Item, const std::string& File) {
+    return RunClick(
+        [Item] {
+            if (Item) Item->Click();
+        },
+        File);
 }
 
 // The menu item Name of the project application window.
@@ -165,15 +185,40 @@ TMenuItem* RequestMenuItem(const std::string& Name) {
     return dynamic_cast<TMenuItem*>(frmRequest->FindComponent(Name));
 }
 
-bool TransferApplications(bool Exporting, const std::string& User, const std::string& File) {
-    if (!OpenSession(User)) {
-        std::fprintf(stderr, "docpackages: user %s is not registered in %s\n", User.c_str(),
-                     ApplicationFolder().c_str());
-        return false;
-    }
-    const TRunRecord record = RunMenuItem(RequestMenuItem(Exporting ? "N11" : "N12"), File);
+// OpenSession, saying so when User is not registered.
+bool OpenRegisteredSession(const std::string& User) {
+    if (OpenSession(User)) return true;
+    std::fprintf(stderr, "docpackages: user %s is not registered in %s\n", User.c_str(), ApplicationFolder().c_str());
+    return false;
+}
+
+// The project application window of User runs its menu item Item on its
+// first application; Succeeded judges the boxes it showed.
+bool RunRequestItem(const std::string& User, const std::string& Item, const std::string& File,
+                    const std::function<bool(const TRunRecord&)>& Succeeded) {
+    if (!OpenRegisteredSession(User)) return false;
+    const TRunRecord record = RunMenuItem(RequestMenuItem(Item), File);
     CloseSession();
-    return Exporting ? record.Showed("数据导出成功") : !record.ErrorShown;
+    return Succeeded(record);
+}
+
+// The window T of User, its edit filled with Text and its button clicked
+// as a user does; true when it showed Success.
+template <class T, class TClickable>
+bool RunUserWindow(const std::string& User, TEdit* T::*Edit, TClickable* T::*Button, const std::string& Text,
+                   const std::string& Success) {
+    if (!OpenRegisteredSession(User)) return false;
+    T* window = nullptr;
+    CreateFormInstance(window, nullptr);
+    const TRunRecord record = RunClick(
+        [window, Edit, Button, &Text] {
+            (window->*Edit)->SetText(Text);
+            (window->*Button)->Click();
+        },
+        Text);
+    delete window;
+    CloseSession();
+    return record.Showed(Success);
 }
 
 struct TDocumentKind {
@@ -195,8 +240,9 @@ TMenuItem* DocumentMenuItem(const TfrmDocument& Window, const std::string& Capti
 }
 
 // Opens the window of Kind through its main-window action, as its key does,
-// and runs its menu item.
-bool TransferDocuments(bool Exporting, const std::string& Kind, const std::string& File) {
+// and runs its menu item Caption; true when it showed Success.
+bool RunDocumentItem(const std::string& Kind, const std::string& Caption, const std::string& File,
+                     const std::string& Success) {
     const auto* kind = std::find_if(std::begin(DocumentKinds), std::end(DocumentKinds),
                                     [&Kind](const TDocumentKind& Entry) { return Kind == Entry.Kind; });
     if (kind == std::end(DocumentKinds)) {
@@ -209,10 +255,9 @@ bool TransferDocuments(bool Exporting, const std::string& Kind, const std::strin
     (frmMain->*kind->Action)->Execute();
     Application->ProcessMessages();
     TfrmDocument* window = kind->Window();
-    const TRunRecord record =
-        RunMenuItem(window ? DocumentMenuItem(*window, Exporting ? "导出所有项目" : "导入项目") : nullptr, File);
+    const TRunRecord record = RunMenuItem(window ? DocumentMenuItem(*window, Caption) : nullptr, File);
     FreeProgramWindows();
-    return record.Showed(Exporting ? "项目导出成功" : "项目导入成功");
+    return record.Showed(Success);
 }
 
 void StopAtImportStep(const std::string& Wanted) {
@@ -328,8 +373,12 @@ int main(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "";
     const bool applications = command == "export-applications" || command == "import-applications";
     const bool documents = command == "export-documents" || command == "import-documents";
+    const bool attachment = command == "import-attachment";
+    const bool codes = command == "import-codes";
+    const bool update = command == "update";
+    const bool taskBook = command == "import-task-book";
     const bool bare = command == "bench-applications" || command == "start";
-    if (!((applications || documents) && argc == 5) && !(bare && argc == 3)) {
+    if (!((applications || documents || attachment || codes || update || taskBook) && argc == 5) && !(bare && argc == 3)) {
         std::fputs(Usage, stderr);
         return 2;
     }
@@ -344,8 +393,22 @@ int main(int argc, char** argv) {
     if (const char* step = std::getenv("DOCPACKAGES_STOP_AT")) StopAtImportStep(step);
     const bool exporting = command.starts_with("export-");
     try {
-        return Finish(applications ? TransferApplications(exporting, argv[3], argv[4])
-                                   : TransferDocuments(exporting, argv[3], argv[4]));
+        if (codes)
+            return Finish(RunUserWindow(argv[3], &TfrmCode::edt_filename, &TfrmCode::SpeedButton2,
+                                        ExpandFileName(argv[4]), "数据导入成功!"));
+        if (update)
+            return Finish(
+                RunUserWindow(argv[3], &Tfrmflush::EdtPass, &Tfrmflush::btn_ok, argv[4], "数据强制更新成功！"));
+        if (attachment) return Finish(RunDocumentItem(argv[3], "导入附件", argv[4], "导入附件成功"));
+        if (documents)
+            return Finish(RunDocumentItem(argv[3], exporting ? "导出所有项目" : "导入项目", argv[4],
+                                          exporting ? "项目导出成功" : "项目导入成功"));
+        if (taskBook)
+            return Finish(RunRequestItem(argv[3], "N27", argv[4],
+                                         [](const TRunRecord& Record) { return Record.Showed("导入任务书成功"); }));
+        return Finish(RunRequestItem(argv[3], exporting ? "N11" : "N12", argv[4], [exporting](const TRunRecord& Record) {
+            return exporting ? Record.Showed("数据导出成功") : !Record.ErrorShown;
+        }));
     } catch (const std::exception& E) {
         std::fprintf(stderr, "docpackages: %s\n", E.what());
         return Finish(false);

@@ -31,9 +31,11 @@ import sqlite3
 import subprocess
 import sys
 import zipfile
+from contextlib import closing
+
+from PowerCutDisk import STRAY, PowerCutDisk
 
 docpackages, program, scratch = sys.argv[1:4]
-SKIPPED = 77
 POINTS = 8
 SYSCALLS = ["write", "pwrite64", "fsync", "fdatasync", "rename", "unlink", "close"]
 APPLICATION = "2026010001"
@@ -49,7 +51,8 @@ def fail(text):
 def make_installation(folder):
     # The exports need the folder, not the program.
     shutil.copytree(program, folder, symlinks=True, ignore=shutil.ignore_patterns("corvanta"))
-    with sqlite3.connect(os.path.join(folder, "voltrane.mdb")) as db:
+    # Closed at once: an open file keeps a disk from being unmounted.
+    with closing(sqlite3.connect(os.path.join(folder, "voltrane.mdb"))) as db, db:
         db.executemany("insert into KORIM_NWZQJCB(ZQJCBID,NXMLXID,VXMBH,XMMC) values(?,?,?,?)",
                        [(k, k, "ZQ-%d" % k, "中期检查表%d" % k) for k in (1, 2, 3)])
     for key, name in ((1, "报告.txt"), (1, "图.bin"), (3, "说明.txt")):
@@ -59,7 +62,7 @@ def make_installation(folder):
     user = os.path.join(folder, "user", "u001")
     os.makedirs(os.path.join(user, APPLICATION))
     shutil.copy(os.path.join(folder, "maindata.mdb"), os.path.join(user, "maindata.mdb"))
-    with sqlite3.connect(os.path.join(user, "maindata.mdb")) as db:
+    with closing(sqlite3.connect(os.path.join(user, "maindata.mdb"))) as db, db:
         db.execute("insert into pass(username,passone) values('u001','x')")
         db.execute("insert into KJJHSB(KJJHSBID) values(?)", (APPLICATION,))
         columns = [c[1] for c in db.execute("pragma table_info(KJJHSB)") if c[1] != "KJJHSBID"]
@@ -113,8 +116,6 @@ def whole_package(path, export):
         os.remove(copy)
 
 
-# Files no export leaves: SQLite's journals, the writers' temporary names.
-STRAY = re.compile(r"(-journal|-wal|-shm|-mj[0-9A-Fa-f]+|\.copy\d+-\d+|^\.export\w{6}\.zip|^\.zip\w{6}\.tmp)$")
 # Two English words in a row: a raw message of a library.
 RAW = re.compile(r"[A-Za-z]{3,}[ :][A-Za-z]{2,}")
 
@@ -263,19 +264,8 @@ def hot_journal_of_an_earlier_version():
 
 def power_cut(powercut):
     """Each export that said "成功" is on the disk after a power cut."""
-    image, mount = os.path.join(scratch, "ext4.img"), os.path.join(scratch, "mnt")
-    os.makedirs(mount)
-
-    def sh(*command):
-        return subprocess.run(command, capture_output=True, text=True).returncode == 0
-
-    tools = all(shutil.which(t) for t in ("mkfs.ext4", "losetup", "mount", "umount"))
-    if os.geteuid() != 0 or not tools or not sh("truncate", "-s", "64M", image) or \
-            not sh("mkfs.ext4", "-q", "-F", image) or not sh("mount", "-o", "loop", image, mount):
-        print("SKIP: power cuts need root, mkfs.ext4 and a loop device (mount -o loop)")
-        sys.exit(SKIPPED)
-    try:
-        installation, out = os.path.join(mount, "from"), os.path.join(mount, "out")
+    with PowerCutDisk(scratch, powercut) as disk:
+        installation, out = os.path.join(disk.mount, "from"), os.path.join(disk.mount, "out")
         make_installation(installation)
         os.makedirs(out)
         packages = []
@@ -285,25 +275,16 @@ def power_cut(powercut):
                 f.write(b"the user's old file")
             packages.append((export, package))
         # The installation and the old files are on the disk before.
-        if not sh("sync", "-f", mount):
-            fail("sync failed")
+        disk.sync()
         for export, package in packages:
             stdout = run([export[0], installation, export[1], package])[1]
             if not stdout.rstrip().endswith("result=ok"):
                 fail(export[0] + " failed before the power cut: %r" % stdout)
-        if not sh(powercut, mount):
-            fail("the power cut failed")
-    finally:
-        sh("umount", mount)
-    if not sh("mount", "-o", "loop", image, mount):
-        fail("the file system does not mount after the power cut")
-    try:
+        disk.cut()
         for export, package in packages:
             problem = whole_package(package, export)
             if problem:
                 fail(export[0] + " said 成功, after the power cut its package is " + problem)
-    finally:
-        sh("umount", mount)
     print("PASS: the packages survived the power cut")
 
 

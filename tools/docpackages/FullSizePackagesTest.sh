@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # docpackages as users meet it: a document of each kind with a row in every
 # sub-table, and a project application, every text column at its full size
-# in characters (Chinese ones, ones outside the BMP, a line break), with
+# in characters (Chinese ones, ones outside the BMP, a line break), or at
+# the GBK bytes its window's rule allows, with
 # files beside the attachments (the word processor's lock file, a file put
 # there by hand, a sub-folder holding a name the folder has), exported from
 # one program folder and imported into another. Every row arrives as it was
@@ -35,23 +36,42 @@ import os, re, sqlite3, sys
 program, app, tables = sys.argv[1], sys.argv[2], sys.argv[3:]
 cycle = ['主', '𠮷', '管', '😀']
 
-def text(size):
-    # A line break counts as one character, as the memo editors count it.
-    body = ''.join(cycle[i % len(cycle)] for i in range(size))
-    return body[:1] + '\r\n' + body[1:size - 1] if size >= 3 else body
+# Columns whose window's rule counts GBK bytes, and those bytes; each of
+# the project application's edits holds its column's size in bytes.
+byte_rules = {('KORIM_NWZQJCB', 'WTJJJFA'): 600, ('KORIM_NWZQJCB', 'ZGBMYJ'): 200,
+              ('KORIM_YSZSBNB', 'CJDW'): 200, ('KORIM_YSZSBNB', 'ZZYSBM'): 200}
 
-def value(declared):
+def gbk_bytes(ch):
+    # A character GBK lacks is one byte to the editors, a line break two.
+    return 2 if ch == '\r\n' else len(ch.encode('gbk', errors='replace'))
+
+def text(size, limit=None):
+    # A line break counts as one character, as the memo editors count it.
+    body = [cycle[i % len(cycle)] for i in range(size)]
+    body = body[:1] + ['\r\n'] + body[1:size - 1] if size >= 3 else body
+    if limit is not None:
+        used = 0
+        for end, ch in enumerate(body):
+            used += gbk_bytes(ch)
+            if used > limit:
+                body = body[:end]
+                break
+    return ''.join(body)
+
+def value(table, column, declared):
     declared = declared.upper()
-    if 'CHAR' in declared: return text(int(re.search(r'\((\d+)', declared).group(1)))
+    if 'CHAR' in declared:
+        size = int(re.search(r'\((\d+)', declared).group(1))
+        return text(size, size if table == 'KJJHSB' else byte_rules.get((table, column)))
     # A memo at the most its editor holds and every import takes.
-    if 'MEMO' in declared: return text(65535)
+    if 'MEMO' in declared: return text(65535, byte_rules.get((table, column)))
     if 'DATE' in declared: return '2026-01-02'
     if 'DECIMAL' in declared: return 1.5
     return 0
 
 def fill(db, table, fixed):
     columns = [(c[1], c[2]) for c in db.execute(f'pragma table_info({table})')]
-    row = {name: fixed.get(name, value(declared)) for name, declared in columns}
+    row = {name: fixed.get(name, value(table, name, declared)) for name, declared in columns}
     db.execute(f'insert into {table} ({",".join(row)}) values ({",".join("?" * len(row))})', list(row.values()))
 
 db = sqlite3.connect(os.path.join(program, 'voltrane.mdb'))

@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
-# Disk errors and kills at the system calls of the imports, from outside.
+# Disk errors and kills at the system calls of the imports, from outside:
+# both package imports, a mid-term table's attachment import, an
+# application's task-book import, the code-table window's import and the
+# forced data update.
 # A clean run of each import is traced once to count its calls of write,
 # pwrite64, fsync, fdatasync, rename, unlink and close; then at evenly
 # sampled occurrences of each (the first, the last and POINTS-2 between)
@@ -10,6 +13,9 @@
 # Usage: ImportFaultsTest.sh DOCPACKAGES PROGRAM_FOLDER SCRATCH [POINTS]
 set -euo pipefail
 docpackages=$1 program=$2 scratch=$3 points=${4:-${IMPORT_FAULT_POINTS:-3}}
+# The imports of the windows, at the first and the last occurrence only,
+# to keep the test's time; POINTS, when given, holds for all.
+window_points=${4:-${IMPORT_FAULT_POINTS:-2}}
 command -v strace >/dev/null || { echo "SKIP: strace is not installed"; exit 0; }
 strace -o /dev/null true 2>/dev/null || { echo "SKIP: strace cannot trace here"; exit 0; }
 rm -rf "$scratch"
@@ -40,11 +46,24 @@ with zipfile.ZipFile(os.path.join(scratch, 'applications.zip'), 'w', zipfile.ZIP
     z.write(os.path.join(scratch, 'iodata.mdb'), 'iodata.mdb')
 PY
 "$docpackages" export-documents "$scratch/from" 1 "$scratch/documents.zip" >/dev/null
-# The receiver: a fresh installation with the same user and no applications.
+# The receiver: a fresh installation with the same user and no applications,
+# and one mid-term table to take an attachment.
 cp -a "$program" "$scratch/base"
+sqlite3 "$scratch/base/voltrane.mdb" \
+  "insert into KORIM_NWZQJCB(ZQJCBID,NXMLXID,VXMBH,XMMC) values(5,5,'ZQ-5','已有项')"
+head -c 30000 /dev/urandom >"$scratch/附件.bin"
+# A code-table file with one row left in each table.
+cp "$program/maindata.mdb" "$scratch/codes.mdb"
+for table in JHLB ZGBM XZQHDM JSLY XKLY; do sqlite3 "$scratch/codes.mdb" "delete from $table where rowid > 1"; done
 mkdir -p "$scratch/base/user/$user"
 cp "$program/maindata.mdb" "$scratch/base/user/$user/maindata.mdb"
-sqlite3 "$scratch/base/user/$user/maindata.mdb" "insert into pass(username,passone) values('$user','x')"
+# An application to take a task book, and a table of an earlier version
+# that the data update leaves behind.
+sqlite3 "$scratch/base/user/$user/maindata.mdb" "insert into pass(username,passone) values('$user','x');
+                                                 insert into KJJHSB(KJJHSBID,XMMC) values(2026010003,'丙');
+                                                 create table OLDTABLE(x)"
+mkdir "$scratch/base/user/$user/2026010003"
+head -c 20000 /dev/urandom >"$scratch/任务书.doc"
 
 # Every file with its bytes, and every database by its rows.
 snapshot() {
@@ -57,13 +76,17 @@ run_import() { # INSTALLATION KIND [TRACER...] -> exit status of the import
   case $kind in
     documents) "$@" "$docpackages" import-documents "$installation" 1 "$scratch/documents.zip" ;;
     applications) "$@" "$docpackages" import-applications "$installation" "$user" "$scratch/applications.zip" ;;
+    attachment) "$@" "$docpackages" import-attachment "$installation" 1 "$scratch/附件.bin" ;;
+    task-book) "$@" "$docpackages" import-task-book "$installation" "$user" "$scratch/任务书.doc" ;;
+    codes) "$@" "$docpackages" import-codes "$installation" "$user" "$scratch/codes.mdb" ;;
+    update) "$@" "$docpackages" update "$installation" "$user" x ;;
   esac
 }
 start() { "$docpackages" start "$1" >/dev/null 2>&1 || fail "the start after $2 failed"; }
 
 calls=write,pwrite64,fsync,fdatasync,rename,unlink,close
 checked=0
-for kind in documents applications; do
+for kind in documents applications attachment task-book codes update; do
   rm -rf "$scratch/run"
   cp -a "$scratch/base" "$scratch/run"
   snapshot "$scratch/run" >"$scratch/before"
@@ -80,7 +103,8 @@ for kind in documents applications; do
     count=$(grep -c "^$call(" "$scratch/trace" || true)
     [ "$count" -gt 0 ] || continue
     # Evenly sampled occurrences: 1, count and points-2 between.
-    samples=$(awk -v c="$count" -v p="$points" 'BEGIN { if (p < 2) p = 2; for (i = 0; i < p; i++) print int(1 + (c - 1) * i / (p - 1) + 0.5) }' | sort -nu)
+    case $kind in documents | applications) p=$points ;; *) p=$window_points ;; esac
+    samples=$(awk -v c="$count" -v p="$p" 'BEGIN { if (p < 2) p = 2; for (i = 0; i < p; i++) print int(1 + (c - 1) * i / (p - 1) + 0.5) }' | sort -nu)
     for when in $samples; do
       for fault in error=EIO error=ENOSPC signal=KILL; do
         what="$kind import, $call #$when of $count, $fault"

@@ -60,6 +60,10 @@ void CheckStorableDate(TDateTime Value);
 std::string DateTimeToStorage(TDateTime Value);
 // Reads the storage text of a date; false when the text is not one.
 bool StorageToDateTime(const char* Text, TDateTime& Value);
+// The SQL functions every connection offers: readable_date(x) (1 when x is
+// a text StorageToDateTime reads), valid_utf8(x) and gbk_length(x) (GBK
+// bytes, a line break two).
+void RegisterStorageFunctions(sqlite3* Handle);
 // The text of column Column of the current row, valid until the next step.
 std::string_view ColumnText(sqlite3_stmt* Statement, int Column);
 // The value of column Column of the current row, as the field type reads it.

@@ -107,7 +107,8 @@ TEST_F(QueryTest, ValuesAreStoredReadablyForTheShell) {
     EXPECT_EQ(query->FieldByName("PIC")->AsString(), std::string("\x89PNG\0\x01", 6));
     EXPECT_EQ(query->FieldByName("RQ")->AsDateTime(), EncodeDate(2024, 12, 31) + EncodeTime(23, 59, 58, 0));
 
-    // Milliseconds are kept; texts other programs wrote are read too.
+    // Milliseconds are kept; texts other programs wrote are read too, and
+    // one no date reads from shows empty.
     query->Edit();
     query->FieldByName("RQ")->SetAsDateTime(EncodeDate(2024, 1, 2) + EncodeTime(3, 4, 5, 250));
     query->Post();
@@ -116,7 +117,8 @@ TEST_F(QueryTest, ValuesAreStoredReadablyForTheShell) {
     auto again = OpenQuery(Connection.get(), "select RQ from KJJHSB order by ID");
     EXPECT_EQ(again->FieldByName("RQ")->AsDateTime(), EncodeDate(2024, 1, 2) + EncodeTime(3, 4, 0, 0));
     again->Next();
-    EXPECT_THROW(again->FieldByName("RQ")->AsDateTime(), EConvertError);
+    EXPECT_TRUE(again->FieldByName("RQ")->IsNull());
+    EXPECT_EQ(again->FieldByName("RQ")->DisplayText(), "");
 }
 
 TEST_F(QueryTest, DatesThatWouldNotReadBackAreRefusedBeforeAnythingIsWritten) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -307,6 +309,41 @@ TEST_F(TextSurface, MeasuresFollowTheTextTheBoxAndTheFontAtOnce) {
     DeleteObject(font);
     EXPECT_EQ(Extent(ten).cx, before.cx);
     EXPECT_EQ(wrappedLines(ten, three), 4);
+}
+
+// A memo may hold 65,535 characters in one paragraph; its first paint,
+// wrapped or shortened to one line, must not measure the rest of the text
+// for every line or every character.
+TEST_F(TextSurface, ALongTextLaysOutInTimeInItsLength) {
+    const char* const words[] = {"科技", "项目", "申请书", "funding ", "研究", "，", "plan ", "实施"};
+    std::string text;
+    int characters = 0;
+    for (int i = 0; characters < 65535; ++i) {
+        const std::string word = words[(i * 7 + i / 3) % 8];
+        const int wordCharacters = word[0] & 0x80 ? static_cast<int>(word.size()) / 3 : static_cast<int>(word.size());
+        if (characters + wordCharacters > 65535) break;
+        text += word;
+        characters += wordCharacters;
+    }
+    constexpr int Cell = 280;
+    const struct {
+        const char* Name;
+        UINT Format;
+    } layouts[] = {{"wrapped", DT_WORDBREAK}, {"shortened", DT_SINGLELINE | DT_END_ELLIPSIS}};
+    for (const auto& layout : layouts) {
+        const auto start = std::chrono::steady_clock::now();
+        RECT box{0, 0, Cell, Height};
+        DrawText(dc, text, &box, layout.Format | DT_NOPREFIX);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::printf("%s %d characters at %d pixels in %.0f ms\n", layout.Name, characters, Cell, seconds * 1000);
+        // Quadratic layouts took from 17 s to hours here; these take a tenth of
+        // a second, a second or two under the sanitizers on a loaded machine.
+        EXPECT_LT(seconds, 6.0) << layout.Name;
+        RECT measured{0, 0, Cell, 0};
+        const int lines = DrawText(dc, text, &measured, DT_CALCRECT | layout.Format | DT_NOPREFIX) / tm.tmHeight;
+        EXPECT_GE(lines, layout.Format & DT_WORDBREAK ? Extent(text).cx / Cell : 1) << layout.Name;
+        EXPECT_LE(measured.Right, Cell) << layout.Name;
+    }
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "app/Startup.h"
 #include "documents/DocumentWindow.h"
 #include "documents/Request.h"
+#include "documents/RequestFields.h"
 #include "platform/data/ADODB.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/Utf8.h"
@@ -54,15 +55,38 @@ void Append(std::string& Print, const fs::path& Path) {
     }
 }
 
-// The first text of Table that no editor could have saved, as "T.C: why";
-// empty when there is none. A text holds at most its field's MaxTextLength
-// in characters (a line break once, as the memo editors count it), neither
-// more than four bytes a character nor a NUL.
-std::string TextPastItsLimit(TADOConnection* Connection, const std::string& Table) {
+// A count the database makes of Table's rows.
+int CountOf(TADOConnection* Connection, const std::string& Table, const std::string& Condition) {
+    TADOQuery query(nullptr);
+    query.SetConnection(Connection);
+    query.SQL()->SetText("select count(*) from " + Table + " where " + Condition);
+    query.Open();
+    return query.Fields()[0]->AsInteger();
+}
+
+// The first value of Table that no window could have saved or cannot read,
+// as "T.C: why"; empty when there is none. A text holds at most its field's
+// MaxTextLength in characters (a line break once, as the memo editors count
+// it), neither more than four bytes a character nor a NUL, is valid UTF-8
+// and within the GBK bytes of its window's rule; a date is one the data
+// layer reads.
+std::string ValuePastItsWindow(TADOConnection* Connection, const std::string& Table) {
+    const auto limits = Table == "KJJHSB" ? RequestByteLimits() : std::span<const TByteLimit>(DocumentByteLimits);
     TADOQuery query(nullptr);
     query.SetConnection(Connection);
     query.SQL()->SetText("select * from " + Table);
-    for (query.Open(); !query.Eof(); query.Next())
+    query.Open();
+    for (TField* field : query.Fields()) {
+        const std::string column = field->FieldName();
+        const std::string where = Table + "." + column + ": ";
+        if (field->DataType() == ftDateTime &&
+            CountOf(Connection, Table, column + " is not null and not readable_date(" + column + ")") > 0)
+            return where + "a date the data layer does not read";
+        if (const int bytes = ByteLimit(limits, Table, column);
+            bytes > 0 && CountOf(Connection, Table, "gbk_length(" + column + ") > " + std::to_string(bytes)) > 0)
+            return where + "past " + std::to_string(bytes) + " GBK bytes";
+    }
+    for (; !query.Eof(); query.Next())
         for (TField* field : query.Fields()) {
             const size_t limit = size_t(MaxTextLength(*field));
             if (limit == 0 || field->IsNull()) continue;
@@ -70,6 +94,7 @@ std::string TextPastItsLimit(TADOConnection* Connection, const std::string& Tabl
             const std::string where = Table + "." + field->FieldName() + ": ";
             if (text.find('\0') != std::string::npos) return where + "a NUL";
             if (text.size() > 4 * limit) return where + std::to_string(text.size()) + " bytes";
+            if (!Utf8IsValid(text)) return where + "no UTF-8";
             for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
                 text.erase(at, 1);
             if (Utf8Length(text) > limit) return where + std::to_string(Utf8Length(text)) + " characters";
@@ -167,9 +192,9 @@ bool TFuzzInstallation::Import(const std::string& Package, const std::function<v
         Application->ProcessMessages();
     }
     if (succeeded) {
-        std::string misfit = TextPastItsLimit(frmMain->adocon, "KJJHSB");
+        std::string misfit = ValuePastItsWindow(frmMain->adocon, "KJJHSB");
         for (const char* table : SharedTables)
-            if (misfit.empty()) misfit = TextPastItsLimit(DM->ADOConnection1, table);
+            if (misfit.empty()) misfit = ValuePastItsWindow(DM->ADOConnection1, table);
         if (!misfit.empty()) {
             std::fprintf(stderr, "an accepted import stored %s\n", misfit.c_str());
             std::abort();

@@ -4,7 +4,8 @@
 // headless, and every dialog answered with the package. Each input is
 // imported through the program's own menu actions; a refused import that
 // changed the user's folders or databases aborts the run (a finding), as does
-// an accepted one that stored a text no editor could have saved; an accepted
+// an accepted one that stored a value no window could have saved or cannot
+// read; an accepted
 // one is then cleared away again so that the next input meets the same
 // installation.
 #pragma once
