@@ -329,6 +329,7 @@ void TfrmDocument::BuildPages(TFormBuilder& Build) {
         made->OnClick = [this, index](TObject*) { SubTableClick(index); };
         ++index;
     }
+    TFormBuilder::TabInReadingOrder(PageControl1);
 }
 
 bool TfrmDocument::Editing() const {

@@ -209,6 +209,8 @@ Tfrmzqjcb::Tfrmzqjcb(TComponent* AOwner) : TfrmDocument(AOwner, ZqjcbLayout) {
         (*radio)->OnClick = [this](TObject* Sender) { RadioButtonClick(Sender); };
         left += 120;
     }
+    // Above the delay reasons, so Tab meets them first.
+    TFormBuilder::TabInReadingOrder(group);
 }
 
 void Tfrmzqjcb::RadioButtonClick(TObject* Sender) {

@@ -180,6 +180,10 @@ void TcvInplaceCurrencyEdit::GetViewValue(Variant& Value, bool FromDefinition) {
     }
     double number = 0.0;
     if (FromDefinition && DataDefinition()) {
+        if (!DataDefinition()->HasRecord()) {
+            Value = std::string();
+            return;
+        }
         const Variant stored = DataDefinition()->GetValue();
         const bool empty = stored.IsNull() || stored.IsEmpty() || VarToStr(stored).empty();
         if (empty && FNullable) {
@@ -213,9 +217,11 @@ Variant TcvInplaceCurrencyEdit::GetEditValue() {
 
 void TcvInplaceCurrencyEdit::SetEditValue(const Variant& Value) {
     // Without Nullable, no value is the number 0, as the display shows it:
-    // an empty text would show nothing while the editor has the focus.
+    // an empty text would show nothing while the editor has the focus. With
+    // no record shown there is no number to show.
     const bool none = Value.IsNull() || Value.IsEmpty();
-    TcvInplaceMaskEdit::SetEditValue(none && !FNullable ? Variant(0) : Value);
+    const bool noRecord = DataDefinition() && !DataDefinition()->HasRecord();
+    TcvInplaceMaskEdit::SetEditValue(none && !FNullable && !noRecord ? Variant(0) : Value);
 }
 
 bool TcvInplaceCurrencyEdit::PaintsDisplayValue() {

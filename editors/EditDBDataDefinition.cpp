@@ -139,6 +139,12 @@ Variant TcvEditDBDataDefinition::GetValue() {
     return field->Value();
 }
 
+bool TcvEditDBDataDefinition::HasRecord() {
+    TField* field = GetField();
+    TDataSet* dataSet = field ? field->DataSet() : nullptr;
+    return dataSet && dataSet->Active() && (dataSet->State() == dsInsert || !dataSet->IsEmpty());
+}
+
 namespace {
 
 // The field's upper (Max) or lower limit; a float field's as its precision

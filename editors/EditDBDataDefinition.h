@@ -86,6 +86,7 @@ public:
     std::string GetEditMask() override;
     // A Boolean field gives its text, as the field produces it.
     Variant GetValue() override;
+    bool HasRecord() override;
     TField* GetField() override { return FDataLink->Field(); }
     double GetMaxValue() override;
     double GetMinValue() override;

@@ -152,6 +152,9 @@ public:
     virtual int GetMaxLength() { return 0; }
     virtual std::string GetEditMask() { return {}; }
     virtual Variant GetValue() { return std::string(); }
+    // False while the data shows no record (none there, or closed): a field
+    // then has no value at all, not even a number's default.
+    virtual bool HasRecord() { return true; }
     virtual TField* GetField() { return nullptr; }
     virtual double GetMaxValue() { return 0.0; }
     virtual double GetMinValue() { return 0.0; }

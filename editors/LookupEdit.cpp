@@ -11,6 +11,7 @@
 #include "platform/rtl/Utf8.h"
 #include "platform/ui/EditWindow.h"
 #include "platform/ui/Focus.h"
+#include "platform/ui/Forms.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Messages.h"
@@ -341,7 +342,6 @@ void TcvInplaceLookupEdit::DropDown() {
     list->SetColor(Color());
     list->Font()->Assign(Font());
     list->SetShadow(Style()->Shadow());
-    list->SetWidth(DropDownWidth() > 0 ? DropDownWidth() : Width());
     TDataSet* dataSet = ListDataSet();
     list->SetRowCount(std::min(DropDownRows(), std::max(1, dataSet->RecordCount())));
     if (FLookupFieldMode) {
@@ -354,6 +354,10 @@ void TcvInplaceLookupEdit::DropDown() {
         list->SetKeyField(FKeyFieldName);
         list->SetListField(FListFieldName.empty() ? FKeyFieldName : FListFieldName);
     }
+    // Unless told a width, the list is as wide as its longest row (the
+    // plan categories' names are longer than the field), within the screen.
+    list->SetWidth(DropDownWidth() > 0 ? DropDownWidth()
+                                       : std::max(Width(), std::min(list->WidthForRows(), Screen->WorkAreaWidth())));
     list->SetKeyValue(CurrentKey());
     PositionPopup(list, false);
     ShowDroppedPopup();

@@ -12,6 +12,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/NonClient.h"
 #include "platform/ui/ScrollBar.h"
+#include "platform/ui/SystemMetrics.h"
 #include "platform/ui/private/Wheel_p.h"
 
 #include <algorithm>
@@ -172,6 +173,33 @@ int TPopupDataList::RowHeight() {
     GetTextMetrics(dc, &metrics);
     DeleteDC(dc);
     return metrics.tmHeight + 2;
+}
+
+int TPopupDataList::WidthForRows() {
+    TDataSet* dataSet = ListDataSet();
+    const std::vector<TField*> fields = ListFields();
+    if (!dataSet || fields.empty()) return 0;
+    HDC dc = CreateCompatibleDC(nullptr);
+    TScopeGuard release([dc] { DeleteDC(dc); });
+    SelectObject(dc, Font()->Handle());
+    // Each column takes an equal share of the row: the widest text sets it.
+    int widest = 0;
+    {
+        TDisableControlsScope quiet(dataSet);
+        const TBookmarkStr current = dataSet->Bookmark();
+        TScopeGuard back([&] {
+            if (dataSet->BookmarkValid(current)) dataSet->GotoBookmark(current);
+        });
+        for (dataSet->First(); !dataSet->Eof(); dataSet->Next())
+            for (TField* field : fields) {
+                const std::string text = field->DisplayText();
+                SIZE size{};
+                GetTextExtentPoint32(dc, text.c_str(), static_cast<int>(text.size()), &size);
+                widest = std::max(widest, static_cast<int>(size.cx));
+            }
+    }
+    const int bar = dataSet->RecordCount() > FRowCount ? GetSystemMetrics(SM_CXVSCROLL) : 0;
+    return static_cast<int>(fields.size()) * (widest + 2 * TextMargin) + bar + GetBorderSize();
 }
 
 int TPopupDataList::GetBorderSize() {

@@ -44,6 +44,9 @@ public:
     void SetRowCount(int Value);
     // The height of a row: the font's height and a pixel above and below.
     int RowHeight();
+    // The width that shows the text of every row of the list whole, with
+    // the frame and, when the rows do not all show at once, the scroll bar.
+    int WidthForRows();
 
     // The wheel scrolls the rows by the desktop's wheel lines, WM_VSCROLL
     // (the scroll bar, or a drop-down passing its wheel on) as its code says;

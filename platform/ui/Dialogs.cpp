@@ -4,6 +4,7 @@
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/private/ClassicLook_p.h"
+#include "platform/ui/private/FileDetails_p.h"
 #include "platform/ui/private/QtApplication_p.h"
 #include "platform/ui/private/WindowManager_p.h"
 
@@ -11,12 +12,15 @@
 #include <QApplication>
 #include <QCompleter>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTreeView>
 #include <QWindow>
 
 #include <algorithm>
@@ -207,10 +211,19 @@ void LetCompletersPassClicks(QFileDialog& dialog) {
         if (QCompleter* completer = edit->completer()) new TCompleterClickThrough(completer->popup(), &dialog);
 }
 
+// Sizes and dates in Chinese, in columns as wide as what they show.
+void ShowFileDetailsInChinese(QFileDialog& dialog) {
+    dialog.setItemDelegate(new platform_ui::TChineseFileDetails(&dialog));
+    if (auto* details = dialog.findChild<QTreeView*>("treeView"))
+        for (int column = 1; column < details->header()->count(); ++column)
+            details->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+}
+
 TDialogAnswer RunFileDialog(const TDialogRequest& r) {
     TDialogAnswer answer;
     QFileDialog dialog;
     LetCompletersPassClicks(dialog);
+    ShowFileDetailsInChinese(dialog);
     dialog.setWindowTitle(FileDialogCaption(r));
     // Qt's own dialog speaks Chinese through its translations; a desktop's
     // native one would speak the desktop's language.
@@ -332,3 +345,20 @@ bool SelectDirectory(const std::string& Caption, const std::string& Root, std::s
     Directory = answer.Files.front();
     return true;
 }
+
+namespace platform_ui {
+
+void TChineseFileDetails::initStyleOption(QStyleOptionViewItem* Option, const QModelIndex& Index) const {
+    constexpr int SizeColumn = 1;
+    constexpr int DateColumn = 3;
+    QStyledItemDelegate::initStyleOption(Option, Index);
+    const auto* files = qobject_cast<const QFileSystemModel*>(Index.model());
+    if (!files) return;
+    const QLocale chinese(QLocale::Chinese, QLocale::China);
+    if (Index.column() == SizeColumn && !files->isDir(Index))
+        Option->text = chinese.formattedDataSize(files->size(Index));
+    else if (Index.column() == DateColumn)
+        Option->text = chinese.toString(files->lastModified(Index), QStringLiteral("yyyy/M/d HH:mm"));
+}
+
+} // namespace platform_ui

@@ -22,6 +22,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -98,9 +99,22 @@ public:
     virtual void ScrollCaretIntoView() = 0;
 };
 
+// A read-only edit with the focus keeps its caret, as the platform's edit
+// does: Qt hides it, and a list-only field such as a lookup showed no focus.
+class TCaretLineEdit : public QLineEdit {
+protected:
+    void paintEvent(QPaintEvent* Event) override {
+        QLineEdit::paintEvent(Event);
+        if (!isReadOnly() || !hasFocus()) return;
+        QPainter painter(this);
+        const QRect caret = cursorRect();
+        painter.fillRect(QRect(caret.center().x(), caret.top(), 1, caret.height()), palette().color(QPalette::Text));
+    }
+};
+
 class TLineWidget : public TTextWidget {
 public:
-    TLineWidget() : FEdit(new QLineEdit) {
+    TLineWidget() : FEdit(new TCaretLineEdit) {
         FEdit->setFrame(false);
         FEdit->setMaxLength(std::numeric_limits<int>::max()); // the window keeps its own limit
     }

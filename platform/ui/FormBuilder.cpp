@@ -6,6 +6,10 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace {
 
 // A label beside a single-line control starts this far below the control's
@@ -43,6 +47,20 @@ TAction* TFormBuilder::Action(TActionList* List, const std::string& Name, const 
     action->SetCaption(Caption);
     action->SetShortCut(ShortCut);
     return action;
+}
+
+void TFormBuilder::TabInReadingOrder(TWinControl* Container) {
+    std::vector<TWinControl*> children;
+    for (int i = 0; i < Container->ControlCount(); ++i)
+        if (auto* child = dynamic_cast<TWinControl*>(Container->Controls(i))) children.push_back(child);
+    std::stable_sort(children.begin(), children.end(), [](const TWinControl* a, const TWinControl* b) {
+        return std::pair(a->Top(), a->Left()) < std::pair(b->Top(), b->Left());
+    });
+    int order = 0;
+    for (TWinControl* child : children) {
+        child->SetTabOrder(order++);
+        TabInReadingOrder(child);
+    }
 }
 
 TControl* TFormBuilder::Field(const TFieldRow& Row, std::span<const TFieldFactory> Factories) {

@@ -91,6 +91,12 @@ public:
     // makes. Raises EComponentError when the form has no such page or group.
     TControl* Field(const TFieldRow& Row, std::span<const TFieldFactory> Factories);
 
+    // Orders the tab stops below Container as a reader meets them: rows from
+    // the top, left to right within a row, a group's own controls where the
+    // group stands. Tables list frames before their fields, which would
+    // otherwise lead Tab out of a page before its first group.
+    static void TabInReadingOrder(TWinControl* Container);
+
 private:
     TComponent* FForm;
     TComponentLoading FLoading;

@@ -13,14 +13,61 @@
 #include "platform/ui/private/StdCtrls_p.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QStyleFactory>
+#include <QStyleOptionComboBox>
 
 #include <algorithm>
 #include <utility>
 
 using namespace platform_ui;
+
+namespace {
+
+// A drop-down list with the focus shows it as the platform's own does: its
+// text on the selection colour inside a dotted rectangle. The application's
+// style draws no mark unless the focus came by a key Qt saw itself, and the
+// focus here is the program's own.
+class TDropDownListStyle : public QProxyStyle {
+public:
+    TDropDownListStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
+    void drawControl(ControlElement Element, const QStyleOption* Option, QPainter* Painter,
+                     const QWidget* Widget) const override {
+        const auto* box = qstyleoption_cast<const QStyleOptionComboBox*>(Option);
+        if (Element != CE_ComboBoxLabel || !box || box->editable || !(box->state & State_HasFocus)) {
+            QProxyStyle::drawControl(Element, Option, Painter, Widget);
+            return;
+        }
+        const QRect field = subControlRect(CC_ComboBox, box, SC_ComboBoxEditField, Widget);
+        Painter->fillRect(field, box->palette.brush(QPalette::Highlight));
+        QStyleOptionFocusRect focus;
+        focus.QStyleOption::operator=(*box);
+        focus.rect = field;
+        focus.backgroundColor = box->palette.color(QPalette::Highlight);
+        proxy()->drawPrimitive(PE_FrameFocusRect, &focus, Painter, Widget);
+        QStyleOptionComboBox label = *box;
+        for (QPalette::ColorRole role : {QPalette::ButtonText, QPalette::Text, QPalette::WindowText})
+            label.palette.setColor(role, box->palette.color(QPalette::HighlightedText));
+        QProxyStyle::drawControl(Element, &label, Painter, Widget);
+    }
+};
+
+// One style for every drop-down list, owned by the application, which outlives them.
+QStyle* DropDownListStyle() {
+    static QStyle* style = [] {
+        auto* s = new TDropDownListStyle;
+        s->setParent(qApp);
+        return s;
+    }();
+    return style;
+}
+
+} // namespace
 
 TCustomComboBox::TCustomComboBox(TComponent* AOwner) : TWinControl(AOwner), FItems(std::make_unique<TStringList>()) {
     SetBounds(0, 0, 145, 21);
@@ -69,6 +116,7 @@ void TCustomComboBox::CreateWindowHandle(const TCreateParams& Params) {
     CreateControlWindow(this, Params, [this](HWND, const TCreateStruct&) -> QWidget* {
         auto* box = new QComboBox;
         box->setEditable(FStyle == csDropDown || FStyle == csSimple);
+        if (!box->isEditable()) box->setStyle(DropDownListStyle());
         box->setInsertPolicy(QComboBox::NoInsert);
         box->setMaxVisibleItems(FDropDownCount);
         QObject::connect(box, &QComboBox::activated, SignalContext(this), [this](int index) {

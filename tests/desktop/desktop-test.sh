@@ -797,6 +797,45 @@ wait_until "the table to be browsed again" browsing
 [ "$(stored_amount)" = 12.3456 ] || fail "the refused amount left $(stored_amount) stored, not 12.3456"
 
 
+# ---- focus you can see: Tab over the first page ----------------------------
+step "mid-term check tables: Tab from 项目编号 to 总经费 in reading order"
+# Back from 总经费 by Shift+Tab to 项目编号, where a typed X lands, then
+# forward by Tab, a shot at every stop: five stops each way, the year lists
+# marked as they take the focus, and nothing in between that shows none.
+# What was typed at both ends is stored.
+year_row=460x40+300+133
+xdotool mousemove 120 80 click 1 # 修改
+wait_until "the table to be edited" editing
+xdotool mousemove 466 283 click 1 # 预算总额: 总经费
+sleep 0.3
+for stop in 1 2 3 4 5; do
+  xdotool key shift+Tab
+  sleep 0.3
+  shot "tab-back-$stop"
+done
+xdotool key End
+type_text X
+picture tab-number $year_row
+for stop in 1 2 3 4 5; do
+  xdotool key Tab
+  sleep 0.3
+  shot "tab-$stop"
+  # Either year list with the focus shows it over far more than a caret.
+  if [ $stop -le 2 ]; then
+    picture "tab-year-$stop" $year_row
+    marked=$(compare -metric AE "$work/picture-tab-number.png" "$work/picture-tab-year-$stop.png" null: 2>&1 || true)
+    [ "${marked%% *}" -gt 100 ] || fail "year list $stop shows no focus ($marked pixels changed)"
+  fi
+done
+xdotool key End shift+Home
+type_text 23.5
+xdotool mousemove 240 80 click 1 # 保存
+tabbed_to() { sqlite3 "$work/program/voltrane.mdb" "select VXMBH from KORIM_NWZQJCB where XMZJFYS = 23.5"; }
+tabbed_stored() { [ -n "$(tabbed_to)" ]; }
+wait_until "the amount typed after five Tabs to be stored" tabbed_stored
+[[ "$(tabbed_to)" == *X ]] || fail "five Shift+Tabs from 总经费 did not reach 项目编号 ($(tabbed_to))"
+shot tab-walk-stored
+
 # ---- the row the user sees: picked, scrolled, cancelled --------------------
 # Each road by mouse, checked in the databases afterwards: the list scrolled
 # by the thumb and the wheel deletes the document its pages show; a wheel

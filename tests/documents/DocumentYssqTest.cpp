@@ -61,6 +61,11 @@ public:
     }
 };
 
+TEST_F(YssqTest, TabWalksEachPageInReadingOrderShowingFocus) {
+    Act(Form->DataSetInsert2);
+    ExpectTabWalksEachPageInReadingOrderShowingFocus();
+}
+
 TEST_F(YssqTest, NewApplicationHasTodayAndTheCurrentYearAndMonth) {
     Act(Form->DataSetInsert2);
     Word year = 0, month = 0, day = 0;

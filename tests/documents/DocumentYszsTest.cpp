@@ -34,6 +34,11 @@ public:
     }
 };
 
+TEST_F(YszsTest, TabWalksEachPageInReadingOrderShowingFocus) {
+    Act(Form->DataSetInsert2);
+    ExpectTabWalksEachPageInReadingOrderShowingFocus();
+}
+
 TEST_F(YszsTest, NewCertificateHasTodayTheCurrentYearAndMonthAndNoListItems) {
     Act(Form->DataSetInsert2);
     Word year = 0, month = 0, day = 0;

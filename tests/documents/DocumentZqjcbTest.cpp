@@ -441,6 +441,11 @@ TEST_F(ZqjcbTest, ChineseIsTypedIntoTextAndMemosOnly) {
         EXPECT_EQ(Named(name)->ImeMode() != imDisable, chinese) << name;
 }
 
+TEST_F(ZqjcbTest, TabWalksEachPageInReadingOrderShowingFocus) {
+    Act(Form->DataSetInsert2);
+    ExpectTabWalksEachPageInReadingOrderShowingFocus();
+}
+
 TEST_F(ZqjcbTest, DocumentMenuMergesBetweenFileAndHelpWhileActive) {
     EXPECT_EQ(frmMain->MainMenu1->Merged(), Form->MainMenu1);
     EXPECT_GT(Form->DocumentMenu->GroupIndex(), frmMain->FileMenu->GroupIndex());

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 using namespace uitest;
 
@@ -385,6 +386,37 @@ TEST_F(DBEditorsTest, AFocusedAmountShowsTheNumberItsDisplayShowsForANullField) 
     Query->Prior();
     Query->Next();
     EXPECT_EQ(amount->Text(), "");
+}
+
+// With no record to show (none there, or the dataset closed) an amount
+// shows nothing, focused or not, as the text editors do; a new record
+// shows its number again.
+TEST_F(DBEditorsTest, AnAmountShowsNothingWithoutARecord) {
+    auto* amount = Bind<TcvDBCurrencyEdit>("AMOUNT");
+    amount->SetDisplayFormat("0.0000");
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"no row",
+         [this] {
+             Query->SQL()->SetText("select * from T where ID < 0");
+             Query->Open();
+         }},
+        {"closed", [this] { Query->Close(); }},
+    };
+    for (const auto& [what, empty] : cases) {
+        Query->Close();
+        empty();
+        ProcessMessages();
+        Variant shown;
+        amount->GetViewValue(shown, true);
+        EXPECT_EQ(VarToStr(shown), "") << what;
+        EXPECT_EQ(amount->Text(), "") << what;
+    }
+    Query->Open();
+    Query->Insert();
+    ProcessMessages();
+    Variant shown;
+    amount->GetViewValue(shown, true);
+    EXPECT_EQ(VarToStr(shown), "0.0000") << "a new record";
 }
 
 TEST_F(DBEditorsTest, DateEditorReadsAndWritesItsDateField) {

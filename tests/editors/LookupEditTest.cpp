@@ -8,6 +8,7 @@
 #include "platform/rtl/Utf8.h"
 #include "platform/ui/EditWindow.h"
 #include "platform/ui/Focus.h"
+#include "platform/ui/Forms.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Painting.h"
 #include "platform/ui/Window.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -207,6 +209,39 @@ TEST(LookupEdit, TheListOpensOnTheButtonAndOnTheKeysWhileTheFormStaysActive) {
         EXPECT_EQ(GetFocus(), w.Edit->Handle()) << c.How;
         Type(w.Edit, VK_F4);
         EXPECT_FALSE(w.ListShown()) << c.How << ": F4 closes";
+    }
+}
+
+// The list shows its longest name whole however narrow the field, keeps a
+// wider field's width, and never passes the work area's width.
+TEST(LookupEdit, TheListIsAsWideAsItsLongestNameWithinTheScreen) {
+    const struct {
+        const char* What;
+        int FieldWidth;
+        int FontHeight;
+    } cases[] = {{"a narrow field", 60, -12}, {"a wide field", 400, -12}, {"names past the screen", 60, -300}};
+    for (const auto& c : cases) {
+        LookupOnForm w;
+        w.Edit->SetWidth(c.FieldWidth);
+        w.Edit->Font()->SetHeight(c.FontHeight);
+        Type(w.Edit, VK_F4);
+        ASSERT_TRUE(w.ListShown()) << c.What;
+        TPopupDBLookupListBox* list = w.Edit->PopupList();
+        TBitmap measure;
+        measure.Canvas()->Font()->Assign(list->Font());
+        const int longest = measure.Canvas()->TextWidth(Names.at("03"));
+        const int work = Screen->WorkAreaWidth();
+        EXPECT_GE(list->Width(), c.FieldWidth) << c.What;
+        EXPECT_LE(list->Width(), std::max(c.FieldWidth, work)) << c.What;
+        if (longest < work) {
+            EXPECT_GE(list->ClientWidth(), longest + 4) << c.What << ": the name is cut";
+        } else {
+            EXPECT_EQ(list->Width(), work) << c.What;
+        }
+        if (longest + 4 < c.FieldWidth) {
+            EXPECT_EQ(list->Width(), c.FieldWidth) << c.What;
+        }
+        Type(w.Edit, VK_F4);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "platform/ui/testhooks/ModalTestHooks.h"
 
 #include "platform/ui/Focus.h"
+#include "platform/ui/private/FileDetails_p.h"
 #include "platform/ui/private/QtApplication_p.h"
 
 #include <QAbstractItemView>
@@ -12,6 +13,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -22,6 +24,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <QTreeView>
 #include <QWindow>
 
 #include <algorithm>
@@ -120,6 +123,35 @@ void ClickAccept(QFileDialog* dialog, QLineEdit* edit, TAcceptedFileDialog& acce
     });
 }
 
+// The row of the file Name in a file dialog's detail view, if listed yet.
+QModelIndex FileRow(QTreeView* Details, const std::string& Name) {
+    QAbstractItemModel* model = Details->model();
+    const QModelIndexList found = model->match(model->index(0, 0, Details->rootIndex()), Qt::DisplayRole,
+                                               QString::fromStdString(Name), 1, Qt::MatchExactly);
+    return found.isEmpty() ? QModelIndex() : found.front();
+}
+
+// Each column's text of Row as its delegate paints it, and whether each
+// column after the name is as wide as that text needs.
+void ReadFileRow(QTreeView* Details, const QModelIndex& Row, TShownFileDetails& Shown) {
+    QCoreApplication::processEvents(); // the columns take their widths
+    Shown.ColumnsFit = true;
+    for (int column = 0; column < Details->model()->columnCount(Details->rootIndex()); ++column) {
+        const QModelIndex cell = Row.siblingAtColumn(column);
+        QAbstractItemDelegate* delegate = Details->itemDelegateForIndex(cell);
+        QStyleOptionViewItem option;
+        option.initFrom(Details);
+        QString text = cell.data().toString();
+        if (auto* chinese = dynamic_cast<TChineseFileDetails*>(delegate)) {
+            chinese->initStyleOption(&option, cell);
+            text = option.text;
+        }
+        Shown.Texts.push_back(text.toStdString());
+        if (column > 0 && Details->header()->sectionSize(column) < delegate->sizeHint(option, cell).width())
+            Shown.ColumnsFit = false;
+    }
+}
+
 } // namespace
 
 void CloseNextDialog(TShownDialog& Shown) {
@@ -155,6 +187,27 @@ void TypeAndAcceptNextFileDialog(const std::string& Name, TAcceptedFileDialog& A
                             };
                             WhenUp<QAbstractItemView>(
                                 listed, [typeAndClick](QAbstractItemView*) { typeAndClick(); }, 300, typeAndClick);
+                        });
+}
+
+void ReadNextFileDialogDetails(const std::string& Name, TShownFileDetails& Shown) {
+    EnsureQtApplication();
+    WhenUp<QFileDialog>([] { return qobject_cast<QFileDialog*>(ActiveModalDialog()); },
+                        [Name, &Shown](QFileDialog* dialog) {
+                            Shown.Seen = true;
+                            dialog->setViewMode(QFileDialog::Detail);
+                            auto* details = dialog->findChild<QTreeView*>("treeView");
+                            // The folder is listed in a thread of its own.
+                            const auto listed = [details, Name]() -> QTreeView* {
+                                return FileRow(details, Name).isValid() ? details : nullptr;
+                            };
+                            const auto read = [dialog, details, Name, &Shown] {
+                                if (const QModelIndex row = FileRow(details, Name); row.isValid())
+                                    ReadFileRow(details, row, Shown);
+                                dialog->reject();
+                            };
+                            WhenUp<QTreeView>(
+                                listed, [read](QTreeView*) { read(); }, 300, read);
                         });
 }
 

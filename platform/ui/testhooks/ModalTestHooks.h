@@ -51,6 +51,16 @@ struct TAcceptedFileDialog {
 // cancelled. Accepted must outlive the dialog.
 void TypeAndAcceptNextFileDialog(const std::string& Name, TAcceptedFileDialog& Accepted);
 
+// What the next file dialog's detail view showed for one file of its
+// folder: the text of each column, and whether every column was as wide as
+// its widest text. The dialog is then cancelled. Shown must outlive it.
+struct TShownFileDetails {
+    bool Seen = false;
+    std::vector<std::string> Texts;
+    bool ColumnsFit = false;
+};
+void ReadNextFileDialogDetails(const std::string& Name, TShownFileDetails& Shown);
+
 struct TShownMenu {
     bool Seen = false;
     std::string ActiveItem; // the highlighted entry's text, empty when none

@@ -11,13 +11,18 @@
 
 #include <gtest/gtest.h>
 
+#include <utime.h>
+
 #include <algorithm>
+#include <ctime>
 #include <string>
 #include <vector>
 
 using platform_ui::test::CloseNextDialog;
+using platform_ui::test::ReadNextFileDialogDetails;
 using platform_ui::test::TAcceptedFileDialog;
 using platform_ui::test::TShownDialog;
+using platform_ui::test::TShownFileDetails;
 using platform_ui::test::TypeAndAcceptNextFileDialog;
 
 namespace {
@@ -185,4 +190,32 @@ TEST(QtDialogs, AFileDialogTakesTheClickThatClosesItsCompleterAndAsksOnlyWhenTol
         EXPECT_TRUE(Shown(box).Seen);
     }
     EXPECT_EQ(ReadFileContents(folder / "节水灌溉.zip"), "old");
+}
+
+// The detail view shows a file's size and date in Chinese, whatever the
+// environment's locale, each in a column wide enough for it.
+TEST(QtDialogs, AFileDialogShowsSizesAndDatesInChineseInColumnsThatFit) {
+    TScratchFolder folder;
+    const std::string file = folder / "节水灌溉.zip";
+    WriteFileContents(file, std::string(1500, 'x'));
+    std::tm when{};
+    when.tm_year = 2024 - 1900;
+    when.tm_mon = 11;
+    when.tm_mday = 12;
+    when.tm_hour = 10;
+    when.tm_min = 8;
+    when.tm_isdst = -1;
+    const utimbuf times{std::mktime(&when), std::mktime(&when)};
+    ASSERT_EQ(utime(file.c_str(), &times), 0);
+    TDialogRequest request;
+    request.Kind = TDialogKind::OpenFile;
+    request.InitialDir = folder.Path();
+    TShownFileDetails shown;
+    ReadNextFileDialogDetails("节水灌溉.zip", shown);
+    RunDialog(request);
+    ASSERT_TRUE(shown.Seen);
+    ASSERT_EQ(shown.Texts.size(), 4u);
+    EXPECT_EQ(shown.Texts[3], "2024/12/12 10:08");
+    EXPECT_EQ(shown.Texts[1].find("bytes"), std::string::npos) << shown.Texts[1];
+    EXPECT_TRUE(shown.ColumnsFit);
 }
