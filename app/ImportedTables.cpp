@@ -39,15 +39,22 @@ std::string HoldsNul(const std::string& C) {
 }
 
 // An SQL condition true for a value of column C that the field cannot hold;
-// GbkBytes is the GBK bytes its window's rule allows a text (0: no such rule).
+// GbkBytes is the GBK bytes its window's rule allows a text, or the
+// characters its edit shows of a number (0: no such rule).
 std::string NotOfType(const TField& Field, const std::string& C, int GbkBytes) {
     const std::string type = "typeof(" + C + ")";
+    // An edit shows an integer as SQLite writes it, an amount as the
+    // currency field reads it; a longer one would show cut.
+    auto longerThanItsEdit = [&](const std::string& Text) {
+        return GbkBytes > 0 ? " or length(" + Text + ") > " + std::to_string(GbkBytes) : std::string();
+    };
     switch (Field.DataType()) {
     case ftSmallint:
     case ftInteger:
     case ftWord:
     case ftAutoInc:
-        return type + " not in ('integer','null') or " + C + " not between -2147483648 and 2147483647";
+        return type + " not in ('integer','null') or " + C + " not between -2147483648 and 2147483647" +
+               longerThanItsEdit(C);
     case ftLargeint:
         return type + " not in ('integer','null')";
     case ftBoolean:
@@ -59,7 +66,7 @@ std::string NotOfType(const TField& Field, const std::string& C, int GbkBytes) {
     case ftFMTBcd: {
         const auto& bcd = static_cast<const TBCDField&>(Field);
         return type + " not in ('integer','real','null') or abs(" + C + ") >= 1e" +
-               std::to_string(bcd.IntegerDigits());
+               std::to_string(bcd.IntegerDigits()) + longerThanItsEdit("currency_text(" + C + ")");
     }
     case ftDate:
     case ftTime:

@@ -33,7 +33,8 @@ inline constexpr int MaxMemoLength = 65535;
 int MaxTextLength(const TField& Field);
 
 // A column whose window's save rule counts the GBK bytes of its text (two a
-// Chinese character, a line break two), which holds it tighter than its size.
+// Chinese character, a line break two), which holds it tighter than its size;
+// of a number, the characters its edit holds of it as the window writes it.
 struct TByteLimit {
     std::string_view Table;
     std::string_view Column;
@@ -71,8 +72,10 @@ std::unique_ptr<TAttachedDatabase> AttachImportedFile(TADOConnection* Connection
 // them, texts (numbers pass as texts) of at most the column's declared size
 // in characters, as the editors bound to it count them (a line break one),
 // and four bytes a character, memos of at most MaxMemoLength, texts of valid
-// UTF-8 within the byte rule ByteLimits gives their column, dates only as
-// the data layer reads them, and no text or date holding a NUL. Returns the
+// UTF-8 within the byte rule ByteLimits gives their column, numbers whose
+// text as their edit shows it is within the limit ByteLimits gives them,
+// dates only as the data layer reads them, and no text or date holding a
+// NUL. Returns the
 // number of rows. Raises
 // EImportRefused: WrongStructureText for the table or its columns (and when
 // the file cannot be read at all), TooManyRowsText, or WrongValueText naming

@@ -177,7 +177,7 @@ std::span<const TByteLimit> RequestByteLimits() {
         std::vector<TByteLimit> made;
         for (const TRequestField& field : Fields) {
             const int kind = field.Row.ControlClass;
-            if (field.MaxLength > 0 && (kind == fkText || kind == fkDigitsText || kind == fkMemo))
+            if (field.MaxLength > 0 && kind != fkTextCode && kind != fkNumberCode)
                 made.push_back({"KJJHSB", field.Row.Column, field.MaxLength});
         }
         return made;

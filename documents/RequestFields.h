@@ -48,8 +48,9 @@ std::span<const TRequestFrame> RequestFrames();
 // In the order of the controls on the pages.
 std::span<const TRequestField> RequestFields();
 std::span<const TCheckBoxRow> RequestCheckBoxes();
-// The GBK bytes the edits and memos hold each text of KJJHSB to: an imported
-// row is held to the same, so that the window saves it again.
+// The GBK bytes the edits and memos hold each text of KJJHSB to, and the
+// characters the edits hold each number to: an imported row is held to the
+// same, so that the window shows it whole and saves it again unchanged.
 std::span<const TByteLimit> RequestByteLimits();
 
 // The control name of a field: its kind's prefix and its column.

@@ -47,9 +47,10 @@ enum TConnectMode {
 
 // Statements on a connection may call, beside SQLite's own functions:
 // readable_date(x), 1 when x is a text this layer reads as a date (a date
-// field reads any other text as empty); valid_utf8(x); and gbk_length(x),
+// field reads any other text as empty); valid_utf8(x); gbk_length(x),
 // the GBK bytes of x as an editor that counts them sees it (a character GBK
-// lacks one, a line break two).
+// lacks one, a line break two); and currency_text(x), the text of x as a
+// currency field reads it (null for what it reads as no amount).
 class TADOConnection : public TComponent {
 public:
     explicit TADOConnection(TComponent* AOwner);

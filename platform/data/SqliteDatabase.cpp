@@ -2,6 +2,8 @@
 #include "platform/data/private/SqliteDatabase.h"
 
 #include <cerrno>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "platform/data/ADODB.h"
@@ -209,6 +211,28 @@ std::string_view ValueText(sqlite3_value* Value) {
     return p ? std::string_view(p, size_t(sqlite3_value_bytes(Value))) : std::string_view();
 }
 
+// The scaled amount a stored value reads as; false for one past the
+// currency's range or a text of no number.
+bool StoredCurrency(sqlite3_value* Value, Int64& Amount) {
+    constexpr Int64 Largest = INT64_MAX / CurrencyScale;
+    switch (sqlite3_value_type(Value)) {
+    case SQLITE_INTEGER: {
+        const Int64 v = sqlite3_value_int64(Value);
+        if (v > Largest || v < -Largest) return false;
+        Amount = v * CurrencyScale;
+        return true;
+    }
+    case SQLITE_FLOAT: {
+        const double v = sqlite3_value_double(Value);
+        if (!(std::fabs(v) < double(Largest))) return false;
+        Amount = DoubleToCurr(v);
+        return true;
+    }
+    default:
+        return TryStrToCurr(ValueText(Value), Amount);
+    }
+}
+
 // readable_date(x): 1 when x is a text this layer reads as a date.
 void ReadableDate(sqlite3_context* Context, int, sqlite3_value** Values) {
     bool readable = false;
@@ -243,6 +267,16 @@ void GbkLength(sqlite3_context* Context, int, sqlite3_value** Values) {
     sqlite3_result_int64(Context, length);
 }
 
+// currency_text(x): the text of x as a currency field reads it, which is
+// what an edit shows of it; null for a value it reads as no amount.
+void CurrencyText(sqlite3_context* Context, int, sqlite3_value** Values) {
+    Int64 amount = 0;
+    if (sqlite3_value_type(Values[0]) == SQLITE_NULL || !StoredCurrency(Values[0], amount))
+        return sqlite3_result_null(Context);
+    const std::string text = CurrToStr(amount);
+    sqlite3_result_text(Context, text.c_str(), int(text.size()), SQLITE_TRANSIENT);
+}
+
 } // namespace
 
 void RegisterStorageFunctions(sqlite3* Handle) {
@@ -250,6 +284,7 @@ void RegisterStorageFunctions(sqlite3* Handle) {
     sqlite3_create_function_v2(Handle, "readable_date", 1, flags, nullptr, ReadableDate, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(Handle, "valid_utf8", 1, flags, nullptr, ValidUtf8, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(Handle, "gbk_length", 1, flags, nullptr, GbkLength, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(Handle, "currency_text", 1, flags, nullptr, CurrencyText, nullptr, nullptr, nullptr);
 }
 
 std::string_view ColumnText(sqlite3_stmt* Statement, int Column) {
@@ -283,11 +318,8 @@ Variant ColumnValue(sqlite3_stmt* Statement, int Column, TFieldType DataType) {
         return Variant(text());
     case ftBCD:
     case ftCurrency: {
-        if (type == SQLITE_INTEGER)
-            return Variant::FromCurrency(sqlite3_column_int64(Statement, Column) * CurrencyScale);
-        if (type == SQLITE_FLOAT) return Variant::FromCurrency(DoubleToCurr(sqlite3_column_double(Statement, Column)));
         Int64 v;
-        if (TryStrToCurr(view(), v)) return Variant::FromCurrency(v);
+        if (StoredCurrency(sqlite3_column_value(Statement, Column), v)) return Variant::FromCurrency(v);
         return Variant(text());
     }
     case ftBoolean:

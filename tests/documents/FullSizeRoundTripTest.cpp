@@ -456,7 +456,15 @@ TEST(FullSizeRoundTripTest, AnUnreadableStoredDateShowsEmptyAndIsToldOnce) {
 
 // Each free text of the project application at the limit its edit counts in
 // GBK bytes, which holds no more characters than the column: in characters
-// outside GBK, one byte each to the edit, the column's full size.
+// outside GBK, one byte each to the edit, the column's full size. Amounts
+// fill their edits, which hold fewer digits than their columns; the other
+// installation shows them whole and saves them again unchanged.
+const std::pair<const char*, const char*> FullAmounts[] = {
+    {"edt_YQNXZCZ", "1234567.8901"},
+    {"edt_YQNXZLS", "123456789012"},
+    {"edt_YQNCKCH", "-12345678901"},
+};
+
 TEST(FullSizeRoundTripTest, TheProjectApplicationArrivesWholeFromAnotherInstallation) {
     TScratchFolder packages;
     const std::string package = packages / "项目申报.zip";
@@ -482,6 +490,8 @@ TEST(FullSizeRoundTripTest, TheProjectApplicationArrivesWholeFromAnotherInstalla
             SCOPED_TRACE(row.Column);
             TypeCharacters(sender.Named(ControlName(row.ControlClass, row.Column)), characters);
         }
+        for (const auto& [edit, amount] : FullAmounts)
+            sender.Type(edit, amount);
         // What the second leader and the partner units named need beside them.
         for (const char* box : {"ccb_XMFZRXB2", "ccb_XMFZRXL2", "ccb_XMFZRXW2", "ccb_XMFZRZC2"})
             sender.Choose(box, "1");
@@ -516,6 +526,12 @@ TEST(FullSizeRoundTripTest, TheProjectApplicationArrivesWholeFromAnotherInstalla
     receiver.Dialogs.Files = {package};
     receiver.Form->ActionInProject->Execute();
     EXPECT_EQ(receiver.BoxesSince(0).back(), "项目导入成功，共导入 1 个项目");
+    EXPECT_EQ(RowsOf(receiver.Connection(), "KJJHSB", {}), sent);
+    receiver.Refresh();
+    for (const auto& [edit, amount] : FullAmounts)
+        EXPECT_EQ(receiver.Named(edit)->Text(), amount) << edit;
+    receiver.Form->SetBrowsing(false);
+    ASSERT_TRUE(receiver.Form->SaveApplication()) << ::testing::PrintToString(receiver.BoxesSince(0));
     EXPECT_EQ(RowsOf(receiver.Connection(), "KJJHSB", {}), sent);
     std::set<std::string> taken = FilesTaken(id, "科技项目设计书.doc", "task book");
     taken.insert(id + "@图表.xls=table");

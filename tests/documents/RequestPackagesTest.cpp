@@ -348,6 +348,18 @@ TEST_F(RequestPackagesTest, AHostilePackageIsRefusedWithItsCauseAndChangesNothin
          "导入项目中 KJJHSB 表的 XMMC 字段不正确，请更换项目文件"},
         {"an amount as text", PackageOf(OneRow + "; update KJJHSB set XMZTZ = 'abc'", {OneTaskBook}),
          "导入项目中 KJJHSB 表的 XMZTZ 字段不正确，请更换项目文件"},
+        // Within the column's digits, but longer than the 12 characters its
+        // edit shows: the window would show it cut and save it changed.
+        {"an amount of 15 characters", PackageOf(OneRow + "; update KJJHSB set XMZTZ = 1234567890123.5", {OneTaskBook}),
+         "导入项目中 KJJHSB 表的 XMZTZ 字段不正确，请更换项目文件"},
+        {"an amount one character past its edit",
+         PackageOf(OneRow + "; update KJJHSB set NCZ = 12345678.9012", {OneTaskBook}),
+         "导入项目中 KJJHSB 表的 NCZ 字段不正确，请更换项目文件"},
+        {"a negative amount one character past its edit",
+         PackageOf(OneRow + "; update KJJHSB set YTRJF = -123456789012", {OneTaskBook}),
+         "导入项目中 KJJHSB 表的 YTRJF 字段不正确，请更换项目文件"},
+        {"a count past its edit", PackageOf(OneRow + "; update KJJHSB set ZLSQFM = 1000", {OneTaskBook}),
+         "导入项目中 KJJHSB 表的 ZLSQFM 字段不正确，请更换项目文件"},
         {"more rows than a package holds",
          PackageOf("with recursive n(i) as (select 1 union all select i + 1 from n where i <= 100000) "
                    "insert into KJJHSB(KJJHSBID) select 2000000000 + i from n",

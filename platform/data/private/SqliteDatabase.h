@@ -61,8 +61,9 @@ std::string DateTimeToStorage(TDateTime Value);
 // Reads the storage text of a date; false when the text is not one.
 bool StorageToDateTime(const char* Text, TDateTime& Value);
 // The SQL functions every connection offers: readable_date(x) (1 when x is
-// a text StorageToDateTime reads), valid_utf8(x) and gbk_length(x) (GBK
-// bytes, a line break two).
+// a text StorageToDateTime reads), valid_utf8(x), gbk_length(x) (GBK
+// bytes, a line break two) and currency_text(x) (x as a currency field
+// reads it, in text).
 void RegisterStorageFunctions(sqlite3* Handle);
 // The text of column Column of the current row, valid until the next step.
 std::string_view ColumnText(sqlite3_stmt* Statement, int Column);

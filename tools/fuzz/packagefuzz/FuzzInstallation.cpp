@@ -68,8 +68,8 @@ int CountOf(TADOConnection* Connection, const std::string& Table, const std::str
 // as "T.C: why"; empty when there is none. A text holds at most its field's
 // MaxTextLength in characters (a line break once, as the memo editors count
 // it), neither more than four bytes a character nor a NUL, is valid UTF-8
-// and within the GBK bytes of its window's rule; a date is one the data
-// layer reads.
+// and within the GBK bytes of its window's rule; a number's text within the
+// characters its edit holds; a date is one the data layer reads.
 std::string ValuePastItsWindow(TADOConnection* Connection, const std::string& Table) {
     const auto limits = Table == "KJJHSB" ? RequestByteLimits() : std::span<const TByteLimit>(DocumentByteLimits);
     TADOQuery query(nullptr);
@@ -82,8 +82,11 @@ std::string ValuePastItsWindow(TADOConnection* Connection, const std::string& Ta
         if (field->DataType() == ftDateTime &&
             CountOf(Connection, Table, column + " is not null and not readable_date(" + column + ")") > 0)
             return where + "a date the data layer does not read";
+        // An amount's edit shows it as the currency field reads it.
+        const std::string measured =
+            field->DataType() == ftBCD ? "length(currency_text(" + column + "))" : "gbk_length(" + column + ")";
         if (const int bytes = ByteLimit(limits, Table, column);
-            bytes > 0 && CountOf(Connection, Table, "gbk_length(" + column + ") > " + std::to_string(bytes)) > 0)
+            bytes > 0 && CountOf(Connection, Table, measured + " > " + std::to_string(bytes)) > 0)
             return where + "past " + std::to_string(bytes) + " GBK bytes";
     }
     for (; !query.Eof(); query.Next())
