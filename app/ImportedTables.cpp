@@ -66,7 +66,8 @@ std::string NotOfType(const TField& Field, const std::string& C, int GbkBytes) {
     case ftFMTBcd: {
         const auto& bcd = static_cast<const TBCDField&>(Field);
         return type + " not in ('integer','real','null') or abs(" + C + ") >= 1e" +
-               std::to_string(bcd.IntegerDigits()) + longerThanItsEdit("currency_text(" + C + ")");
+               std::to_string(bcd.IntegerDigits()) + " or not currency_exact(" + C + ")" +
+               longerThanItsEdit("currency_text(" + C + ")");
     }
     case ftDate:
     case ftTime:

@@ -277,6 +277,18 @@ void CurrencyText(sqlite3_context* Context, int, sqlite3_value** Values) {
     sqlite3_result_text(Context, text.c_str(), int(text.size()), SQLITE_TRANSIENT);
 }
 
+// currency_exact(x): whether x reads as a currency field's amount that is
+// stored again as x, so that an edit shows it whole and saves it unchanged;
+// a fifth decimal would be rounded away by the next save.
+void CurrencyExact(sqlite3_context* Context, int, sqlite3_value** Values) {
+    Int64 amount = 0;
+    const int type = sqlite3_value_type(Values[0]);
+    const bool exact = type == SQLITE_NULL ||
+                       (StoredCurrency(Values[0], amount) &&
+                        (type != SQLITE_FLOAT || CurrToDouble(amount) == sqlite3_value_double(Values[0])));
+    sqlite3_result_int(Context, exact ? 1 : 0);
+}
+
 } // namespace
 
 void RegisterStorageFunctions(sqlite3* Handle) {
@@ -285,6 +297,7 @@ void RegisterStorageFunctions(sqlite3* Handle) {
     sqlite3_create_function_v2(Handle, "valid_utf8", 1, flags, nullptr, ValidUtf8, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(Handle, "gbk_length", 1, flags, nullptr, GbkLength, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(Handle, "currency_text", 1, flags, nullptr, CurrencyText, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(Handle, "currency_exact", 1, flags, nullptr, CurrencyExact, nullptr, nullptr, nullptr);
 }
 
 std::string_view ColumnText(sqlite3_stmt* Statement, int Column) {

@@ -578,6 +578,7 @@ TEST_F(DocumentTransferTest, AValueNoWindowReadsOrSavesAgainIsRefusedByName) {
         {&MidTerm, "update KORIM_NWZQJCB set WTJJJFA = " + chinese(299) + " || char(10) || 'a'", "KORIM_NWZQJCB",
          "WTJJJFA"},
         {&MidTerm, "update KORIM_NWZQJCB set ZGBMYJ = " + chinese(101), "KORIM_NWZQJCB", "ZGBMYJ"},
+        {&MidTerm, "update KORIM_NWZQJCB set XMZJFYS = 1.23456", "KORIM_NWZQJCB", "XMZJFYS"},
     };
     const auto document = [](const KindCase& Kind) {
         const TableCase& main = Kind.Tables[0];

@@ -358,6 +358,8 @@ TEST_F(RequestPackagesTest, AHostilePackageIsRefusedWithItsCauseAndChangesNothin
         {"a negative amount one character past its edit",
          PackageOf(OneRow + "; update KJJHSB set YTRJF = -123456789012", {OneTaskBook}),
          "导入项目中 KJJHSB 表的 YTRJF 字段不正确，请更换项目文件"},
+        {"an amount of five decimals", PackageOf(OneRow + "; update KJJHSB set NCZ = 1.23456", {OneTaskBook}),
+         "导入项目中 KJJHSB 表的 NCZ 字段不正确，请更换项目文件"},
         {"a count past its edit", PackageOf(OneRow + "; update KJJHSB set ZLSQFM = 1000", {OneTaskBook}),
          "导入项目中 KJJHSB 表的 ZLSQFM 字段不正确，请更换项目文件"},
         {"more rows than a package holds",
