@@ -41,6 +41,9 @@ SYSCALLS = ["write", "pwrite64", "fsync", "fdatasync", "rename", "unlink", "clos
 APPLICATION = "2026010001"
 TASK_BOOK = APPLICATION + "@科技项目设计书.doc"
 os.environ.update(QT_QPA_PLATFORM="offscreen", CORVANTA_HOME=os.path.join(scratch, "home"))
+# In the sanitizer build: the leak check stops the world by ptrace, which a
+# traced program cannot, and would fail every run.
+os.environ["ASAN_OPTIONS"] = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "detect_leaks=0"]))
 
 
 def fail(text):

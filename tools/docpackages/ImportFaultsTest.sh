@@ -18,6 +18,9 @@ docpackages=$1 program=$2 scratch=$3 points=${4:-${IMPORT_FAULT_POINTS:-3}}
 window_points=${4:-${IMPORT_FAULT_POINTS:-2}}
 command -v strace >/dev/null || { echo "SKIP: strace is not installed"; exit 0; }
 strace -o /dev/null true 2>/dev/null || { echo "SKIP: strace cannot trace here"; exit 0; }
+# In the sanitizer build: the leak check stops the world by ptrace, which a
+# traced program cannot, and would fail every run.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 rm -rf "$scratch"
 mkdir -p "$scratch"
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -114,6 +117,9 @@ for kind in documents applications attachment task-book codes update; do
         # In a subshell of its own, so the shell says nothing of the kill.
         (run_import "$scratch/run" $kind strace -qq -o /dev/null -e trace=$call -e inject=$call:$fault:when=$when) \
           >"$scratch/out" 2>&1 || status=$?
+        # In the sanitizer build the runtime probes memory by writes of its
+        # own; a fault injected there stops the runtime before the program.
+        grep -q "SanitizerTool: CHECK failed" "$scratch/out" && continue
         start "$scratch/run" "$what"
         snapshot "$scratch/run" >"$scratch/now"
         if cmp -s "$scratch/now" "$scratch/before"; then
