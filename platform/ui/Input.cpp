@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QWidget>
 
@@ -511,8 +512,18 @@ void UpdateTopLevelState(HWND w, QWidget* widget) {
     // The desktop may drop the maximised state of a window it iconifies;
     // restoring brings it back all the same.
     if (minimized && !w->Minimized) w->RestoreMaximized = w->Maximized || maximized;
+    const bool unmaximized = w->Maximized && !maximized && !minimized;
     w->Minimized = minimized;
     w->Maximized = maximized;
+    // The desktop brings a window back to the place it kept from before it
+    // was maximised, which may be the whole work area and more with its
+    // frame. That place may reach us before or after the state: the window
+    // is held inside once both are in.
+    if (unmaximized)
+        QTimer::singleShot(0, widget, [widget] {
+            HWND placed = WindowOfWidget(widget);
+            if (placed && IsLiveWindow(placed)) RunGuarded([placed] { HoldInWorkArea(placed); });
+        });
     const WPARAM kind = minimized ? SIZE_MINIMIZED : maximized ? SIZE_MAXIMIZED : SIZE_RESTORED;
     SendMessage(w, WM_SIZE, kind,
                 MakeLParam(static_cast<Word>(w->ClientRect.Width()), static_cast<Word>(w->ClientRect.Height())));

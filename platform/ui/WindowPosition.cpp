@@ -63,12 +63,32 @@ TRect FreeIconicSlot(HWND w) {
     }
 }
 
+// R moved into Area, and shrunk where it is larger.
+TRect HeldInside(const TRect& R, const TRect& Area) {
+    const int width = std::min(R.Width(), Area.Width()), height = std::min(R.Height(), Area.Height());
+    return Bounds(std::clamp(R.Left, Area.Left, Area.Right - width), std::clamp(R.Top, Area.Top, Area.Bottom - height),
+                  width, height);
+}
+
+// Where a top-level window may lie: the work area less the frame the
+// desktop draws around it (known once the window was shown).
+TRect FramedWorkArea(const QWidget* Widget) {
+    TRect area = DesktopWorkArea();
+    const QRect inner = Widget->geometry(), outer = Widget->frameGeometry();
+    area.Left += std::max(0, inner.left() - outer.left());
+    area.Top += std::max({0, inner.top() - outer.top(), DesktopTitleBarHeight()});
+    area.Right -= std::max(0, outer.right() - inner.right());
+    area.Bottom -= std::max(0, outer.bottom() - inner.bottom());
+    return area;
+}
+
 // Maximises a top-level window into the work area; false when a message
 // handler destroyed it meanwhile.
 bool MaximizeTopLevel(HWND w, QWidget* widget) {
     // Filled here too, as no window manager may be there to do it; one that
-    // is there fits the window to its frame afterwards.
-    if (!w->Maximized && !w->Minimized) w->RestoreRect = w->WindowRect;
+    // is there fits the window to its frame afterwards. The place it comes
+    // back to fits the work area, whatever size the window was designed.
+    if (!w->Maximized && !w->Minimized) w->RestoreRect = HeldInside(w->WindowRect, FramedWorkArea(widget));
     widget->setWindowState((widget->windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
     if (!IsLiveWindow(w)) return false;
     const TRect area = DesktopWorkArea();
@@ -77,6 +97,18 @@ bool MaximizeTopLevel(HWND w, QWidget* widget) {
 }
 
 } // namespace
+
+namespace platform_ui {
+
+void HoldInWorkArea(HWND Wnd) {
+    const QWidget* widget = Wnd->Widget.data();
+    if (!widget || Wnd->IsChild() || Wnd->Maximized || Wnd->Minimized) return;
+    const TRect r = HeldInside(Wnd->WindowRect, FramedWorkArea(widget));
+    if (r != Wnd->WindowRect)
+        SetWindowPos(Wnd, nullptr, r.Left, r.Top, r.Width(), r.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+} // namespace platform_ui
 
 bool GetWindowRect(HWND Wnd, TRect& Rect) {
     if (!IsLiveWindow(Wnd)) return false;
@@ -321,6 +353,7 @@ bool ShowWindow(HWND Wnd, int Command) {
             if (unmaximize && IsLiveWindow(Wnd)) {
                 const TRect& r = Wnd->RestoreRect;
                 SetWindowPos(Wnd, nullptr, r.Left, r.Top, r.Width(), r.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+                if (IsLiveWindow(Wnd)) HoldInWorkArea(Wnd);
             }
         } else if (Wnd->Maximized || Wnd->Minimized) {
             // A minimised child comes back as it was, maximised or in its place.

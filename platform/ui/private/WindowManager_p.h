@@ -144,6 +144,10 @@ void QtDialogClosed();
 // The screen's area that is not taken by panels (the whole screen without a
 // window manager); a maximised top-level window fills it.
 TRect DesktopWorkArea();
+// Moves a top-level window, and shrinks it where it is larger, so that it
+// lies with the desktop's frame around it inside the work area; a window
+// already inside stays where it is.
+void HoldInWorkArea(HWND Wnd);
 
 // Registers the edit window's class (EditWindow.h), one of the built-in ones.
 void RegisterEditWindowClass();

@@ -48,6 +48,15 @@ void LeaveTopLevelPlaceStale(HWND Wnd, TPoint Stale) {
     Wnd->WindowRect = Bounds(Stale.X, Stale.Y, Wnd->WindowRect.Width(), Wnd->WindowRect.Height());
 }
 
+void UnmaximizeFromDesktop(HWND Wnd, TRect Place) {
+    QWidget* widget = WidgetOfWindow(Wnd);
+    if (!widget) return;
+    // Qt drops a widget's maximised state when the widget is placed, so the
+    // state goes first here; the program's record must not rely on an order.
+    widget->setWindowState(widget->windowState() & ~Qt::WindowMaximized);
+    if (IsLiveWindow(Wnd)) widget->setGeometry(Place.Left, Place.Top, Place.Width(), Place.Height());
+}
+
 void PaintFromQt(HWND Wnd) {
     if (QWidget* widget = WidgetOfWindow(Wnd)) widget->repaint();
 }

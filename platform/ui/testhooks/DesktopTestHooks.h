@@ -17,6 +17,10 @@ void ActivateFromDesktop(HWND Wnd);
 // window stays where it is on the screen while the platform's record keeps
 // Stale as its origin (screen coordinates).
 void LeaveTopLevelPlaceStale(HWND Wnd, TPoint Stale);
+// The desktop takes Wnd (a maximised top-level window) out of its maximised
+// state and puts it at Place, the place it kept from before, as a window
+// manager does on a double click on the title. Qt's events then follow.
+void UnmaximizeFromDesktop(HWND Wnd, TRect Place);
 // Qt paints Wnd's widget at once, as it does when the window first shows.
 void PaintFromQt(HWND Wnd);
 // The desktop's locale changes, as Qt reports it to the application.

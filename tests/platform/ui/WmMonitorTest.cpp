@@ -6,6 +6,7 @@
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testhooks/DesktopTestHooks.h"
+#include "platform/ui/testhooks/WmTestHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,50 @@ TEST_F(WmMonitorTest, TheSystemsWorkAreaIsThePrimarysAndAMaximisedWindowFillsIt)
     EXPECT_TRUE(IsZoomed(form.Handle()));
     GetWindowRect(form.Handle(), r);
     EXPECT_EQ(r, PrimaryWork);
+}
+
+TEST_F(WmMonitorTest, AWindowLargerThanTheWorkAreaComesBackFromMaximisedInsideIt) {
+    // Designed larger than the screen, as the main window is on a small one;
+    // the window manager draws a title bar of 20 pixels above it.
+    constexpr int TitleBar = 20;
+    SetTestTitleBarHeight(TitleBar);
+    const TRect designed = Bounds(0, 0, 1280, 870);
+    const struct {
+        bool ByDesktop;
+        TRect Kept; // where the window manager puts it back
+        const char* What;
+    } cases[] = {
+        {false, {}, "restored by the program"},
+        {true, PrimaryWork, "the desktop kept the work area"},
+        {true, designed, "the desktop kept the designed place"},
+        {true, Bounds(200, 300, 300, 200), "the desktop kept a place that fits"},
+    };
+    for (const auto& c : cases) {
+        TForm form(nullptr);
+        form.SetBounds(designed.Left, designed.Top, designed.Width(), designed.Height());
+        form.SetWindowState(wsMaximized);
+        form.Show();
+        PumpQt(5); // what Qt reports of the maximised state comes first
+        ASSERT_TRUE(IsZoomed(form.Handle())) << c.What;
+        if (c.ByDesktop) {
+            UnmaximizeFromDesktop(form.Handle(), c.Kept);
+        } else {
+            ShowWindow(form.Handle(), SW_RESTORE);
+        }
+        PumpQt(5);
+        EXPECT_FALSE(IsZoomed(form.Handle())) << c.What;
+        TRect r;
+        GetWindowRect(form.Handle(), r);
+        const TRect framed = Rect(r.Left, r.Top - TitleBar, r.Right, r.Bottom);
+        TRect inside;
+        IntersectRect(inside, framed, PrimaryWork);
+        EXPECT_EQ(inside, framed) << c.What << ": " << r.Left << "," << r.Top << " " << r.Width() << "x" << r.Height();
+        EXPECT_EQ(form.Width(), r.Width()) << c.What;
+        if (c.Kept == Bounds(200, 300, 300, 200)) {
+            EXPECT_EQ(r, c.Kept) << c.What;
+        }
+    }
+    SetTestTitleBarHeight(0);
 }
 
 TEST(WmNonClientMetricsTest, StatusAndMenuFontsAreTheDesktopsFace) {
