@@ -46,8 +46,7 @@ constexpr int SeparatorWidth = 8;
 
 // ---- TTabSheet --------------------------------------------------------------
 
-TTabSheet::TTabSheet(TComponent* AOwner) : TCustomControl(AOwner) {
-    FControlStyle += csAcceptsControls;
+TTabSheet::TTabSheet(TComponent* AOwner) : TScrollingWinControl(AOwner) {
     SetAlign(alClient);
     SetVisible(false);
 }

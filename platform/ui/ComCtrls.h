@@ -4,6 +4,7 @@
 
 #include "platform/rtl/Collection.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/Forms.h"
 
 #include <memory>
 #include <string>
@@ -12,7 +13,9 @@
 class TCustomImageList;
 class TPageControl;
 
-class TTabSheet : public TCustomControl {
+// A page scrolls its controls when it is smaller than they need, so every
+// one stays reachable in a small window.
+class TTabSheet : public TScrollingWinControl {
 public:
     explicit TTabSheet(TComponent* AOwner);
     ~TTabSheet() override;

@@ -96,6 +96,10 @@ void TScrollingWinControl::ScrollInView(TControl* AControl) {
     for (TControl* p = AControl->Parent(); p && p != this; p = p->Parent())
         OffsetRect(r, p->Left(), p->Top());
     const TRect client = ClientRect();
+    // A control larger than the client area shows from its top-left corner,
+    // where its text starts.
+    r.Right = std::min(r.Right, r.Left + client.Width());
+    r.Bottom = std::min(r.Bottom, r.Top + client.Height());
     if (r.Left < 0)
         ScrollTo(SB_HORZ, FHorzScrollBar.FPosition + r.Left);
     else if (r.Right > client.Right)

@@ -93,7 +93,8 @@ public:
     }
     // Tab from each page's first control walks every control of the page a
     // user can use, once each and in reading order (rows from the top, left to
-    // right), and each one paints a mark while it has the focus. Run while
+    // right, as laid out on the page however far it is scrolled), and each one
+    // shows inside the page and paints a mark while it has the focus. Run while
     // editing, when the hand-copied controls are enabled.
     void ExpectTabWalksEachPageInReadingOrderShowingFocus() const {
         for (int page = 0; page < Form->PageControl1->PageCount(); ++page) {
@@ -112,7 +113,14 @@ public:
                 ASSERT_LE(walked.size(), stops.size()) << "Tab goes round page " << page;
                 walked.push_back(at);
                 EXPECT_TRUE(at->Visible() && at->Enabled()) << at->Name();
-                const TPoint place = at->Parent()->ClientToScreen({at->Left(), at->Top()});
+                const TPoint shown = sheet->ScreenToClient(at->Parent()->ClientToScreen({at->Left(), at->Top()}));
+                // As much of it as the page has room for, from its top-left corner.
+                EXPECT_TRUE(shown.X >= 0 && shown.Y >= 0 &&
+                            shown.X + std::min(at->Width(), sheet->ClientWidth()) <= sheet->ClientWidth() &&
+                            shown.Y + std::min(at->Height(), sheet->ClientHeight()) <= sheet->ClientHeight())
+                    << at->Name() << " has the focus out of sight";
+                const TPoint place{shown.X + sheet->HorzScrollBar()->Position(),
+                                   shown.Y + sheet->VertScrollBar()->Position()};
                 EXPECT_TRUE(std::pair(place.Y, place.X) > std::pair(previous.Y, previous.X))
                     << at->Name() << " out of reading order";
                 previous = place;

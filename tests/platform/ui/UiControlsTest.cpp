@@ -16,6 +16,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/Painting.h"
 #include "platform/ui/StdCtrls.h"
+#include "platform/ui/SystemMetrics.h"
 #include "platform/ui/Timers.h"
 #include "platform/ui/Window.h"
 
@@ -616,6 +617,57 @@ TEST(UiControls, SelectedTabStandsRaisedAndJoinsItsPage) {
     d.Pages->Repaint();
     EXPECT_EQ(pixel(selectedMiddle, pageTop + 1), GetSysColor(COLOR_BTNHIGHLIGHT));
     EXPECT_EQ(pixel(otherMiddle, pageTop + 1), GetSysColor(COLOR_BTNFACE));
+}
+
+// A window made small keeps every control of a page in reach: the page shows
+// scroll bars, the mouse on them moves the controls, and the focus brings the
+// one it enters into sight.
+TEST(UiControls, APageSmallerThanItsControlsScrollsThemIntoReach) {
+    TForm* form = nullptr;
+    CreateFormInstance(form, nullptr);
+    std::unique_ptr<TForm> owner(form);
+    form->SetBounds(0, 0, 300, 220);
+    auto* pages = Make<TPageControl>(form, form, Bounds(0, 0, 100, 100));
+    pages->SetAlign(alClient);
+    auto* sheet = new TTabSheet(form);
+    sheet->SetPageControl(pages);
+    auto* top = Make<TEdit>(form, sheet, Bounds(10, 10, 100, 21));
+    auto* bottom = Make<TEdit>(form, sheet, Bounds(10, 400, 100, 21));
+    auto* wide = Make<TEdit>(form, sheet, Bounds(150, 420, 500, 21));
+    form->Show();
+    ProcessMessages();
+    ASSERT_TRUE(sheet->VertScrollBar()->IsScrollBarVisible());
+    EXPECT_TRUE(sheet->HorzScrollBar()->IsScrollBarVisible());
+
+    // A click on the bar below its thumb, held until the bar's loop sees the release.
+    TRect window;
+    GetWindowRect(sheet->Handle(), window);
+    const TPoint pageDown{window.Width() - GetSystemMetrics(SM_CXVSCROLL) / 2,
+                          sheet->ClientHeight() - GetSystemMetrics(SM_CYVSCROLL) - 3};
+    platform_ui::test::PostQtMouse(sheet->Handle(), TMouseEventKind::Release, pageDown, MK_LBUTTON, 0);
+    SendQtMouse(sheet->Handle(), TMouseEventKind::Press, pageDown, MK_LBUTTON, MK_LBUTTON);
+    ProcessMessages();
+    const int scrolled = sheet->VertScrollBar()->Position();
+    EXPECT_GT(scrolled, sheet->VertScrollBar()->Increment()) << "by a page, not a line";
+    EXPECT_EQ(top->Top(), 10 - scrolled);
+    EXPECT_EQ(bottom->Top(), 400 - scrolled);
+
+    top->SetFocus();
+    ProcessMessages();
+    EXPECT_EQ(top->Top(), 0) << "the focus brought the top control just into sight";
+    Type(top, VK_TAB);
+    ASSERT_EQ(FocusedControl(), bottom);
+    EXPECT_GE(bottom->Top(), 0);
+    EXPECT_LE(bottom->Top() + bottom->Height(), sheet->ClientHeight()) << "Tab brought the bottom control into sight";
+    Type(bottom, VK_TAB);
+    ASSERT_EQ(FocusedControl(), wide);
+    EXPECT_EQ(wide->Left(), 0) << "wider than the page, it shows from where its text starts";
+
+    // Made large enough, the page has nothing left to scroll.
+    form->SetBounds(0, 0, 300, 600);
+    ProcessMessages();
+    EXPECT_FALSE(sheet->VertScrollBar()->IsScrollBarVisible());
+    EXPECT_EQ(bottom->Top(), 400);
 }
 
 TEST(UiControls, AHiddenPageGivesBackItsImagesAndShowsWholeAgain) {
