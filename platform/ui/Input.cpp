@@ -20,11 +20,11 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
-#include <QTimer>
 #include <QWheelEvent>
 #include <QWidget>
 
 #include <array>
+#include <utility>
 
 using namespace platform_ui;
 
@@ -501,7 +501,11 @@ void UpdateTopLevelGeometry(HWND w, QWidget* widget) {
     const QRect g = widget->geometry();
     const TRect r = Bounds(g.x(), g.y(), g.width(), g.height());
     if (r == w->WindowRect) return;
-    RunGuarded([&] { SetWindowPos(w, nullptr, r.Left, r.Top, r.Width(), r.Height(), SWP_NOZORDER | SWP_NOACTIVATE); });
+    const bool hold = std::exchange(w->HoldWhenPlaced, false);
+    RunGuarded([&] {
+        SetWindowPos(w, nullptr, r.Left, r.Top, r.Width(), r.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+        if (hold && IsLiveWindow(w)) HoldInWorkArea(w);
+    });
 }
 
 // The desktop minimised, maximised or restored a window: WM_SIZE says which.
@@ -517,13 +521,13 @@ void UpdateTopLevelState(HWND w, QWidget* widget) {
     w->Maximized = maximized;
     // The desktop brings a window back to the place it kept from before it
     // was maximised, which may be the whole work area and more with its
-    // frame. That place may reach us before or after the state: the window
-    // is held inside once both are in.
-    if (unmaximized)
-        QTimer::singleShot(0, widget, [widget] {
-            HWND placed = WindowOfWidget(widget);
-            if (placed && IsLiveWindow(placed)) RunGuarded([placed] { HoldInWorkArea(placed); });
-        });
+    // frame. That place may reach us before the state or after it: the
+    // window is held inside now and once more when the place comes.
+    w->HoldWhenPlaced = unmaximized;
+    if (unmaximized) {
+        HoldInWorkArea(w);
+        if (!IsLiveWindow(w)) return;
+    }
     const WPARAM kind = minimized ? SIZE_MINIMIZED : maximized ? SIZE_MAXIMIZED : SIZE_RESTORED;
     SendMessage(w, WM_SIZE, kind,
                 MakeLParam(static_cast<Word>(w->ClientRect.Width()), static_cast<Word>(w->ClientRect.Height())));

@@ -76,6 +76,7 @@ struct PlatformWindow {
     bool Maximized = false;
     bool Minimized = false;
     bool RestoreMaximized = false; // a minimised window that was maximised before
+    bool HoldWhenPlaced = false;   // top-level: the desktop un-maximised it and has yet to place it
     bool CaptionActive = false;    // WM_NCACTIVATE's state
     int PushedButton = 0;          // the frame button drawn pushed (HTNOWHERE: none)
     bool Destroying = false;
