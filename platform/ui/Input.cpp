@@ -22,6 +22,7 @@
 #include <QPointer>
 #include <QWheelEvent>
 #include <QWidget>
+#include <QWindow>
 
 #include <array>
 #include <utility>
@@ -496,18 +497,6 @@ void TranslateWheel(HWND hit, QWidget* widget, QWheelEvent* e) {
     InputQueued();
 }
 
-void UpdateTopLevelGeometry(HWND w, QWidget* widget) {
-    if (w->IsChild() || !widget->isWindow()) return;
-    const QRect g = widget->geometry();
-    const TRect r = Bounds(g.x(), g.y(), g.width(), g.height());
-    if (r == w->WindowRect) return;
-    const bool hold = std::exchange(w->HoldWhenPlaced, false);
-    RunGuarded([&] {
-        SetWindowPos(w, nullptr, r.Left, r.Top, r.Width(), r.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
-        if (hold && IsLiveWindow(w)) HoldInWorkArea(w);
-    });
-}
-
 // The desktop minimised, maximised or restored a window: WM_SIZE says which.
 void UpdateTopLevelState(HWND w, QWidget* widget) {
     const bool minimized = widget->isMinimized();
@@ -531,6 +520,26 @@ void UpdateTopLevelState(HWND w, QWidget* widget) {
     const WPARAM kind = minimized ? SIZE_MINIMIZED : maximized ? SIZE_MAXIMIZED : SIZE_RESTORED;
     SendMessage(w, WM_SIZE, kind,
                 MakeLParam(static_cast<Word>(w->ClientRect.Width()), static_cast<Word>(w->ClientRect.Height())));
+}
+
+void UpdateTopLevelGeometry(HWND w, QWidget* widget) {
+    if (w->IsChild() || !widget->isWindow()) return;
+    const QRect g = widget->geometry();
+    const TRect r = Bounds(g.x(), g.y(), g.width(), g.height());
+    if (r == w->WindowRect) return;
+    // Qt may leave out that the desktop un-maximised a window it made
+    // afresh (one restored from the tray): the new place tells it.
+    const QWindow* native = widget->windowHandle();
+    if (w->Maximized && !widget->isMaximized() && !widget->isMinimized() && native &&
+        !(native->windowStates() & (Qt::WindowMaximized | Qt::WindowMinimized))) {
+        UpdateTopLevelState(w, widget);
+        if (!IsLiveWindow(w)) return;
+    }
+    const bool hold = std::exchange(w->HoldWhenPlaced, false);
+    RunGuarded([&] {
+        SetWindowPos(w, nullptr, r.Left, r.Top, r.Width(), r.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+        if (hold && IsLiveWindow(w)) HoldInWorkArea(w);
+    });
 }
 
 class InputFilter : public QObject {
