@@ -71,6 +71,28 @@ int DesktopTitleBarHeight() {
     return height;
 }
 
+QMargins DesktopFrameMargins(const QWidget* Widget) {
+    const QRect inner = Widget->geometry(), outer = Widget->frameGeometry();
+    const QMargins known(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                         outer.bottom() - inner.bottom());
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection || !Widget->windowHandle()) return known;
+    // The window manager changes the frame as it un-maximises a window, and
+    // may tell of it only after it placed the window: asked, it answers now.
+    const xcb_atom_t extents = InternAtom(connection, "_NET_FRAME_EXTENTS");
+    if (extents == XCB_ATOM_NONE) return known;
+    const auto window = static_cast<xcb_window_t>(Widget->winId());
+    const xcb_get_property_cookie_t cookie = xcb_get_property(connection, 0, window, extents, XCB_ATOM_CARDINAL, 0, 4);
+    const std::unique_ptr<xcb_get_property_reply_t, FreeReply> reply(
+        xcb_get_property_reply(connection, cookie, nullptr));
+    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) != 4 * sizeof(uint32_t))
+        return known;
+    const auto* sides = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+    // left, right, top, bottom
+    return QMargins(int(sides[0]), int(sides[2]), int(sides[1]), int(sides[3]));
+}
+
 void OverrideTitleBarHeight(int Height) {
     TitleBarOverride() = Height;
 }

@@ -74,11 +74,11 @@ TRect HeldInside(const TRect& R, const TRect& Area) {
 // desktop draws around it (known once the window was shown).
 TRect FramedWorkArea(const QWidget* Widget) {
     TRect area = DesktopWorkArea();
-    const QRect inner = Widget->geometry(), outer = Widget->frameGeometry();
-    area.Left += std::max(0, inner.left() - outer.left());
-    area.Top += std::max({0, inner.top() - outer.top(), DesktopTitleBarHeight()});
-    area.Right -= std::max(0, outer.right() - inner.right());
-    area.Bottom -= std::max(0, outer.bottom() - inner.bottom());
+    const QMargins frame = DesktopFrameMargins(Widget);
+    area.Left += std::max(0, frame.left());
+    area.Top += std::max({0, frame.top(), DesktopTitleBarHeight()});
+    area.Right -= std::max(0, frame.right());
+    area.Bottom -= std::max(0, frame.bottom());
     return area;
 }
 

@@ -139,6 +139,10 @@ void KeepOffTaskBar(QWidget* Widget);
 // their own with OverrideTitleBarHeight (0 gives the desktop's back).
 int DesktopTitleBarHeight();
 void OverrideTitleBarHeight(int Height);
+// The frame the window manager draws around Widget (a shown top-level
+// window) as it has it now, which Qt may not have heard of yet; without a
+// window manager, Qt's.
+QMargins DesktopFrameMargins(const QWidget* Widget);
 // After a Qt dialog of its own closes, the desktop's activation goes back to
 // the platform's active window (the one that opened the dialog).
 void QtDialogClosed();
