@@ -1081,6 +1081,56 @@ clicked_back() { local p x; p=$(shown_popup) && [ -n "$p" ] && read -r x _ < <(p
 wait_until "文件's drop-down again after a click on its title" clicked_back
 close_popup
 
+# ---- windows that fit: the work area, and pages that scroll ---------------
+step "the main window un-maximised by its title bar fits the work area"
+# The panel's strip is no part of the work area the desktop publishes.
+read -r wx wy ww wh < <(xprop -root _NET_WORKAREA | sed 's/.*= //; s/,//g' | cut -d' ' -f1-4)
+[ "$wh" -lt 768 ] || fail "the work area ($ww x $wh) leaves the panel no room"
+xdotool key F3 # the mid-term check tables, maximised in the main window
+read -r mx my < <(main_corner)
+# A double click the desktop took for two single ones is given again, as a user would.
+for try in 1 2 3; do
+  xdotool mousemove $((mx + 300)) $((my - 8)) click --repeat 2 --delay 80 1
+  step_timeout=3 wait_until_quiet eval '! maximised "$main"' && break
+done
+wait_until "the main window to be un-maximised" eval '! maximised "$main"'
+# The frame, title bar and status bar included, lies inside the work area.
+frame_inside() {
+  local X Y WIDTH HEIGHT left right top bottom
+  eval "$(geometry_of "$main")"
+  IFS=', ' read -r left right top bottom < <(xprop -id "$main" _NET_FRAME_EXTENTS | sed 's/.*= //')
+  [ $((X - left)) -ge "$wx" ] && [ $((Y - top)) -ge "$wy" ] &&
+    [ $((X + WIDTH + right)) -le $((wx + ww)) ] && [ $((Y + HEIGHT + bottom)) -le $((wy + wh)) ]
+}
+step_timeout=5 wait_until_quiet frame_inside ||
+  { shot unmaximised-beyond; fail "the un-maximised main window ($(geometry_of "$main" | tr '\n' ' ')) leaves the work area $wx,$wy ${ww}x$wh"; }
+shot unmaximised
+
+step "a small document window scrolls its page to a field at its bottom"
+# Made small as by its frame, the main window leaves the maximised mid-term
+# table a page smaller than its fields.
+xdotool windowsize "$main" 640 480
+wait_until "the main window to be small" eval '[ "$(geometry_of "$main" | sed -n "s/WIDTH=//p")" = 640 ]'
+read -r mx my < <(main_corner)
+page=300x150+290+300 # the lower part of the first page
+# The frame moved the window's client a pixel or so: the browsing look of 保存 anew.
+wait_until "the tool bar to settle" steady save-greyed $save_button
+xdotool mousemove $((mx + 120)) $((my + 61)) click 1 # 修改
+wait_until "the table to be edited" editing
+wait_until "the page to settle" steady page-top $page
+shot small-window
+# A click on the page's scroll bar, below its thumb.
+xdotool mousemove $((mx + 628)) $((my + 420)) click 1
+wait_until "the page to scroll" differs_from page-top $page
+shot small-window-scrolled
+# 项目负责人全年为该项目工作时间, out of sight before the scroll.
+xdotool mousemove $((mx + 516)) $((my + 291)) click 1 key End shift+Home
+type_text 11
+xdotool mousemove $((mx + 240)) $((my + 61)) click 1 # 保存
+reached() { [ "$(sqlite3 "$work/program/voltrane.mdb" "select count(*) from KORIM_NWZQJCB where XMFZRWXMGZSJ = 11")" = 1 ]; }
+wait_until "the field reached by the scroll bar to be stored" reached
+wait_until "the table to be browsed" browsing
+
 step "exit"
 xdotool key alt+F4
 question=$(wait_window 提示)
