@@ -1081,6 +1081,53 @@ clicked_back() { local p x; p=$(shown_popup) && [ -n "$p" ] && read -r x _ < <(p
 wait_until "文件's drop-down again after a click on its title" clicked_back
 close_popup
 
+# ---- a certificate's staff: 性别 typed past its column ---------------------
+step "certificate staff: 性别 typed past its two characters"
+# In pinyin, as a clerk types: two characters fill XB, a third is refused
+# where it is typed, and the row stores what the box shows.
+sqlite3 "$work/program/voltrane.mdb" \
+  "insert into KORIM_YSZSBNB (NXMLXID, YSWH, XMBH, XMMC) values (900001, 'YS1', 'C1', '证书一')"
+document_area=990x600+30+60
+picture before-certificate $document_area
+xdotool key F5
+wait_until "the acceptance certificates" changed_and_settled before-certificate $document_area
+picture page-one $document_area
+xdotool mousemove 446 112 click 1 # 第四页
+wait_until "the 第四页 page" changed_and_settled page-one $document_area
+picture page-four $document_area
+xdotool mousemove 392 568 click 1 # 项目主要参加人员名单
+staff_list=$(wait_window 验收项目人员表)
+wait_active "$staff_list" "the staff list"
+click "$staff_list" 30 18 # 新建
+sleep 0.3
+click "$staff_list" 349 73 # 姓名
+use_engine libpinyin
+xdotool type --delay 150 zhangsan
+xdotool key space
+sleep 0.3
+click "$staff_list" 509 73 # 性别
+xdotool type --delay 150 nannv
+xdotool key space # the first candidate, two characters
+sleep 0.3
+xdotool type --delay 150 nan
+xdotool key space # a third, past the column
+sleep 0.3
+use_engine xkb:us::eng
+shot staff-sex-typed
+click "$staff_list" 208 19 # 保存
+staff_sex() { sqlite3 "$work/program/voltrane.mdb" "select XB from KORIM_YSXMRYBNB where NXMLXID = 900001"; }
+wait_until "the staff row to be stored" eval '[ -n "$(staff_sex)" ]'
+shot staff-sex-saved
+[ "$(sqlite3 "$work/program/voltrane.mdb" "select count(*) from KORIM_YSXMRYBNB where NXMLXID = 900001 and
+    length(XB) = 2 and unicode(XB) > 127 and unicode(substr(XB, 2)) > 127")" = 1 ] ||
+  fail "性别 typed as three characters was stored as '$(staff_sex)', not its first two"
+click "$staff_list" 389 19 # 退出
+wait_gone 验收项目人员表
+wait_until "the certificate behind the staff list" steady page-four $document_area
+picture child-buttons $child_buttons
+xdotool mousemove 420 80 click 1 # 退出
+wait_until "the certificates to close" differs_from child-buttons $child_buttons
+
 step "exit"
 xdotool key alt+F4
 question=$(wait_window 提示)
