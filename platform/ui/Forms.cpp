@@ -704,7 +704,7 @@ void TCustomForm::WndProc(TMessage& m) {
         DefaultHandler(m);
         if (FActiveControl && FActiveControl != this && FActiveControl->CanFocus() && FActiveControl->HandleAllocated())
             ::SetFocus(FActiveControl->Handle());
-        else
+        else if (!FocusActiveMDIChild())
             SetFocusedControl(this);
         return;
     case CM_ACTIVATE:
