@@ -668,9 +668,9 @@ TEST(UiMdiChild, CtrlF4ClosesTheActiveChildAndCtrlF6GoesThroughThemAll) {
 }
 
 // Whatever gives the frame the focus back (its own focus, being shown again
-// as from the tray), the keys go on to the control
-// of the active child, never to the frame where they reach nothing, nor to a
-// child behind, which would come to the front.
+// as from the tray, a window of its own going), the keys go on to the
+// control of the active child, never to the frame where they reach nothing,
+// nor to a child behind, which would come to the front.
 TEST(UiMdiChild, FocusGivenToTheFrameGoesOnToTheActiveChild) {
     struct Way {
         const char* What;
@@ -682,6 +682,15 @@ TEST(UiMdiChild, FocusGivenToTheFrameGoesOnToTheActiveChild) {
              frame->Hide();
              ProcessMessages();
              frame->Show();
+         }},
+        {"a dialog of its own closing",
+         [](TForm*) {
+             TForm dialog(nullptr);
+             dialog.SetBounds(100, 100, 200, 100);
+             dialog.Show();
+             ProcessMessages();
+             ASSERT_EQ(GetActiveWindow(), dialog.Handle());
+             dialog.Hide();
          }},
     };
     for (const Way& way : ways) {
