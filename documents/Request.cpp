@@ -127,6 +127,8 @@ void TfrmRequest::BuildForm() {
 
     LayOutFields(build);
     LayOutCheckGroups(build);
+    // The tables make each group before the fields beside it.
+    TFormBuilder::TabInReadingOrder(pgc_main);
 
     edt_XMMC = Named<TEdit>("edt_XMMC");
     met_SBNF = Named<TMaskEdit>("met_SBNF");

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCompleter>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -211,7 +212,7 @@ void LetCompletersPassClicks(QFileDialog& dialog) {
         if (QCompleter* completer = edit->completer()) new TCompleterClickThrough(completer->popup(), &dialog);
 }
 
-// Sizes and dates in Chinese, in columns as wide as what they show.
+// Sizes, types and dates in Chinese, in columns as wide as what they show.
 void ShowFileDetailsInChinese(QFileDialog& dialog) {
     dialog.setItemDelegate(new platform_ui::TChineseFileDetails(&dialog));
     if (auto* details = dialog.findChild<QTreeView*>("treeView"))
@@ -348,8 +349,21 @@ bool SelectDirectory(const std::string& Caption, const std::string& Root, std::s
 
 namespace platform_ui {
 
+namespace {
+
+// A type as a Chinese desktop names it: a folder, or a file by its extension
+// (the file model's own names come in the environment's language).
+QString ChineseFileType(const QFileInfo& File) {
+    if (File.isDir()) return QStringLiteral("文件夹");
+    const QString extension = File.suffix();
+    return extension.isEmpty() ? QStringLiteral("文件") : extension.toUpper() + QStringLiteral(" 文件");
+}
+
+} // namespace
+
 void TChineseFileDetails::initStyleOption(QStyleOptionViewItem* Option, const QModelIndex& Index) const {
     constexpr int SizeColumn = 1;
+    constexpr int TypeColumn = 2;
     constexpr int DateColumn = 3;
     QStyledItemDelegate::initStyleOption(Option, Index);
     const auto* files = qobject_cast<const QFileSystemModel*>(Index.model());
@@ -357,6 +371,8 @@ void TChineseFileDetails::initStyleOption(QStyleOptionViewItem* Option, const QM
     const QLocale chinese(QLocale::Chinese, QLocale::China);
     if (Index.column() == SizeColumn && !files->isDir(Index))
         Option->text = chinese.formattedDataSize(files->size(Index));
+    else if (Index.column() == TypeColumn)
+        Option->text = ChineseFileType(files->fileInfo(Index));
     else if (Index.column() == DateColumn)
         Option->text = chinese.toString(files->lastModified(Index), QStringLiteral("yyyy/M/d HH:mm"));
 }

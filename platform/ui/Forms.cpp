@@ -433,9 +433,11 @@ void TCustomForm::VisibleChanged() {
     } else if (FHandle) {
         DoHide();
         const bool wasActive = GetActiveWindow() == FHandle;
-        const bool hadFocus = GetFocus() && (GetFocus() == FHandle || IsChild(FHandle, GetFocus()));
         ShowWindow(FHandle, SW_HIDE);
-        if (hadFocus) ::SetFocus(nullptr);
+        // Only a focus still inside goes: the window that took the activation
+        // may have put it where the user works already.
+        const HWND focus = GetFocus();
+        if (focus && (focus == FHandle || IsChild(FHandle, focus))) ::SetFocus(nullptr);
         if (FFormStyle == fsMDIChild && Application->MainForm()) Application->MainForm()->MDIChildGone(this);
         if (wasActive && Application->MainForm() && Application->MainForm() != this &&
             Application->MainForm()->HandleAllocated() && Application->MainForm()->Visible())
@@ -704,7 +706,7 @@ void TCustomForm::WndProc(TMessage& m) {
         DefaultHandler(m);
         if (FActiveControl && FActiveControl != this && FActiveControl->CanFocus() && FActiveControl->HandleAllocated())
             ::SetFocus(FActiveControl->Handle());
-        else
+        else if (!FocusActiveMDIChild())
             SetFocusedControl(this);
         return;
     case CM_ACTIVATE:

@@ -157,6 +157,8 @@ private:
     void CloseModal();
     void MDIChildActivated(TCustomForm* Child);
     void MDIChildGone(TCustomForm* Child);
+    // A frame's focus goes on to its active child; false when none can take it.
+    bool FocusActiveMDIChild();
     // The children's title bars show which of them is active, while the frame is.
     void UpdateMDICaptions(bool FrameActive);
     // The active child when it is maximised: its buttons sit in the menu bar.

@@ -112,6 +112,18 @@ void TCustomForm::MDIChildActivated(TCustomForm* Child) {
     if (FHandle) InvalidateFrame(FHandle);
 }
 
+// Keys typed into the frame itself would reach nothing: whatever gives the
+// frame the focus (shown again from the tray, a window of its own gone) gives
+// it to the control the active child last had, never to a child behind.
+bool TCustomForm::FocusActiveMDIChild() {
+    TCustomForm* child = FFormStyle == fsMDIForm ? ActiveMDIChild() : nullptr;
+    const HWND wnd = child ? child->FHandle : nullptr;
+    if (!wnd || !IsWindowVisible(wnd) || !IsWindowEnabled(wnd) || IsIconic(wnd)) return false;
+    child->SetWindowFocus();
+    const HWND focus = GetFocus();
+    return focus && (focus == wnd || IsChild(wnd, focus));
+}
+
 void TCustomForm::UpdateMDICaptions(bool FrameActive) {
     TCustomForm* active = ActiveMDIChild();
     for (TCustomForm* child : FMDIChildren)

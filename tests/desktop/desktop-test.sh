@@ -1081,6 +1081,111 @@ clicked_back() { local p x; p=$(shown_popup) && [ -n "$p" ] && read -r x _ < <(p
 wait_until "文件's drop-down again after a click on its title" clicked_back
 close_popup
 
+# ---- a certificate's staff: 性别 typed past its column ---------------------
+step "certificate staff: 性别 typed past its two characters"
+# In pinyin, as a clerk types: two characters fill XB, a third is refused
+# where it is typed, and the row stores what the box shows.
+sqlite3 "$work/program/voltrane.mdb" \
+  "insert into KORIM_YSZSBNB (NXMLXID, YSWH, XMBH, XMMC) values (900001, 'YS1', 'C1', '证书一')"
+document_area=990x600+30+60
+picture before-certificate $document_area
+xdotool key F5
+wait_until "the acceptance certificates" changed_and_settled before-certificate $document_area
+picture page-one $document_area
+xdotool mousemove 446 112 click 1 # 第四页
+wait_until "the 第四页 page" changed_and_settled page-one $document_area
+picture page-four $document_area
+xdotool mousemove 392 568 click 1 # 项目主要参加人员名单
+staff_list=$(wait_window 验收项目人员表)
+wait_active "$staff_list" "the staff list"
+click "$staff_list" 30 18 # 新建
+sleep 0.3
+click "$staff_list" 349 73 # 姓名
+use_engine libpinyin
+xdotool type --delay 150 zhangsan
+xdotool key space
+sleep 0.3
+click "$staff_list" 509 73 # 性别
+xdotool type --delay 150 nannv
+xdotool key space # the first candidate, two characters
+sleep 0.3
+xdotool type --delay 150 nan
+xdotool key space # a third, past the column
+sleep 0.3
+use_engine xkb:us::eng
+shot staff-sex-typed
+click "$staff_list" 208 19 # 保存
+staff_sex() { sqlite3 "$work/program/voltrane.mdb" "select XB from KORIM_YSXMRYBNB where NXMLXID = 900001"; }
+wait_until "the staff row to be stored" eval '[ -n "$(staff_sex)" ]'
+shot staff-sex-saved
+[ "$(sqlite3 "$work/program/voltrane.mdb" "select count(*) from KORIM_YSXMRYBNB where NXMLXID = 900001 and
+    length(XB) = 2 and unicode(XB) > 127 and unicode(substr(XB, 2)) > 127")" = 1 ] ||
+  fail "性别 typed as three characters was stored as '$(staff_sex)', not its first two"
+click "$staff_list" 389 19 # 退出
+wait_gone 验收项目人员表
+wait_until "the certificate behind the staff list" steady page-four $document_area
+picture child-buttons $child_buttons
+xdotool mousemove 420 80 click 1 # 退出
+wait_until "the certificates to close" differs_from child-buttons $child_buttons
+
+# ---- two document windows: the front one keeps the keys after a drop-down --
+step "two document windows: the keys stay in front after 计划类别"
+# 计划类别 picked in the certificate by mouse, by keyboard and then with the
+# main window back from the tray: the keys typed next (a Tab, a name) land
+# in its 项目名称, and 中期检查表 behind stays there. The task bar's buttons
+# show which document window is in front.
+read -r mx my < <(main_corner)
+windows_bar=170x20+$((mx + 20))+$((my + 21))
+name_field=400x14+$((mx + 372))+$((my + 160))
+xdotool key F3 # 中期检查表, open or brought in front
+wait_until "中期检查表 in front" steady windows-before $windows_bar
+xdotool key F5 # 验收证书
+wait_until "the certificate in front" changed_and_settled windows-before $windows_bar
+picture certificate-in-front $windows_bar
+xdotool mousemove $((mx + 60)) $((my + 61)) click 1 # 新建
+wait_until "the certificate to be edited" editing
+# The drop-down of 计划类别 opens over what lies below the field; its Nth
+# row is picked by mouse.
+list_area=150x90+$((mx + 850))+$((my + 165))
+list_closed() { ! differs_from list-closed $list_area; }
+pick_plan_category() {
+  picture list-closed $list_area
+  xdotool mousemove $((mx + 997)) $((my + 140)) click 1
+  wait_until "the drop-down of 计划类别" changed_and_settled list-closed $list_area
+  xdotool mousemove $((mx + 900)) $((my + 167 + 16 * $1)) click 1
+  wait_until "the drop-down to close" list_closed
+}
+# Tab from 计划类别 to 项目名称 and a name typed there, seen in the certificate.
+name_typed_in_front() {
+  picture name-before $name_field
+  xdotool key Tab
+  type_text "$1"
+  wait_until "the name typed $2 to show in the certificate" differs_from name-before $name_field
+  ! differs_from certificate-in-front $windows_bar || { shot "keys-$1"; fail "another window came in front $2"; }
+}
+pick_plan_category 1
+name_typed_in_front m "after 计划类别 was picked by mouse"
+xdotool key shift+Tab
+picture list-closed $list_area
+xdotool key alt+Down
+wait_until "the drop-down of 计划类别 by keyboard" changed_and_settled list-closed $list_area
+xdotool key Down Return
+wait_until "the drop-down to close" list_closed
+name_typed_in_front k "after 计划类别 was picked by keyboard"
+xdotool key shift+Tab
+pick_plan_category 3
+minimise_to_tray
+xdotool mousemove --window "$icon" 11 11
+xdotool click --repeat 2 --delay 80 1
+restored
+name_typed_in_front t "after a restore from the tray"
+shot keys-in-front
+xdotool mousemove $((mx + 300)) $((my + 61)) click 1 # 取消
+wait_until "the certificate to be browsed" browsing
+picture windows-before $windows_bar
+xdotool mousemove $((mx + 420)) $((my + 61)) click 1 # 退出
+wait_until "the certificate to close" changed_and_settled windows-before $windows_bar
+
 # ---- windows that fit: the work area, and pages that scroll ---------------
 step "the main window un-maximised by its title bar fits the work area"
 # The panel's strip is no part of the work area the desktop publishes.

@@ -13,6 +13,7 @@
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/StdCtrls.h"
 #include "tests/app/UserWorld.h"
+#include "tests/documents/TabWalk.h"
 
 #include <gtest/gtest.h>
 
@@ -90,46 +91,6 @@ public:
         for (int i = 0; i < Bar.ToolBar2->ButtonCount(); ++i)
             if (Bar.ToolBar2->Buttons(i)->Visible()) shown.push_back(Bar.ToolBar2->Buttons(i)->ImageIndex());
         EXPECT_EQ(shown, (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
-    }
-    // Tab from each page's first control walks every control of the page a
-    // user can use, once each and in reading order (rows from the top, left to
-    // right, as laid out on the page however far it is scrolled), and each one
-    // shows inside the page and paints a mark while it has the focus. Run while
-    // editing, when the hand-copied controls are enabled.
-    void ExpectTabWalksEachPageInReadingOrderShowingFocus() const {
-        for (int page = 0; page < Form->PageControl1->PageCount(); ++page) {
-            TTabSheet* sheet = Form->PageControl1->Pages(page);
-            Form->PageControl1->SetActivePageIndex(page);
-            std::vector<TWinControl*> stops;
-            sheet->GetTabOrderList(stops);
-            std::erase_if(stops, [](TWinControl* c) { return !c->TabStop() || !c->CanFocus(); });
-            ASSERT_FALSE(stops.empty()) << page;
-            stops.front()->SetFocus();
-            ProcessMessages();
-            TPoint previous{-1, -1};
-            std::vector<TWinControl*> walked;
-            for (TWinControl* at = uitest::FocusedControl(); at && sheet->ContainsControl(at);
-                 at = uitest::FocusedControl()) {
-                ASSERT_LE(walked.size(), stops.size()) << "Tab goes round page " << page;
-                walked.push_back(at);
-                EXPECT_TRUE(at->Visible() && at->Enabled()) << at->Name();
-                const TPoint shown = sheet->ScreenToClient(at->Parent()->ClientToScreen({at->Left(), at->Top()}));
-                // As much of it as the page has room for, from its top-left corner.
-                EXPECT_TRUE(shown.X >= 0 && shown.Y >= 0 &&
-                            shown.X + std::min(at->Width(), sheet->ClientWidth()) <= sheet->ClientWidth() &&
-                            shown.Y + std::min(at->Height(), sheet->ClientHeight()) <= sheet->ClientHeight())
-                    << at->Name() << " has the focus out of sight";
-                const TPoint place{shown.X + sheet->HorzScrollBar()->Position(),
-                                   shown.Y + sheet->VertScrollBar()->Position()};
-                EXPECT_TRUE(std::pair(place.Y, place.X) > std::pair(previous.Y, previous.X))
-                    << at->Name() << " out of reading order";
-                previous = place;
-                const auto focused = platform_ui::test::RenderedPixels(at->Handle());
-                uitest::Type(at, VK_TAB);
-                EXPECT_NE(focused, platform_ui::test::RenderedPixels(at->Handle())) << at->Name() << " shows no focus";
-            }
-            EXPECT_EQ(walked, stops) << "page " << page;
-        }
     }
     TDataSetState State() const { return Form->ADODataSet1->State(); }
     std::string Field(const std::string& Column) const { return Form->ADODataSet1->FieldByName(Column)->AsString(); }

@@ -63,7 +63,7 @@ public:
 
 TEST_F(YssqTest, TabWalksEachPageInReadingOrderShowingFocus) {
     Act(Form->DataSetInsert2);
-    ExpectTabWalksEachPageInReadingOrderShowingFocus();
+    ExpectTabWalksEachPageInReadingOrderShowingFocus(Form->PageControl1);
 }
 
 TEST_F(YssqTest, NewApplicationHasTodayAndTheCurrentYearAndMonth) {

@@ -36,7 +36,7 @@ public:
 
 TEST_F(YszsTest, TabWalksEachPageInReadingOrderShowingFocus) {
     Act(Form->DataSetInsert2);
-    ExpectTabWalksEachPageInReadingOrderShowingFocus();
+    ExpectTabWalksEachPageInReadingOrderShowingFocus(Form->PageControl1);
 }
 
 TEST_F(YszsTest, NewCertificateHasTodayTheCurrentYearAndMonthAndNoListItems) {

@@ -443,7 +443,7 @@ TEST_F(ZqjcbTest, ChineseIsTypedIntoTextAndMemosOnly) {
 
 TEST_F(ZqjcbTest, TabWalksEachPageInReadingOrderShowingFocus) {
     Act(Form->DataSetInsert2);
-    ExpectTabWalksEachPageInReadingOrderShowingFocus();
+    ExpectTabWalksEachPageInReadingOrderShowingFocus(Form->PageControl1);
 }
 
 TEST_F(ZqjcbTest, DocumentMenuMergesBetweenFileAndHelpWhileActive) {

@@ -3,6 +3,7 @@
 // what digit and amount fields accept, input methods, loading a stored row
 // and the keys that walk the fields.
 #include "tests/documents/RequestWorld.h"
+#include "tests/documents/TabWalk.h"
 
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Utf8.h"
@@ -218,16 +219,11 @@ TEST_F(RequestFieldsTest, AStoredRowLoadsBackIntoTheControls) {
     Form->DatasetRefresh->Execute();
     EXPECT_EQ(Form->CurrentId, "2026120001");
     EXPECT_EQ(Form->LoadedName, "节水灌溉技术");
-    const std::vector<std::pair<const char*, const char*>> shown = {{"edt_XMMC", "节水灌溉技术"},
-                                                                    {"edt_YZBM", "010010"},
-                                                                    {"edt_ZNDM", ""},
-                                                                    {"met_prjstart", "202601"},
-                                                                    {"ccb_JSLYDM", "农业"},
-                                                                    {"ccb_JSLYDM_other", "节水灌溉技术"},
-                                                                    {"ccb_DWSZXQDM", "上城区"},
-                                                                    {"ccb_XMFZRXB2", ""},
-                                                                    {"edt_YQNXZLS", "10.5"},
-                                                                    {"mem_ZYYJNR", "研究内容"}};
+    const std::vector<std::pair<const char*, const char*>> shown = {
+        {"edt_XMMC", "节水灌溉技术"}, {"edt_YZBM", "010010"}, {"edt_ZNDM", ""},
+        {"met_prjstart", "202601"},   {"ccb_JSLYDM", "农业"}, {"ccb_JSLYDM_other", "节水灌溉技术"},
+        {"ccb_DWSZXQDM", "上城区"},   {"ccb_XMFZRXB2", ""},   {"edt_YQNXZLS", "10.5"},
+        {"mem_ZYYJNR", "研究内容"}};
     for (const auto& [control, text] : shown)
         EXPECT_EQ(Named(control)->Text(), text) << control;
     EXPECT_TRUE(Named<TCheckBox>("ChkBox_qyxz_mid")->Checked());
@@ -258,6 +254,19 @@ TEST_F(RequestFieldsTest, ArrowsAndEnterWalkTheFieldsExceptInACodeBox) {
     Focus(Form->ccb_DWLB);
     uitest::Type(Form->ccb_DWLB, VK_DOWN);
     EXPECT_EQ(uitest::FocusedControl(), Form->ccb_DWLB);
+}
+
+// A new application as the user starts it, of an enterprise with a second
+// leader so that the nature boxes and the leader's details take part; the
+// exit rules of the groups left on the way pass on the zeros it starts with.
+TEST_F(RequestFieldsTest, TabWalksEachPageInReadingOrderShowingFocus) {
+    Form->DatasetInsertExecute(nullptr);
+    Choose("ccb_DWLB", "6");
+    Type("edt_XMFZRXM2", "赵六");
+    Leave();
+    const size_t before = Dialogs.Boxes().size();
+    ExpectTabWalksEachPageInReadingOrderShowingFocus(Form->pgc_main);
+    EXPECT_EQ(BoxesSince(before), std::vector<std::string>{});
 }
 
 } // namespace

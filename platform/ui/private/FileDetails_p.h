@@ -1,5 +1,5 @@
 // The file dialog's detail view in the program's language: Qt's file model
-// writes sizes and dates in the locale of the environment, English months
+// writes sizes, types and dates in the locale of the environment, English
 // where that is unset; this delegate shows them in Chinese.
 #pragma once
 

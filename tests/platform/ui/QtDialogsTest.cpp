@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -192,6 +193,17 @@ TEST(QtDialogs, AFileDialogTakesTheClickThatClosesItsCompleterAndAsksOnlyWhenTol
     EXPECT_EQ(ReadFileContents(folder / "节水灌溉.zip"), "old");
 }
 
+// What an open dialog on Folder shows in its detail view for the file Name.
+TShownFileDetails DetailsShown(const TScratchFolder& Folder, const std::string& Name) {
+    TDialogRequest request;
+    request.Kind = TDialogKind::OpenFile;
+    request.InitialDir = Folder.Path();
+    TShownFileDetails shown;
+    ReadNextFileDialogDetails(Name, shown);
+    RunDialog(request);
+    return shown;
+}
+
 // The detail view shows a file's size and date in Chinese, whatever the
 // environment's locale, each in a column wide enough for it.
 TEST(QtDialogs, AFileDialogShowsSizesAndDatesInChineseInColumnsThatFit) {
@@ -207,15 +219,35 @@ TEST(QtDialogs, AFileDialogShowsSizesAndDatesInChineseInColumnsThatFit) {
     when.tm_isdst = -1;
     const utimbuf times{std::mktime(&when), std::mktime(&when)};
     ASSERT_EQ(utime(file.c_str(), &times), 0);
-    TDialogRequest request;
-    request.Kind = TDialogKind::OpenFile;
-    request.InitialDir = folder.Path();
-    TShownFileDetails shown;
-    ReadNextFileDialogDetails("节水灌溉.zip", shown);
-    RunDialog(request);
+    const TShownFileDetails shown = DetailsShown(folder, "节水灌溉.zip");
     ASSERT_TRUE(shown.Seen);
     ASSERT_EQ(shown.Texts.size(), 4u);
     EXPECT_EQ(shown.Texts[3], "2024/12/12 10:08");
     EXPECT_EQ(shown.Texts[1].find("bytes"), std::string::npos) << shown.Texts[1];
     EXPECT_TRUE(shown.ColumnsFit);
+}
+
+// The type column names folders and files in Chinese too: a file by its
+// extension, whatever the environment's locale.
+TEST(QtDialogs, AFileDialogNamesTypesInChinese) {
+    TScratchFolder folder;
+    std::filesystem::create_directory(folder / "附件");
+    WriteFileContents(folder / "节水灌溉.zip", "zip");
+    WriteFileContents(folder / "task.doc", "doc");
+    WriteFileContents(folder / "说明", "none");
+    const struct {
+        const char* Name;
+        const char* Type;
+    } rows[] = {
+        {"附件", "文件夹"},
+        {"节水灌溉.zip", "ZIP 文件"},
+        {"task.doc", "DOC 文件"},
+        {"说明", "文件"},
+    };
+    for (const auto& row : rows) {
+        const TShownFileDetails shown = DetailsShown(folder, row.Name);
+        ASSERT_EQ(shown.Texts.size(), 4u) << row.Name;
+        EXPECT_EQ(shown.Texts[2], row.Type) << row.Name;
+        EXPECT_TRUE(shown.ColumnsFit) << row.Name;
+    }
 }

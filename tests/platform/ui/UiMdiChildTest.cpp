@@ -666,3 +666,49 @@ TEST(UiMdiChild, CtrlF4ClosesTheActiveChildAndCtrlF6GoesThroughThemAll) {
     EXPECT_EQ(w.Frame->MDIChildCount(), 2);
     EXPECT_NE(w.Frame->ActiveMDIChild(), nullptr);
 }
+
+// Whatever gives the frame the focus back (its own focus, being shown again
+// as from the tray, a window of its own going), the keys go on to the
+// control of the active child, never to the frame where they reach nothing,
+// nor to a child behind, which would come to the front.
+TEST(UiMdiChild, FocusGivenToTheFrameGoesOnToTheActiveChild) {
+    struct Way {
+        const char* What;
+        void (*Give)(TForm* Frame);
+    } ways[] = {
+        {"SetFocus on the frame", [](TForm* frame) { ::SetFocus(frame->Handle()); }},
+        {"hidden and shown",
+         [](TForm* frame) {
+             frame->Hide();
+             ProcessMessages();
+             frame->Show();
+         }},
+        {"a dialog of its own closing",
+         [](TForm*) {
+             TForm dialog(nullptr);
+             dialog.SetBounds(100, 100, 200, 100);
+             dialog.Show();
+             ProcessMessages();
+             ASSERT_EQ(GetActiveWindow(), dialog.Handle());
+             dialog.Hide();
+         }},
+    };
+    for (const Way& way : ways) {
+        MdiFrame w;
+        TEdit* edits[2] = {};
+        for (int i = 0; i < 2; ++i) {
+            TForm* child = w.NewChild(i ? "第二" : "第一", Bounds(10 + 30 * i, 10 + 30 * i, 300, 200));
+            edits[i] = new TEdit(child);
+            edits[i]->SetParent(child);
+            edits[i]->SetBounds(10, 10, 100, 24);
+        }
+        // The second child was made last, then the first activated and left again.
+        Click(edits[0]);
+        Click(edits[1]);
+        ASSERT_EQ(FocusedControl(), edits[1]) << way.What;
+        way.Give(w.Frame);
+        ProcessMessages();
+        EXPECT_EQ(w.Frame->ActiveMDIChild(), w.Children[1]) << way.What;
+        EXPECT_EQ(FocusedControl(), edits[1]) << way.What;
+    }
+}
