@@ -954,6 +954,10 @@ sleep 0.3
 choose_from_request_menu 138 # 导入任务书
 wait_until "the file dialog" eval '! is_active "$main"'
 dialog=$(active_window)
+# Keys typed while it still lays itself out may reach its name field out of
+# order; a clerk starts typing once it stands.
+eval "$(geometry_of "$dialog")"
+wait_until "the file dialog to settle" steady task-book-dialog "${WIDTH}x$HEIGHT+$X+$Y"
 type_text "$work/newtask.doc"
 xdotool key Return
 wait_until "the file dialog to close" hidden "$dialog"
