@@ -1186,6 +1186,51 @@ picture windows-before $windows_bar
 xdotool mousemove $((mx + 420)) $((my + 61)) click 1 # 退出
 wait_until "the certificate to close" changed_and_settled windows-before $windows_bar
 
+# ---- another program's window takes the activation and gives it back ------
+step "another program's window: the drop-down closes, the keys come back"
+# With 计划类别's list open in the certificate (中期检查表 behind it), the
+# user clicks another program's window: the list closes. A click on the main
+# window's title bar brings the keys back to 计划类别 in the certificate: a
+# Tab and a name land in its 项目名称, and 中期检查表 stays behind.
+read -r mx my < <(main_corner)
+windows_bar=170x20+$((mx + 20))+$((my + 21))
+name_field=400x14+$((mx + 372))+$((my + 160))
+list_area=150x90+$((mx + 850))+$((my + 165))
+title_height=$(xprop -id "$main" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | cut -d, -f3 | tr -d ' ')
+xdotool key F3 # 中期检查表, open or brought in front
+wait_until "中期检查表 in front" steady windows-before $windows_bar
+xdotool key F5 # 验收证书
+wait_until "the certificate in front" changed_and_settled windows-before $windows_bar
+picture certificate-in-front $windows_bar
+xdotool mousemove $((mx + 60)) $((my + 61)) click 1 # 新建
+wait_until "the certificate to be edited" editing
+picture list-closed $list_area
+xdotool mousemove $((mx + 997)) $((my + 140)) click 1
+wait_until "the drop-down of 计划类别" changed_and_settled list-closed $list_area
+# The other program's window opens away from the list, the window bar and
+# the name, and is clicked.
+xmessage -geometry +60+560 "another program" &
+pids+=($!)
+other_program=$!
+# Its title is WM_NAME only, so it is found by its class.
+xmessage_window() { xdotool search --onlyvisible --classname '^xmessage$' 2>/dev/null | head -1; }
+other=$(wait_for "the other program's window" xmessage_window)
+xdotool mousemove --window "$other" 20 10 click 1
+wait_active "$other" "the other program's window"
+wait_until "the drop-down to close when another program's window is clicked" list_closed
+shot other-program-active
+xdotool mousemove $((mx + 500)) $((my - title_height / 2)) click 1 # the main window's title bar
+wait_active "$main" "the main window clicked again"
+name_typed_in_front o "after another program's window had the activation"
+list_closed || fail "the drop-down of 计划类别 came back with the activation"
+shot keys-back-from-other-program
+kill "$other_program"
+xdotool mousemove $((mx + 300)) $((my + 61)) click 1 # 取消
+wait_until "the certificate to be browsed" browsing
+picture windows-before $windows_bar
+xdotool mousemove $((mx + 420)) $((my + 61)) click 1 # 退出
+wait_until "the certificate to close" changed_and_settled windows-before $windows_bar
+
 step "exit"
 xdotool key alt+F4
 question=$(wait_window 提示)
