@@ -7,6 +7,7 @@
 #include "platform/ui/private/MessageQueue_p.h"
 #include "platform/ui/private/WindowManager_p.h"
 
+#include <QApplication>
 #include <QWidget>
 
 #include <algorithm>
@@ -24,6 +25,9 @@ struct FocusState {
     // answers in order, so an answer also settles the requests before it.
     std::vector<HWND> ActivationsAsked;
     bool FollowingQt = false;
+    // A window of another program has the activation: we have no active
+    // window and no focus until one of ours is activated again.
+    bool ProgramInactive = false;
 };
 
 FocusState& State() {
@@ -55,6 +59,12 @@ HWND NextActive(HWND Wnd) {
     for (HWND next : {Wnd->Parent, Wnd->ShownAbove})
         if (IsLiveWindow(next) && IsWindowVisible(next) && !next->Destroying && !NeverActivated(next)) return next;
     return nullptr;
+}
+
+// WM_ACTIVATEAPP to every top-level window of ours, hidden ones too.
+void TellTopLevelWindows(bool ProgramActive) {
+    for (HWND top : TopLevelWindows())
+        if (IsLiveWindow(top)) SendMessage(top, WM_ACTIVATEAPP, ProgramActive, 0);
 }
 
 } // namespace
@@ -122,6 +132,26 @@ void QtActivatedWindow(HWND Wnd) {
     state.FollowingQt = true;
     SetActiveWindow(Wnd);
     state.FollowingQt = false;
+}
+
+// Qt took the activation from Wnd's widget. Only a window of another program
+// taking it counts here (Qt then has no active window of ours): between our
+// own windows the activation that follows says it all, and a window that
+// hides hands the activation on itself. The active window goes inactive, the
+// program says so to its windows, and the focus leaves, which closes the
+// drop-downs and popups; a capture ends, as its button-up goes elsewhere.
+void QtDeactivatedWindow(HWND Wnd) {
+    auto& state = State();
+    QWidget* widget = Wnd->Widget.data();
+    if (state.ProgramInactive || !widget || widget->isHidden() || Wnd->Destroying || QApplication::activeWindow())
+        return;
+    state.ProgramInactive = true;
+    // Whatever Qt answers after this is the desktop's word, not ours.
+    state.ActivationsAsked.clear();
+    CancelCaptureOutside(nullptr);
+    SetActiveWindow(nullptr);
+    TellTopLevelWindows(false);
+    SetFocus(nullptr);
 }
 
 void QtDialogClosed() {
@@ -209,6 +239,11 @@ HWND SetActiveWindow(HWND Wnd) {
         SendMessage(previous, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(Wnd));
     }
     if (state.Active != Wnd) return previous;
+    if (IsLiveWindow(Wnd) && state.ProgramInactive) {
+        state.ProgramInactive = false;
+        TellTopLevelWindows(true);
+        if (state.Active != Wnd) return previous;
+    }
     if (IsLiveWindow(Wnd)) {
         if (!state.FollowingQt) AskQtToActivate(Wnd);
         SendMessage(Wnd, WM_NCACTIVATE, 1, 0);

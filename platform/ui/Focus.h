@@ -21,7 +21,9 @@ HWND GetCapture();
 
 // The active top-level window: WM_NCACTIVATE and WM_ACTIVATE (WA_INACTIVE with
 // the other window in lParam) to the old one, then to the new one; activating
-// moves the focus into it when the focus is elsewhere.
+// moves the focus into it when the focus is elsewhere. While a window of
+// another program is active we have neither an active window nor the focus;
+// every top-level window hears WM_ACTIVATEAPP when that starts and ends.
 HWND SetActiveWindow(HWND Wnd);
 HWND GetActiveWindow();
 bool SetForegroundWindow(HWND Wnd);

@@ -560,6 +560,7 @@ public:
         case QEvent::ContextMenu:
         case QEvent::Leave:
         case QEvent::WindowActivate:
+        case QEvent::WindowDeactivate:
         case QEvent::Close:
         case QEvent::Resize:
         case QEvent::Move:
@@ -633,6 +634,9 @@ private:
                 SyncTopLevelOrigin(w, widget->mapToGlobal(QPoint(0, 0)));
                 if (IsLiveWindow(w)) QtActivatedWindow(w);
             }
+            return false;
+        case QEvent::WindowDeactivate:
+            if (widget == w->Widget.data() && !w->IsChild()) QtDeactivatedWindow(w);
             return false;
         case QEvent::Close:
             if (widget != w->Widget.data()) return false;

@@ -1141,21 +1141,28 @@ step "two document windows: the keys stay in front after 计划类别"
 read -r mx my < <(main_corner)
 windows_bar=170x20+$((mx + 20))+$((my + 21))
 name_field=400x14+$((mx + 372))+$((my + 160))
-xdotool key F3 # 中期检查表, open or brought in front
-wait_until "中期检查表 in front" steady windows-before $windows_bar
-xdotool key F5 # 验收证书
-wait_until "the certificate in front" changed_and_settled windows-before $windows_bar
-picture certificate-in-front $windows_bar
-xdotool mousemove $((mx + 60)) $((my + 61)) click 1 # 新建
-wait_until "the certificate to be edited" editing
+# A new certificate edited in front of 中期检查表.
+new_certificate_in_front() {
+  xdotool key F3 # 中期检查表, open or brought in front
+  wait_until "中期检查表 in front" steady windows-before $windows_bar
+  xdotool key F5 # 验收证书
+  wait_until "the certificate in front" changed_and_settled windows-before $windows_bar
+  picture certificate-in-front $windows_bar
+  xdotool mousemove $((mx + 60)) $((my + 61)) click 1 # 新建
+  wait_until "the certificate to be edited" editing
+}
+new_certificate_in_front
 # The drop-down of 计划类别 opens over what lies below the field; its Nth
 # row is picked by mouse.
 list_area=150x90+$((mx + 850))+$((my + 165))
 list_closed() { ! differs_from list-closed $list_area; }
-pick_plan_category() {
+open_plan_category() {
   picture list-closed $list_area
   xdotool mousemove $((mx + 997)) $((my + 140)) click 1
   wait_until "the drop-down of 计划类别" changed_and_settled list-closed $list_area
+}
+pick_plan_category() {
+  open_plan_category
   xdotool mousemove $((mx + 900)) $((my + 167 + 16 * $1)) click 1
   wait_until "the drop-down to close" list_closed
 }
@@ -1184,11 +1191,45 @@ xdotool click --repeat 2 --delay 80 1
 restored
 name_typed_in_front t "after a restore from the tray"
 shot keys-in-front
-xdotool mousemove $((mx + 300)) $((my + 61)) click 1 # 取消
-wait_until "the certificate to be browsed" browsing
-picture windows-before $windows_bar
-xdotool mousemove $((mx + 420)) $((my + 61)) click 1 # 退出
-wait_until "the certificate to close" changed_and_settled windows-before $windows_bar
+# The new certificate cancelled and its window closed.
+close_new_certificate() {
+  xdotool mousemove $((mx + 300)) $((my + 61)) click 1 # 取消
+  wait_until "the certificate to be browsed" browsing
+  picture windows-before $windows_bar
+  xdotool mousemove $((mx + 420)) $((my + 61)) click 1 # 退出
+  wait_until "the certificate to close" changed_and_settled windows-before $windows_bar
+}
+close_new_certificate
+
+# ---- another program's window takes the activation and gives it back ------
+step "another program's window: the drop-down closes, the keys come back"
+# With 计划类别's list open in the certificate (中期检查表 behind it), the
+# user clicks another program's window: the list closes. A click on the main
+# window's title bar brings the keys back to 计划类别 in the certificate: a
+# Tab and a name land in its 项目名称, and 中期检查表 stays behind. The
+# places of the block before hold.
+title_height=$(xprop -id "$main" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | cut -d, -f3 | tr -d ' ')
+new_certificate_in_front
+open_plan_category
+# The other program's window opens away from the list, the window bar and
+# the name, and is clicked.
+xmessage -geometry +60+560 "another program" &
+pids+=($!)
+other_program=$!
+# Its title is WM_NAME only, so it is found by its class.
+xmessage_window() { xdotool search --onlyvisible --classname '^xmessage$' 2>/dev/null | head -1; }
+other=$(wait_for "the other program's window" xmessage_window)
+xdotool mousemove --window "$other" 20 10 click 1
+wait_active "$other" "the other program's window"
+wait_until "the drop-down to close when another program's window is clicked" list_closed
+shot other-program-active
+xdotool mousemove $((mx + 500)) $((my - title_height / 2)) click 1 # the main window's title bar
+wait_active "$main" "the main window clicked again"
+name_typed_in_front o "after another program's window had the activation"
+list_closed || fail "the drop-down of 计划类别 came back with the activation"
+shot keys-back-from-other-program
+kill "$other_program"
+close_new_certificate
 
 # ---- windows that fit: the work area, and pages that scroll ---------------
 step "the main window un-maximised by its title bar fits the work area"

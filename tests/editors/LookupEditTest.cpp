@@ -12,6 +12,7 @@
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Painting.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/testhooks/DesktopTestHooks.h"
 #include "platform/ui/testhooks/WmTestHooks.h"
 #include "tests/support/ScratchQuery.h"
 #include "tests/platform/ui/UiTestSupport.h"
@@ -210,6 +211,27 @@ TEST(LookupEdit, TheListOpensOnTheButtonAndOnTheKeysWhileTheFormStaysActive) {
         Type(w.Edit, VK_F4);
         EXPECT_FALSE(w.ListShown()) << c.How << ": F4 closes";
     }
+}
+
+// A window of another program taking the activation closes the open list
+// without a choice, as a click elsewhere in the form would; when the form is
+// activated again the field has the focus back, its list closed.
+TEST(LookupEdit, AnotherProgramTakingTheActivationClosesTheListWithoutAChoice) {
+    LookupOnForm w;
+    w.ClickButton();
+    ASSERT_TRUE(w.ListShown());
+    Type(w.Edit, VK_DOWN);
+    platform_ui::test::ActivateOtherProgram();
+    ProcessMessages();
+    EXPECT_FALSE(w.ListShown());
+    EXPECT_EQ(w.Key(), "01");
+    EXPECT_EQ(GetFocus(), nullptr);
+
+    platform_ui::test::ActivateFromDesktop(w.Form.Form->Handle());
+    SettleActivation();
+    EXPECT_EQ(GetFocus(), w.Edit->Handle());
+    EXPECT_FALSE(w.ListShown());
+    EXPECT_EQ(w.Key(), "01");
 }
 
 // The list shows its longest name whole however narrow the field, keeps a

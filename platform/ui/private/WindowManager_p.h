@@ -289,6 +289,7 @@ Word VirtualKeyFromQt(int Key, Qt::KeyboardModifiers Modifiers);
 int QtKeyFromVirtualKey(Word Vk);
 Qt::KeyboardModifiers CurrentModifiers(); // from the key-state table, as the input read last left it
 void QtActivatedWindow(HWND Wnd);         // Qt activated a top-level window
+void QtDeactivatedWindow(HWND Wnd);       // Qt took the activation from one
 // Qt's focus moves to Wnd's widget within its top-level widget (Qt activates
 // nothing here), and Qt's input method is told: it composes for the control
 // that takes the keys.

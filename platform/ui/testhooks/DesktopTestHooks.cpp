@@ -43,6 +43,10 @@ void ActivateFromDesktop(HWND Wnd) {
     if (QWidget* widget = WidgetOfWindow(Wnd)) QApplication::setActiveWindow(widget);
 }
 
+void ActivateOtherProgram() {
+    QApplication::setActiveWindow(nullptr);
+}
+
 void LeaveTopLevelPlaceStale(HWND Wnd, TPoint Stale) {
     if (!IsLiveWindow(Wnd) || Wnd->IsChild()) return;
     Wnd->WindowRect = Bounds(Stale.X, Stale.Y, Wnd->WindowRect.Width(), Wnd->WindowRect.Height());

@@ -13,6 +13,8 @@ namespace platform_ui::test {
 
 // The desktop activates Wnd's widget (a title-bar click, Alt+Tab), as Qt reports it.
 void ActivateFromDesktop(HWND Wnd);
+// The desktop activates a window of another program, as Qt reports it.
+void ActivateOtherProgram();
 // The desktop placed Wnd (a top-level window) and nothing told us: the
 // window stays where it is on the screen while the platform's record keeps
 // Stale as its origin (screen coordinates).

@@ -13,6 +13,7 @@
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/testhooks/DesktopTestHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -668,7 +669,8 @@ TEST(UiMdiChild, CtrlF4ClosesTheActiveChildAndCtrlF6GoesThroughThemAll) {
 }
 
 // Whatever gives the frame the focus back (its own focus, being shown again
-// as from the tray, a window of its own going), the keys go on to the
+// as from the tray, a window of its own going, the desktop's activation
+// coming back from another program), the keys go on to the
 // control of the active child, never to the frame where they reach nothing,
 // nor to a child behind, which would come to the front.
 TEST(UiMdiChild, FocusGivenToTheFrameGoesOnToTheActiveChild) {
@@ -691,6 +693,15 @@ TEST(UiMdiChild, FocusGivenToTheFrameGoesOnToTheActiveChild) {
              ProcessMessages();
              ASSERT_EQ(GetActiveWindow(), dialog.Handle());
              dialog.Hide();
+         }},
+        {"another program's window activated and then the frame",
+         [](TForm* frame) {
+             platform_ui::test::ActivateOtherProgram();
+             ProcessMessages();
+             ASSERT_EQ(GetFocus(), nullptr);
+             ASSERT_EQ(GetActiveWindow(), nullptr);
+             platform_ui::test::ActivateFromDesktop(frame->Handle());
+             platform_ui::test::PumpQt(5);
          }},
     };
     for (const Way& way : ways) {

@@ -1,9 +1,9 @@
 // Top-level windows as the desktop sees them: the decorations a form's border
 // style and icons ask for, activation that follows the desktop's for dialog
 // forms but never for popups, the window an owned window is kept above, and a
-// maximised window that fills the work area by itself, and a window whose
+// maximised window that fills the work area by itself, a window whose
 // place the desktop changed unannounced put right by the next click or
-// activation.
+// activation, and the activation lost to another program and given back.
 #include "UiTestSupport.h"
 #include "WmRecorder.h"
 
@@ -104,6 +104,48 @@ TEST_F(WmDesktopTest, TheDesktopActivatesDialogFormsButNeverPopups) {
     ActivateFromDesktop(popup);
     SettleActivation();
     EXPECT_TRUE(recorder.Of(WM_ACTIVATE).empty()) << "a popup never takes the activation";
+    EXPECT_EQ(GetActiveWindow(), main);
+}
+
+// Another program's window taking the activation is a switch like any other
+// (a popup of ours showing is none): the active window goes inactive, every
+// window of ours hears that the program did, the focus and a capture end.
+// Coming back, the program hears it first, then the window the desktop
+// activated.
+TEST_F(WmDesktopTest, AnotherProgramTakesTheActivationAndGivesItBack) {
+    WmRecorder recorder;
+    HWND main = recorder.Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, Bounds(0, 0, 400, 300));
+    HWND edit = recorder.Create(WS_CHILD | WS_VISIBLE, Bounds(10, 10, 100, 20), main);
+    HWND hidden = recorder.Create(DialogStyle, Bounds(50, 50, 200, 100));
+    HWND popup = recorder.Create(WS_POPUP, Bounds(10, 40, 100, 60));
+    SetActiveWindow(main);
+    SetFocus(edit);
+    SettleActivation();
+    ShowWindow(popup, SW_SHOWNOACTIVATE);
+    SetCapture(popup);
+    SettleActivation();
+    ASSERT_EQ(GetFocus(), edit) << "a popup of ours showing leaves the program active";
+    ASSERT_TRUE(recorder.Of(WM_ACTIVATEAPP).empty());
+
+    recorder.Clear();
+    ActivateOtherProgram();
+    ProcessMessages();
+    recorder.Expect({Sent(WM_CANCELMODE, 0, 0, popup), Sent(WM_NCACTIVATE, 0, std::nullopt, main),
+                     Sent(WM_ACTIVATE, WA_INACTIVE, 0, main), Sent(WM_ACTIVATEAPP, 0, std::nullopt, main),
+                     Sent(WM_ACTIVATEAPP, 0, std::nullopt, hidden), Sent(WM_ACTIVATEAPP, 0, std::nullopt, popup),
+                     Sent(WM_KILLFOCUS, 0, 0, edit)},
+                    "leaving for another program");
+    EXPECT_EQ(GetActiveWindow(), nullptr);
+    EXPECT_EQ(GetFocus(), nullptr);
+    EXPECT_EQ(GetCapture(), nullptr);
+
+    recorder.Clear();
+    ActivateFromDesktop(main);
+    SettleActivation();
+    recorder.Expect({Sent(WM_ACTIVATEAPP, 1, std::nullopt, main), Sent(WM_ACTIVATEAPP, 1, std::nullopt, hidden),
+                     Sent(WM_ACTIVATEAPP, 1, std::nullopt, popup), Sent(WM_NCACTIVATE, 1, std::nullopt, main),
+                     Sent(WM_ACTIVATE, WA_ACTIVE, 0, main), Sent(WM_SETFOCUS, 0, std::nullopt, main)},
+                    "coming back");
     EXPECT_EQ(GetActiveWindow(), main);
 }
 
