@@ -1080,7 +1080,15 @@ done
 switched() { local p x; p=$(shown_popup) && [ -n "$p" ] && read -r x _ < <(popup_geometry "$p") && [ "$x" -gt "$first" ]; }
 wait_until "the drop-down under the pointer" switched
 shot menu-switched
-xdotool mousemove $((mx + 30)) $((my + 8)) click 1 # back to 文件 by a click
+# A press on another title opens its drop-down. The pointer rests on 文件
+# first, as the pointer crossing onto it would switch by itself, and a press
+# on the open title closes it.
+close_popup
+xdotool mousemove $((mx + 30)) $((my + 8))
+sleep 0.3
+xdotool key alt+h # 帮助's drop-down from the keyboard
+wait_until "the drop-down of 帮助" switched
+xdotool click 1 # on 文件, without a move
 clicked_back() { local p x; p=$(shown_popup) && [ -n "$p" ] && read -r x _ < <(popup_geometry "$p") && [ "$x" = "$first" ]; }
 wait_until "文件's drop-down again after a click on its title" clicked_back
 close_popup
