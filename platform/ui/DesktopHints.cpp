@@ -25,13 +25,30 @@ xcb_atom_t InternAtom(xcb_connection_t* Connection, const char* Name) {
     return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
+// The X server's connection; none without one (another platform, offscreen).
+xcb_connection_t* X11Connection() {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+// A property of 32-bit values of the given type, at most Count of them; empty
+// when the window has none such.
+std::vector<uint32_t> Property32(xcb_connection_t* Connection, xcb_window_t Window, xcb_atom_t Property,
+                                 xcb_atom_t Type, uint32_t Count) {
+    const xcb_get_property_cookie_t cookie = xcb_get_property(Connection, 0, Window, Property, Type, 0, Count);
+    const std::unique_ptr<xcb_get_property_reply_t, FreeReply> reply(
+        xcb_get_property_reply(Connection, cookie, nullptr));
+    if (!reply || reply->format != 32 || reply->type != Type) return {};
+    const auto* values = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+    return {values, values + xcb_get_property_value_length(reply.get()) / sizeof(uint32_t)};
+}
+
 } // namespace
 
 namespace platform_ui {
 
 void KeepOffTaskBar(QWidget* Widget) {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* connection = X11Connection();
     if (!connection) return;
     const auto window = static_cast<xcb_window_t>(Widget->winId());
     const xcb_atom_t state = InternAtom(connection, "_NET_WM_STATE");
@@ -40,14 +57,7 @@ void KeepOffTaskBar(QWidget* Widget) {
     if (state == XCB_ATOM_NONE || skipTaskBar == XCB_ATOM_NONE || skipPager == XCB_ATOM_NONE) return;
     // The window is not mapped yet: the states it is mapped with are its
     // property's, which the toolkit adds its own to.
-    std::vector<xcb_atom_t> states;
-    const xcb_get_property_cookie_t cookie = xcb_get_property(connection, 0, window, state, XCB_ATOM_ATOM, 0, 1024);
-    const std::unique_ptr<xcb_get_property_reply_t, FreeReply> reply(
-        xcb_get_property_reply(connection, cookie, nullptr));
-    if (reply && reply->format == 32 && reply->type == XCB_ATOM_ATOM) {
-        const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
-        states.assign(atoms, atoms + xcb_get_property_value_length(reply.get()) / sizeof(xcb_atom_t));
-    }
+    std::vector<xcb_atom_t> states = Property32(connection, window, state, XCB_ATOM_ATOM, 1024);
     for (const xcb_atom_t wanted : {skipTaskBar, skipPager})
         if (std::find(states.begin(), states.end(), wanted) == states.end()) states.push_back(wanted);
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, state, XCB_ATOM_ATOM, 32, uint32_t(states.size()),
@@ -75,20 +85,15 @@ QMargins DesktopFrameMargins(const QWidget* Widget) {
     const QRect inner = Widget->geometry(), outer = Widget->frameGeometry();
     const QMargins known(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
                          outer.bottom() - inner.bottom());
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* connection = X11Connection();
     if (!connection || !Widget->windowHandle()) return known;
     // The window manager changes the frame as it un-maximises a window, and
     // may tell of it only after it placed the window: asked, it answers now.
     const xcb_atom_t extents = InternAtom(connection, "_NET_FRAME_EXTENTS");
     if (extents == XCB_ATOM_NONE) return known;
     const auto window = static_cast<xcb_window_t>(Widget->winId());
-    const xcb_get_property_cookie_t cookie = xcb_get_property(connection, 0, window, extents, XCB_ATOM_CARDINAL, 0, 4);
-    const std::unique_ptr<xcb_get_property_reply_t, FreeReply> reply(
-        xcb_get_property_reply(connection, cookie, nullptr));
-    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) != 4 * sizeof(uint32_t))
-        return known;
-    const auto* sides = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+    const std::vector<uint32_t> sides = Property32(connection, window, extents, XCB_ATOM_CARDINAL, 4);
+    if (sides.size() != 4) return known;
     // left, right, top, bottom
     return QMargins(int(sides[0]), int(sides[2]), int(sides[1]), int(sides[3]));
 }
