@@ -442,6 +442,9 @@ void TCustomcvTreeList::ShownRowsChanged(TcvTreeListNode* Node) {
     if (IsUpdating() || ComponentState().Contains(csLoading) || ComponentState().Contains(csDestroying)) return;
     // The node lists keep the rows counted: no walk over the other nodes.
     CalcVisibleRows();
+    // Rows gone at the end (a collapse, a delete) pull the view up so the last
+    // page stays full; then every shown row moved.
+    if (ClampTopRow()) Node = nullptr;
     UpdateScrollBars();
     if (Node)
         InvalidateRowsFrom(Node);
