@@ -225,11 +225,6 @@ void TCustomcvTreeList::ResetRowHeights() {
     }
 }
 
-void TCustomcvTreeList::FocusedNodeChanged() {
-    // The node lists count the shown rows as they change: there is no list
-    // of rows to build again.
-}
-
 int TCustomcvTreeList::GetNodeRowIndex(const TcvTreeListNode* Node) const {
     if (!Node || Node->Owner() != this || !IsNodeVisible(Node)) return -1;
     // The rows before the node in its list, then, for every ancestor, the

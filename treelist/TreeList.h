@@ -1063,9 +1063,11 @@ protected:
     // Drops the cached row heights and the focused column's absolute index.
     virtual void ClearCache();
     void ResetRowHeights();
-    // The focused-node refresh of the layout; the rows themselves are always
-    // counted.
-    virtual void FocusedNodeChanged();
+    // A hook, run where the layout is refreshed (CalcMetrics) and after a node
+    // moved, for a descendant that keeps something built from the nodes (the
+    // grid: its summary levels). The tree list itself rebuilds nothing here:
+    // its node lists count the rows as they change.
+    virtual void FocusedNodeChanged() {}
     // The shown rows from Node down moved (a node came, went, was expanded or
     // collapsed): the page, the top row (the last page stays full), the scroll
     // bars, the repaint from Node (nullptr: of every row) and the editor
