@@ -692,7 +692,7 @@ public:
     TcvDBGridSummaryEvent OnSummary;
 
 protected:
-    // The tree list's handling, then the level summary map is built again.
+    // The level summary map is built again for the nodes as they now are.
     void FocusedNodeChanged() override;
 
 private:

@@ -18,13 +18,18 @@
 #include "platform/ui/Timers.h"
 #include "platform/ui/Window.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
 constexpr UINT FirstRepeatDelay = 400;
 constexpr UINT RepeatInterval = 100;
 constexpr int MinSpinButtonWidth = 13;
+// An integer spin's value is a 32-bit Integer: its text reads back only within these ends.
+constexpr double FirstInteger = std::numeric_limits<Integer>::min();
+constexpr double LastInteger = std::numeric_limits<Integer>::max();
 
 bool IsFlatLike(TcvEditButtonViewStyle Style) {
     return Style == btsFlat || Style == btsSimple;
@@ -186,8 +191,9 @@ double TcvInplaceSpinEdit::GetValue() {
         double value = 0;
         return TryStrToFloat(text, value) ? value : EmptyValue();
     }
-    Integer value = 0;
-    return TryStrToInt(text, value) ? value : EmptyValue();
+    // A whole number typed beyond the type's ends reads as the nearer end, where a step stops too.
+    Int64 value = 0;
+    return TryStrToInt64(text, value) ? std::clamp(double(value), FirstInteger, LastInteger) : EmptyValue();
 }
 
 void TcvInplaceSpinEdit::SetValue(double Value) {
@@ -201,9 +207,10 @@ void TcvInplaceSpinEdit::SetValue(double Value) {
     if (FValueType == svtFloat) {
         text = FloatToStrF(Value, ffGeneral, 15, 0);
     } else {
-        // Halves go to the even neighbour, as the processor rounds.
-        const double rounded = std::nearbyint(Value);
-        text = std::fabs(rounded) < 9.2e18 ? IntToStr(static_cast<Int64>(rounded)) : FloatToStrF(rounded, ffGeneral, 15, 0);
+        // Halves go to the even neighbour, as the processor rounds. The value stops at the
+        // type's ends, where GetValue reads it back (past them a step showed a wrapped value).
+        const double rounded = std::clamp(std::nearbyint(Value), FirstInteger, LastInteger);
+        text = std::isnan(rounded) ? FloatToStrF(rounded, ffGeneral, 15, 0) : IntToStr(static_cast<Int64>(rounded));
     }
     if (text != GetText()) SetText(text);
 }

@@ -225,11 +225,6 @@ void TCustomcvTreeList::ResetRowHeights() {
     }
 }
 
-void TCustomcvTreeList::FocusedNodeChanged() {
-    // The node lists count the shown rows as they change: there is no list
-    // of rows to build again.
-}
-
 int TCustomcvTreeList::GetNodeRowIndex(const TcvTreeListNode* Node) const {
     if (!Node || Node->Owner() != this || !IsNodeVisible(Node)) return -1;
     // The rows before the node in its list, then, for every ancestor, the
@@ -442,6 +437,9 @@ void TCustomcvTreeList::ShownRowsChanged(TcvTreeListNode* Node) {
     if (IsUpdating() || ComponentState().Contains(csLoading) || ComponentState().Contains(csDestroying)) return;
     // The node lists keep the rows counted: no walk over the other nodes.
     CalcVisibleRows();
+    // Rows gone at the end (a collapse, a delete) pull the view up so the last
+    // page stays full; then every shown row moved.
+    if (ClampTopRow()) Node = nullptr;
     UpdateScrollBars();
     if (Node)
         InvalidateRowsFrom(Node);

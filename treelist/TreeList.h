@@ -688,6 +688,8 @@ public:
     void SetTopRowIndex(int Value);
     // After a size change: the top row and LeftCoord back into range.
     void ClampScrollPositions();
+    // The top row of the last full page, from the page CalcVisibleRows counted.
+    int GetLastTopRowIndex() const;
     // The pixels that N rows take: N > 0 the N rows above the top node, N < 0
     // minus the -N rows from the top node down.
     int GetRowsPixelDistance(int N);
@@ -1061,13 +1063,16 @@ protected:
     // Drops the cached row heights and the focused column's absolute index.
     virtual void ClearCache();
     void ResetRowHeights();
-    // The focused-node refresh of the layout; the rows themselves are always
-    // counted.
-    virtual void FocusedNodeChanged();
+    // A hook, run where the layout is refreshed (CalcMetrics) and after a node
+    // moved, for a descendant that keeps something built from the nodes (the
+    // grid: its summary levels). The tree list itself rebuilds nothing here:
+    // its node lists count the rows as they change.
+    virtual void FocusedNodeChanged() {}
     // The shown rows from Node down moved (a node came, went, was expanded or
-    // collapsed): the page, the scroll bars, the repaint from Node (nullptr:
-    // of every row) and the editor follow. Inside an update, while loading or
-    // destroying nothing happens: the end lays out all.
+    // collapsed): the page, the top row (the last page stays full), the scroll
+    // bars, the repaint from Node (nullptr: of every row) and the editor
+    // follow. Inside an update, while loading or destroying nothing happens:
+    // the end lays out all.
     void ShownRowsChanged(TcvTreeListNode* Node);
     virtual void NodeInserted(TcvTreeListNode* Node);
     // A node went: OnDeletion; the top and focused node move to Previous,
@@ -1260,6 +1265,9 @@ private:
     void ScrollingBandsSpan(int& Left, int& Right, int& FixedRightLeft) const;
     // Counts rows from Node down within Height (Partly: their top inside).
     void CountRowsFitting(TcvTreeListNode* Node, int Height, int& Partly, int& Fully);
+    // Moves the top node up to the last full page when it stands below it,
+    // without a window scroll; answers whether it moved.
+    bool ClampTopRow();
     void SetFontsFromControlFont();
     void FontOfPartChanged();
     void HandleSetFocus(TMessage& Message);

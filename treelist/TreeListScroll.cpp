@@ -175,11 +175,20 @@ void TCustomcvTreeList::RemoveScrollBarsWhenFitting() {
 
 // Positions ----------------------------------------------------------------------------
 
+int TCustomcvTreeList::GetLastTopRowIndex() const {
+    return std::max(GetVisibleRowCount() - FVisibleRowCount, 0);
+}
+
+bool TCustomcvTreeList::ClampTopRow() {
+    const int lastTop = GetLastTopRowIndex();
+    if (GetTopRowIndex() <= lastTop) return false;
+    SetTopVisibleNode(GetRowNode(lastTop));
+    return true;
+}
+
 void TCustomcvTreeList::ClampScrollPositions() {
-    const int rows = GetVisibleRowCount();
-    const int top = GetTopRowIndex();
-    const int lastTop = std::max(rows - FVisibleRowCount, 0);
-    if (top > lastTop) SetTopRowIndex(lastTop);
+    const int lastTop = GetLastTopRowIndex();
+    if (GetTopRowIndex() > lastTop) SetTopRowIndex(lastTop);
     const int lastLeft = std::max(GetScrollableBandsWidth() - GetVisibleWidth(), 0);
     if (FLeftCoord > lastLeft) SetLeftCoord(lastLeft);
 }
@@ -206,7 +215,7 @@ void TCustomcvTreeList::SetTopRowIndex(int Value) {
     const int rows = GetVisibleRowCount();
     if (Value == GetTopRowIndex() || rows <= 1) return;
     CalcVisibleRows();
-    Value = std::min(Value, std::max(rows - FVisibleRowCount, 0));
+    Value = std::min(Value, GetLastTopRowIndex());
     const int moved = GetTopRowIndex() - Value;
     if (moved == 0) return;
     const bool onePage = std::abs(moved) <= FVisibleRowCount;

@@ -209,8 +209,7 @@ void WriteCentralHeader(const TZipHeaderInfo& entry, TStream& stream) {
     Put32(h + 24, entry.UncompressedSize);
     Put16(h + 28, entry.FileNameLength);
     Put16(h + 30, static_cast<uint16_t>(entry.ExtraField.size()));
-    const uint16_t commentLength = entry.CommentLoaded ? entry.FileCommentLength : 0;
-    Put16(h + 32, commentLength);
+    Put16(h + 32, entry.WrittenCommentLength());
     Put16(h + 34, entry.DiskNumberStart);
     Put16(h + 36, entry.InternalAttributes);
     Put32(h + 38, entry.ExternalAttributes);
@@ -218,7 +217,7 @@ void WriteCentralHeader(const TZipHeaderInfo& entry, TStream& stream) {
     WriteArchive(stream, h, CentralHeaderSize);
     WriteArchive(stream, entry.StoredName().data(), entry.FileNameLength);
     WriteArchive(stream, entry.ExtraField.data(), static_cast<int>(entry.ExtraField.size()));
-    WriteArchive(stream, entry.FileComment.data(), commentLength);
+    WriteArchive(stream, entry.FileComment.data(), entry.WrittenCommentLength());
 }
 
 bool ReadCentralHeader(TZipHeaderInfo& entry, TStream& stream) {

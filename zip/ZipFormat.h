@@ -95,7 +95,12 @@ public:
     bool OtherEncryption() const { return CompressionMethod == MethodAes || (Flag & FlagStrongEncryption); }
     bool HasDataDescriptor() const { return Flag & FlagDataDescriptor; }
     uint32_t LocalHeaderSize() const { return 30u + FileNameLength + LocalExtraFieldLength; }
-    uint32_t CentralHeaderSize() const { return 46u + FileNameLength + ExtraFieldLength + FileCommentLength; }
+    // The comment a written central header carries: only one that was read in.
+    uint16_t WrittenCommentLength() const { return CommentLoaded ? FileCommentLength : 0; }
+    // The bytes WriteCentralHeader writes for the entry.
+    uint32_t CentralHeaderSize() const {
+        return 46u + FileNameLength + static_cast<uint32_t>(ExtraField.size()) + WrittenCommentLength();
+    }
 
     void Assign(TPersistent* source) override;
 

@@ -189,10 +189,14 @@ TZipReader::TZipReader(TComponent* AOwner)
 // under the archive's own name). The archive's own name stands for the disk its end
 // record was found on and no other: a set opened through its ".zfc" copy at another
 // block would otherwise read a missing block's bytes from the block it was opened at.
-// It serves the reader that fires it, so a copy made by Assign reads its own set.
+// It serves the reader that fires it, so a copy made by Assign reads its own set;
+// fired by anything else it knows no set and cancels.
 void TZipReader::BuiltInDiskPrompt(TObject* Sender, int NextDisk, std::string& FName) {
     const auto* reader = dynamic_cast<const TZipReader*>(Sender);
-    if (!reader) return;
+    if (!reader) {
+        FName.clear();
+        return;
+    }
     if (reader->GetMultiMode() == mmSpan) {
         if (ZipMessageBox(Format("Please insert disk %d of the multi-disk set.", NextDisk), "", zmbOKCancel) != zmrOK)
             FName.clear();

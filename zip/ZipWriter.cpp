@@ -607,14 +607,10 @@ void TZipWriter::TRun::StartBlockSet(const std::string& ZipName) {
 
 void TZipWriter::TRun::WriteCentralDirectory(TStream& Out) {
     // Other readers take each central header, like each local one, from one block.
-    auto headerSize = [](const TZipHeaderInfo& entry) {
-        return static_cast<int64_t>(CentralHeaderSize + entry.FileNameLength + entry.ExtraField.size() +
-                                    (entry.CommentLoaded ? entry.FileCommentLength : 0));
-    };
     auto keepTogether = [this](int64_t bytes) {
         if (FBlocks) FBlocks->KeepTogether(bytes);
     };
-    keepTogether(FNewContents->Count() > 0 ? headerSize(*FNewContents->Entry(0)) : 1);
+    keepTogether(FNewContents->Count() > 0 ? FNewContents->Entry(0)->CentralHeaderSize() : 1);
     const Int64 centralStart = Out.Position();
     CheckClassic(static_cast<uint64_t>(centralStart), "The archive");
     FEnd.CentralDisk = static_cast<uint16_t>(FBlocks ? FBlocks->Disk() : 0);
@@ -622,11 +618,11 @@ void TZipWriter::TRun::WriteCentralDirectory(TStream& Out) {
     std::vector<int> disks;
     for (int i = 0; i < FNewContents->Count(); ++i) {
         const TZipHeaderInfo& entry = *FNewContents->Entry(i);
-        keepTogether(headerSize(entry));
+        keepTogether(entry.CentralHeaderSize());
         disks.push_back(FBlocks ? FBlocks->Disk() : 0);
         WriteCentralHeader(entry, Out);
         // Positions restart in each block, so the size is added up header by header.
-        size += static_cast<uint64_t>(headerSize(entry));
+        size += entry.CentralHeaderSize();
     }
     keepTogether(FEnd.RecordSize());
     FEnd.ThisDisk = static_cast<uint16_t>(FBlocks ? FBlocks->Disk() : 0);

@@ -1,11 +1,13 @@
 // Family columns bound to fields in a real data-aware tree list: the
-// currency column's limits, the memo cut, values edited through the
-// in-place editor written back to the field in the editor's own type, and
-// cells painted through the columns' editor classes.
+// currency column's limits, the spin column at the integer's ends, the memo
+// cut, values edited through the in-place editor written back to the field
+// in the editor's own type, and cells painted through the columns' editor
+// classes.
 #include "tests/dbgrid/DBTreeListTestControl.h"
 
 #include "dbgrid/GridColumns.h"
 #include "editors/ExEdtr.h"
+#include "editors/SpinEdit.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Gdi.h"
@@ -151,6 +153,51 @@ TEST_F(DBColumnBoundTest, EditedNumberIsWrittenToTheFieldAsANumber) {
     Tree->HideEditor();
     EXPECT_EQ(Data.CurrentId(), 2);
     EXPECT_DOUBLE_EQ(Data.Query->FieldByName("Price")->AsFloat(), 7.25);
+}
+
+// A spin column over an integer field has no limits of its own: its editor
+// stops at the integer's ends however it steps (each way twice: a wrapped
+// value showed only at the second), and the field takes what it shows.
+TEST_F(DBColumnBoundTest, ASpinColumnOverAnIntegerFieldStopsAtTheTypesEnds) {
+    auto* qty = AddFamilyColumn<TcvDBGridSpinColumn>("Qty");
+    const struct {
+        const char* Name;
+        int Start;
+        Word Key;          // 0: the wheel
+        int Wheel;         // its delta
+        const char* Typed; // first, over the whole text
+        int Value;
+    } cases[] = {
+        {"Up at the last", 2147483647, VK_UP, 0, "", 2147483647},
+        {"Down at the first", -2147483647 - 1, VK_DOWN, 0, "", -2147483647 - 1},
+        {"the wheel up at the last", 2147483647, 0, 120, "", 2147483647},
+        {"the wheel down at the first", -2147483647 - 1, 0, -120, "", -2147483647 - 1},
+        {"typed past the last, then Up", 20, VK_UP, 0, "2147483648", 2147483647},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Data.Query->Locate("ID", 2, {});
+        Data.Query->Edit();
+        Data.Query->FieldByName("Qty")->SetAsInteger(c.Start);
+        Data.Query->Post();
+        auto* spin = dynamic_cast<TcvInplaceSpinEdit*>(Edit(2, qty));
+        ASSERT_NE(spin, nullptr);
+        if (*c.Typed) {
+            spin->SelectAllText();
+            Type(spin, c.Typed);
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (c.Key)
+                platform_ui::test::SendQtKey(spin->Handle(), c.Key, 0, "");
+            else
+                platform_ui::test::SendQtWheel(spin->Handle(), {5, 5}, c.Wheel);
+            ProcessMessages();
+        }
+        EXPECT_EQ(spin->Text(), std::to_string(c.Value));
+        Tree->HideEditor();
+        EXPECT_EQ(Data.CurrentId(), 2);
+        EXPECT_EQ(Data.Query->FieldByName("Qty")->AsInteger(), c.Value);
+    }
 }
 
 TEST_F(DBColumnBoundTest, EditedDateIsWrittenToTheFieldAndTheNullDateClearsIt) {

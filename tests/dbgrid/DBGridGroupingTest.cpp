@@ -761,3 +761,40 @@ TEST(DBGridGroupingTest, TheBarFollowsAGroupRowOpenedAndClosedByTheKeys) {
     ASSERT_FALSE(rome->Expanded());
     EXPECT_EQ(bar(), "0 0 0");
 }
+
+// Two groups of forty records, both open, the view at the end; the last
+// group row focused and closed by the key: the view comes up so that its
+// last page stays full, the bar shows the top row, and a line down leaves
+// it there.
+TEST(DBGridGroupingTest, ClosingTheLastGroupKeepsTheLastPageFull) {
+    std::string records;
+    for (int id = 1; id <= 80; ++id)
+        records += "insert into P values (" + std::to_string(id) + ", '" + (id <= 40 ? "Oslo" : "Rome") + "');";
+    TScratchQuery data("end.mdb", "create table P (ID integer primary key, City varchar(20));" + records,
+                       "select * from P order by ID");
+    gridtest::TGridOnForm shown(data.Source.get(), 400, 200, {"ID", "City"},
+                                [](TcvDBGrid& Grid) { Grid.SetKeyField("ID"); });
+    TcvDBGrid* grid = shown.Grid;
+    grid->ColumnByFieldName("City")->SetGroupIndex(0);
+    grid->SetFocus();
+    ASSERT_EQ(grid->Count(), 2);
+    TcvTreeListNode* rome = grid->Items(1);
+    grid->Items(0)->SetExpanded(true);
+    rome->SetExpanded(true);
+    ASSERT_EQ(grid->GetVisibleRowCount(), 82);
+    SendMessage(grid->Handle(), WM_VSCROLL, SB_BOTTOM, 0);
+    grid->SetFocusedCell(rome, 0, true);
+    ASSERT_EQ(grid->GetTopRowIndex(), 41) << "the group row scrolled in on top";
+    platform_ui::test::SendQtKey(grid->Handle(), VK_LEFT, 0, "");
+    ProcessMessages();
+    ASSERT_FALSE(rome->Expanded());
+    const int page = grid->CalcRectInfo().Rows.Height() / grid->DefaultRowHeight();
+    ASSERT_LT(page, 42);
+    EXPECT_EQ(grid->GetTopRowIndex(), 42 - page) << "the last page full";
+    TScrollInfo info;
+    info.fMask = SIF_ALL;
+    grid->GetScrollInfo(SB_VERT, info);
+    EXPECT_EQ(info.nPos, 42 - page) << "the bar on the top row";
+    SendMessage(grid->Handle(), WM_VSCROLL, SB_LINEDOWN, 0);
+    EXPECT_EQ(grid->GetTopRowIndex(), 42 - page) << "a line down";
+}

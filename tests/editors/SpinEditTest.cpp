@@ -1,7 +1,8 @@
 // The spin editor hosted in the test container and driven through real
-// input: steps by keys, the wheel and the buttons within the range, typing
-// filtered by the value type, validation, a button held down repeating, and
-// the buttons painted from view data without a window.
+// input: steps by keys, the wheel and the buttons within the range and at
+// the integer's ends, typing filtered by the value type, validation, a
+// button held down repeating, and the buttons painted from view data without
+// a window.
 #include "editors/SpinEdit.h"
 #include "tests/editors/EditorTestHost.h"
 
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -176,6 +178,64 @@ TEST(SpinEdit, ValidationClampsAndRewritesTheText) {
         h.Edit->SetModified(true);
         h.Edit->ValidateEdit();
         EXPECT_EQ(h.Edit->Text(), c.After) << c.Name;
+    }
+}
+
+// Its text reads back as a 32-bit integer, so an integer spin stops at the
+// type's ends however it steps (each way twice: a wrapped value showed only
+// at the second), and a number typed past an end reads as that end.
+TEST(SpinEdit, AnIntegerSpinStopsAtItsTypesEnds) {
+    const auto key = [](Word Vk) { return [Vk](HostedSpinEdit& h) { Type(h.Edit, Vk); }; };
+    const auto wheel = [](int Delta) {
+        return [Delta](HostedSpinEdit& h) {
+            platform_ui::test::SendQtWheel(h.Edit->Handle(), {5, 5}, Delta);
+            ProcessMessages();
+        };
+    };
+    const auto button = [](int Button) {
+        return [Button](HostedSpinEdit& h) {
+            h.Press(Button);
+            h.Release(h.ButtonPoint(Button));
+        };
+    };
+    const auto typed = [](const char* Text) {
+        return [Text](HostedSpinEdit& h) {
+            h.Edit->SelectAllText();
+            TypeText(h.Edit, Text);
+            h.Edit->ValidateEdit();
+        };
+    };
+    struct Case {
+        const char* Name;
+        double Min, Max, Increment;
+        const char* Start;
+        std::function<void(HostedSpinEdit&)> Act;
+        const char* Text;
+    };
+    const Case cases[] = {
+        {"Up at the last", 0, 0, 1, "2147483647", key(VK_UP), "2147483647"},
+        {"Up onto the last", 0, 0, 1, "2147483646", key(VK_UP), "2147483647"},
+        {"Down at the first", 0, 0, 1, "-2147483648", key(VK_DOWN), "-2147483648"},
+        {"Down onto the first", 0, 0, 1, "-2147483647", key(VK_DOWN), "-2147483648"},
+        {"a large increment stops at the last", 0, 0, 1000, "2147483000", key(VK_UP), "2147483647"},
+        {"limits past the ends", -1e12, 1e12, 1, "2147483647", key(VK_UP), "2147483647"},
+        {"the wheel up at the last", 0, 0, 1, "2147483647", wheel(120), "2147483647"},
+        {"the wheel down at the first", 0, 0, 1, "-2147483648", wheel(-120), "-2147483648"},
+        {"the up button at the last", 0, 0, 1, "2147483647", button(sbUp), "2147483647"},
+        {"the down button at the first", 0, 0, 1, "-2147483648", button(sbDown), "-2147483648"},
+        {"typed past the last", 0, 0, 1, "0", typed("2147483648"), "2147483647"},
+        {"typed past the first", 0, 0, 1, "0", typed("-99999999999"), "-2147483648"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        HostedSpinEdit h;
+        h.Edit->SetMinMaxValues(c.Min, c.Max);
+        h.Edit->SetIncrement(c.Increment);
+        h.Open(c.Start);
+        c.Act(h);
+        EXPECT_EQ(h.Edit->Text(), c.Text);
+        c.Act(h);
+        EXPECT_EQ(h.Edit->Text(), c.Text) << "again";
     }
 }
 

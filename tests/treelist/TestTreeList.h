@@ -58,6 +58,12 @@ public:
 
 // A tree list of class T with RootCount roots, shown on a form at Width x
 // Height, and the pixels of its client area.
+// Sizes Tree so that its rows area holds Rows rows of the default height: a
+// top node set by hand past the last full page would be pulled up to it.
+inline void FitRows(TCustomcvTreeList& Tree, int Rows) {
+    Tree.SetHeight(Tree.Height() - Tree.CalcRectInfo().Rows.Height() + Rows * Tree.DefaultRowHeight());
+}
+
 template <class T> class ShownTreeList : public ::testing::Test {
 protected:
     void Show(int Width, int Height, int RootCount, const std::function<void(T&)>& Prepare = {}) {

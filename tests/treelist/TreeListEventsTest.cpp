@@ -105,6 +105,7 @@ TEST_F(TreeListEvents, ADeletedFocusedOrTopNodeHandsOnToItsNeighbour) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         SetUp();
+        treelisttest::FitRows(*Tree, 2);
         Tree->SetFocusedCell(Named(c.Focus), 0, false);
         Tree->SetTopVisibleNode(Named(c.Focus));
         delete Named(c.Delete);

@@ -1,11 +1,14 @@
 // The vertical scroll bar after an expand or a collapse, by every road the
 // user has (the expand button, the +/- keys, a double click) and by code far
-// above the shown rows: the range and the page follow the rows at once.
+// above the shown rows: the range and the page follow the rows at once, and
+// rows going at the end bring the view up with them.
 #include "tests/treelist/TestTreeListInput.h"
 
 #include "platform/ui/Messages.h"
 
 #include <chrono>
+#include <functional>
+#include <vector>
 
 using namespace treelisttest;
 
@@ -131,4 +134,62 @@ TEST_F(TreeListInput, TheBarFollowsAnExpandFarAboveTheView) {
     tree->GetScrollInfo(SB_VERT, info);
     EXPECT_EQ(info.nPos, topRow);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << "no walk over the rows";
+}
+
+// Rows going at the end while the view shows the end: the view comes up so
+// that its last page stays full (no blank rows while rows hide above), the
+// bar shows the top row, and a line down leaves it where it is.
+TEST_F(TreeListInput, TheLastPageStaysFullWhenRowsGoAtTheEnd) {
+    using TChange = std::function<void(TLoggingTreeList*)>;
+    const TChange minusOnTheLastRoot = [](TLoggingTreeList* Tree) {
+        Tree->SetFocusedCell(Tree->Items(Tree->Count() - 1), 0, false);
+        Key(Tree, VK_SUBTRACT, 0, "-");
+    };
+    const TChange lastRootCollapsed = [](TLoggingTreeList* Tree) {
+        Tree->Items(Tree->Count() - 1)->SetExpanded(false);
+    };
+    const TChange lastTenRootsDeleted = [](TLoggingTreeList* Tree) {
+        for (int i = 0; i < 10; ++i)
+            delete Tree->Items(Tree->Count() - 1);
+    };
+    const struct {
+        const char* Name;
+        int Roots, Children; // children of each root named in Expanded
+        std::vector<int> Expanded;
+        TChange Change;
+        int Rows; // after the change
+    } cases[] = {
+        {"'-' on the last of three roots of 40", 3, 40, {1, 2}, minusOnTheLastRoot, 43},
+        {"the last of 100,000 roots collapsed", 100000, 40, {99999}, lastRootCollapsed, 100000},
+        {"the last 10 of 100 roots deleted", 100, 0, {}, lastTenRootsDeleted, 90},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Form.reset();
+        TLoggingTreeList* tree = AddTree(1, 0);
+        {
+            TUpdateGuard<TCustomcvTreeList> update(tree);
+            for (int i = 0; i < c.Roots; ++i)
+                tree->Add();
+            for (const int root : c.Expanded) {
+                for (int child = 0; child < c.Children; ++child)
+                    tree->Items(root)->AddChild();
+                tree->Items(root)->SetExpanded(true);
+            }
+        }
+        Show(tree);
+        tree->SetTopRowIndex(tree->GetVisibleRowCount());
+        c.Change(tree);
+        ASSERT_EQ(tree->GetVisibleRowCount(), c.Rows);
+        const int page = tree->CalcRectInfo().Rows.Height() / tree->DefaultRowHeight();
+        ASSERT_LT(page, c.Rows);
+        EXPECT_EQ(tree->VisibleRowCount(), page);
+        EXPECT_EQ(tree->GetTopRowIndex(), c.Rows - page) << "the last page full";
+        TScrollInfo info;
+        info.fMask = SIF_ALL;
+        tree->GetScrollInfo(SB_VERT, info);
+        EXPECT_EQ(info.nPos, c.Rows - page) << "the bar on the top row";
+        SendMessage(tree->Handle(), WM_VSCROLL, SB_LINEDOWN, 0);
+        EXPECT_EQ(tree->GetTopRowIndex(), c.Rows - page) << "a line down";
+    }
 }

@@ -101,6 +101,7 @@ TEST_F(NamedTree, ExpandingAndCollapsingFireTheirEventsAndHonourTheVeto) {
 }
 
 TEST_F(NamedTree, CollapsingOverTheFocusMovesItUpOrKeepsTheNodeOpen) {
+    treelisttest::FitRows(*Tree, 2);
     N("A")->Expand(true);
     for (bool refuse : {false, true}) {
         N("A21")->SetFocused(true);

@@ -243,9 +243,11 @@ private:
 using ShownTree = treelisttest::ShownTreeList<TTestTreeList>;
 
 // Single adds, inserts, deletes, moves, sorts, expands and collapses at
-// random places on a shown tree list: every list keeps the nodes where the
-// model has them, the rows, the count and the neighbours stay what a walk
-// over the model finds, and the page and the vertical bar follow the rows.
+// random places on a shown tree list, and collapses and deletes with the
+// view at the end: every list keeps the nodes where the model has them, the
+// rows, the count and the neighbours stay what a walk over the model finds,
+// the page and the vertical bar follow the rows, and the view keeps its last
+// page full, so that a line down never moves it up.
 TEST_F(ShownTree, ShownRowsStayTrueThroughSingleChanges) {
     Show(300, 300, 0);
     TTestTreeList& tree = *Tree;
@@ -286,7 +288,7 @@ TEST_F(ShownTree, ShownRowsStayTrueThroughSingleChanges) {
         ASSERT_TRUE(Node->MoveTo(Destination, Mode));
     };
     for (int step = 0; step < 3000; ++step) {
-        const unsigned action = nodes.empty() ? 0 : random() % 14;
+        const unsigned action = nodes.empty() ? 0 : random() % 15;
         if (action == 0) {
             added(tree.Add(), nullptr, SIZE_MAX);
         } else if (action == 1) {
@@ -335,6 +337,16 @@ TEST_F(ShownTree, ShownRowsStayTrueThroughSingleChanges) {
             TUpdateGuard<TCustomcvTreeList> update(tree);
             node->Detach();
             node->AppendTo(nullptr);
+        } else if (action == 14) {
+            // The rows at the end go while the view shows them.
+            tree.SetTopRowIndex(tree.GetVisibleRowCount());
+            TcvTreeListNode* last = tree.GetRowNode(tree.GetVisibleRowCount() - 1);
+            if (last->Parent()) {
+                last->Parent()->SetExpanded(false);
+            } else if (nodes.size() > 50) {
+                deleting(last);
+                delete last;
+            }
         }
         if (HasFatalFailure()) return;
         // The lists: a node's parent, place and neighbours.
@@ -366,6 +378,16 @@ TEST_F(ShownTree, ShownRowsStayTrueThroughSingleChanges) {
         if (scrolls) {
             ASSERT_EQ(int(bar.nPage), fitting) << "step " << step;
         }
+        // The view: the top row shown, the last page full, the bar on the top
+        // row; a line down moves down or not at all.
+        const int top = tree.GetTopRowIndex();
+        ASSERT_GE(top, rows.empty() ? -1 : 0) << "step " << step;
+        ASSERT_LE(top, std::max(int(rows.size()) - fitting, 0)) << "step " << step;
+        if (scrolls) {
+            ASSERT_EQ(bar.nPos, top) << "step " << step;
+        }
+        SendMessage(tree.Handle(), WM_VSCROLL, SB_LINEDOWN, 0);
+        ASSERT_GE(tree.GetTopRowIndex(), top) << "step " << step;
         if (rows.empty()) continue;
         const size_t probe = random() % rows.size();
         ASSERT_EQ(tree.GetNodeRowIndex(rows[probe]), int(probe)) << "step " << step;

@@ -404,6 +404,19 @@ TEST_F(DiskSetTest, AReaderMadeByAssignReadsTheSetWhetherItsSourceLivesOrNot) {
     }
 }
 
+// Handed on by a handler that fires it as itself, the built-in prompt knows
+// no set to look in: it cancels rather than hand back the archive's own
+// name, whose bytes are not the disk asked for.
+TEST_F(DiskSetTest, TheBuiltInDiskPromptFiredByAnotherSenderCancels) {
+    TZipReader reader(nullptr);
+    TObject other;
+    for (TObject* sender : {&other, static_cast<TObject*>(nullptr)}) {
+        std::string name = Path("set.zip");
+        reader.OnGetNextDisk(sender, 2, name);
+        EXPECT_EQ(name, "");
+    }
+}
+
 TEST_F(DiskSetTest, UpdatingAZipSplitSetWithDataDescriptorsKeepsEveryEntryWhole) {
     // zip -s with a password writes data descriptors, and entries run on across parts.
     REQUIRE_TOOL("zip");

@@ -1,5 +1,6 @@
 // The on-disk records: finding the end record, names in GBK and UTF-8, the
-// retry over a wrongly declared extra field, and Zip64 refused where a field needs it.
+// size of a written central header, the retry over a wrongly declared extra
+// field, and Zip64 refused where a field needs it.
 #include "zip/ZipFormat.h"
 
 #include <gtest/gtest.h>
@@ -69,6 +70,40 @@ TEST_F(ZipFormatTest, NamesWithFoldersAreSplitAndWrittenBackWithSlashes) {
     e.SetFileName("😀");
     EXPECT_EQ(e.StoredName(), "folder/😀");
     EXPECT_EQ(e.Flag & FlagUtf8Name, FlagUtf8Name);
+}
+
+// The writer sizes the central directory and keeps each header within one
+// block by this size: it must be what the header writer writes, a comment
+// not read in and an extra field dropped after a wrong declaration included.
+TEST_F(ZipFormatTest, ACentralHeadersSizeIsWhatItsWriterWrites) {
+    const struct {
+        const char* Name;
+        std::string Extra;
+        uint16_t DeclaredExtra; // as the header that was read declared it
+        const char* Comment;    // nullptr: a comment of 7 bytes not read in
+    } cases[] = {
+        {"a bare name", "", 0, ""},
+        {"an extra field", std::string(9, 'x'), 9, ""},
+        {"an extra field declared but dropped", "", 5, ""},
+        {"a comment read in", "", 0, "comment"},
+        {"a comment not read in", "", 0, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TZipHeaderInfo entry;
+        entry.SetFileName("folder/name.txt");
+        entry.ExtraField = c.Extra;
+        entry.ExtraFieldLength = c.DeclaredExtra;
+        if (c.Comment) {
+            entry.SetFileComment(c.Comment);
+        } else {
+            entry.FileCommentLength = 7;
+            entry.CommentLoaded = false;
+        }
+        TMemoryStream stream;
+        WriteCentralHeader(entry, stream);
+        EXPECT_EQ(entry.CentralHeaderSize(), stream.Size());
+    }
 }
 
 TEST_F(ZipFormatTest, GbkNameWithBackslashTrailByteReadsWhole) {
