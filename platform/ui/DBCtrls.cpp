@@ -23,7 +23,10 @@
 // answer stands while the records (ChangeCount tells their change from a
 // move), the fields and the font stay, so only the first drop-down after a
 // change walks the records; each text's width is kept too, so that walk
-// measures only the texts it has not met before.
+// measures only the texts it has not met before. A walk mostly meets the
+// texts of the one before in the same order, so it looks for each first
+// where that walk had it next, in memory read in order, and only then in
+// the table of all texts.
 class TListTextWidths {
 public:
     int Widest(TDataSet* DataSet, const std::vector<TField*>& Fields, TFont* Font);
@@ -49,18 +52,34 @@ private:
     struct TTextWidth {
         int Width;
         unsigned Walk; // the last walk that met the text
+        size_t Place;  // where in that walk's order
     };
+    using TTexts = std::unordered_map<std::string, TTextWidth>;
+
+    TTexts::value_type& Find(std::string&& Text, HDC DC, unsigned Walk);
 
     TFontKey FFont;
-    std::unordered_map<std::string, TTextWidth> FTexts;
+    TTexts FTexts;
+    std::vector<TTexts::value_type*> FOrder; // the texts in the order the last walk met them
     unsigned FWalk = 0;
     size_t FMostMet = 0; // the most texts one walk met
     std::optional<TWidest> FWidest;
 };
 
+TListTextWidths::TTexts::value_type& TListTextWidths::Find(std::string&& Text, HDC DC, unsigned Walk) {
+    const auto [kept, added] = FTexts.try_emplace(std::move(Text), TTextWidth{0, Walk, 0});
+    if (added) {
+        SIZE size{};
+        GetTextExtentPoint32(DC, kept->first.c_str(), static_cast<int>(kept->first.size()), &size);
+        kept->second.Width = size.cx;
+    }
+    return *kept;
+}
+
 int TListTextWidths::Widest(TDataSet* DataSet, const std::vector<TField*>& Fields, TFont* Font) {
     const TFontKey font{Font->Name(), Font->Height(), Font->Style(), Font->Charset(), Font->Pitch()};
     if (font != FFont) {
+        FOrder.clear();
         FTexts.clear();
         FMostMet = 0;
         FWidest.reset();
@@ -76,23 +95,28 @@ int TListTextWidths::Widest(TDataSet* DataSet, const std::vector<TField*>& Field
     SelectObject(dc, Font->Handle());
     const unsigned walk = ++FWalk;
     int widest = 0;
-    size_t met = 0;
+    std::vector<TTexts::value_type*> order;
+    order.reserve(FOrder.size());
+    size_t next = 0; // where the last walk's order goes on
     DataSet->ForEachRecord([&] {
-        met += Fields.size();
         for (TField* field : Fields) {
-            const auto [kept, added] = FTexts.try_emplace(field->DisplayText(), TTextWidth{0, walk});
-            if (added) {
-                SIZE size{};
-                GetTextExtentPoint32(dc, kept->first.c_str(), static_cast<int>(kept->first.size()), &size);
-                kept->second.Width = size.cx;
-            }
-            kept->second.Walk = walk;
-            widest = std::max(widest, kept->second.Width);
+            std::string text = field->DisplayText();
+            TTexts::value_type& kept =
+                next < FOrder.size() && FOrder[next]->first == text ? *FOrder[next] : Find(std::move(text), dc, walk);
+            // A text the last walk met too takes up its order after it: a
+            // record added, edited or gone costs one look-up, not one for
+            // every record after it.
+            if (kept.second.Walk == walk - 1) next = kept.second.Place + 1;
+            kept.second.Walk = walk;
+            kept.second.Place = order.size();
+            order.push_back(&kept);
+            widest = std::max(widest, kept.second.Width);
         }
     });
+    FOrder = std::move(order);
     // Texts no record holds any more stay, for a list filtered and then
     // shown whole again, but never more than the most the list has held.
-    FMostMet = std::max(FMostMet, met);
+    FMostMet = std::max(FMostMet, FOrder.size());
     if (FTexts.size() > 2 * FMostMet)
         std::erase_if(FTexts, [walk](const auto& kept) { return kept.second.Walk != walk; });
     if (settled)
