@@ -29,7 +29,8 @@ namespace {
 constexpr int LaterDropDowns = 5;
 
 // CODES: Rows distinct names of two to seven two-character words and a
-// number; DOC: one document holding the first code.
+// number; DOC: one document holding the last code but one, which a
+// drop-down looks for through the whole list.
 void CreateTables(const std::string& FileName, int Rows) {
     const std::string words = "'科技攻关软件研究创新企业农业示范工程'";
     const auto word = [&](int Shift) {
@@ -40,7 +41,7 @@ void CreateTables(const std::string& FileName, int Rows) {
         name += " || case when i * 7 % 6 >= " + std::to_string(w - 1) + " then " + word(w * 5) + " else '' end";
     const std::string sql = "create table CODES (CODE varchar(8) primary key, NAME varchar(60));"
                             "create table DOC (ID integer primary key, CODE varchar(8));"
-                            "insert into DOC values (1, '00000001');"
+                            "insert into DOC values (1, printf('%08d', " + std::to_string(Rows - 1) + "));"
                             "with recursive n(i) as (select 1 union all select i + 1 from n where i < " +
                             std::to_string(Rows) + ") insert into CODES select printf('%08d', i), " + name +
                             " || i from n;";
