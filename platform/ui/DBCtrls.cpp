@@ -181,6 +181,9 @@ TDataSource* TPopupDataList::ListSource() const {
 }
 
 void TPopupDataList::SetListSource(TDataSource* Value) {
+    // A drop-down sets its list up each time it opens: the same list costs
+    // no search for the key.
+    if (Value == ListSource()) return;
     if (ListSource()) ListSource()->RemoveFreeNotification(this);
     FListLink->SetDataSource(Value);
     if (Value) Value->FreeNotification(this);
@@ -193,6 +196,7 @@ void TPopupDataList::Notification(TComponent* AComponent, TOperation Operation) 
 }
 
 void TPopupDataList::SetKeyField(const std::string& Value) {
+    if (Value == FKeyField) return;
     FKeyField = Value;
     ListLinkChanged();
 }
