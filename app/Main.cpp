@@ -197,6 +197,8 @@ TfrmMain::TfrmMain(TComponent* AOwner) : TForm(AOwner) {
     TaskBar->SetList(true);
     TaskBar->SetButtonWidth(TaskButtonWidth);
     TaskBar->SetWrapable(false);
+    TaskBar->SetTransparent(true);
+    TaskBar->SetAutoSize(true);
     TaskBar->SetImages(ImageList1);
     TaskBar->SetShowed(true);
     TaskBar->SetVisible(false);

@@ -643,6 +643,12 @@ public:
     void SetRecNo(Integer Value);
     Integer RecordCount() const;
     bool IsEmpty() const { return ViewCount() == 0; }
+    // Points every field read at each record in turn, in dataset order (the
+    // insert state's new record in its place), and calls Visit for each: a
+    // walk that moves no cursor and that no link or event hears of. Reads
+    // point where they did before afterwards, also when Visit throws. Visit
+    // only reads.
+    void ForEachRecord(const std::function<void()>& Visit);
     bool IsSequenced() const { return true; }
 
     // Bookmarks stay valid while their record exists, whatever else is

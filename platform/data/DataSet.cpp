@@ -634,6 +634,15 @@ Integer TDataSet::RecordCount() const {
     return Integer(FView.size());
 }
 
+void TDataSet::ForEachRecord(const std::function<void()>& Visit) {
+    const Integer saved = FActivePosition;
+    TScopeGuard restore([this, saved] { FActivePosition = saved; });
+    for (Integer position = 0; position < ViewCount(); ++position) {
+        FActivePosition = position;
+        Visit();
+    }
+}
+
 // ---- Bookmarks --------------------------------------------------------------
 
 TBookmarkStr TDataSet::Bookmark() const {

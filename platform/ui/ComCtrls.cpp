@@ -667,6 +667,16 @@ void TToolBar::SetWrapable(bool Value) {
     Realign();
 }
 
+void TToolBar::SetAutoSize(bool Value) {
+    FAutoSize = Value;
+    Realign();
+}
+
+void TToolBar::SetTransparent(bool Value) {
+    FTransparent = Value;
+    Invalidate();
+}
+
 void TToolBar::SetImages(TCustomImageList* Value) {
     if (FImages) FImages->RemoveFreeNotification(this);
     FImages = Value;
@@ -694,10 +704,11 @@ void TToolBar::Notification(TComponent* AComponent, TOperation Operation) {
     if (Operation == opRemove && AComponent == FImages) FImages = nullptr;
 }
 
-void TToolBar::AlignControls(TControl* AControl, TRect& Rect) {
-    // Buttons stand left to right in the order they were put on the bar;
-    // every button of the bar has one height, a caption widens list buttons.
-    int x = Rect.Left, y = Rect.Top;
+// Buttons stand left to right in the order they were put on the bar; every
+// button of the bar has one height, a caption widens list buttons.
+std::vector<std::pair<TToolButton*, TRect>> TToolBar::ButtonPlaces(const TRect& Area, int& Bottom) const {
+    std::vector<std::pair<TToolButton*, TRect>> places;
+    int x = Area.Left, y = Area.Top;
     int height = FButtonHeight;
     if (FShowCaptions && !FList) height = std::max(height, (FImages ? FImages->Height() : 0) + FontHeight(Font()) + 8);
     for (int i = 0; i < ControlCount(); ++i) {
@@ -712,20 +723,56 @@ void TToolBar::AlignControls(TControl* AControl, TRect& Rect) {
             const int content = (FImages ? FImages->Width() + 3 : 0) + TextWidthOf(b->Font(), b->Caption()) + 10;
             width = b->AutoSize() ? content : std::max(FButtonWidth, content);
         }
-        if (FWrapable && x > Rect.Left && x + width > Rect.Right) {
-            x = Rect.Left;
+        if (FWrapable && x > Area.Left && x + width > Area.Right) {
+            x = Area.Left;
             y += height;
         }
-        b->SetBounds(x, y, width, height);
+        places.emplace_back(b, Rect(x, y, x + width, y + height));
         x += width;
     }
+    Bottom = y + height;
+    return places;
+}
+
+bool TToolBar::SizesItsHeight() const {
+    return FAutoSize && (Align() == alNone || Align() == alTop || Align() == alBottom);
+}
+
+void TToolBar::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+    // Placed by its parent or by itself, the bar takes the rows' height at the width it gets.
+    if (SizesItsHeight()) {
+        const int frameWidth = Width() - ClientWidth(), frameHeight = Height() - ClientHeight();
+        int bottom = 0;
+        ButtonPlaces(Rect(0, 0, AWidth - frameWidth, 0), bottom);
+        AHeight = bottom + frameHeight;
+    }
+    TCustomControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+}
+
+void TToolBar::AlignControls(TControl* AControl, TRect& Rect) {
+    int bottom = 0;
+    for (const auto& [button, place] : ButtonPlaces(Rect, bottom))
+        button->SetBoundsRect(place);
     TCustomControl::AlignControls(AControl, Rect);
+    // Buttons that came, went or changed may take other rows.
+    if (SizesItsHeight()) SetBounds(Left(), Top(), Width(), Height());
 }
 
 void TToolBar::Paint() {
     TCanvas* canvas = Canvas();
-    canvas->Brush()->SetColor(Color());
-    canvas->FillRect(ClientRect());
+    if (!FTransparent || !Parent()) {
+        canvas->Brush()->SetColor(Color());
+        canvas->FillRect(ClientRect());
+        return;
+    }
+    // The parent paints its background and its graphic controls into the
+    // bar's image, moved to where the bar lies on it.
+    HDC dc = canvas->Handle();
+    const int saved = SaveDC(dc);
+    TScopeGuard restore([dc, saved] { RestoreDC(dc, saved); });
+    OffsetViewportOrgEx(dc, -Left(), -Top(), nullptr);
+    Parent()->Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+    Parent()->Perform(WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
 }
 
 // ---- TProgressBar -----------------------------------------------------------

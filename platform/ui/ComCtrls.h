@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class TCustomImageList;
@@ -241,6 +242,14 @@ public:
     void SetList(bool Value);
     bool Wrapable() const { return FWrapable; }
     void SetWrapable(bool Value);
+    // The bar takes the height of its rows of buttons (of one row while it
+    // has none) wherever its alignment leaves the height to it.
+    bool AutoSize() const { return FAutoSize; }
+    void SetAutoSize(bool Value);
+    // The bar paints no face of its own: what its parent paints behind it
+    // shows around its buttons and through flat ones.
+    bool Transparent() const { return FTransparent; }
+    void SetTransparent(bool Value);
     TCustomImageList* Images() const { return FImages; }
     void SetImages(TCustomImageList* Value);
 
@@ -248,6 +257,7 @@ public:
 
     // Alt and the letter a shown caption marks clicks that button.
     void WndProc(TMessage& Message) override;
+    void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
 
 protected:
     void Paint() override;
@@ -256,12 +266,19 @@ protected:
 
 private:
     friend class TToolButton;
+    // Where each shown button goes on a client Area, in rows from its
+    // top-left; Bottom becomes the bottom of the last row (of one row
+    // without buttons).
+    std::vector<std::pair<TToolButton*, TRect>> ButtonPlaces(const TRect& Area, int& Bottom) const;
+    bool SizesItsHeight() const;
     int FButtonWidth = 23;
     int FButtonHeight = 22;
     bool FFlat = false;
     bool FShowCaptions = false;
     bool FList = false;
     bool FWrapable = true;
+    bool FAutoSize = false;
+    bool FTransparent = false;
     TCustomImageList* FImages = nullptr;
 };
 

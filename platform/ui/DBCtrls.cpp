@@ -16,15 +16,128 @@
 #include "platform/ui/private/Wheel_p.h"
 
 #include <algorithm>
+#include <optional>
+#include <unordered_map>
+
+// The widest text of the list fields over every record of the list. The
+// answer stands while the records (ChangeCount tells their change from a
+// move), the fields and the font stay, so only the first drop-down after a
+// change walks the records; each text's width is kept too, so that walk
+// measures only the texts it has not met before. A walk mostly meets the
+// texts of the one before in the same order, so it looks for each first
+// where that walk had it next, in memory read in order, and only then in
+// the table of all texts.
+class TListTextWidths {
+public:
+    int Widest(TDataSet* DataSet, const std::vector<TField*>& Fields, TFont* Font);
+    // The list's dataset opened or closed, or its fields' look changed.
+    void Forget() { FWidest.reset(); }
+
+private:
+    // What a text's width depends on in a font.
+    struct TFontKey {
+        std::string Name;
+        Integer Height = 0;
+        TFontStyles Style;
+        TFontCharset Charset = DEFAULT_CHARSET;
+        TFontPitch Pitch = fpDefault;
+        bool operator==(const TFontKey&) const = default;
+    };
+    struct TWidest {
+        TDataSet* DataSet;
+        Int64 ChangeCount;
+        std::vector<TField*> Fields;
+        int Width;
+    };
+    struct TTextWidth {
+        int Width;
+        unsigned Walk; // the last walk that met the text
+        size_t Place;  // where in that walk's order
+    };
+    using TTexts = std::unordered_map<std::string, TTextWidth>;
+
+    TTexts::value_type& Find(std::string&& Text, HDC DC, unsigned Walk);
+
+    TFontKey FFont;
+    TTexts FTexts;
+    std::vector<TTexts::value_type*> FOrder; // the texts in the order the last walk met them
+    unsigned FWalk = 0;
+    size_t FMostMet = 0; // the most texts one walk met
+    std::optional<TWidest> FWidest;
+};
+
+TListTextWidths::TTexts::value_type& TListTextWidths::Find(std::string&& Text, HDC DC, unsigned Walk) {
+    const auto [kept, added] = FTexts.try_emplace(std::move(Text), TTextWidth{0, Walk, 0});
+    if (added) {
+        SIZE size{};
+        GetTextExtentPoint32(DC, kept->first.c_str(), static_cast<int>(kept->first.size()), &size);
+        kept->second.Width = size.cx;
+    }
+    return *kept;
+}
+
+int TListTextWidths::Widest(TDataSet* DataSet, const std::vector<TField*>& Fields, TFont* Font) {
+    const TFontKey font{Font->Name(), Font->Height(), Font->Style(), Font->Charset(), Font->Pitch()};
+    if (font != FFont) {
+        FOrder.clear();
+        FTexts.clear();
+        FMostMet = 0;
+        FWidest.reset();
+        FFont = font;
+    }
+    // An edit or an insert changes texts before ChangeCount tells of it.
+    const bool settled = DataSet->State() == dsBrowse;
+    if (settled && FWidest && FWidest->DataSet == DataSet && FWidest->ChangeCount == DataSet->ChangeCount() &&
+        FWidest->Fields == Fields)
+        return FWidest->Width;
+    HDC dc = CreateCompatibleDC(nullptr);
+    TScopeGuard release([dc] { DeleteDC(dc); });
+    SelectObject(dc, Font->Handle());
+    const unsigned walk = ++FWalk;
+    int widest = 0;
+    std::vector<TTexts::value_type*> order;
+    order.reserve(FOrder.size());
+    size_t next = 0; // where the last walk's order goes on
+    DataSet->ForEachRecord([&] {
+        for (TField* field : Fields) {
+            std::string text = field->DisplayText();
+            TTexts::value_type& kept =
+                next < FOrder.size() && FOrder[next]->first == text ? *FOrder[next] : Find(std::move(text), dc, walk);
+            // A text the last walk met too takes up its order after it: a
+            // record added, edited or gone costs one look-up, not one for
+            // every record after it.
+            if (kept.second.Walk == walk - 1) next = kept.second.Place + 1;
+            kept.second.Walk = walk;
+            kept.second.Place = order.size();
+            order.push_back(&kept);
+            widest = std::max(widest, kept.second.Width);
+        }
+    });
+    FOrder = std::move(order);
+    // Texts no record holds any more stay, for a list filtered and then
+    // shown whole again, but never more than the most the list has held.
+    FMostMet = std::max(FMostMet, FOrder.size());
+    if (FTexts.size() > 2 * FMostMet)
+        std::erase_if(FTexts, [walk](const auto& kept) { return kept.second.Walk != walk; });
+    if (settled)
+        FWidest = TWidest{DataSet, DataSet->ChangeCount(), Fields, widest};
+    else
+        FWidest.reset();
+    return widest;
+}
 
 class TPopupDataListLink : public TDataLink {
 public:
     explicit TPopupDataListLink(TPopupDataList* List) : FList(List) { SetVisualControl(true); }
 
 protected:
-    void ActiveChanged() override { FList->ListLinkChanged(); }
+    void ActiveChanged() override {
+        FList->FTextWidths->Forget();
+        FList->ListLinkChanged();
+    }
     void LayoutChanged() override {
         TDataLink::LayoutChanged();
+        FList->FTextWidths->Forget();
         FList->ListLinkChanged();
     }
     void DataSetChanged() override {
@@ -51,7 +164,8 @@ constexpr int TextMargin = 2;
 } // namespace
 
 TPopupDataList::TPopupDataList(TComponent* AOwner)
-    : TCustomControl(AOwner), FListLink(std::make_unique<TPopupDataListLink>(this)) {
+    : TCustomControl(AOwner), FListLink(std::make_unique<TPopupDataListLink>(this)),
+      FTextWidths(std::make_unique<TListTextWidths>()) {
     SetVisible(false);
     FColor = clWindow;
     FParentColor = false;
@@ -67,6 +181,9 @@ TDataSource* TPopupDataList::ListSource() const {
 }
 
 void TPopupDataList::SetListSource(TDataSource* Value) {
+    // A drop-down sets its list up each time it opens: the same list costs
+    // no search for the key.
+    if (Value == ListSource()) return;
     if (ListSource()) ListSource()->RemoveFreeNotification(this);
     FListLink->SetDataSource(Value);
     if (Value) Value->FreeNotification(this);
@@ -79,6 +196,7 @@ void TPopupDataList::Notification(TComponent* AComponent, TOperation Operation) 
 }
 
 void TPopupDataList::SetKeyField(const std::string& Value) {
+    if (Value == FKeyField) return;
     FKeyField = Value;
     ListLinkChanged();
 }
@@ -179,25 +297,8 @@ int TPopupDataList::WidthForRows() {
     TDataSet* dataSet = ListDataSet();
     const std::vector<TField*> fields = ListFields();
     if (!dataSet || fields.empty()) return 0;
-    HDC dc = CreateCompatibleDC(nullptr);
-    TScopeGuard release([dc] { DeleteDC(dc); });
-    SelectObject(dc, Font()->Handle());
     // Each column takes an equal share of the row: the widest text sets it.
-    int widest = 0;
-    {
-        TDisableControlsScope quiet(dataSet);
-        const TBookmarkStr current = dataSet->Bookmark();
-        TScopeGuard back([&] {
-            if (dataSet->BookmarkValid(current)) dataSet->GotoBookmark(current);
-        });
-        for (dataSet->First(); !dataSet->Eof(); dataSet->Next())
-            for (TField* field : fields) {
-                const std::string text = field->DisplayText();
-                SIZE size{};
-                GetTextExtentPoint32(dc, text.c_str(), static_cast<int>(text.size()), &size);
-                widest = std::max(widest, static_cast<int>(size.cx));
-            }
-    }
+    const int widest = FTextWidths->Widest(dataSet, fields, Font());
     const int bar = dataSet->RecordCount() > FRowCount ? GetSystemMetrics(SM_CXVSCROLL) : 0;
     return static_cast<int>(fields.size()) * (widest + 2 * TextMargin) + bar + GetBorderSize();
 }

@@ -19,6 +19,7 @@
 class TDataSet;
 class TDataSource;
 class TField;
+class TListTextWidths;
 class TPopupDataListLink;
 
 class TPopupDataList : public TCustomControl {
@@ -46,6 +47,8 @@ public:
     int RowHeight();
     // The width that shows the text of every row of the list whole, with
     // the frame and, when the rows do not all show at once, the scroll bar.
+    // It is measured again only after a change of the list: its records,
+    // its fields, their look or the font.
     int WidthForRows();
 
     // The wheel scrolls the rows by the desktop's wheel lines, WM_VSCROLL
@@ -85,6 +88,7 @@ private:
     void UpdateScrollBar();
 
     std::unique_ptr<TPopupDataListLink> FListLink;
+    std::unique_ptr<TListTextWidths> FTextWidths;
     std::string FKeyField;
     std::string FListField;
     Variant FKeyValue = Null();

@@ -227,11 +227,20 @@ char32_t CodePointAt(const QString& s, int i) {
     return SplitsPair(s, i + 1) ? QChar::surrogateToUcs4(s[i], s[i + 1]) : s[i].unicode();
 }
 
-// The advance of the character at i on its own, a surrogate pair as one;
-// Length becomes its length in UTF-16 units.
-int CharacterAdvance(const QString& s, int i, const QFontMetrics& m, int& Length) {
-    Length = SplitsPair(s, i + 1) ? 2 : 1;
-    return Length == 1 ? m.horizontalAdvance(s[i]) : m.horizontalAdvance(s.mid(i, 2));
+// The characters' own advances summed up to each index of `text`, a
+// surrogate pair counted at its end: a guess at how far a piece of the text
+// reaches, made with one measure a character instead of one a piece.
+std::vector<int> GuessedReach(const QString& text, const QFontMetrics& m) {
+    const int size = static_cast<int>(text.size());
+    std::vector<int> reach(static_cast<size_t>(size) + 1, 0);
+    for (int i = 0; i < size;) {
+        const int length = SplitsPair(text, i + 1) ? 2 : 1;
+        const int advance = length == 1 ? m.horizontalAdvance(text[i]) : m.horizontalAdvance(text.mid(i, 2));
+        reach[static_cast<size_t>(i + 1)] = reach[static_cast<size_t>(i)] + (length == 1 ? advance : 0);
+        reach[static_cast<size_t>(i + length)] = reach[static_cast<size_t>(i)] + advance;
+        i += length;
+    }
+    return reach;
 }
 
 // A break may fall after blanks and between wide (CJK) characters; never
@@ -255,14 +264,7 @@ struct WrappedPiece {
 // line costs time in its own length and not in the rest of the text.
 std::vector<WrappedPiece> WrapLine(const QString& text, const QFontMetrics& m, int width) {
     const int size = static_cast<int>(text.size());
-    std::vector<int> reach(static_cast<size_t>(size) + 1, 0); // the guessed advance up to each index
-    for (int i = 0; i < size;) {
-        int length = 1;
-        const int advance = CharacterAdvance(text, i, m, length);
-        reach[static_cast<size_t>(i + 1)] = reach[static_cast<size_t>(i)] + (length == 1 ? advance : 0);
-        reach[static_cast<size_t>(i + length)] = reach[static_cast<size_t>(i)] + advance;
-        i += length;
-    }
+    const std::vector<int> reach = GuessedReach(text, m);
     std::vector<WrappedPiece> lines;
     int start = 0;
     while (start < size) {
@@ -313,63 +315,94 @@ std::vector<WrappedPiece> WrapLine(const QString& text, const QFontMetrics& m, i
 
 const QString Ellipsis = QStringLiteral("...");
 
-// Shortening drops whole characters: a surrogate pair goes as one.
-void ChopCharacter(QString& s) {
-    s.chop(SplitsPair(s, static_cast<int>(s.size()) - 1) ? 2 : 1);
+// One way of shortening a line: the head kept before the ellipsis, and the
+// index where the tail kept after it starts.
+struct TKept {
+    int Head = 0;
+    int Tail = 0;
+};
+
+QString Shortened(const QString& line, TKept kept) {
+    return line.left(kept.Head) + Ellipsis + line.mid(kept.Tail);
 }
 
-void RemoveFirstCharacter(QString& s) {
-    s.remove(0, SplitsPair(s, 1) ? 2 : 1);
+// Shortening tries ways one after another, each keeping fewer characters
+// than the one before, and takes the first that fits the width; ways.size()
+// when none does. Measured one by one, a long line would be measured whole
+// once a character; instead the characters' own advances guess each way's
+// width, and only the ways around the first guess that fits are measured.
+size_t FirstThatFits(const QString& line, const std::vector<TKept>& ways, const QFontMetrics& m, int width) {
+    const std::vector<int> reach = GuessedReach(line, m);
+    const int ellipsis = m.horizontalAdvance(Ellipsis);
+    const auto guessed = [&](size_t i) {
+        return reach[static_cast<size_t>(ways[i].Head)] + ellipsis + reach.back() -
+               reach[static_cast<size_t>(ways[i].Tail)];
+    };
+    const auto fits = [&](size_t i) { return m.horizontalAdvance(Shortened(line, ways[i])) <= width; };
+    size_t i = 0;
+    while (i + 1 < ways.size() && guessed(i) > width)
+        ++i;
+    if (fits(i)) {
+        while (i > 0 && fits(i - 1))
+            --i;
+        return i;
+    }
+    do
+        ++i;
+    while (i < ways.size() && !fits(i));
+    return i;
 }
 
-// The longest head, in whole characters, that fits with the ellipsis. The
-// characters' own advances guess its length and only heads around the guess
-// are measured, so a long line costs no measure per character.
+// Heads ending from `longest` down to nothing, between whole characters (a
+// surrogate pair goes as one), each followed by the tail from `tail`.
+std::vector<TKept> ShorterHeads(const QString& line, int longest, int tail) {
+    std::vector<TKept> ways;
+    for (int head = longest; head >= 0; --head)
+        if (!SplitsPair(line, head)) ways.push_back({head, tail});
+    return ways;
+}
+
+// The first way of those given that fits, or the last (the most shortened)
+// when none does.
+QString ShortenedToFit(const QString& line, const std::vector<TKept>& ways, const QFontMetrics& m, int width) {
+    return Shortened(line, ways[std::min(FirstThatFits(line, ways, m, width), ways.size() - 1)]);
+}
+
+// The longest head that fits with the ellipsis; the whole line never stays.
 QString EndEllipsis(const QString& line, const QFontMetrics& m, int width) {
     if (m.horizontalAdvance(line) <= width) return line;
     const int size = static_cast<int>(line.size());
-    const auto fits = [&](int length) { return m.horizontalAdvance(line.left(length) + Ellipsis) <= width; };
-    const auto previous = [&](int length) { return length - (SplitsPair(line, length - 1) ? 2 : 1); };
-    const auto next = [&](int length) { return length + (SplitsPair(line, length + 1) ? 2 : 1); };
-    int head = 0;
-    for (int x = m.horizontalAdvance(Ellipsis), length = 1; head < size; head += length) {
-        x += CharacterAdvance(line, head, m, length);
-        if (x > width) break;
-    }
-    head = std::min(head, previous(size)); // the whole line never stays
-    if (fits(head)) {
-        while (next(head) < size && fits(next(head)))
-            head = next(head);
-    } else {
-        while (head > 0 && !fits(head))
-            head = previous(head);
-    }
-    return line.left(head) + Ellipsis;
+    return ShortenedToFit(line, ShorterHeads(line, size - 1, size), m, width);
 }
 
+// A line without a separator loses characters from its middle: from the
+// head's end while the head is at least as long as the tail, else from the
+// tail's start, down to the ellipsis alone.
+std::vector<TKept> ShorterMiddles(const QString& line) {
+    const int size = static_cast<int>(line.size());
+    const int half = size / 2 + (SplitsPair(line, size / 2) ? 1 : 0);
+    std::vector<TKept> ways;
+    for (TKept kept{half, half};;) {
+        ways.push_back(kept);
+        if (kept.Head == 0 && kept.Tail == size) break;
+        if (kept.Head >= size - kept.Tail)
+            kept.Head -= SplitsPair(line, kept.Head - 1) ? 2 : 1;
+        else
+            kept.Tail += SplitsPair(line, kept.Tail + 1) ? 2 : 1;
+    }
+    return ways;
+}
+
+// A path keeps its last component whole as long as possible, shortening the
+// folders before it; when even the component does not fit, its end goes.
 QString PathEllipsis(const QString& line, const QFontMetrics& m, int width) {
     if (m.horizontalAdvance(line) <= width) return line;
-    const int slash = std::max(line.lastIndexOf('\\'), line.lastIndexOf('/'));
-    if (slash < 0) {
-        // No path: drop characters from the middle.
-        const int half =
-            static_cast<int>(line.size()) / 2 + (SplitsPair(line, static_cast<int>(line.size()) / 2) ? 1 : 0);
-        QString head = line.left(half), tail = line.mid(half);
-        while ((!head.isEmpty() || !tail.isEmpty()) && m.horizontalAdvance(head + Ellipsis + tail) > width) {
-            if (head.size() >= tail.size())
-                ChopCharacter(head);
-            else
-                RemoveFirstCharacter(tail);
-        }
-        return head + Ellipsis + tail;
-    }
-    // Keep the last component whole as long as possible, shortening the folders.
-    QString head = line.left(slash);
-    const QString tail = line.mid(slash);
-    while (!head.isEmpty() && m.horizontalAdvance(head + Ellipsis + tail) > width)
-        ChopCharacter(head);
-    if (m.horizontalAdvance(head + Ellipsis + tail) <= width) return head + Ellipsis + tail;
-    return EndEllipsis(Ellipsis + tail, m, width);
+    const int slash = static_cast<int>(std::max(line.lastIndexOf('\\'), line.lastIndexOf('/')));
+    if (slash < 0) return ShortenedToFit(line, ShorterMiddles(line), m, width);
+    const std::vector<TKept> ways = ShorterHeads(line, slash, slash);
+    if (const size_t found = FirstThatFits(line, ways, m, width); found < ways.size())
+        return Shortened(line, ways[found]);
+    return EndEllipsis(Ellipsis + line.mid(slash), m, width);
 }
 
 struct PrefixResult {

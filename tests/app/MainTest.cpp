@@ -12,6 +12,7 @@
 #include "platform/os/Shell.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/Painting.h"
 #include "platform/ui/ShellAPI.h"
 #include "platform/ui/testhooks/DesktopTestHooks.h"
 #include "tests/app/ScratchProgramFolder.h"
@@ -109,6 +110,27 @@ protected:
     std::vector<std::string> Launched;
     TShellLauncher PreviousLauncher;
 };
+
+// The task bar fills the top strip and lets the strip show through around
+// its flat buttons (a strip given another colour here, so that it shows).
+TEST_F(MainTest, TheTaskBarShowsTheTopStripAroundItsButtons) {
+    OpenAll();
+    TTaskBar* bar = frmMain->TaskBar;
+    ASSERT_TRUE(bar->Visible());
+    EXPECT_EQ(bar->Height(), frmMain->Panel1->ClientHeight());
+    frmMain->Panel1->SetColor(clTeal);
+    bar->SetColor(clBtnFace); // the bar's own face, were it painted
+    bar->Invalidate();
+    UpdateWindow(bar->Handle());
+    const COLORREF teal = ColorToRGB(clTeal);
+    const uint32_t strip = (GetRValue(teal) << 16) | (GetGValue(teal) << 8) | GetBValue(teal);
+    TToolButton* last = bar->Buttons(bar->ButtonCount() - 1);
+    EXPECT_EQ(platform_ui::test::BackingPixel(bar->Handle(), last->Left() + last->Width() + 10, bar->Height() / 2),
+              strip);
+    TToolButton* first = bar->Buttons(0);
+    EXPECT_FALSE(first->Down());
+    EXPECT_EQ(platform_ui::test::BackingPixel(bar->Handle(), first->Left() + 3, first->Top() + 3), strip);
+}
 
 TEST_F(MainTest, OpenChildKeepsOneMaximisedWindowPerExactClassWithItsTaskButton) {
     EXPECT_FALSE(frmMain->TaskBar->Visible());

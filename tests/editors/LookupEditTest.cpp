@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -264,6 +265,80 @@ TEST(LookupEdit, TheListIsAsWideAsItsLongestNameWithinTheScreen) {
             EXPECT_EQ(list->Width(), c.FieldWidth) << c.What;
         }
         Type(w.Edit, VK_F4);
+    }
+}
+
+// The list is measured once per change of it, not at every drop-down; the
+// first drop-down after any change has the width of the names it now shows.
+TEST(LookupEdit, TheListWidthFollowsEveryChangeOfTheList) {
+    LookupOnForm w;
+    w.Edit->SetWidth(60);
+    TADOQuery* codes = w.Codes.get();
+    TBitmap measure;
+    measure.Canvas()->Font()->Assign(w.Edit->Font());
+    const auto widest = [&](const std::vector<std::string>& Texts) {
+        int width = 0;
+        for (const std::string& text : Texts)
+            width = std::max(width, measure.Canvas()->TextWidth(text));
+        return width;
+    };
+    const auto droppedWidth = [&] {
+        Type(w.Edit, VK_F4);
+        EXPECT_TRUE(w.ListShown());
+        const int width = w.Edit->PopupList()->Width();
+        Type(w.Edit, VK_F4);
+        return width;
+    };
+    const std::string longer = "软科学研究与发展战略规划课题", longest = "新增类别：科技成果转化与产业化示范工程";
+    const int frame = droppedWidth() - widest({Names.at("03")});
+    const struct {
+        const char* What;
+        std::function<void()> Change;
+        std::vector<std::string> Shown;
+    } changes[] = {
+        {"a name edited",
+         [&] {
+             codes->Locate("CODE", Variant("02"), {});
+             codes->Edit();
+             codes->FieldByName("NAME")->SetAsString(longer);
+             codes->Post();
+         },
+         {longer}},
+        {"a record appended",
+         [&] {
+             codes->Append();
+             codes->FieldByName("CODE")->SetAsString("04");
+             codes->FieldByName("NAME")->SetAsString(longest);
+             codes->Post();
+         },
+         {longest}},
+        {"that record deleted",
+         [&] {
+             codes->Locate("CODE", Variant("04"), {});
+             codes->Delete();
+         },
+         {longer}},
+        {"the list filtered",
+         [&] {
+             codes->SetFilter("CODE <> '02'");
+             codes->SetFiltered(true);
+         },
+         {Names.at("01"), Names.at("03")}},
+        {"the list reopened on its changed table",
+         [&] {
+             codes->Close();
+             codes->SetFiltered(false);
+             RunSql(w.File, "update CODES set NAME = '" + longest + "' where CODE = '01'");
+             codes->Open();
+         },
+         {longest}},
+        {"another field shown", [&] { w.Edit->SetListFieldName("CODE"); }, {"01", "02", "03"}},
+    };
+    for (const auto& c : changes) {
+        c.Change();
+        const int expected = std::max(w.Edit->Width(), frame + widest(c.Shown));
+        EXPECT_EQ(droppedWidth(), expected) << c.What;
+        EXPECT_EQ(droppedWidth(), expected) << c.What << ", dropped down again";
     }
 }
 

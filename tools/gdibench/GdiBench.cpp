@@ -1,8 +1,10 @@
 // gdibench: short single-line DrawText and ExtTextOut calls, a grid page of them
 // (30 rows of 10 cells) into a 32-bit memory bitmap, beside Qt's QPainter::drawText
 // of the same texts on an image of the same size, page by page with the two sides
-// taken in turns; each figure is the median of the pages.
-// Usage: gdibench [pages]    (run with QT_QPA_PLATFORM=offscreen without a display)
+// taken in turns; each figure is the median of the pages. Then one long line
+// (a memo's 65,535 characters by default) shortened into a cell by DrawText's
+// path and end ellipsis, beside QFontMetrics::elidedText, seven runs in turns.
+// Usage: gdibench [pages [characters]]    (QT_QPA_PLATFORM=offscreen without a display)
 #include "QtPeer.h"
 
 #include "platform/ui/Gdi.h"
@@ -11,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -32,6 +35,7 @@ public:
         DeleteDC(FDC);
     }
     TGridDC(const TGridDC&) = delete;
+    HDC Handle() const { return FDC; }
     TGridDC& operator=(const TGridDC&) = delete;
 
     // One pass over every cell: DrawText vertically centred, or ExtTextOut clipped to the cell.
@@ -64,10 +68,74 @@ private:
     HGDIOBJ FOldBitmap = nullptr, FOldFont = nullptr;
 };
 
+// A path of `characters` characters: Chinese and Latin folder names, ending
+// in a file name.
+std::string LongPath(int characters) {
+    const char* const folders[] = {"项目资料", "2026", "科技计划", "funding plan", "验收证书", "附件"};
+    const std::string file = "/report.txt";
+    std::string path;
+    int count = 0;
+    for (int i = 0;; ++i) {
+        const std::string folder = std::string("/") + folders[i % 6];
+        const int length =
+            folder[1] & 0x80 ? 1 + static_cast<int>(folder.size() - 1) / 3 : static_cast<int>(folder.size());
+        if (count + length + static_cast<int>(file.size()) > characters) break;
+        path += folder;
+        count += length;
+    }
+    return path + file;
+}
+
+// A memo's text of `characters` characters without a path separator.
+std::string LongText(int characters) {
+    const char* const words[] = {"科技", "项目", "申请书", "funding ", "研究", "，", "plan ", "实施"};
+    std::string text;
+    int count = 0;
+    for (int i = 0;; ++i) {
+        const std::string word = words[(i * 7 + i / 3) % 8];
+        const int length = word[0] & 0x80 ? static_cast<int>(word.size()) / 3 : static_cast<int>(word.size());
+        if (count + length > characters) break;
+        text += word;
+        count += length;
+    }
+    return text;
+}
+
+// Milliseconds of one DrawText of `text` into a single-line cell `width`
+// pixels wide.
+double ShortenedLine(HDC dc, const std::string& text, UINT ellipsis, int width) {
+    RECT cell{0, 0, width, 20};
+    return bench::Milliseconds([&] { DrawText(dc, text, &cell, DT_SINGLELINE | DT_NOPREFIX | ellipsis); });
+}
+
+void LongLines(HDC dc, int characters) {
+    constexpr int Runs = 7;
+    constexpr int Cell = 280;
+    const std::string path = LongPath(characters), text = LongText(characters);
+    const struct {
+        const char* Name;
+        const std::string& Text;
+        UINT Ellipsis;
+        TElide Peer;
+    } lines[] = {{"path, DT_PATH_ELLIPSIS", path, DT_PATH_ELLIPSIS, TElide::Middle},
+                 {"no separator, DT_PATH_ELLIPSIS", text, DT_PATH_ELLIPSIS, TElide::Middle},
+                 {"no separator, DT_END_ELLIPSIS", text, DT_END_ELLIPSIS, TElide::End}};
+    std::printf("one line of about %d characters into %d pixels, median of %d runs (ms)\n", characters, Cell, Runs);
+    for (const auto& line : lines) {
+        // A width of its own in each run: DrawText keeps the lines it laid out.
+        const auto turns = bench::RunInTurns(
+            Runs, [&](int run) { return ShortenedLine(dc, line.Text, line.Ellipsis, Cell + run); },
+            [&](int run) { return QtElidedLine(line.Text, line.Peer, Cell + run) * 1000; });
+        const double ours = bench::Median(turns.Ours), peer = bench::Median(turns.Peer);
+        std::printf("  %-34s %8.1f  Qt elidedText %8.1f  %.2fx\n", line.Name, ours, peer, ours / peer);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     const int pages = argc > 1 ? std::max(1, std::atoi(argv[1])) : 40;
+    const int characters = argc > 2 ? std::max(1, std::atoi(argv[2])) : 65535;
     TTextGrid grid;
     grid.texts = {"项目名称", "P000123", "1,234.50", "2024-10-15", "张三", "已审核", "Organisation 17", "备注：无"};
     TGridDC dc(grid); // first: it brings up the Qt application the peer's fonts need
@@ -97,5 +165,6 @@ int main(int argc, char** argv) {
     std::printf("  %-34s %8.2f  %.2fx Qt point\n", "DrawText DT_SINGLELINE|DT_VCENTER", perCall(drawText),
                 drawText / qtPoint);
     std::printf("  %-34s %8.2f  %.2fx Qt point\n", "ExtTextOut ETO_CLIPPED", perCall(extTextOut), extTextOut / qtPoint);
+    LongLines(dc.Handle(), characters);
     return 0;
 }

@@ -8,12 +8,21 @@
 
 #include <chrono>
 
-double QtTextPass(const TTextGrid& grid, bool inRect) {
-    static QImage image(grid.columns * grid.cellWidth, grid.rows * grid.cellHeight, QImage::Format_RGB32);
+namespace {
+
+QFont GdiFont() {
     QFont font(QStringLiteral("WenQuanYi Micro Hei"));
     font.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::NoSubpixelAntialias));
     font.setHintingPreference(QFont::PreferFullHinting);
     font.setPixelSize(12);
+    return font;
+}
+
+} // namespace
+
+double QtTextPass(const TTextGrid& grid, bool inRect) {
+    static QImage image(grid.columns * grid.cellWidth, grid.rows * grid.cellHeight, QImage::Format_RGB32);
+    const QFont font = GdiFont();
     std::vector<QString> texts;
     for (const std::string& text : grid.texts)
         texts.push_back(QString::fromStdString(text));
@@ -35,6 +44,22 @@ double QtTextPass(const TTextGrid& grid, bool inRect) {
             else
                 painter.drawText(QPoint(cell.left(), cell.top() + (cell.height() - lineHeight) / 2 + ascent), text);
         }
+    painter.end();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double QtElidedLine(const std::string& text, TElide elide, int width) {
+    static QImage image(width + 100, 20, QImage::Format_RGB32);
+    const QFont font = GdiFont();
+    const QString line = QString::fromStdString(text);
+    image.fill(Qt::white);
+    const auto start = std::chrono::steady_clock::now();
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    const QString shown =
+        painter.fontMetrics().elidedText(line, elide == TElide::Middle ? Qt::ElideMiddle : Qt::ElideRight, width);
+    painter.drawText(QPoint(0, painter.fontMetrics().ascent()), shown);
     painter.end();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }

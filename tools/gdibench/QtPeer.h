@@ -15,3 +15,10 @@ struct TTextGrid {
 // paints a page; `inRect` uses the aligned rectangle form instead of a point.
 // Returns the seconds the pass took.
 double QtTextPass(const TTextGrid& grid, bool inRect);
+
+// How a long line is shortened to a width: in the middle or at its end.
+enum class TElide { Middle, End };
+
+// Shortens `text` (UTF-8) to `width` pixels with QFontMetrics::elidedText and
+// draws the result, as a cell would show it. Returns the seconds it took.
+double QtElidedLine(const std::string& text, TElide elide, int width);

@@ -147,6 +147,43 @@ TEST_F(DataLinkWindowTest, ActiveRecordRedirectsReadsButNotTheCursor) {
     EXPECT_EQ(QueryText(Folder / "data.mdb", "select Name from T where ID = 1"), "n1");
 }
 
+// A control that needs every record's text (a list sizing itself to its
+// longest name) walks them without moving the cursor, which would post an
+// edit or fire the scroll events at every record.
+TEST_F(DataLinkWindowTest, AWalkOverTheRecordsReadsEachWithoutMovingOrTellingAnyone) {
+    Link.SetBufferCount(4);
+    Query->MoveBy(4); // ID 5
+    RecordDataSetEvents(Query.get(), &Source, Log);
+    const auto walk = [this] {
+        std::vector<Integer> ids;
+        Query->ForEachRecord([&] { ids.push_back(CurrentId()); });
+        return ids;
+    };
+    Log.clear();
+    EXPECT_EQ(walk(), Range(1, 10));
+    EXPECT_EQ(CurrentId(), 5);
+    EXPECT_TRUE(Log.empty());
+
+    // An edit shows in its record and stays an edit; an insert's new record
+    // is walked in its place.
+    Query->Edit();
+    Query->FieldByName("ID")->SetAsInteger(50);
+    EXPECT_EQ(walk(), (std::vector<Integer>{1, 2, 3, 4, 50, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(Query->State(), dsEdit);
+    Query->Cancel();
+    Query->Insert();
+    EXPECT_EQ(walk(), (std::vector<Integer>{1, 2, 3, 4, 0, 5, 6, 7, 8, 9, 10}));
+    Query->Cancel();
+
+    // Reads point back at the link's row, also after a visit threw.
+    Link.SetActiveRecord(0);
+    EXPECT_THROW(Query->ForEachRecord([] { throw Exception("visit failed"); }), Exception);
+    EXPECT_EQ(CurrentId(), WindowIds().front());
+    Link.SetActiveRecord(Link.RecordCount() - 1);
+    walk();
+    EXPECT_EQ(CurrentId(), WindowIds().back());
+}
+
 TEST_F(DataLinkWindowTest, JumpsRebuildTheWindowAndSendDataSetChanged) {
     Link.SetBufferCount(4);
     struct Jump {

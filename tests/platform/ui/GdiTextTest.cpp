@@ -6,12 +6,15 @@
 
 #include <chrono>
 #include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
 namespace {
 
 constexpr int Width = 200, Height = 60;
+// A line as its characters, each a UTF-8 string.
+using Line = std::vector<std::string>;
 constexpr COLORREF Ink = 0x000000, Paper = 0xFFFFFF;
 
 class TextSurface : public testing::Test {
@@ -54,9 +57,10 @@ protected:
                 }
         return box;
     }
-    std::vector<COLORREF> Pixels() {
+    // The pixels of the top Rows rows.
+    std::vector<COLORREF> Pixels(int Rows = Height) {
         std::vector<COLORREF> all;
-        for (int y = 0; y < Height; ++y)
+        for (int y = 0; y < Rows; ++y)
             for (int x = 0; x < Width; ++x)
                 all.push_back(GetPixel(dc, x, y));
         return all;
@@ -135,6 +139,101 @@ TEST_F(TextSurface, EndEllipsisShortensTheTextToTheBox) {
     const RECT shortened = Draw(path, pathBox, DT_SINGLELINE | DT_NOCLIP | DT_PATH_ELLIPSIS);
     EXPECT_LE(shortened.Right, pathBox.Right);
     EXPECT_GT(shortened.Right, 0);
+}
+
+// The shortening as first written: one character at a time, the whole
+// candidate measured each time. Slow but plainly right, it judges the quick
+// one on lines short enough for it. A line is its characters (UTF-8 each).
+class ShorteningModel {
+public:
+    ShorteningModel(HDC Dc, int Width) : FDc(Dc), FWidth(Width) {}
+
+    std::string End(const Line& line) {
+        if (Fits(Join(line))) return Join(line);
+        Line head = line;
+        while (!head.empty() && !Fits(Join(head) + "..."))
+            head.pop_back();
+        return Join(head) + "...";
+    }
+    std::string Path(const Line& line) {
+        if (Fits(Join(line))) return Join(line);
+        size_t slash = line.size();
+        for (size_t i = 0; i < line.size(); ++i)
+            if (line[i] == "/" || line[i] == "\\") slash = i;
+        if (slash == line.size()) return Middle(line);
+        Line head(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(slash));
+        const Line tail(line.begin() + static_cast<std::ptrdiff_t>(slash), line.end());
+        while (!head.empty() && !Fits(Join(head) + "..." + Join(tail)))
+            head.pop_back();
+        if (Fits(Join(head) + "..." + Join(tail))) return Join(head) + "..." + Join(tail);
+        Line shortened{".", ".", "."};
+        shortened.insert(shortened.end(), tail.begin(), tail.end());
+        return End(shortened);
+    }
+
+private:
+    // Without a separator: from the middle, taking from the longer side
+    // (counted in UTF-16 units, a surrogate pair two), the head on a tie.
+    std::string Middle(const Line& line) {
+        int half = Units(line) / 2;
+        Line head, tail;
+        for (const std::string& ch : line)
+            (Units(head) < half ? head : tail).push_back(ch);
+        while ((!head.empty() || !tail.empty()) && !Fits(Join(head) + "..." + Join(tail))) {
+            if (Units(head) >= Units(tail))
+                head.pop_back();
+            else
+                tail.erase(tail.begin());
+        }
+        return Join(head) + "..." + Join(tail);
+    }
+    static std::string Join(const Line& line) {
+        std::string text;
+        for (const std::string& ch : line)
+            text += ch;
+        return text;
+    }
+    static int Units(const Line& line) {
+        int units = 0;
+        for (const std::string& ch : line)
+            units += ch.size() == 4 ? 2 : 1;
+        return units;
+    }
+    bool Fits(const std::string& text) {
+        SIZE size{};
+        GetTextExtentPoint32(FDc, text.c_str(), static_cast<int>(text.size()), &size);
+        return size.cx <= FWidth;
+    }
+
+    HDC FDc;
+    int FWidth;
+};
+
+// Random lines of Latin, Chinese, surrogate pairs, blanks and separators in
+// random boxes: the quick shortening draws what the model's text draws.
+TEST_F(TextSurface, ShorteningKeepsWhatOneCharacterAtATimeKept) {
+    const std::string alphabet[] = {"a", "W", "i", " ", ".", "/", "\\", "中", "项", "\U0001F600", "\U00020000"};
+    std::mt19937 random(49);
+    for (int round = 0; round < 200; ++round) {
+        Line line(random() % 30);
+        for (std::string& ch : line)
+            ch = alphabet[random() % std::size(alphabet)];
+        const RECT box{0, 0, static_cast<int>(random() % Width), tm.tmHeight + 2};
+        ShorteningModel model(dc, box.Right);
+        std::string text;
+        for (const std::string& ch : line)
+            text += ch;
+        const struct {
+            UINT Ellipsis;
+            std::string Kept;
+        } cases[] = {{DT_END_ELLIPSIS, model.End(line)}, {DT_PATH_ELLIPSIS, model.Path(line)}};
+        for (const auto& c : cases) {
+            Draw(text, box, DT_SINGLELINE | DT_NOCLIP | DT_NOPREFIX | c.Ellipsis);
+            const auto shortened = Pixels(box.Bottom);
+            Draw(c.Kept, box, DT_SINGLELINE | DT_NOCLIP | DT_NOPREFIX);
+            ASSERT_TRUE(shortened == Pixels(box.Bottom)) << text << " in " << box.Right << " pixels as " << c.Kept;
+        }
+    }
 }
 
 TEST_F(TextSurface, PrefixUnderlinesTheMarkedCharacterUnlessNoPrefix) {

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using namespace uitest;
@@ -229,6 +230,51 @@ TEST(UiPopupDataList, RowCountStaysWithinItsRangeAndGivesTheHeight) {
             EXPECT_EQ(l.List->RowCount(), kept);
             EXPECT_EQ(l.List->Height(), kept * l.List->RowHeight() + l.Border) << l.Border;
         }
+}
+
+// The width is kept from one drop-down to the next; a change of how the
+// texts look shows in the next one: the list field's display format, the
+// list's font.
+TEST(UiPopupDataList, WidthForRowsFollowsTheLookOfTheTexts) {
+    ListWorld w;
+    RunSql(w.File, "create table AMOUNTS (CODE varchar(4) primary key, N integer);"
+                   "with recursive n(i) as (select 1 union all select i + 1 from n where i < 12) "
+                   "insert into AMOUNTS select printf('%02d', i), i * 1000 from n;");
+    const auto amounts = OpenQuery(w.Connection.get(), "select * from AMOUNTS order by CODE");
+    TDataSource source(nullptr);
+    source.SetDataSet(amounts.get());
+    w.List->SetListSource(&source);
+    w.List->SetListField("N");
+    const auto textWidth = [&](const std::string& Text) {
+        TBitmap measure;
+        measure.Canvas()->Font()->Assign(w.List->Font());
+        return measure.Canvas()->TextWidth(Text);
+    };
+    const int frame = w.List->WidthForRows() - textWidth("12000");
+    const struct {
+        const char* What;
+        std::function<void()> Change;
+        const char* Widest;
+    } changes[] = {
+        {"a display format",
+         [&] { static_cast<TIntegerField*>(amounts->FieldByName("N"))->SetDisplayFormat("#,##0.00 万元"); },
+         "12,000.00 万元"},
+        {"a larger font", [&] { w.List->Font()->SetHeight(-24); }, "12,000.00 万元"},
+        {"the format taken back", [&] { static_cast<TIntegerField*>(amounts->FieldByName("N"))->SetDisplayFormat(""); },
+         "12000"},
+        {"a value typed, not posted yet",
+         [&] {
+             amounts->Edit();
+             amounts->FieldByName("N")->SetAsInteger(1234567);
+         },
+         "1234567"},
+    };
+    for (const auto& c : changes) {
+        c.Change();
+        EXPECT_EQ(w.List->WidthForRows(), frame + textWidth(c.Widest)) << c.What;
+    }
+    amounts->Cancel();
+    w.List->SetListSource(nullptr);
 }
 
 } // namespace
