@@ -183,7 +183,6 @@ void TfrmDocument::BuildForm() {
 void TfrmDocument::BuildToolBar(TFormBuilder& Build) {
     static_cast<TDataSetToolBar&>(*this) = BuildDataSetToolBar(Build, this, DataSource1);
     DataSetDelete2->OnExecute = [this](TObject* Sender) { DataSetDelete2Execute(Sender); };
-    DataSetPost2->OnExecute = [this](TObject*) { PostAsked([this] { ADODataSet1->Post(); }); };
     if (FLayout.RefreshReopens)
         DataSetRefresh2->OnExecute = [this](TObject*) {
             ADODataSet1->Close();
@@ -192,23 +191,27 @@ void TfrmDocument::BuildToolBar(TFormBuilder& Build) {
 }
 
 void TfrmDocument::BuildMenus(TFormBuilder& Build) {
+    // The packages wait for an edit: they read and replace stored rows. The
+    // attachments are files of the document the pages show, new or not.
     struct TInOutRow {
         TAction** Action;
         const char* Name;
         const char* Caption;
+        TEditRelation Relation;
     };
     const TInOutRow rows[] = {
-        {&ActionOutProject, "ActionOutProject", "导出项目"},
-        {&ActionOutAllProject, "ActionOutAllProject", "导出所有项目"},
-        {&ActionInProject, "ActionInProject", "导入项目"},
-        {&ActionOpenAttachment, "ActionOpenAttachment", "打开附件"},
-        {&ActionInAttachment, "ActionInAttachment", "导入附件"},
-        {&ActionOutAttachment, "ActionOutAttachment", "导出附件"},
-        {&ActionDeleteAttachment, "ActionDeleteAttachment", "删除附件"},
+        {&ActionOutProject, "ActionOutProject", "导出项目", TEditRelation::Waits},
+        {&ActionOutAllProject, "ActionOutAllProject", "导出所有项目", TEditRelation::Waits},
+        {&ActionInProject, "ActionInProject", "导入项目", TEditRelation::Waits},
+        {&ActionOpenAttachment, "ActionOpenAttachment", "打开附件", TEditRelation::Untouched},
+        {&ActionInAttachment, "ActionInAttachment", "导入附件", TEditRelation::Untouched},
+        {&ActionOutAttachment, "ActionOutAttachment", "导出附件", TEditRelation::Untouched},
+        {&ActionDeleteAttachment, "ActionDeleteAttachment", "删除附件", TEditRelation::Untouched},
     };
     for (const TInOutRow& row : rows) {
         *row.Action = Build.Action(ActionList1, row.Name, row.Caption, scNone);
         (*row.Action)->SetCategory("InOutData");
+        EditGuard->Declare(*row.Action, row.Relation);
     }
     ActionOutProject->OnExecute = [this](TObject* Sender) { ActionOutProjectExecute(Sender); };
     ActionOutAllProject->OnExecute = [this](TObject* Sender) { ActionOutAllProjectExecute(Sender); };
@@ -561,12 +564,7 @@ void TfrmDocument::RunCheck(const TDocumentCheck& Check) {
 }
 
 void TfrmDocument::ADODataSet1BeforePost(TDataSet*) {
-    // Only 保存 and the close question store an edit: a move of the list
-    // (wheel, bar, click, keys) or any other road is refused, once.
-    if (!FPostAsked) {
-        SysPublic::ShowMsg(nullptr, "请先保存或取消数据", 1);
-        Abort();
-    }
+    EditGuard->RefuseUnaskedStore();
     for (const TDocumentCheck& check : FLayout.Checks)
         RunCheck(check);
     for (const THandCopied& control : FLayout.HandCopied)
@@ -604,14 +602,7 @@ void TfrmDocument::DataSource1StateChange(TObject*) {
 }
 
 void TfrmDocument::ADODataSet1BeforeClose(TDataSet* DataSet) {
-    PostAsked([this, DataSet] { AskSaveBeforeClose(this, DataSet); });
-}
-
-void TfrmDocument::PostAsked(const std::function<void()>& Action) {
-    const bool was = FPostAsked;
-    FPostAsked = true;
-    const TScopeGuard restore([this, was] { FPostAsked = was; });
-    Action();
+    EditGuard->AskBeforeClose(this, DataSet);
 }
 
 std::vector<std::string> TfrmDocument::PickedRows() {
@@ -689,8 +680,8 @@ void TfrmDocument::ActionOutProjectExecute(TObject*) {
         keys.Add(CurrentKey());
     }
     // No highlighted row (a list just opened or imported): the document the
-    // pages show is the one meant; a new one is not stored yet.
-    if (keys.Count() == 0 && ADODataSet1->State() != dsInsert && !CurrentKey().empty()) keys.Add(CurrentKey());
+    // pages show is the one meant.
+    if (keys.Count() == 0 && !CurrentKey().empty()) keys.Add(CurrentKey());
     if (keys.Count() == 0) {
         SysPublic::ShowMsg(nullptr, SysPublic::NothingToExportText, 1);
         return;

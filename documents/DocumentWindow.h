@@ -229,10 +229,6 @@ private:
     std::string ShownName() const;
 
     const TDocumentLayout& FLayout;
-    // Runs Action (保存, or the close question) as the one road on which a
-    // post may store an edit.
-    void PostAsked(const std::function<void()>& Action);
-    bool FPostAsked = false;
 };
 
 // Lets the main window's 中期检查表 (F3), 验收申请 (F4) and 验收证书 (F5)

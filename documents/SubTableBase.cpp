@@ -190,7 +190,7 @@ void TfrmBase::DataSetDelete2Execute(TObject*) {
 }
 
 void TfrmBase::ADODataSet1BeforeClose(TDataSet* DataSet) {
-    AskSaveBeforeClose(this, DataSet);
+    EditGuard->AskBeforeClose(this, DataSet);
 }
 
 void TfrmBase::ADODataSet1AfterInsert(TDataSet* DataSet) {
@@ -205,6 +205,7 @@ void TfrmBase::Refuse(TWinControl* Control, const std::string& Message) {
 }
 
 void TfrmBase::ADODataSet1BeforePost(TDataSet*) {
+    EditGuard->RefuseUnaskedStore();
     // Blanks count as text here.
     auto* required = Named("edt_" + std::string(FLayout.RequiredColumn));
     if (required->Text().empty()) Refuse(required, FLayout.RequiredMessage);
