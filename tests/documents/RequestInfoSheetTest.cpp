@@ -79,9 +79,7 @@ TEST_F(RequestInfoSheetTest, ACompleteApplicationIsTypedIntoANewSheetAndShown) {
     EXPECT_EQ(sheet.rfind(GetTempDir(), 0), 0u) << sheet;
     EXPECT_TRUE(fs::is_empty(Folder));
     EXPECT_EQ(std::distance(fs::directory_iterator(Program.Path() + "worddot"), fs::directory_iterator()), 1);
-    // The window's technical-field boxes show the application's subdivision.
     const std::string subdivision = Name("select JSLYMC from JSLY where JSLYDM='H01'");
-    EXPECT_EQ(Form->ccb_JSLYDM_other->Text(), subdivision);
 
     const auto text = TextAsTheWordProcessorReadsIt(sheet);
     fs::remove_all(fs::path(sheet).parent_path());
@@ -133,14 +131,20 @@ TEST_F(RequestInfoSheetTest, TheSheetsCopyGoesOnceTheWordProcessorLetsItGo) {
     EXPECT_TRUE(goneWithin(std::chrono::seconds(5)));
 }
 
-// The sheet sets the technical-field boxes as the stored row has them; a
-// browsed application stays read-only, so nothing can be picked that only
-// 修改 and 取消 could take back.
-TEST_F(RequestInfoSheetTest, TheSheetOfABrowsedApplicationLeavesEveryChoiceClosed) {
-    Form->ActionOpenInfoExecute(nullptr);
+// The sheet is made from the stored row, its names looked up: the pages
+// stay as they are, whatever they show, and a browsed application stays
+// read-only, so nothing can be picked that only 修改 and 取消 could take back.
+TEST_F(RequestInfoSheetTest, TheSheetLeavesThePagesAsTheyAre) {
+    const auto field = Form->ccb_JSLYDM->codes()->IndexOf("A");
+    Form->ccb_JSLYDM->SetItemIndex(field);
+    Form->ccb_JSLYDM_other->SetItemIndex(-1);
+    Form->ModifiedFlag = false;
+    Form->ActionOpenInfo->Execute();
     EXPECT_TRUE(Dialogs.Boxes().empty()) << std::get<0>(LastBox());
+    ASSERT_EQ(Shell.Launched.size(), 1u);
     EXPECT_FALSE(Form->ModifiedFlag);
-    EXPECT_EQ(Form->ccb_JSLYDM_other->Text(), Name("select JSLYMC from JSLY where JSLYDM='H01'"));
+    EXPECT_EQ(Form->ccb_JSLYDM->ItemIndex(), field);
+    EXPECT_EQ(Form->ccb_JSLYDM_other->ItemIndex(), -1);
     std::vector<std::string> open;
     std::function<void(TWinControl*)> visit = [&](TWinControl* container) {
         for (int i = 0; i < container->ControlCount(); ++i) {
