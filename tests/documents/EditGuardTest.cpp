@@ -9,6 +9,7 @@
 #include "platform/ui/ActnList.h"
 #include "tests/app/WhenModal.h"
 #include "tests/documents/DocumentWorld.h"
+#include "tests/documents/RequestWorld.h"
 #include "tests/documents/SubTableWorld.h"
 #include "tests/support/InstallationSnapshot.h"
 
@@ -186,5 +187,18 @@ TEST_P(SubTableEditGuardTest, EveryActionWaitsForTheEditOrLeavesIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Editors, SubTableEditGuardTest, ::testing::ValuesIn(AllSubTableEditors()));
+
+class RequestEditGuardTest : public ::testing::Test, public RequestWorld {};
+
+TEST_F(RequestEditGuardTest, EveryActionWaitsForTheEditOrLeavesIt) {
+    Insert("2026120001", "甲");
+    Refresh();
+    Form->DatasetEdit->Execute();
+    Type("edt_ZTC2", "未保存的主题词");
+    const TEditedWindow window{Form, Form->ActionList1, Form->EditGuard.get(),
+                               [this] { return Form->ModifiedFlag && Named("edt_ZTC2")->Text() == "未保存的主题词"; }};
+    ExpectEveryActionDeclared(window);
+    ExpectEveryActionKeepsTheEdit(window, Dialogs, Program.Path());
+}
 
 } // namespace

@@ -159,6 +159,28 @@ TEST_F(RequestInfoSheetTest, TheSheetLeavesThePagesAsTheyAre) {
     fs::remove_all(fs::path(Shell.Launched.at(0)).parent_path());
 }
 
+// Unsaved input is not what the sheet would show: 打开信息表 waits for 保存
+// or 取消, during 修改 as during 新建, and the input stays as typed.
+TEST_F(RequestInfoSheetTest, TheSheetWaitsForUnsavedInput) {
+    const std::pair<const char*, std::function<void()>> edits[] = {
+        {"修改", [this] { Form->DatasetEdit->Execute(); }},
+        {"新建", [this] { Form->DatasetInsert->Execute(); }},
+    };
+    for (const auto& [what, start] : edits) {
+        SCOPED_TRACE(what);
+        start();
+        Choose("ccb_JSLYDM", "A");
+        Choose("ccb_JSLYDM_other", "A01");
+        const size_t before = Dialogs.Boxes().size();
+        Form->ActionOpenInfo->Execute();
+        EXPECT_EQ(BoxesSince(before), std::vector<std::string>{"请先保存或取消数据"});
+        EXPECT_TRUE(Shell.Launched.empty());
+        EXPECT_EQ(Form->ccb_JSLYDM_other->SelectedCode(), "A01");
+        EXPECT_TRUE(Form->ModifiedFlag);
+        Form->DatasetCancel->Execute();
+    }
+}
+
 TEST_F(RequestInfoSheetTest, AnIncompleteApplicationOrAMissingTemplateOpensNothing) {
     Exec("update KJJHSB set DWMC=''");
     Requery();
