@@ -726,6 +726,9 @@ void TfrmRequest::ResetImeModes(TWinControl* Container) {
 void RegisterRequestWindow(TfrmMain* Main) {
     Main->ActionRequest->SetEnabled(true);
     Main->ActionRequest->OnExecute = [Main](TObject*) { Main->OpenChild(frmRequest, Main); };
+    Main->OnUserDatabaseCloseQuery = [](TObject*, bool& CanClose) {
+        if (frmRequest) CanClose = frmRequest->AskToEndEdit();
+    };
     Main->OnUserDatabaseReopened = [](TObject*) {
         if (frmRequest) frmRequest->ReopenList();
     };

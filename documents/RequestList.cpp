@@ -223,11 +223,6 @@ bool TfrmRequest::AskToEndEdit() {
 }
 
 void TfrmRequest::ReopenList() {
-    try {
-        qry_main->Close();
-    } catch (const EAbort&) {
-        // The user kept the unsaved input and with it the list.
-        return;
-    }
+    qry_main->Close();
     qry_main->Open();
 }
