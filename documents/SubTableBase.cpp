@@ -104,6 +104,7 @@ void TfrmBase::BuildForm() {
     ADODataSet1->AfterInsert = [this](TDataSet* DataSet) { ADODataSet1AfterInsert(DataSet); };
     ADODataSet1->BeforePost = [this](TDataSet* DataSet) { ADODataSet1BeforePost(DataSet); };
     ADODataSet1->AfterScroll = [this](TDataSet* DataSet) { ADODataSet1AfterScroll(DataSet); };
+    ADODataSet1->AfterCancel = [this](TDataSet* DataSet) { ADODataSet1AfterCancel(DataSet); };
     DataSource1 = build.Component<TDataSource>("DataSource1");
     DataSource1->SetAutoEdit(false);
     DataSource1->SetDataSet(ADODataSet1);
@@ -275,6 +276,16 @@ std::array<std::pair<TComboBox*, const char*>, 3> TfrmYSXMRYB::Boxes() const {
 }
 
 void TfrmYSXMRYB::ADODataSet1AfterScroll(TDataSet* DataSet) {
+    LoadBoxes(DataSet);
+}
+
+void TfrmYSXMRYB::ADODataSet1AfterCancel(TDataSet* DataSet) {
+    // The bound editors show the stored row again, the boxes too: nothing
+    // cancelled stays to be saved by the next 保存.
+    LoadBoxes(DataSet);
+}
+
+void TfrmYSXMRYB::LoadBoxes(TDataSet* DataSet) {
     // A value typed in, or imported, that is none of the items still shows:
     // what is stored is what the row saves again.
     for (const auto& [box, column] : Boxes()) {

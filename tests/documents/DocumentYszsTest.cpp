@@ -197,4 +197,38 @@ TEST_F(YszsTest, StaffEditorChecksInOrderAndKeepsEducationInJSZC) {
               std::vector<std::string>{"100,1,男,本科生,中级"});
 }
 
+// 取消 takes every choice of the staff editor back, and the next 修改 and
+// 保存 store none of it.
+TEST_F(YszsTest, StaffEditorsCancelTakesBackEveryChoice) {
+    Data.ADOConnection1->Execute("insert into KORIM_YSXMRYBNB (RYID, NXMLXID, XM, XB, JSZC, XL) values "
+                                 "(50, 100, '甲', '女', '本科生', '中级'), (60, 100, '乙', '男', '大专', '初级')");
+    const auto stored = [this] { return Shared("select XB||','||JSZC||','||XL from KORIM_YSXMRYBNB where RYID=50"); };
+    std::vector<std::string> shown;
+    WhenModal editing(
+        [] { return dynamic_cast<TfrmYSXMRYB*>(Screen->ActiveForm()) != nullptr; },
+        [&] {
+            auto* staff = dynamic_cast<TfrmYSXMRYB*>(Screen->ActiveForm());
+            const auto boxes = [staff] {
+                return staff->ComboBox1->Text() + "," + staff->ComboBox2->Text() + "," + staff->ComboBox3->Text();
+            };
+            Act(staff->DataSetEdit2);
+            for (const auto& [box, item] : {std::pair{staff->ComboBox1, "男"}, {staff->ComboBox3, "高级"}}) {
+                box->SetFocus();
+                box->SelectAll();
+                uitest::Type(box, 0, item);
+            }
+            shown.push_back(boxes());
+            Act(staff->DataSetCancel2);
+            shown.push_back(boxes());
+            Act(staff->DataSetEdit2);
+            Act(staff->DataSetPost2);
+            shown.push_back(staff->ADODataSet1->State() == dsBrowse ? "saved" : "editing");
+            staff->Close();
+        });
+    Named<TButton>("BitBtn3")->Click();
+    ProcessMessages();
+    EXPECT_EQ(shown, (std::vector<std::string>{"男,本科生,高级", "女,本科生,中级", "saved"}));
+    EXPECT_EQ(stored(), std::vector<std::string>{"女,本科生,中级"});
+}
+
 } // namespace
