@@ -253,6 +253,10 @@ TfrmYSXMRYB::TfrmYSXMRYB(TComponent* AOwner) : TfrmBase(AOwner, YSXMRYB) {
         box->SetEnabled(false);
         *row.Box = box;
     }
+    // Written at once, as a bound editor's text is: the edit counts as
+    // changed, so a move of the list is refused instead of dropping it.
+    for (const auto& [box, column] : Boxes())
+        box->OnChange = [this, box, column](TObject*) { StoreBox(box, column); };
 }
 
 void TfrmYSXMRYB::ADODataSet1BeforePost(TDataSet* DataSet) {
@@ -267,7 +271,12 @@ void TfrmYSXMRYB::ADODataSet1BeforePost(TDataSet* DataSet) {
     if (!monthText.empty() && (!TryStrToInt(monthText, whole) || whole < 1 || whole > 12))
         Refuse(month, "输入的出生月不符合要求");
     for (const auto& [box, column] : Boxes())
-        DataSet->FieldByName(column)->SetAsString(box->Text());
+        StoreBox(box, column);
+}
+
+void TfrmYSXMRYB::StoreBox(TComboBox* Box, const char* Column) {
+    if (ADODataSet1->State() == dsInsert || ADODataSet1->State() == dsEdit)
+        ADODataSet1->FieldByName(Column)->SetAsString(Box->Text());
 }
 
 std::array<std::pair<TComboBox*, const char*>, 3> TfrmYSXMRYB::Boxes() const {

@@ -141,6 +141,8 @@ private:
     // Each combo box with the column it carries.
     std::array<std::pair<TComboBox*, const char*>, 3> Boxes() const;
     void LoadBoxes(TDataSet* DataSet);
+    // Writes the box into its column while a row is being edited.
+    void StoreBox(TComboBox* Box, const char* Column);
 };
 
 // Makes the editor of class T for a sub-table button.

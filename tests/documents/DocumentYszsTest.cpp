@@ -8,6 +8,7 @@
 #include "platform/ui/Graphics.h"
 #include "platform/ui/SystemMetrics.h"
 #include "tests/app/WhenModal.h"
+#include "tests/dbgrid/GridByHand.h"
 #include "tests/documents/DocumentWorld.h"
 
 #include <gtest/gtest.h>
@@ -197,8 +198,9 @@ TEST_F(YszsTest, StaffEditorChecksInOrderAndKeepsEducationInJSZC) {
               std::vector<std::string>{"100,1,男,本科生,中级"});
 }
 
-// 取消 takes every choice of the staff editor back, and the next 修改 and
-// 保存 store none of it.
+// The staff editor's choices are the row's as much as its typed fields: a
+// move of the list after a choice is refused, 取消 takes every choice back,
+// and the next 修改 and 保存 store none of it.
 TEST_F(YszsTest, StaffEditorsCancelTakesBackEveryChoice) {
     Data.ADOConnection1->Execute("insert into KORIM_YSXMRYBNB (RYID, NXMLXID, XM, XB, JSZC, XL) values "
                                  "(50, 100, '甲', '女', '本科生', '中级'), (60, 100, '乙', '男', '大专', '初级')");
@@ -217,6 +219,10 @@ TEST_F(YszsTest, StaffEditorsCancelTakesBackEveryChoice) {
                 box->SelectAll();
                 uitest::Type(box, 0, item);
             }
+            const size_t before = Dialogs.Boxes().size();
+            gridtest::ClickRow(staff->cvDBGrid1, 1);
+            EXPECT_EQ(BoxTexts().size(), before + 1);
+            EXPECT_EQ(BoxTexts().back(), "请先保存或取消数据");
             shown.push_back(boxes());
             Act(staff->DataSetCancel2);
             shown.push_back(boxes());
