@@ -257,6 +257,7 @@ TfrmYSXMRYB::TfrmYSXMRYB(TComponent* AOwner) : TfrmBase(AOwner, YSXMRYB) {
     // changed, so a move of the list is refused instead of dropping it.
     for (const auto& [box, column] : Boxes())
         box->OnChange = [this, box, column](TObject*) { StoreBox(box, column); };
+    TFormBuilder::TabInReadingOrder(Panel1);
 }
 
 void TfrmYSXMRYB::ADODataSet1BeforePost(TDataSet* DataSet) {

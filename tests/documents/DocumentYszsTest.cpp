@@ -237,4 +237,27 @@ TEST_F(YszsTest, StaffEditorsCancelTakesBackEveryChoice) {
     EXPECT_EQ(stored(), std::vector<std::string>{"女,本科生,中级"});
 }
 
+TEST_F(YszsTest, StaffEditorTabsInReadingOrder) {
+    Data.ADOConnection1->Execute("insert into KORIM_YSXMRYBNB (RYID, NXMLXID, XM) values (50, 100, '甲')");
+    std::vector<std::string> walked;
+    WhenModal editing([] { return dynamic_cast<TfrmYSXMRYB*>(Screen->ActiveForm()) != nullptr; },
+                      [&] {
+                          auto* staff = dynamic_cast<TfrmYSXMRYB*>(Screen->ActiveForm());
+                          Act(staff->DataSetEdit2);
+                          staff->Named("edt_XM")->SetFocus();
+                          ProcessMessages();
+                          for (int i = 0; i < 8; ++i) {
+                              TWinControl* at = uitest::FocusedControl();
+                              walked.push_back(at ? at->Name() : "<none>");
+                              if (at) uitest::Type(at, VK_TAB);
+                          }
+                          Act(staff->DataSetCancel2);
+                          staff->Close();
+                      });
+    Named<TButton>("BitBtn3")->Click();
+    ProcessMessages();
+    EXPECT_EQ(walked, (std::vector<std::string>{"edt_XM", "ComboBox1", "ComboBox2", "ComboBox3", "edt_CSNF", "edt_CSYF",
+                                                "edt_GZDW", "mem_GZRW"}));
+}
+
 } // namespace
