@@ -253,6 +253,22 @@ TEST_F(RequestActionsTest, DeleteTakesEveryHighlightedRowNamedInTheQuestion) {
     EXPECT_EQ(Highlighted(), std::vector<std::string>{"乙"});
 }
 
+// With no application listed there is nothing to modify: 修改 is disabled
+// until one is, and again once the last one is deleted.
+TEST_F(RequestActionsTest, ModifyIsDisabledWhileTheListIsEmpty) {
+    EXPECT_FALSE(Form->DatasetEdit->Execute());
+    EXPECT_TRUE(Browsing());
+    EXPECT_TRUE(Dialogs.Boxes().empty());
+    Insert("2026120001", "甲");
+    Refresh();
+    EXPECT_TRUE(Form->DatasetEdit->Enabled());
+    Dialogs.Answers = {IDYES};
+    Form->DatasetDelete->Execute();
+    ASSERT_EQ(Dialogs.Boxes().back().Text, "数据删除成功");
+    EXPECT_FALSE(Form->DatasetEdit->Enabled());
+    EXPECT_TRUE(Form->DatasetInsert->Enabled());
+}
+
 // 新建 starts from the window's own choices, whatever row was shown, and a
 // kind chosen for a participating unit left empty is not stored.
 TEST_F(RequestActionsTest, NewStartsFromTheWindowsChoicesAndStoresNoKindWithoutAUnit) {
