@@ -150,9 +150,6 @@ void TfrmRequest::DatasetInsertExecute(TObject*) {
     const std::string id = MakeApplicationId();
     if (id.empty()) return;
     ClearControls(pgc_main);
-    // A new application starts from the window's own choices, never from
-    // those of the row shown before.
-    RestoreCodeDefaults();
     CurrentId = id;
     CurrentIdIsNew = true;
     PrefillFromProfile();
