@@ -270,8 +270,8 @@ TEST_F(RequestActionsTest, ModifyIsDisabledWhileTheListIsEmpty) {
 }
 
 // 新建 keeps the code choices the pages show, and a kind chosen for a
-// participating unit left empty is not stored.
-TEST_F(RequestActionsTest, NewKeepsTheCodeChoicesShownAndStoresNoKindWithoutAUnit) {
+// participating unit is stored whether or not the unit has a name.
+TEST_F(RequestActionsTest, NewKeepsTheCodeChoicesShownAndStoresAKindWithoutAUnit) {
     const auto chosen = [this] {
         std::vector<int> indexes;
         for (const char* box :
@@ -285,7 +285,7 @@ TEST_F(RequestActionsTest, NewKeepsTheCodeChoicesShownAndStoresNoKindWithoutAUni
     Choose("ccb_CJDW2XZ", "12");
     Form->DatasetPost->Execute();
     ASSERT_EQ(Dialogs.Boxes().back().Text, "数据保存成功");
-    EXPECT_EQ(Stored("CJDW1XZ") + "," + Stored("CJDW2XZ"), "11,<null>");
+    EXPECT_EQ(Stored("CJDW1XZ") + "," + Stored("CJDW2XZ"), "11,12");
 
     const std::vector<int> shown = chosen();
     Form->DatasetInsert->Execute();
