@@ -58,6 +58,15 @@ bool IsNumeric(TFieldType Type) {
     }
 }
 
+// The label as a message names it: without the colon and the mark of a
+// required field.
+std::string LabelName(std::string Label) {
+    Label = Trim(Label);
+    for (const char* end : {"：", ":", "＊", "*"})
+        if (Label.ends_with(end)) Label = Trim(Label.substr(0, Label.size() - std::strlen(end)));
+    return Label;
+}
+
 // What a user sees a field by: its label, or for an editor of a table's
 // line without one, the line's label.
 std::string FieldLabel(const TDocumentLayout& Layout, const std::string& Column) {
@@ -66,10 +75,7 @@ std::string FieldLabel(const TDocumentLayout& Layout, const std::string& Column)
         if (*row.Label) line = row.Label;
         if (Column == row.Column) break;
     }
-    line = Trim(line);
-    for (const char* colon : {"：", ":"})
-        if (line.size() >= std::strlen(colon) && line.ends_with(colon)) line.erase(line.size() - std::strlen(colon));
-    return line;
+    return LabelName(line);
 }
 
 // Why Text cannot be stored in Field, in the user's words; empty when it can.

@@ -198,6 +198,21 @@ TEST_F(YszsTest, StaffEditorChecksInOrderAndKeepsEducationInJSZC) {
               std::vector<std::string>{"100,1,男,本科生,中级"});
 }
 
+// A date the column cannot hold is refused in words that name the field,
+// without the mark of a required one.
+TEST_F(YszsTest, ARefusedDateNamesTheFieldWithoutItsMark) {
+    Act(Form->DataSetEdit2);
+    Type("dte_YSRQ", "2024-13-45");
+    try {
+        Form->ADODataSet1->UpdateRecord();
+        ADD_FAILURE() << "2024-13-45 was taken";
+    } catch (const EcvEditInvalidInput& E) {
+        EXPECT_EQ(E.Message().rfind("验收日期不是有效的日期", 0), 0u) << E.Message();
+    }
+    Type("dte_YSRQ", "");
+    Act(Form->DataSetCancel2);
+}
+
 // The staff editor's choices are the row's as much as its typed fields: a
 // move of the list after a choice is refused, 取消 takes every choice back,
 // and the next 修改 and 保存 store none of it.
