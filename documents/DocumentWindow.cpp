@@ -67,15 +67,26 @@ std::string LabelName(std::string Label) {
     return Label;
 }
 
-// What a user sees a field by: its label, or for an editor of a table's
-// line without one, the line's label.
+// What a user sees a box by: its label; a box of a line without a label of
+// its own, the line's label; a box of a table's line (a labelled box and
+// unlabelled ones), the line's label and the heading it stands under.
 std::string FieldLabel(const TDocumentLayout& Layout, const std::string& Column) {
-    std::string line;
-    for (const TFieldRow& row : Layout.Fields) {
-        if (*row.Label) line = row.Label;
-        if (Column == row.Column) break;
+    const std::span<const TFieldRow> fields = Layout.Fields;
+    size_t start = 0; // the line's labelled box
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (*fields[i].Label) start = i;
+        if (Column != fields[i].Column) continue;
+        size_t end = start + 1;
+        while (end < fields.size() && !*fields[end].Label)
+            ++end;
+        const std::string line = LabelName(fields[start].Label);
+        const size_t place = i - start;
+        for (const TDocumentTable& table : Layout.Tables)
+            if (end - start > 1 && std::string(table.Group) == fields[i].Group && place < table.Headings.size())
+                return line + "的" + table.Headings[place];
+        return line;
     }
-    return LabelName(line);
+    return "";
 }
 
 // Why Text cannot be stored in Field, in the user's words; empty when it can.

@@ -198,18 +198,33 @@ TEST_F(YszsTest, StaffEditorChecksInOrderAndKeepsEducationInJSZC) {
               std::vector<std::string>{"100,1,男,本科生,中级"});
 }
 
-// A date the column cannot hold is refused in words that name the field,
-// without the mark of a required one.
-TEST_F(YszsTest, ARefusedDateNamesTheFieldWithoutItsMark) {
+// A value the column cannot hold is refused in words that name the box
+// typed into: in a table, its line and the heading it stands under; a
+// required field's mark is no part of its name.
+TEST_F(YszsTest, ARefusedValueNamesTheBoxTypedInto) {
     Act(Form->DataSetEdit2);
-    Type("dte_YSRQ", "2024-13-45");
-    try {
-        Form->ADODataSet1->UpdateRecord();
-        ADD_FAILURE() << "2024-13-45 was taken";
-    } catch (const EcvEditInvalidInput& E) {
-        EXPECT_EQ(E.Message().rfind("验收日期不是有效的日期", 0), 0u) << E.Message();
+    const struct {
+        const char* Editor;
+        const char* Typed;
+        const char* Refusal;
+    } cases[] = {
+        {"cur_GJZRKXJ1", "2147483648", "国家自然科学奖的一等奖超出范围"},
+        {"cur_XZCZSJ", "9999999999999999", "新增产值 (万元)的经济指标实际完成情况超出范围"},
+        {"cur_XZCZHT", "9999999999999999", "新增产值 (万元)的合同经济指标超出范围"},
+        {"cur_XMZJF", "9999999999999999", "项目总经费超出范围"},
+        {"dte_YSRQ", "2024-13-45", "验收日期不是有效的日期"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Editor);
+        Type(c.Editor, c.Typed);
+        try {
+            Form->ADODataSet1->UpdateRecord();
+            ADD_FAILURE() << c.Typed << " was taken";
+        } catch (const EcvEditInvalidInput& E) {
+            EXPECT_EQ(E.Message().rfind(c.Refusal, 0), 0u) << E.Message();
+        }
+        Type(c.Editor, "");
     }
-    Type("dte_YSRQ", "");
     Act(Form->DataSetCancel2);
 }
 
