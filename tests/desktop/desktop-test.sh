@@ -595,6 +595,86 @@ pids+=("$(xdotool getwindowpid "$writer")")
 shot information-sheet
 close_the_word_processor
 
+# ---- one edit at a time: what runs beside an unsaved application ----------
+# 维护 → 强制更新 with a name typed and not saved asks first: 取消 ends the
+# update with nothing changed and nothing told, the name still on the page;
+# 是 stores it into the database that replaces the old file. 打开信息表 and
+# 导入项目 wait for 保存 or 取消, refused once before anything opens, during
+# 修改 as during 新建.
+step "one edit at a time: the forced update asked about an unsaved name"
+database_file() { stat -c %i "$user_database"; }
+file_before=$(database_file)
+name_before=$(stored_application XMMC)
+maintain_menu=120x80+150+36
+# Runs 维护 → 强制更新 by mouse and answers the question with the button at
+# OFFSET from the middle of the box.
+forced_update() {
+  local flush question
+  wait_until "the screen under the 维护 menu to settle" steady maintain-menu-closed $maintain_menu
+  xdotool mousemove 158 27 click 1 # 维护
+  wait_until "the 维护 menu" changed_and_settled maintain-menu-closed $maintain_menu
+  xdotool mousemove 190 92 click 1 # 强制更新
+  flush=$(wait_window 强制更新)
+  wait_active "$flush" "the forced update"
+  type_text secret1
+  click "$flush" 181 60 # 确定
+  question=$(wait_window 项目申报)
+  shot "forced-update-question-$2"
+  click_box_button "$question" "$1"
+  wait_until "the question to close" hidden "$question"
+}
+xdotool mousemove 271 112 click 1 # 概况
+xdotool mousemove 120 80 click 1 # 修改
+wait_until "the application to be edited" editing
+retype 590 159 renamed-before-the-update # 项目名称
+forced_update 80 cancelled # 取消
+wait_gone 强制更新
+no_box_comes "after the update was cancelled"
+shot forced-update-cancelled
+editing || fail "the edit ended when the update was cancelled"
+[ "$(stored_application XMMC)" = "$name_before" ] && [ "$(database_file)" = "$file_before" ] ||
+  fail "the cancelled update changed the database (XMMC '$(stored_application XMMC)')"
+forced_update -80 yes # 是
+box=$(wait_window 提示)
+shot forced-update-done
+click_box_button "$box" # 数据强制更新成功！
+wait_gone 提示
+wait_gone 强制更新
+wait_until "the updated application to be browsed" browsing
+[ "$(database_file)" != "$file_before" ] || fail "the forced update left the old database file"
+[ "$(stored_application XMMC)" = renamed-before-the-update ] ||
+  fail "the name saved by 是 is not in the updated database ('$(stored_application XMMC)')"
+
+step "one edit at a time: 打开信息表 and 导入项目 wait for 保存 or 取消"
+applications_before=$(sqlite3 "$user_database" "select group_concat(KJJHSBID || XMMC) from KJJHSB")
+# Chooses the item of the 项目申报 menu at Y; the refusal is the one box.
+refused_while_editing() {
+  local box
+  choose_from_request_menu "$1"
+  box=$(wait_window 提示信息)
+  shot "$2"
+  click_box_button "$box" # 确定
+  wait_gone 提示信息
+  no_box_comes "after the refusal of $2"
+  ! more_than_the_main_window || fail "a window came after the refusal of $2"
+  writer_gone || fail "the word processor started for $2"
+  editing || fail "the edit ended with the refusal of $2"
+}
+xdotool mousemove 120 80 click 1 # 修改
+wait_until "the application to be edited" editing
+retype 590 159 typed-not-saved # 项目名称
+refused_while_editing 296 information-sheet-while-editing # 打开信息表
+refused_while_editing 92 import-while-editing # 导入项目
+xdotool mousemove 300 80 click 1 # 取消
+wait_until "the cancelled application to be browsed" browsing
+xdotool mousemove 60 80 click 1 # 新建
+wait_until "the new application to be edited" editing
+refused_while_editing 296 information-sheet-while-new # 打开信息表
+xdotool mousemove 300 80 click 1 # 取消
+wait_until "the cancelled new application to be browsed" browsing
+[ "$(sqlite3 "$user_database" "select group_concat(KJJHSBID || XMMC) from KJJHSB")" = "$applications_before" ] ||
+  fail "the refused actions changed the applications"
+
 # ---- what goes and what stays: attachments, the task book, the sheet -------
 # 删除附件 asks first and 否 keeps every file; the sheet saved with Ctrl+S
 # stays where the user saved it; 删除任务书 is refused while the word
