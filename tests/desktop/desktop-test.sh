@@ -1052,6 +1052,22 @@ confirm_delete imported-delete 提示 done
 [ "$(applications)" = "2026120001 2026120004" ] || fail "删除 after a task-book import left $(applications)"
 [ ! -e "$(dirname "$user_database")/2026120003" ] || fail "the deleted application's folder stayed"
 [ "$(first_files)" = "$first_before" ] || fail "the first application's files changed"
+
+step "an empty list: 修改 starts nothing"
+# The last two applications deleted by mouse; with none listed 修改 opens
+# no page for editing and no box.
+for left in 2 1; do
+  xdotool mousemove 140 "$(list_row_y 0)" click 1
+  sleep 0.3
+  xdotool mousemove 180 80 click 1 # 删除
+  confirm_delete "empty-list-delete-$left" 提示 done
+done
+[ -z "$(applications)" ] || fail "删除 left $(applications)"
+picture save-greyed $save_button
+xdotool mousemove 120 80 click 1 # 修改
+no_box_comes "from 修改 on an empty list"
+shot modify-on-an-empty-list
+browsing || fail "修改 on an empty list started an edit"
 picture child-buttons $child_buttons
 xdotool mousemove 420 80 click 1 # 退出
 wait_until "the project application to close" differs_from child-buttons $child_buttons
