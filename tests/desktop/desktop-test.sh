@@ -1229,6 +1229,65 @@ shot staff-sex-saved
 [ "$(sqlite3 "$work/program/voltrane.mdb" "select count(*) from KORIM_YSXMRYBNB where NXMLXID = 900001 and
     length(XB) = 2 and unicode(XB) > 127 and unicode(substr(XB, 2)) > 127")" = 1 ] ||
   fail "性别 typed as three characters was stored as '$(staff_sex)', not its first two"
+
+step "certificate staff: 取消 takes the choices back, 修改 and 保存 store none"
+# 女 in 性别 and 高级 in 职称 picked by mouse, then 取消: the boxes show the
+# stored row again, and 修改 then 保存 with nothing touched keeps it.
+staff_row() { sqlite3 "$work/program/voltrane.mdb" "select XB || '|' || ifnull(XL, '') from KORIM_YSXMRYBNB
+    where NXMLXID = 900001"; }
+row_before=$(staff_row)
+eval "$(geometry_of "$staff_list")"
+staff_boxes=270x56+$((X + 480))+$((Y + 58))
+staff_save=40x30+$((X + 188))+$((Y + 4))
+staff_editing() { differs_from staff-save-greyed $staff_save; }
+picture staff-boxes-stored $staff_boxes
+picture staff-save-greyed $staff_save
+click "$staff_list" 90 19 # 修改
+wait_until "the staff row to be edited" staff_editing
+click "$staff_list" 538 73 # 性别's arrow
+sleep 0.5
+shot staff-sex-list
+click "$staff_list" 510 105 # 女
+sleep 0.3
+click "$staff_list" 538 105 # 职称's arrow
+sleep 0.5
+click "$staff_list" 515 127 # 高级
+wait_until "the choices to show" changed_and_settled staff-boxes-stored $staff_boxes
+shot staff-choices
+click "$staff_list" 270 19 # 取消
+wait_until "the stored choices to show again" eval '! differs_from staff-boxes-stored $staff_boxes'
+shot staff-cancelled
+click "$staff_list" 90 19 # 修改
+wait_until "the staff row to be edited again" staff_editing
+click "$staff_list" 208 19 # 保存
+wait_until "the staff row to be saved" eval '! staff_editing'
+[ "$(staff_row)" = "$row_before" ] || fail "the cancelled choices were stored: '$(staff_row)', not '$row_before'"
+
+step "certificate staff: a wheel notch during an edit is refused once"
+sqlite3 "$work/program/voltrane.mdb" \
+  "insert into KORIM_YSXMRYBNB (RYID, NXMLXID, XM, XB) values (900002, 900001, 'Li', '男')"
+click "$staff_list" 330 19 # 刷新
+staff_names() { sqlite3 "$work/program/voltrane.mdb" "select group_concat(XM, ',') from
+    (select XM from KORIM_YSXMRYBNB where NXMLXID = 900001 order by RYID)"; }
+names_before=$(staff_names)
+click "$staff_list" 60 69 # the first row
+click "$staff_list" 90 19 # 修改
+wait_until "the staff row to be edited" staff_editing
+click "$staff_list" 349 73 # 姓名
+xdotool key End
+type_text X
+xdotool mousemove --window "$staff_list" 100 200 click 5
+box=$(wait_window 提示信息)
+shot staff-wheel-refused
+click_box_button "$box" # 确定
+wait_gone 提示信息
+sleep 0.5
+! window_shown 提示信息 || { shot staff-second-refusal; fail "the wheel notch was refused more than once"; }
+staff_editing || fail "the staff edit ended with the wheel notch"
+[ "$(staff_names)" = "$names_before" ] || fail "the wheel notch stored the staff edit: $(staff_names)"
+click "$staff_list" 270 19 # 取消
+wait_until "the staff row to be browsed" eval '! staff_editing'
+[ "$(staff_names)" = "$names_before" ] || fail "取消 stored the staff edit: $(staff_names)"
 click "$staff_list" 389 19 # 退出
 wait_gone 验收项目人员表
 wait_until "the certificate behind the staff list" steady page-four $document_area
