@@ -22,7 +22,6 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
-#include <optional>
 #include <vector>
 
 namespace {
@@ -166,16 +165,29 @@ bool Tfrmflush::DoFlush(TADOConnection* Connection) {
 void Tfrmflush::btn_okClick(TObject*) {
     const std::string password = Trim(EdtPass->Text());
     if (password.empty()) return;
-    std::optional<bool> updated;
+    bool matches = false;
     {
         TScreenCursorScope hourGlass(crHourGlass);
-        if (UserPasswordMatches(frmMain->adocon, frmMain->UserCode, password)) updated = DoFlush(frmMain->adocon);
+        matches = UserPasswordMatches(frmMain->adocon, frmMain->UserCode, password);
     }
-    if (!updated) {
+    if (!matches) {
         MessageBox(Handle(), "您输入的密码不正确", "提示", MB_OK | MB_ICONINFORMATION);
         return;
     }
-    if (*updated)
+    // An edit on the old file is stored there, or dropped, before the update
+    // starts; one the user keeps ends the update, nothing changed.
+    bool canClose = true;
+    Fire(OnUserDatabaseCloseQuery, this, canClose);
+    if (!canClose) {
+        Close();
+        return;
+    }
+    bool updated = false;
+    {
+        TScreenCursorScope hourGlass(crHourGlass);
+        updated = DoFlush(frmMain->adocon);
+    }
+    if (updated)
         MessageBox(Handle(), "数据强制更新成功！", "提示", MB_OK | MB_ICONINFORMATION);
     else
         MessageBox(Handle(), "数据强制更新失败！" + (FailureReason.empty() ? "" : "\r" + FailureReason), "提示",

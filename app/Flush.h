@@ -31,6 +31,9 @@ public:
     void btn_okClick(TObject* Sender);
     void btn_cancelClick(TObject* Sender);
 
+    // Asked once the password is right, before anything changes: CanClose
+    // false ends the update, changing nothing and telling nothing.
+    TCloseQueryEvent OnUserDatabaseCloseQuery;
     // After a forced update the user's connection was closed and reopened, so
     // every dataset on it was closed: the project application window reopens
     // its record list here.

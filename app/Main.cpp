@@ -375,6 +375,7 @@ void TfrmMain::ActionCodeExecute(TObject*) {
 void TfrmMain::ActionUpdateExecute(TObject*) {
     Tfrmflush* flush = nullptr;
     TOneUseForm window(flush);
+    window->OnUserDatabaseCloseQuery = OnUserDatabaseCloseQuery;
     window->OnUserDatabaseReopened = OnUserDatabaseReopened;
     window->ShowModal();
 }

@@ -37,6 +37,10 @@ public:
     std::string UserCode;
     // True while a pop-up window is open.
     bool PopupOpen = false;
+    // Before a forced update replaces the user's database: a window with an
+    // edit on it stores or drops it as the user answers; CanClose false (the
+    // user kept it) ends the update.
+    TCloseQueryEvent OnUserDatabaseCloseQuery;
     // After a forced update replaced the user's database: the windows whose
     // lists stood on the old file open them again.
     TNotifyEvent OnUserDatabaseReopened;

@@ -1,5 +1,5 @@
-// The dataset tool bar and the save question of the document windows and
-// the sub-table editors.
+// The dataset tool bar of the document windows and the sub-table editors,
+// with the guard of their edits.
 #include "documents/DocumentToolBar.h"
 
 #include "app/DataModule.h"
@@ -12,7 +12,6 @@
 #include <string>
 
 namespace {
-constexpr UINT SaveQuestionFlags = 0x43; // Yes/No/Cancel, information icon
 constexpr int ButtonWidth = 60;
 constexpr int ButtonHeight = 36;
 } // namespace
@@ -25,25 +24,32 @@ TDataSetToolBar BuildDataSetToolBar(TFormBuilder& Build, TCustomForm* Form, TDat
         TDataSetAction* Made;
         const char* Name;
         const char* Caption;
+        TEditRelation Relation;
     };
     const TActionRow rows[] = {
-        {&bar.DataSetInsert2, new TDataSetInsert(Form), "DataSetInsert2", "新建(&N)"},
-        {&bar.DataSetEdit2, new TDataSetEdit(Form), "DataSetEdit2", "修改(&M)"},
-        {&bar.DataSetDelete2, new TDataSetDelete(Form), "DataSetDelete2", "删除(&D)"},
-        {&bar.DataSetPost2, new TDataSetPost(Form), "DataSetPost2", "保存(&S)"},
-        {&bar.DataSetCancel2, new TDataSetCancel(Form), "DataSetCancel2", "取消(&C)"},
-        {&bar.DataSetRefresh2, new TDataSetRefresh(Form), "DataSetRefresh2", "刷新(&R)"},
+        {&bar.DataSetInsert2, new TDataSetInsert(Form), "DataSetInsert2", "新建(&N)", TEditRelation::Waits},
+        {&bar.DataSetEdit2, new TDataSetEdit(Form), "DataSetEdit2", "修改(&M)", TEditRelation::Waits},
+        {&bar.DataSetDelete2, new TDataSetDelete(Form), "DataSetDelete2", "删除(&D)", TEditRelation::Ends},
+        {&bar.DataSetPost2, new TDataSetPost(Form), "DataSetPost2", "保存(&S)", TEditRelation::Stores},
+        {&bar.DataSetCancel2, new TDataSetCancel(Form), "DataSetCancel2", "取消(&C)", TEditRelation::Ends},
+        {&bar.DataSetRefresh2, new TDataSetRefresh(Form), "DataSetRefresh2", "刷新(&R)", TEditRelation::Waits},
     };
+    bar.EditGuard = std::make_unique<TEditGuard>(bar.ActionList1, [Source] {
+        const TDataSetState state = Source->DataSet()->State();
+        return state == dsInsert || state == dsEdit;
+    });
     for (const TActionRow& row : rows) {
         row.Made->SetName(row.Name);
         row.Made->SetCaption(row.Caption);
         row.Made->SetCategory("Dataset");
         row.Made->SetActionList(bar.ActionList1);
         row.Made->SetDataSource(Source);
+        bar.EditGuard->Declare(row.Made, row.Relation);
         *row.Action = row.Made;
     }
     bar.Find = Build.Action(bar.ActionList1, "Find", "查找", scNone);
     bar.Find->SetVisible(false);
+    bar.EditGuard->Declare(bar.Find, TEditRelation::Untouched);
 
     bar.ToolBar2 = Build.Control<TToolBar>(Form, "ToolBar2");
     bar.ToolBar2->SetAlign(alTop);
@@ -70,17 +76,4 @@ TDataSetToolBar BuildDataSetToolBar(TFormBuilder& Build, TCustomForm* Form, TDat
     bar.ToolButton9->SetImageIndex(image);
     bar.ToolButton9->OnClick = [Form](TObject*) { Form->Close(); };
     return bar;
-}
-
-void AskSaveBeforeClose(TCustomForm* Form, TDataSet* DataSet) {
-    if (DataSet->State() != dsInsert && DataSet->State() != dsEdit) return;
-    switch (Application->MessageBox("保存修改吗？", Form->Caption(), SaveQuestionFlags)) {
-    case IDCANCEL:
-        Abort();
-    case IDYES:
-        DataSet->Post();
-        break;
-    default:
-        break;
-    }
 }

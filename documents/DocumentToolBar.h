@@ -1,10 +1,12 @@
 // What the document windows and the sub-table editors share: the tool bar of
-// the standard dataset actions with its exit button, and the question asked
-// before an edit would be lost.
+// the standard dataset actions with its exit button, and the guard that every
+// action of the window passes while a row is being edited.
 #pragma once
 
+#include "documents/EditGuard.h"
 #include "platform/ui/FormBuilder.h"
 
+#include <memory>
 #include <string>
 
 class TAction;
@@ -27,16 +29,15 @@ struct TDataSetToolBar {
     TAction* Find = nullptr; // invisible, does nothing
     TToolBar* ToolBar2 = nullptr;
     TToolButton* ToolButton9 = nullptr; // 退出(&E)
+    // An edit is pending while Source's dataset inserts or edits.
+    std::unique_ptr<TEditGuard> EditGuard;
 };
 
 // Actions on Source, buttons in the order insert, edit, delete, post, cancel,
-// refresh, find, exit; the exit button closes Form.
+// refresh, find, exit; the exit button closes Form. The actions are declared
+// to the guard: 保存 stores the edit, 取消 and 删除 end it, find leaves it
+// alone, the others wait for it.
 TDataSetToolBar BuildDataSetToolBar(TFormBuilder& Build, TCustomForm* Form, TDataSource* Source);
-
-// While DataSet is inserting or editing, asks "保存修改吗？" under Form's
-// caption: Cancel aborts silently, Yes posts (its checks may abort), No lets
-// the changes go.
-void AskSaveBeforeClose(TCustomForm* Form, TDataSet* DataSet);
 
 // The component Name of Owner as a T; raises EComponentError when there is none.
 template <class T> T* NamedComponent(const TComponent* Owner, const std::string& Name) {

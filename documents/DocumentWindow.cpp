@@ -58,18 +58,35 @@ bool IsNumeric(TFieldType Type) {
     }
 }
 
-// What a user sees a field by: its label, or for an editor of a table's
-// line without one, the line's label.
+// The label as a message names it: without the colon and the mark of a
+// required field.
+std::string LabelName(std::string Label) {
+    Label = Trim(Label);
+    for (const char* end : {"：", ":", "＊", "*"})
+        if (Label.ends_with(end)) Label = Trim(Label.substr(0, Label.size() - std::strlen(end)));
+    return Label;
+}
+
+// What a user sees a box by: its label; a box of a line without a label of
+// its own, the line's label; a box of a table's line (a labelled box and
+// unlabelled ones), the line's label and the heading it stands under.
 std::string FieldLabel(const TDocumentLayout& Layout, const std::string& Column) {
-    std::string line;
-    for (const TFieldRow& row : Layout.Fields) {
-        if (*row.Label) line = row.Label;
-        if (Column == row.Column) break;
+    const std::span<const TFieldRow> fields = Layout.Fields;
+    size_t start = 0; // the line's labelled box
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (*fields[i].Label) start = i;
+        if (Column != fields[i].Column) continue;
+        size_t end = start + 1;
+        while (end < fields.size() && !*fields[end].Label)
+            ++end;
+        const std::string line = LabelName(fields[start].Label);
+        const size_t place = i - start;
+        for (const TDocumentTable& table : Layout.Tables)
+            if (end - start > 1 && std::string(table.Group) == fields[i].Group && place < table.Headings.size())
+                return line + "的" + table.Headings[place];
+        return line;
     }
-    line = Trim(line);
-    for (const char* colon : {"：", ":"})
-        if (line.size() >= std::strlen(colon) && line.ends_with(colon)) line.erase(line.size() - std::strlen(colon));
-    return line;
+    return "";
 }
 
 // Why Text cannot be stored in Field, in the user's words; empty when it can.
@@ -183,7 +200,6 @@ void TfrmDocument::BuildForm() {
 void TfrmDocument::BuildToolBar(TFormBuilder& Build) {
     static_cast<TDataSetToolBar&>(*this) = BuildDataSetToolBar(Build, this, DataSource1);
     DataSetDelete2->OnExecute = [this](TObject* Sender) { DataSetDelete2Execute(Sender); };
-    DataSetPost2->OnExecute = [this](TObject*) { PostAsked([this] { ADODataSet1->Post(); }); };
     if (FLayout.RefreshReopens)
         DataSetRefresh2->OnExecute = [this](TObject*) {
             ADODataSet1->Close();
@@ -192,23 +208,27 @@ void TfrmDocument::BuildToolBar(TFormBuilder& Build) {
 }
 
 void TfrmDocument::BuildMenus(TFormBuilder& Build) {
+    // The packages wait for an edit: they read and replace stored rows. The
+    // attachments are files of the document the pages show, new or not.
     struct TInOutRow {
         TAction** Action;
         const char* Name;
         const char* Caption;
+        TEditRelation Relation;
     };
     const TInOutRow rows[] = {
-        {&ActionOutProject, "ActionOutProject", "导出项目"},
-        {&ActionOutAllProject, "ActionOutAllProject", "导出所有项目"},
-        {&ActionInProject, "ActionInProject", "导入项目"},
-        {&ActionOpenAttachment, "ActionOpenAttachment", "打开附件"},
-        {&ActionInAttachment, "ActionInAttachment", "导入附件"},
-        {&ActionOutAttachment, "ActionOutAttachment", "导出附件"},
-        {&ActionDeleteAttachment, "ActionDeleteAttachment", "删除附件"},
+        {&ActionOutProject, "ActionOutProject", "导出项目", TEditRelation::Waits},
+        {&ActionOutAllProject, "ActionOutAllProject", "导出所有项目", TEditRelation::Waits},
+        {&ActionInProject, "ActionInProject", "导入项目", TEditRelation::Waits},
+        {&ActionOpenAttachment, "ActionOpenAttachment", "打开附件", TEditRelation::Untouched},
+        {&ActionInAttachment, "ActionInAttachment", "导入附件", TEditRelation::Untouched},
+        {&ActionOutAttachment, "ActionOutAttachment", "导出附件", TEditRelation::Untouched},
+        {&ActionDeleteAttachment, "ActionDeleteAttachment", "删除附件", TEditRelation::Untouched},
     };
     for (const TInOutRow& row : rows) {
         *row.Action = Build.Action(ActionList1, row.Name, row.Caption, scNone);
         (*row.Action)->SetCategory("InOutData");
+        EditGuard->Declare(*row.Action, row.Relation);
     }
     ActionOutProject->OnExecute = [this](TObject* Sender) { ActionOutProjectExecute(Sender); };
     ActionOutAllProject->OnExecute = [this](TObject* Sender) { ActionOutAllProjectExecute(Sender); };
@@ -561,12 +581,7 @@ void TfrmDocument::RunCheck(const TDocumentCheck& Check) {
 }
 
 void TfrmDocument::ADODataSet1BeforePost(TDataSet*) {
-    // Only 保存 and the close question store an edit: a move of the list
-    // (wheel, bar, click, keys) or any other road is refused, once.
-    if (!FPostAsked) {
-        SysPublic::ShowMsg(nullptr, "请先保存或取消数据", 1);
-        Abort();
-    }
+    EditGuard->RefuseUnaskedStore();
     for (const TDocumentCheck& check : FLayout.Checks)
         RunCheck(check);
     for (const THandCopied& control : FLayout.HandCopied)
@@ -604,14 +619,7 @@ void TfrmDocument::DataSource1StateChange(TObject*) {
 }
 
 void TfrmDocument::ADODataSet1BeforeClose(TDataSet* DataSet) {
-    PostAsked([this, DataSet] { AskSaveBeforeClose(this, DataSet); });
-}
-
-void TfrmDocument::PostAsked(const std::function<void()>& Action) {
-    const bool was = FPostAsked;
-    FPostAsked = true;
-    const TScopeGuard restore([this, was] { FPostAsked = was; });
-    Action();
+    EditGuard->AskBeforeClose(this, DataSet);
 }
 
 std::vector<std::string> TfrmDocument::PickedRows() {
@@ -689,8 +697,8 @@ void TfrmDocument::ActionOutProjectExecute(TObject*) {
         keys.Add(CurrentKey());
     }
     // No highlighted row (a list just opened or imported): the document the
-    // pages show is the one meant; a new one is not stored yet.
-    if (keys.Count() == 0 && ADODataSet1->State() != dsInsert && !CurrentKey().empty()) keys.Add(CurrentKey());
+    // pages show is the one meant.
+    if (keys.Count() == 0 && !CurrentKey().empty()) keys.Add(CurrentKey());
     if (keys.Count() == 0) {
         SysPublic::ShowMsg(nullptr, SysPublic::NothingToExportText, 1);
         return;

@@ -66,6 +66,13 @@ struct TDocumentText {
     TBounds Bounds;
 };
 
+// A table of boxes in Group: each of its lines is a labelled box followed by
+// unlabelled ones, one under each of the Headings.
+struct TDocumentTable {
+    const char* Group;
+    std::span<const char* const> Headings;
+};
+
 enum TDocumentCheckKind {
     ckRequired,        // trimmed text not empty
     ckWholeNumber,     // text converts to a whole number
@@ -123,6 +130,7 @@ struct TDocumentLayout {
     std::span<const char* const> MonthBoxes;   // get "1".."12"
     std::span<const TDocumentFrame> Frames;
     std::span<const TDocumentText> Texts;
+    std::span<const TDocumentTable> Tables;
     std::span<const TFieldRow> Fields;
     std::span<const THandCopied> HandCopied;
     std::span<const TDocumentCheck> Checks;
@@ -229,10 +237,6 @@ private:
     std::string ShownName() const;
 
     const TDocumentLayout& FLayout;
-    // Runs Action (保存, or the close question) as the one road on which a
-    // post may store an edit.
-    void PostAsked(const std::function<void()>& Action);
-    bool FPostAsked = false;
 };
 
 // Lets the main window's 中期检查表 (F3), 验收申请 (F4) and 验收证书 (F5)

@@ -707,8 +707,10 @@ TNotifyEvent TfrmRequest::ExitRule(void (TfrmRequest::*Rule)(TObject*)) {
 
 void TfrmRequest::SetBrowsing(bool Browsing) {
     FBrowsing = Browsing;
-    for (TAction* action : {DatasetInsert, DatasetEdit, DatasetDelete})
+    for (TAction* action : {DatasetInsert, DatasetDelete})
         action->SetEnabled(Browsing);
+    // Without an application listed there is nothing to modify.
+    DatasetEdit->SetEnabled(Browsing && qry_main->Active() && !qry_main->IsEmpty());
     for (TAction* action : {DatasetPost, DatasetCancel})
         action->SetEnabled(!Browsing);
     SetControlsEditable(pgc_main, !Browsing);
@@ -726,6 +728,9 @@ void TfrmRequest::ResetImeModes(TWinControl* Container) {
 void RegisterRequestWindow(TfrmMain* Main) {
     Main->ActionRequest->SetEnabled(true);
     Main->ActionRequest->OnExecute = [Main](TObject*) { Main->OpenChild(frmRequest, Main); };
+    Main->OnUserDatabaseCloseQuery = [](TObject*, bool& CanClose) {
+        if (frmRequest) CanClose = frmRequest->AskToEndEdit();
+    };
     Main->OnUserDatabaseReopened = [](TObject*) {
         if (frmRequest) frmRequest->ReopenList();
     };

@@ -7,6 +7,7 @@
 #include "components/CodeComboBox.h"
 #include "dbgrid/DBGrid.h"
 #include "dbgrid/GridColumns.h"
+#include "documents/EditGuard.h"
 #include "documents/RequestBase.h"
 #include "platform/data/ADODB.h"
 #include "platform/rtl/Variants.h"
@@ -191,6 +192,8 @@ public:
     TAction* ActionInfo = nullptr;
     TAction* ActionCode = nullptr;
     TAction* ActionUpdate = nullptr;
+    // Unsaved input (ModifiedFlag) is the edit every action declares itself to.
+    std::unique_ptr<TEditGuard> EditGuard;
 
     // 项目申报 and 维护 stand in the main window's menu bar (group 3) while
     // the window is active; the popup menu repeats 项目申报.
@@ -208,6 +211,9 @@ public:
     void qry_mainBeforeScroll(TDataSet* DataSet);
     void qry_mainAfterScroll(TDataSet* DataSet);
     void qry_mainBeforeClose(TDataSet* DataSet);
+    // With unsaved input, asks "保存修改吗？": true when the input is stored
+    // (是) or dropped (否), false when it stays (取消, or a refused save).
+    bool AskToEndEdit();
     // The list closed and opened again, after its database file was replaced.
     void ReopenList();
     // The pages show the current row of the list as stored, read-only (blank
@@ -275,9 +281,6 @@ private:
     // or raises EImportRefused having changed nothing; answers the result's
     // text. Taken ids get new ones.
     std::string ImportApplications(const std::string& Package, const std::string& UserFolder);
-    // Scrolling, refreshing and closing wait for a save or cancel: true, with
-    // the box telling so, while the input is modified.
-    bool RefusedWhileModified();
     // The save, then the folder; true when the row is stored.
     bool StoreApplication();
     // The enabling rule of 项目申报 for the current row, applied to Items

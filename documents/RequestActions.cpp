@@ -52,45 +52,58 @@ const char* const CountGroups[] = {"GroupBox16", "GroupBox7", "gpb_xmreny", "gpb
 
 void TfrmRequest::BuildActions(TFormBuilder& Build) {
     ActionList1 = Build.Component<TActionList>("ActionList1");
+    // The list's actions work on the list's current row, which during 新建
+    // is not the application on the pages: what writes to a row or its
+    // folder, moves the list or reads the stored row for the pages waits for
+    // 保存 or 取消; what only reads a file leaves the edit alone.
+    constexpr TEditRelation Waits = TEditRelation::Waits;
+    constexpr TEditRelation Untouched = TEditRelation::Untouched;
     struct TActionRow {
         TAction** Action;
         const char* Name;
         const char* Category;
         const char* Caption;
         void (TfrmRequest::*Execute)(TObject*);
+        TEditRelation Relation;
     };
     const TActionRow actions[] = {
-        {&DatasetInsert, "DatasetInsert", "Dataset", "新建(&N)", &TfrmRequest::DatasetInsertExecute},
-        {&DatasetDelete, "DatasetDelete", "Dataset", "删除(&D)", &TfrmRequest::DatasetDeleteExecute},
-        {&DatasetEdit, "DatasetEdit", "Dataset", "修改(&M)", &TfrmRequest::DatasetEditExecute},
-        {&DatasetPost, "DatasetPost", "Dataset", "保存(&S)", &TfrmRequest::DatasetPostExecute},
-        {&DatasetCancel, "DatasetCancel", "Dataset", "取消(&C)", &TfrmRequest::DatasetCancelExecute},
-        {&DatasetRefresh, "DatasetRefresh", "Dataset", "刷新(&R)", &TfrmRequest::DatasetRefreshExecute},
-        {&ActionOutProject, "ActionOutProject", "InOutData", "导出项目", &TfrmRequest::ActionOutProjectExecute},
+        {&DatasetInsert, "DatasetInsert", "Dataset", "新建(&N)", &TfrmRequest::DatasetInsertExecute, Waits},
+        {&DatasetDelete, "DatasetDelete", "Dataset", "删除(&D)", &TfrmRequest::DatasetDeleteExecute,
+         TEditRelation::Ends},
+        {&DatasetEdit, "DatasetEdit", "Dataset", "修改(&M)", &TfrmRequest::DatasetEditExecute, Waits},
+        {&DatasetPost, "DatasetPost", "Dataset", "保存(&S)", &TfrmRequest::DatasetPostExecute, TEditRelation::Stores},
+        {&DatasetCancel, "DatasetCancel", "Dataset", "取消(&C)", &TfrmRequest::DatasetCancelExecute,
+         TEditRelation::Ends},
+        {&DatasetRefresh, "DatasetRefresh", "Dataset", "刷新(&R)", &TfrmRequest::DatasetRefreshExecute, Waits},
+        {&ActionOutProject, "ActionOutProject", "InOutData", "导出项目", &TfrmRequest::ActionOutProjectExecute, Waits},
         {&ActionOutAllProject, "ActionOutAllProject", "InOutData", "导出所有项目",
-         &TfrmRequest::ActionOutAllProjectExecute},
-        {&ActionInProject, "ActionInProject", "InOutData", "导入项目", &TfrmRequest::ActionInProjectExecute},
-        {&ActionOutTask, "ActionOutTask", "InOutData", "导出任务书", &TfrmRequest::ActionOutTaskExecute},
-        {&ActionInTask, "ActionInTask", "InOutData", "导入任务书", &TfrmRequest::ActionInTaskExecute},
-        {&ActionOpenTask, "ActionOpenTask", "InOutData", "打开任务书", &TfrmRequest::ActionOpenTaskExecute},
-        {&ActionDeleteTask, "ActionDeleteTask", "InOutData", "删除任务书", &TfrmRequest::ActionDeleteTaskExecute},
-        {&ActionOutAttachment, "ActionOutAttachment", "InOutData", "导出附件",
-         &TfrmRequest::ActionOutAttachmentExecute},
-        {&ActionInAttachment, "ActionInAttachment", "InOutData", "导入附件", &TfrmRequest::ActionInAttachmentExecute},
+         &TfrmRequest::ActionOutAllProjectExecute, Waits},
+        {&ActionInProject, "ActionInProject", "InOutData", "导入项目", &TfrmRequest::ActionInProjectExecute, Waits},
+        {&ActionOutTask, "ActionOutTask", "InOutData", "导出任务书", &TfrmRequest::ActionOutTaskExecute, Untouched},
+        {&ActionInTask, "ActionInTask", "InOutData", "导入任务书", &TfrmRequest::ActionInTaskExecute, Waits},
+        {&ActionOpenTask, "ActionOpenTask", "InOutData", "打开任务书", &TfrmRequest::ActionOpenTaskExecute, Untouched},
+        {&ActionDeleteTask, "ActionDeleteTask", "InOutData", "删除任务书", &TfrmRequest::ActionDeleteTaskExecute,
+         Waits},
+        {&ActionOutAttachment, "ActionOutAttachment", "InOutData", "导出附件", &TfrmRequest::ActionOutAttachmentExecute,
+         Untouched},
+        {&ActionInAttachment, "ActionInAttachment", "InOutData", "导入附件", &TfrmRequest::ActionInAttachmentExecute,
+         Waits},
         {&ActionOpenAttachment, "ActionOpenAttachment", "InOutData", "打开附件",
-         &TfrmRequest::ActionOpenAttachmentExecute},
+         &TfrmRequest::ActionOpenAttachmentExecute, Untouched},
         {&ActionDeleteAttachment, "ActionDeleteAttachment", "InOutData", "删除附件",
-         &TfrmRequest::ActionDeleteAttachmentExecute},
-        {&ActionOpenInfo, "ActionOpenInfo", "InOutData", "打开信息表", &TfrmRequest::ActionOpenInfoExecute},
-        {&ActionInfo, "ActionInfo", "Maintain", "信息维护", &TfrmRequest::ActionInfoExecute},
-        {&ActionCode, "ActionCode", "Maintain", "代码维护", &TfrmRequest::ActionCodeExecute},
-        {&ActionUpdate, "ActionUpdate", "Maintain", "强制更新", &TfrmRequest::ActionUpdateExecute},
+         &TfrmRequest::ActionDeleteAttachmentExecute, Waits},
+        {&ActionOpenInfo, "ActionOpenInfo", "InOutData", "打开信息表", &TfrmRequest::ActionOpenInfoExecute, Waits},
+        {&ActionInfo, "ActionInfo", "Maintain", "信息维护", &TfrmRequest::ActionInfoExecute, Untouched},
+        {&ActionCode, "ActionCode", "Maintain", "代码维护", &TfrmRequest::ActionCodeExecute, Untouched},
+        // The update asks the close question once the password is right.
+        {&ActionUpdate, "ActionUpdate", "Maintain", "强制更新", &TfrmRequest::ActionUpdateExecute, TEditRelation::Asks},
     };
+    EditGuard = std::make_unique<TEditGuard>(ActionList1, [this] { return ModifiedFlag; });
     for (const TActionRow& row : actions) {
         *row.Action = Build.Action(ActionList1, row.Name, row.Caption, scNone);
         (*row.Action)->SetCategory(row.Category);
-        if (row.Execute)
-            (*row.Action)->OnExecute = [this, execute = row.Execute](TObject* Sender) { (this->*execute)(Sender); };
+        (*row.Action)->OnExecute = [this, execute = row.Execute](TObject* Sender) { (this->*execute)(Sender); };
+        EditGuard->Declare(*row.Action, row.Relation);
     }
 
     ToolBar2->SetImages(DM->ImageList1);
@@ -137,9 +150,6 @@ void TfrmRequest::DatasetInsertExecute(TObject*) {
     const std::string id = MakeApplicationId();
     if (id.empty()) return;
     ClearControls(pgc_main);
-    // A new application starts from the window's own choices, never from
-    // those of the row shown before.
-    RestoreCodeDefaults();
     CurrentId = id;
     CurrentIdIsNew = true;
     PrefillFromProfile();
@@ -224,7 +234,6 @@ void TfrmRequest::DatasetCancelExecute(TObject*) {
 }
 
 void TfrmRequest::DatasetRefreshExecute(TObject*) {
-    if (RefusedWhileModified()) return;
     qry_main->Close();
     qry_main->Open();
 }
@@ -234,7 +243,7 @@ void TfrmRequest::tbExitClick(TObject*) {
 }
 
 void TfrmRequest::FormClose(TObject* Sender, TCloseAction& Action) {
-    if (RefusedWhileModified()) {
+    if (EditGuard->RefusedWhilePending()) {
         Action = caNone;
         return;
     }

@@ -182,13 +182,8 @@ void TfrmRequest::cvDBGrid1CustomDrawCell(TObject*, TCanvas* ACanvas, const TRec
     }
 }
 
-bool TfrmRequest::RefusedWhileModified() {
-    if (ModifiedFlag) SysPublic::ShowMsg(nullptr, "请先保存或取消数据", 1);
-    return ModifiedFlag;
-}
-
 void TfrmRequest::qry_mainBeforeScroll(TDataSet*) {
-    if (RefusedWhileModified()) Abort();
+    if (EditGuard->RefusedWhilePending()) Abort();
 }
 
 void TfrmRequest::qry_mainAfterScroll(TDataSet*) {
@@ -218,25 +213,16 @@ void TfrmRequest::RequeryOn(const std::string& Id) {
 }
 
 void TfrmRequest::qry_mainBeforeClose(TDataSet*) {
-    if (!ModifiedFlag) return;
-    switch (Application->MessageBox("保存修改吗？", Caption(), MB_YESNOCANCEL | MB_ICONINFORMATION)) {
-    case IDYES:
-        // A refused save keeps the list, and the window, with the input.
-        if (!StoreApplication()) Abort();
-        break;
-    case IDNO:
-        break;
-    default:
-        Abort();
-    }
+    // A refused save keeps the list, and the window, with the input.
+    if (!AskToEndEdit()) Abort();
+}
+
+bool TfrmRequest::AskToEndEdit() {
+    return EditGuard->AskToEnd(
+        Caption(), [this] { return StoreApplication(); }, [this] { ShowListedRow(); });
 }
 
 void TfrmRequest::ReopenList() {
-    try {
-        qry_main->Close();
-    } catch (const EAbort&) {
-        // The user kept the unsaved input and with it the list.
-        return;
-    }
+    qry_main->Close();
     qry_main->Open();
 }

@@ -153,9 +153,6 @@ int TfrmRequest::GatherValues() {
     try {
         for (const TRequestField& field : RequestFields())
             GatherField(field);
-        // A kind belongs to a named participating unit only.
-        for (const char* unit : {"CJDW1", "CJDW2", "CJDW3"})
-            if (FValues.at(unit).AsString().empty()) FValues[unit + std::string("XZ")] = Variant(Variant::TNullTag{});
         for (TCheckGroup& group : FGroups) {
             std::vector<int> codes(static_cast<size_t>(group.Slots));
             EncodeGroup(group, codes);

@@ -151,17 +151,9 @@ void TfrmRequest::OpenWordDocument(const std::string& File, TDataSet* Data, bool
             std::string value = field->AsString();
             if (Contains(name, "DWSZQYDM1") && value == "0") value = "1";
             if (!secondLeader && (name == "XMFZRXM2" || SecondLeaderDetails.count(name))) continue;
-            if (name == "JSLYDM") {
-                if (Utf8Length(value) == 1) {
-                    SelectCode(ccb_JSLYDM, value);
-                    value = ccb_JSLYDM->Text();
-                } else {
-                    SelectCode(ccb_JSLYDM, Utf8Copy(value, 0, 1));
-                    ccb_JSLYDMChange(ccb_JSLYDM);
-                    SelectCode(ccb_JSLYDM_other, value);
-                    value = ccb_JSLYDM_other->Text();
-                }
-            }
+            // The field's or the subdivision's name, looked up: the pages
+            // may hold an edit of their own and are never touched.
+            if (name == "JSLYDM") value = LookupCodeName("JSLY", "JSLYMC", "JSLYDM", value);
             if (value.empty()) continue;
             Integer code = 0;
             const bool isCode = TryStrToInt(value, code);

@@ -104,6 +104,7 @@ void TfrmBase::BuildForm() {
     ADODataSet1->AfterInsert = [this](TDataSet* DataSet) { ADODataSet1AfterInsert(DataSet); };
     ADODataSet1->BeforePost = [this](TDataSet* DataSet) { ADODataSet1BeforePost(DataSet); };
     ADODataSet1->AfterScroll = [this](TDataSet* DataSet) { ADODataSet1AfterScroll(DataSet); };
+    ADODataSet1->AfterCancel = [this](TDataSet* DataSet) { ADODataSet1AfterCancel(DataSet); };
     DataSource1 = build.Component<TDataSource>("DataSource1");
     DataSource1->SetAutoEdit(false);
     DataSource1->SetDataSet(ADODataSet1);
@@ -190,7 +191,7 @@ void TfrmBase::DataSetDelete2Execute(TObject*) {
 }
 
 void TfrmBase::ADODataSet1BeforeClose(TDataSet* DataSet) {
-    AskSaveBeforeClose(this, DataSet);
+    EditGuard->AskBeforeClose(this, DataSet);
 }
 
 void TfrmBase::ADODataSet1AfterInsert(TDataSet* DataSet) {
@@ -205,6 +206,7 @@ void TfrmBase::Refuse(TWinControl* Control, const std::string& Message) {
 }
 
 void TfrmBase::ADODataSet1BeforePost(TDataSet*) {
+    EditGuard->RefuseUnaskedStore();
     // Blanks count as text here.
     auto* required = Named("edt_" + std::string(FLayout.RequiredColumn));
     if (required->Text().empty()) Refuse(required, FLayout.RequiredMessage);
@@ -251,6 +253,11 @@ TfrmYSXMRYB::TfrmYSXMRYB(TComponent* AOwner) : TfrmBase(AOwner, YSXMRYB) {
         box->SetEnabled(false);
         *row.Box = box;
     }
+    // Written at once, as a bound editor's text is: the edit counts as
+    // changed, so a move of the list is refused instead of dropping it.
+    for (const auto& [box, column] : Boxes())
+        box->OnChange = [this, box, column](TObject*) { StoreBox(box, column); };
+    TFormBuilder::TabInReadingOrder(Panel1);
 }
 
 void TfrmYSXMRYB::ADODataSet1BeforePost(TDataSet* DataSet) {
@@ -265,7 +272,12 @@ void TfrmYSXMRYB::ADODataSet1BeforePost(TDataSet* DataSet) {
     if (!monthText.empty() && (!TryStrToInt(monthText, whole) || whole < 1 || whole > 12))
         Refuse(month, "输入的出生月不符合要求");
     for (const auto& [box, column] : Boxes())
-        DataSet->FieldByName(column)->SetAsString(box->Text());
+        StoreBox(box, column);
+}
+
+void TfrmYSXMRYB::StoreBox(TComboBox* Box, const char* Column) {
+    if (ADODataSet1->State() == dsInsert || ADODataSet1->State() == dsEdit)
+        ADODataSet1->FieldByName(Column)->SetAsString(Box->Text());
 }
 
 std::array<std::pair<TComboBox*, const char*>, 3> TfrmYSXMRYB::Boxes() const {
@@ -274,6 +286,16 @@ std::array<std::pair<TComboBox*, const char*>, 3> TfrmYSXMRYB::Boxes() const {
 }
 
 void TfrmYSXMRYB::ADODataSet1AfterScroll(TDataSet* DataSet) {
+    LoadBoxes(DataSet);
+}
+
+void TfrmYSXMRYB::ADODataSet1AfterCancel(TDataSet* DataSet) {
+    // The bound editors show the stored row again, the boxes too: nothing
+    // cancelled stays to be saved by the next 保存.
+    LoadBoxes(DataSet);
+}
+
+void TfrmYSXMRYB::LoadBoxes(TDataSet* DataSet) {
     // A value typed in, or imported, that is none of the items still shows:
     // what is stored is what the row saves again.
     for (const auto& [box, column] : Boxes()) {

@@ -67,6 +67,7 @@ public:
     virtual void ADODataSet1AfterInsert(TDataSet* DataSet);
     virtual void ADODataSet1BeforePost(TDataSet* DataSet);
     virtual void ADODataSet1AfterScroll(TDataSet* DataSet) { (void)DataSet; }
+    virtual void ADODataSet1AfterCancel(TDataSet* DataSet) { (void)DataSet; }
     virtual void DataSource1StateChange(TObject* Sender) { (void)Sender; }
 
     template <class T = TWinControl> T* Named(const std::string& Name) const {
@@ -133,11 +134,15 @@ public:
 
     void ADODataSet1BeforePost(TDataSet* DataSet) override;
     void ADODataSet1AfterScroll(TDataSet* DataSet) override;
+    void ADODataSet1AfterCancel(TDataSet* DataSet) override;
     void DataSource1StateChange(TObject* Sender) override;
 
 private:
     // Each combo box with the column it carries.
     std::array<std::pair<TComboBox*, const char*>, 3> Boxes() const;
+    void LoadBoxes(TDataSet* DataSet);
+    // Writes the box into its column while a row is being edited.
+    void StoreBox(TComboBox* Box, const char* Column);
 };
 
 // Makes the editor of class T for a sub-table button.

@@ -33,6 +33,9 @@ const TDocumentText Texts[] = {
     {"经济指标实际完成情况", "GroupBox4", {360, 18, 160, 13}},
 };
 
+const char* const IndicatorHeadings[] = {"合同经济指标", "经济指标实际完成情况"};
+const TDocumentTable Tables[] = {{"GroupBox4", IndicatorHeadings}};
+
 const TFieldRow Fields[] = {
     {"XMBH", dcEdit, "项目编号＊", "TabSheet1", "", 8, {80, 12, 170, 21}},
     {"JHLBID", dcLookup, "计划类别＊", "TabSheet1", "", 270, {340, 12, 240, 21}},
@@ -123,6 +126,7 @@ const TDocumentLayout YssqLayout = {
     .MonthBoxes = MonthBoxes,
     .Frames = Frames,
     .Texts = Texts,
+    .Tables = Tables,
     .Fields = Fields,
     .HandCopied = HandCopied,
     .Checks = Checks,

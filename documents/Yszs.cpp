@@ -82,6 +82,10 @@ const TDocumentText Texts[] = {
     {"经济指标实际完成情况", "GroupBox10", {360, 18, 160, 13}},
 };
 
+const char* const AwardHeadings[] = {"特等奖", "一等奖", "二等奖", "三等奖"};
+const char* const IndicatorHeadings[] = {"合同经济指标", "经济指标实际完成情况"};
+const TDocumentTable Tables[] = {{"GroupBox8", AwardHeadings}, {"GroupBox10", IndicatorHeadings}};
+
 const TFieldRow Fields[] = {
     {"YSWH", dcEdit, "验收文号＊", "", "GroupBox1", 8, {80, 18, 150, 21}},
     {"XMBH", dcEdit, "项目编号＊", "", "GroupBox1", 250, {320, 18, 150, 21}},
@@ -268,6 +272,7 @@ const TDocumentLayout YszsLayout = {
     .MonthBoxes = MonthBoxes,
     .Frames = Frames,
     .Texts = Texts,
+    .Tables = Tables,
     .Fields = Fields,
     .HandCopied = HandCopied,
     .Checks = Checks,

@@ -52,6 +52,9 @@ const TDocumentText Texts[] = {
     {"2.带＊号的项目必须填写，其余未填的金额和数字按零保存。", "GroupBox8", {16, 48, 600, 13}},
 };
 
+const char* const FundHeadings[] = {"总经费", "自筹", "省科技厅拨款", "主管部门配套", "其他"};
+const TDocumentTable Tables[] = {{"GroupBox1", FundHeadings}};
+
 // Rows of the funds group: five columns of amounts, then the eight uses.
 constexpr int Funds(int Column) {
     return 130 + Column * 110;
@@ -182,6 +185,7 @@ const TDocumentLayout ZqjcbLayout = {
     .MonthBoxes = {},
     .Frames = Frames,
     .Texts = Texts,
+    .Tables = Tables,
     .Fields = Fields,
     .HandCopied = HandCopied,
     .Checks = Checks,

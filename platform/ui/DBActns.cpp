@@ -73,7 +73,9 @@ bool TDataSetAction::Update() {
 bool TDataSetAction::Execute() {
     Update();
     if (!Enabled()) return false;
-    if (OnExecute || (ActionList() && ActionList()->OnExecute)) return TAction::Execute();
+    // The list, then the action's own handler, may take it; else the
+    // dataset's own operation runs.
+    if (TAction::Execute()) return true;
     if (TDataSet* d = DataSet())
         Run(d);
     else

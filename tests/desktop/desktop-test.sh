@@ -595,6 +595,86 @@ pids+=("$(xdotool getwindowpid "$writer")")
 shot information-sheet
 close_the_word_processor
 
+# ---- one edit at a time: what runs beside an unsaved application ----------
+# 维护 → 强制更新 with a name typed and not saved asks first: 取消 ends the
+# update with nothing changed and nothing told, the name still on the page;
+# 是 stores it into the database that replaces the old file. 打开信息表 and
+# 导入项目 wait for 保存 or 取消, refused once before anything opens, during
+# 修改 as during 新建.
+step "one edit at a time: the forced update asked about an unsaved name"
+database_file() { stat -c %i "$user_database"; }
+file_before=$(database_file)
+name_before=$(stored_application XMMC)
+maintain_menu=120x80+150+36
+# Runs 维护 → 强制更新 by mouse and answers the question with the button at
+# OFFSET from the middle of the box.
+forced_update() {
+  local flush question
+  wait_until "the screen under the 维护 menu to settle" steady maintain-menu-closed $maintain_menu
+  xdotool mousemove 158 27 click 1 # 维护
+  wait_until "the 维护 menu" changed_and_settled maintain-menu-closed $maintain_menu
+  xdotool mousemove 190 92 click 1 # 强制更新
+  flush=$(wait_window 强制更新)
+  wait_active "$flush" "the forced update"
+  type_text secret1
+  click "$flush" 181 60 # 确定
+  question=$(wait_window 项目申报)
+  shot "forced-update-question-$2"
+  click_box_button "$question" "$1"
+  wait_until "the question to close" hidden "$question"
+}
+xdotool mousemove 271 112 click 1 # 概况
+xdotool mousemove 120 80 click 1 # 修改
+wait_until "the application to be edited" editing
+retype 590 159 renamed-before-the-update # 项目名称
+forced_update 80 cancelled # 取消
+wait_gone 强制更新
+no_box_comes "after the update was cancelled"
+shot forced-update-cancelled
+editing || fail "the edit ended when the update was cancelled"
+[ "$(stored_application XMMC)" = "$name_before" ] && [ "$(database_file)" = "$file_before" ] ||
+  fail "the cancelled update changed the database (XMMC '$(stored_application XMMC)')"
+forced_update -80 yes # 是
+box=$(wait_window 提示)
+shot forced-update-done
+click_box_button "$box" # 数据强制更新成功！
+wait_gone 提示
+wait_gone 强制更新
+wait_until "the updated application to be browsed" browsing
+[ "$(database_file)" != "$file_before" ] || fail "the forced update left the old database file"
+[ "$(stored_application XMMC)" = renamed-before-the-update ] ||
+  fail "the name saved by 是 is not in the updated database ('$(stored_application XMMC)')"
+
+step "one edit at a time: 打开信息表 and 导入项目 wait for 保存 or 取消"
+applications_before=$(sqlite3 "$user_database" "select group_concat(KJJHSBID || XMMC) from KJJHSB")
+# Chooses the item of the 项目申报 menu at Y; the refusal is the one box.
+refused_while_editing() {
+  local box
+  choose_from_request_menu "$1"
+  box=$(wait_window 提示信息)
+  shot "$2"
+  click_box_button "$box" # 确定
+  wait_gone 提示信息
+  no_box_comes "after the refusal of $2"
+  ! more_than_the_main_window || fail "a window came after the refusal of $2"
+  writer_gone || fail "the word processor started for $2"
+  editing || fail "the edit ended with the refusal of $2"
+}
+xdotool mousemove 120 80 click 1 # 修改
+wait_until "the application to be edited" editing
+retype 590 159 typed-not-saved # 项目名称
+refused_while_editing 296 information-sheet-while-editing # 打开信息表
+refused_while_editing 92 import-while-editing # 导入项目
+xdotool mousemove 300 80 click 1 # 取消
+wait_until "the cancelled application to be browsed" browsing
+xdotool mousemove 60 80 click 1 # 新建
+wait_until "the new application to be edited" editing
+refused_while_editing 296 information-sheet-while-new # 打开信息表
+xdotool mousemove 300 80 click 1 # 取消
+wait_until "the cancelled new application to be browsed" browsing
+[ "$(sqlite3 "$user_database" "select group_concat(KJJHSBID || XMMC) from KJJHSB")" = "$applications_before" ] ||
+  fail "the refused actions changed the applications"
+
 # ---- what goes and what stays: attachments, the task book, the sheet -------
 # 删除附件 asks first and 否 keeps every file; the sheet saved with Ctrl+S
 # stays where the user saved it; 删除任务书 is refused while the word
@@ -972,6 +1052,22 @@ confirm_delete imported-delete 提示 done
 [ "$(applications)" = "2026120001 2026120004" ] || fail "删除 after a task-book import left $(applications)"
 [ ! -e "$(dirname "$user_database")/2026120003" ] || fail "the deleted application's folder stayed"
 [ "$(first_files)" = "$first_before" ] || fail "the first application's files changed"
+
+step "an empty list: 修改 starts nothing"
+# The last two applications deleted by mouse; with none listed 修改 opens
+# no page for editing and no box.
+for left in 2 1; do
+  xdotool mousemove 140 "$(list_row_y 0)" click 1
+  sleep 0.3
+  xdotool mousemove 180 80 click 1 # 删除
+  confirm_delete "empty-list-delete-$left" 提示 done
+done
+[ -z "$(applications)" ] || fail "删除 left $(applications)"
+picture save-greyed $save_button
+xdotool mousemove 120 80 click 1 # 修改
+no_box_comes "from 修改 on an empty list"
+shot modify-on-an-empty-list
+browsing || fail "修改 on an empty list started an edit"
 picture child-buttons $child_buttons
 xdotool mousemove 420 80 click 1 # 退出
 wait_until "the project application to close" differs_from child-buttons $child_buttons
@@ -1133,6 +1229,65 @@ shot staff-sex-saved
 [ "$(sqlite3 "$work/program/voltrane.mdb" "select count(*) from KORIM_YSXMRYBNB where NXMLXID = 900001 and
     length(XB) = 2 and unicode(XB) > 127 and unicode(substr(XB, 2)) > 127")" = 1 ] ||
   fail "性别 typed as three characters was stored as '$(staff_sex)', not its first two"
+
+step "certificate staff: 取消 takes the choices back, 修改 and 保存 store none"
+# 女 in 性别 and 高级 in 职称 picked by mouse, then 取消: the boxes show the
+# stored row again, and 修改 then 保存 with nothing touched keeps it.
+staff_row() { sqlite3 "$work/program/voltrane.mdb" "select XB || '|' || ifnull(XL, '') from KORIM_YSXMRYBNB
+    where NXMLXID = 900001"; }
+row_before=$(staff_row)
+eval "$(geometry_of "$staff_list")"
+staff_boxes=270x56+$((X + 480))+$((Y + 58))
+staff_save=40x30+$((X + 188))+$((Y + 4))
+staff_editing() { differs_from staff-save-greyed $staff_save; }
+picture staff-boxes-stored $staff_boxes
+picture staff-save-greyed $staff_save
+click "$staff_list" 90 19 # 修改
+wait_until "the staff row to be edited" staff_editing
+click "$staff_list" 538 73 # 性别's arrow
+sleep 0.5
+shot staff-sex-list
+click "$staff_list" 510 105 # 女
+sleep 0.3
+click "$staff_list" 538 105 # 职称's arrow
+sleep 0.5
+click "$staff_list" 515 127 # 高级
+wait_until "the choices to show" changed_and_settled staff-boxes-stored $staff_boxes
+shot staff-choices
+click "$staff_list" 270 19 # 取消
+wait_until "the stored choices to show again" eval '! differs_from staff-boxes-stored $staff_boxes'
+shot staff-cancelled
+click "$staff_list" 90 19 # 修改
+wait_until "the staff row to be edited again" staff_editing
+click "$staff_list" 208 19 # 保存
+wait_until "the staff row to be saved" eval '! staff_editing'
+[ "$(staff_row)" = "$row_before" ] || fail "the cancelled choices were stored: '$(staff_row)', not '$row_before'"
+
+step "certificate staff: a wheel notch during an edit is refused once"
+sqlite3 "$work/program/voltrane.mdb" \
+  "insert into KORIM_YSXMRYBNB (RYID, NXMLXID, XM, XB) values (900002, 900001, 'Li', '男')"
+click "$staff_list" 330 19 # 刷新
+staff_names() { sqlite3 "$work/program/voltrane.mdb" "select group_concat(XM, ',') from
+    (select XM from KORIM_YSXMRYBNB where NXMLXID = 900001 order by RYID)"; }
+names_before=$(staff_names)
+click "$staff_list" 60 69 # the first row
+click "$staff_list" 90 19 # 修改
+wait_until "the staff row to be edited" staff_editing
+click "$staff_list" 349 73 # 姓名
+xdotool key End
+type_text X
+xdotool mousemove --window "$staff_list" 100 200 click 5
+box=$(wait_window 提示信息)
+shot staff-wheel-refused
+click_box_button "$box" # 确定
+wait_gone 提示信息
+sleep 0.5
+! window_shown 提示信息 || { shot staff-second-refusal; fail "the wheel notch was refused more than once"; }
+staff_editing || fail "the staff edit ended with the wheel notch"
+[ "$(staff_names)" = "$names_before" ] || fail "the wheel notch stored the staff edit: $(staff_names)"
+click "$staff_list" 270 19 # 取消
+wait_until "the staff row to be browsed" eval '! staff_editing'
+[ "$(staff_names)" = "$names_before" ] || fail "取消 stored the staff edit: $(staff_names)"
 click "$staff_list" 389 19 # 退出
 wait_gone 验收项目人员表
 wait_until "the certificate behind the staff list" steady page-four $document_area

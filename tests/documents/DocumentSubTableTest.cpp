@@ -1,13 +1,12 @@
 // The sub-table editors, each shown modally for a parent key: a new row
 // takes the parent's key and the next value of the editor's own counter,
-// blanks pass the required check, an empty field is refused, and closing
-// while editing asks first.
+// blanks pass the required check, an empty field is refused, closing while
+// editing asks first, and the list does not move away from an edit.
 #include "dbgrid/DBGrid.h"
-#include "documents/SubTableBase.h"
-#include "documents/Yszs.h"
 #include "platform/ui/Window.h"
 #include "tests/app/WhenModal.h"
-#include "tests/documents/DocumentWorld.h"
+#include "tests/dbgrid/GridByHand.h"
+#include "tests/documents/SubTableWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -15,43 +14,13 @@
 
 namespace {
 
-struct TEditorCase {
-    std::function<TfrmBase*(TComponent*)> Create;
-    const char* Caption;
-    const char* Table;
-    const char* Key;
-    const char* Required;
-    const char* Message;
-};
-
-void PrintTo(const TEditorCase& Case, std::ostream* Out) {
-    *Out << Case.Table;
-}
-
-class SubTableTest : public DocumentWorld, public ::testing::TestWithParam<TEditorCase> {
-public:
-    SubTableTest() {
-        Data.ADOConnection1->Execute("insert into KORIM_YSZSBNB (NXMLXID, XMBH, XMMC) values (100, 'OLD', '旧项目')");
-        Open(frmMain->ActionYszs, frmyszs);
-    }
-    // Types Text over the editor's whole text.
-    static void TypeInto(TfrmBase* Editor, const std::string& Name, const std::string& Text) {
-        auto* edit = Editor->Named(Name);
-        edit->SetFocus();
-        Editor->Named<TcvInplaceEdit>(Name)->SelectAllText();
-        uitest::Type(edit, VK_DELETE);
-        for (char c : Text)
-            uitest::Type(edit, 0, std::string(1, c));
-    }
-};
+class SubTableTest : public SubTableWorld, public ::testing::TestWithParam<TEditorCase> {};
 
 TEST_P(SubTableTest, NewRowsTakeTheParentKeyAndTheirOwnCounterAndBlanksPass) {
     const TEditorCase& c = GetParam();
     // The parent's own row shows; a row of another parent never does.
-    Data.ADOConnection1->Execute(std::string("insert into ") + c.Table + " (" + c.Key + ", NXMLXID, " + c.Required +
-                                 ") values (50, 100, 'seed'), (60, 7, 'other')");
-    std::unique_ptr<TfrmBase> editor(c.Create(Form));
-    editor->NXMLXID = "100";
+    StoreRows(c, "(50, 100, 'seed'), (60, 7, 'other')");
+    const std::unique_ptr<TfrmBase> editor = Editor(c);
     std::string caption;
     int rows = 0;
     bool keptEditing = false;
@@ -89,22 +58,43 @@ TEST_P(SubTableTest, NewRowsTakeTheParentKeyAndTheirOwnCounterAndBlanksPass) {
               (std::vector<std::string>{"1: ", "50:seed"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Editors, SubTableTest,
-                         ::testing::Values(TEditorCase{MakeSubTableEditor<TfrmSQJJZB>, "申请经济指标完成情况",
-                                                       "KORIM_SQJJZBNB", "JJZBID", "ZBMC", "请输入指标名称"},
-                                           TEditorCase{MakeSubTableEditor<TfrmSQJSZB>, "申请技术指标完成情况",
-                                                       "KORIM_SQJSZBNB", "JSZBID", "ZBMC", "请输入指标名称"},
-                                           TEditorCase{MakeSubTableEditor<TfrmSQJSHZB>, "申请建设指标完成情况",
-                                                       "KORIM_SQJSHZBNB", "JSHZBID", "ZBMC", "请输入指标名称"},
-                                           TEditorCase{MakeSubTableEditor<TfrmSQZYCJDW>, "申请主要参加单位",
-                                                       "KORIM_SQZYCJDWNB", "DWID", "DWMC", "请输入单位名称"},
-                                           TEditorCase{MakeSubTableEditor<TfrmYSJJZB>, "验收经济指标完成情况",
-                                                       "KORIM_YSJJZBNB", "JJZBID", "ZBMC", "请输入指标名称"},
-                                           TEditorCase{MakeSubTableEditor<TfrmYSJSZB>, "验收技术指标完成情况",
-                                                       "KORIM_YSJSZBNB", "JSZBID", "ZBMC", "请输入指标名称"},
-                                           TEditorCase{MakeSubTableEditor<TfrmYSJSHZB>, "验收建设指标完成情况",
-                                                       "KORIM_YSJSHZBNB", "JSHZBID", "ZBMC", "请输入指标名称"},
-                                           TEditorCase{MakeSubTableEditor<TfrmYSWYHRYB>, "验收委员会人员表",
-                                                       "KORIM_YSWYHRYBNB", "RYID", "XM", "请输入姓名"}));
+// While a row is edited the list does not move: a wheel notch or a click
+// on another row is refused with one message, and nothing is stored until
+// 保存.
+TEST_P(SubTableTest, MovingTheListWhileEditingIsRefusedOnceAndStoresNothing) {
+    const TEditorCase& c = GetParam();
+    for (int key = 1; key <= 30; ++key)
+        StoreRows(c, "(" + std::to_string(key) + ", 100, '行" + std::to_string(key) + "')");
+    const std::unique_ptr<TfrmBase> editor = Editor(c);
+    const std::string required = std::string("edt_") + c.Required;
+    const auto stored = [&] {
+        return Shared(std::string("select ") + c.Required + " from " + c.Table + " where " + c.Key + "=1");
+    };
+    WhenModal work([&] { return editor->Modal(); },
+                   [&] {
+                       Act(editor->DataSetEdit2);
+                       TypeInto(editor.get(), required, "XYZ");
+                       const std::pair<const char*, std::function<void()>> moves[] = {
+                           {"a wheel notch", [&] { gridtest::WheelDown(editor->cvDBGrid1); }},
+                           {"a click on another row", [&] { gridtest::ClickRow(editor->cvDBGrid1, 3); }},
+                       };
+                       for (const auto& [what, move] : moves) {
+                           SCOPED_TRACE(what);
+                           const size_t before = Dialogs.Boxes().size();
+                           move();
+                           EXPECT_EQ(Dialogs.Boxes().size(), before + 1);
+                           EXPECT_EQ(BoxTexts().back(), "请先保存或取消数据");
+                           EXPECT_EQ(editor->ADODataSet1->State(), dsEdit);
+                           EXPECT_EQ(editor->ADODataSet1->FieldByName(c.Key)->AsString(), "1");
+                           EXPECT_EQ(stored(), std::vector<std::string>{"行1"});
+                       }
+                       Act(editor->DataSetPost2);
+                       editor->Close();
+                   });
+    editor->ShowModal();
+    EXPECT_EQ(stored(), std::vector<std::string>{"XYZ"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Editors, SubTableTest, ::testing::ValuesIn(PlainSubTableEditors()));
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "platform/ui/Graphics.h"
 #include "platform/ui/SystemMetrics.h"
 #include "tests/app/WhenModal.h"
+#include "tests/dbgrid/GridByHand.h"
 #include "tests/documents/DocumentWorld.h"
 
 #include <gtest/gtest.h>
@@ -195,6 +196,98 @@ TEST_F(YszsTest, StaffEditorChecksInOrderAndKeepsEducationInJSZC) {
                                                   "输入的出生月不符合要求", "saved"}));
     EXPECT_EQ(Shared("select NXMLXID||','||RYID||','||XB||','||JSZC||','||XL from KORIM_YSXMRYBNB where XM='Wang'"),
               std::vector<std::string>{"100,1,男,本科生,中级"});
+}
+
+// A value the column cannot hold is refused in words that name the box
+// typed into: in a table, its line and the heading it stands under; a
+// required field's mark is no part of its name.
+TEST_F(YszsTest, ARefusedValueNamesTheBoxTypedInto) {
+    Act(Form->DataSetEdit2);
+    const struct {
+        const char* Editor;
+        const char* Typed;
+        const char* Refusal;
+    } cases[] = {
+        {"cur_GJZRKXJ1", "2147483648", "国家自然科学奖的一等奖超出范围"},
+        {"cur_XZCZSJ", "9999999999999999", "新增产值 (万元)的经济指标实际完成情况超出范围"},
+        {"cur_XZCZHT", "9999999999999999", "新增产值 (万元)的合同经济指标超出范围"},
+        {"cur_XMZJF", "9999999999999999", "项目总经费超出范围"},
+        {"dte_YSRQ", "2024-13-45", "验收日期不是有效的日期"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Editor);
+        Type(c.Editor, c.Typed);
+        try {
+            Form->ADODataSet1->UpdateRecord();
+            ADD_FAILURE() << c.Typed << " was taken";
+        } catch (const EcvEditInvalidInput& E) {
+            EXPECT_EQ(E.Message().rfind(c.Refusal, 0), 0u) << E.Message();
+        }
+        Type(c.Editor, "");
+    }
+    Act(Form->DataSetCancel2);
+}
+
+// The staff editor's choices are the row's as much as its typed fields: a
+// move of the list after a choice is refused, 取消 takes every choice back,
+// and the next 修改 and 保存 store none of it.
+TEST_F(YszsTest, StaffEditorsCancelTakesBackEveryChoice) {
+    Data.ADOConnection1->Execute("insert into KORIM_YSXMRYBNB (RYID, NXMLXID, XM, XB, JSZC, XL) values "
+                                 "(50, 100, '甲', '女', '本科生', '中级'), (60, 100, '乙', '男', '大专', '初级')");
+    const auto stored = [this] { return Shared("select XB||','||JSZC||','||XL from KORIM_YSXMRYBNB where RYID=50"); };
+    std::vector<std::string> shown;
+    WhenModal editing(
+        [] { return dynamic_cast<TfrmYSXMRYB*>(Screen->ActiveForm()) != nullptr; },
+        [&] {
+            auto* staff = dynamic_cast<TfrmYSXMRYB*>(Screen->ActiveForm());
+            const auto boxes = [staff] {
+                return staff->ComboBox1->Text() + "," + staff->ComboBox2->Text() + "," + staff->ComboBox3->Text();
+            };
+            Act(staff->DataSetEdit2);
+            for (const auto& [box, item] : {std::pair{staff->ComboBox1, "男"}, {staff->ComboBox3, "高级"}}) {
+                box->SetFocus();
+                box->SelectAll();
+                uitest::Type(box, 0, item);
+            }
+            const size_t before = Dialogs.Boxes().size();
+            gridtest::ClickRow(staff->cvDBGrid1, 1);
+            EXPECT_EQ(BoxTexts().size(), before + 1);
+            EXPECT_EQ(BoxTexts().back(), "请先保存或取消数据");
+            shown.push_back(boxes());
+            Act(staff->DataSetCancel2);
+            shown.push_back(boxes());
+            Act(staff->DataSetEdit2);
+            Act(staff->DataSetPost2);
+            shown.push_back(staff->ADODataSet1->State() == dsBrowse ? "saved" : "editing");
+            staff->Close();
+        });
+    Named<TButton>("BitBtn3")->Click();
+    ProcessMessages();
+    EXPECT_EQ(shown, (std::vector<std::string>{"男,本科生,高级", "女,本科生,中级", "saved"}));
+    EXPECT_EQ(stored(), std::vector<std::string>{"女,本科生,中级"});
+}
+
+TEST_F(YszsTest, StaffEditorTabsInReadingOrder) {
+    Data.ADOConnection1->Execute("insert into KORIM_YSXMRYBNB (RYID, NXMLXID, XM) values (50, 100, '甲')");
+    std::vector<std::string> walked;
+    WhenModal editing([] { return dynamic_cast<TfrmYSXMRYB*>(Screen->ActiveForm()) != nullptr; },
+                      [&] {
+                          auto* staff = dynamic_cast<TfrmYSXMRYB*>(Screen->ActiveForm());
+                          Act(staff->DataSetEdit2);
+                          staff->Named("edt_XM")->SetFocus();
+                          ProcessMessages();
+                          for (int i = 0; i < 8; ++i) {
+                              TWinControl* at = uitest::FocusedControl();
+                              walked.push_back(at ? at->Name() : "<none>");
+                              if (at) uitest::Type(at, VK_TAB);
+                          }
+                          Act(staff->DataSetCancel2);
+                          staff->Close();
+                      });
+    Named<TButton>("BitBtn3")->Click();
+    ProcessMessages();
+    EXPECT_EQ(walked, (std::vector<std::string>{"edt_XM", "ComboBox1", "ComboBox2", "ComboBox3", "edt_CSNF", "edt_CSYF",
+                                                "edt_GZDW", "mem_GZRW"}));
 }
 
 } // namespace

@@ -307,10 +307,10 @@ TEST_F(ZqjcbTest, ExportsSelectedAndAllDocumentsAndImportsThemUnderNewKeys) {
     Act(Form->ActionInProject);
     EXPECT_EQ(Shared("select VXMBH from KORIM_NWZQJCB where ZQJCBID > 4"), std::vector<std::string>{shownNumber});
 
-    // A new document is not stored yet: the user hears that none is chosen.
+    // A new document is not stored yet: the export waits for 保存 or 取消.
     FillNew("ZQ-3", "第三项");
     Act(Form->ActionOutProject);
-    EXPECT_EQ(BoxTexts().back(), "请先选择要导出的项目");
+    EXPECT_EQ(BoxTexts().back(), "请先保存或取消数据");
 }
 
 TEST_F(ZqjcbTest, ExportOfTheSelectedRowsLeavesTheLastOneCurrent) {

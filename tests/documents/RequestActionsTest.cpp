@@ -253,31 +253,44 @@ TEST_F(RequestActionsTest, DeleteTakesEveryHighlightedRowNamedInTheQuestion) {
     EXPECT_EQ(Highlighted(), std::vector<std::string>{"乙"});
 }
 
-// 新建 starts from the window's own choices, whatever row was shown, and a
-// kind chosen for a participating unit left empty is not stored.
-TEST_F(RequestActionsTest, NewStartsFromTheWindowsChoicesAndStoresNoKindWithoutAUnit) {
+// With no application listed there is nothing to modify: 修改 is disabled
+// until one is, and again once the last one is deleted.
+TEST_F(RequestActionsTest, ModifyIsDisabledWhileTheListIsEmpty) {
+    EXPECT_FALSE(Form->DatasetEdit->Execute());
+    EXPECT_TRUE(Browsing());
+    EXPECT_TRUE(Dialogs.Boxes().empty());
+    Insert("2026120001", "甲");
+    Refresh();
+    EXPECT_TRUE(Form->DatasetEdit->Enabled());
+    Dialogs.Answers = {IDYES};
+    Form->DatasetDelete->Execute();
+    ASSERT_EQ(Dialogs.Boxes().back().Text, "数据删除成功");
+    EXPECT_FALSE(Form->DatasetEdit->Enabled());
+    EXPECT_TRUE(Form->DatasetInsert->Enabled());
+}
+
+// 新建 keeps the code choices the pages show, and a kind chosen for a
+// participating unit is stored whether or not the unit has a name.
+TEST_F(RequestActionsTest, NewKeepsTheCodeChoicesShownAndStoresAKindWithoutAUnit) {
     const auto chosen = [this] {
         std::vector<int> indexes;
-        for (const char* box : {"ccb_JHLBDM", "ccb_ZGBMDM", "ccb_JSLYDM", "ccb_JSLYDM_other", "ccb_XKLYDM",
-                                "ccb_CJDW1XZ", "ccb_CJDW2XZ", "ccb_YTLX"})
+        for (const char* box :
+             {"ccb_JHLBDM", "ccb_ZGBMDM", "ccb_JSLYDM", "ccb_JSLYDM_other", "ccb_XKLYDM", "ccb_CJDW1XZ", "ccb_CJDW2XZ"})
             indexes.push_back(Named<TCodeComboBox>(box)->ItemIndex());
         return indexes;
     };
-    Form->DatasetInsert->Execute();
-    const std::vector<int> defaults = chosen();
-    Form->DatasetCancel->Execute();
     FillComplete();
     Type("edt_CJDW1", "参加单位甲");
     Choose("ccb_CJDW1XZ", "11");
     Choose("ccb_CJDW2XZ", "12");
-    Choose("ccb_YTLX", Named<TCodeComboBox>("ccb_YTLX")->codes()->Strings(1));
     Form->DatasetPost->Execute();
     ASSERT_EQ(Dialogs.Boxes().back().Text, "数据保存成功");
-    EXPECT_EQ(Stored("CJDW1XZ") + "," + Stored("CJDW2XZ"), "11,<null>");
+    EXPECT_EQ(Stored("CJDW1XZ") + "," + Stored("CJDW2XZ"), "11,12");
 
+    const std::vector<int> shown = chosen();
     Form->DatasetInsert->Execute();
-    EXPECT_EQ(chosen(), defaults);
-    EXPECT_EQ(Form->ccb_JSLYDM_other->Items()->Count(), 0);
+    EXPECT_EQ(chosen(), shown);
+    EXPECT_GT(Form->ccb_JSLYDM_other->Items()->Count(), 0);
 }
 
 } // namespace

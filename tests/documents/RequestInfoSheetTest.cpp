@@ -79,9 +79,7 @@ TEST_F(RequestInfoSheetTest, ACompleteApplicationIsTypedIntoANewSheetAndShown) {
     EXPECT_EQ(sheet.rfind(GetTempDir(), 0), 0u) << sheet;
     EXPECT_TRUE(fs::is_empty(Folder));
     EXPECT_EQ(std::distance(fs::directory_iterator(Program.Path() + "worddot"), fs::directory_iterator()), 1);
-    // The window's technical-field boxes show the application's subdivision.
     const std::string subdivision = Name("select JSLYMC from JSLY where JSLYDM='H01'");
-    EXPECT_EQ(Form->ccb_JSLYDM_other->Text(), subdivision);
 
     const auto text = TextAsTheWordProcessorReadsIt(sheet);
     fs::remove_all(fs::path(sheet).parent_path());
@@ -133,14 +131,20 @@ TEST_F(RequestInfoSheetTest, TheSheetsCopyGoesOnceTheWordProcessorLetsItGo) {
     EXPECT_TRUE(goneWithin(std::chrono::seconds(5)));
 }
 
-// The sheet sets the technical-field boxes as the stored row has them; a
-// browsed application stays read-only, so nothing can be picked that only
-// 修改 and 取消 could take back.
-TEST_F(RequestInfoSheetTest, TheSheetOfABrowsedApplicationLeavesEveryChoiceClosed) {
-    Form->ActionOpenInfoExecute(nullptr);
+// The sheet is made from the stored row, its names looked up: the pages
+// stay as they are, whatever they show, and a browsed application stays
+// read-only, so nothing can be picked that only 修改 and 取消 could take back.
+TEST_F(RequestInfoSheetTest, TheSheetLeavesThePagesAsTheyAre) {
+    const auto field = Form->ccb_JSLYDM->codes()->IndexOf("A");
+    Form->ccb_JSLYDM->SetItemIndex(field);
+    Form->ccb_JSLYDM_other->SetItemIndex(-1);
+    Form->ModifiedFlag = false;
+    Form->ActionOpenInfo->Execute();
     EXPECT_TRUE(Dialogs.Boxes().empty()) << std::get<0>(LastBox());
+    ASSERT_EQ(Shell.Launched.size(), 1u);
     EXPECT_FALSE(Form->ModifiedFlag);
-    EXPECT_EQ(Form->ccb_JSLYDM_other->Text(), Name("select JSLYMC from JSLY where JSLYDM='H01'"));
+    EXPECT_EQ(Form->ccb_JSLYDM->ItemIndex(), field);
+    EXPECT_EQ(Form->ccb_JSLYDM_other->ItemIndex(), -1);
     std::vector<std::string> open;
     std::function<void(TWinControl*)> visit = [&](TWinControl* container) {
         for (int i = 0; i < container->ControlCount(); ++i) {
@@ -153,6 +157,28 @@ TEST_F(RequestInfoSheetTest, TheSheetOfABrowsedApplicationLeavesEveryChoiceClose
     visit(Form->pgc_main);
     EXPECT_TRUE(open.empty()) << open.front();
     fs::remove_all(fs::path(Shell.Launched.at(0)).parent_path());
+}
+
+// Unsaved input is not what the sheet would show: 打开信息表 waits for 保存
+// or 取消, during 修改 as during 新建, and the input stays as typed.
+TEST_F(RequestInfoSheetTest, TheSheetWaitsForUnsavedInput) {
+    const std::pair<const char*, std::function<void()>> edits[] = {
+        {"修改", [this] { Form->DatasetEdit->Execute(); }},
+        {"新建", [this] { Form->DatasetInsert->Execute(); }},
+    };
+    for (const auto& [what, start] : edits) {
+        SCOPED_TRACE(what);
+        start();
+        Choose("ccb_JSLYDM", "A");
+        Choose("ccb_JSLYDM_other", "A01");
+        const size_t before = Dialogs.Boxes().size();
+        Form->ActionOpenInfo->Execute();
+        EXPECT_EQ(BoxesSince(before), std::vector<std::string>{"请先保存或取消数据"});
+        EXPECT_TRUE(Shell.Launched.empty());
+        EXPECT_EQ(Form->ccb_JSLYDM_other->SelectedCode(), "A01");
+        EXPECT_TRUE(Form->ModifiedFlag);
+        Form->DatasetCancel->Execute();
+    }
 }
 
 TEST_F(RequestInfoSheetTest, AnIncompleteApplicationOrAMissingTemplateOpensNothing) {

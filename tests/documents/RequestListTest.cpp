@@ -8,7 +8,9 @@
 #include "platform/ui/Colors.h"
 #include "platform/ui/Painting.h"
 #include "tests/platform/ui/UiTestSupport.h"
+#include "tests/support/InstallationSnapshot.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -168,6 +170,65 @@ TEST_F(RequestListTest, AForcedUpdateFromEitherMenuReopensTheList) {
         EXPECT_TRUE(Form->qry_main->Active());
         EXPECT_EQ(Form->qry_main->RecordCount(), 1);
         EXPECT_EQ(Form->CurrentId, "2026120001");
+    }
+}
+
+// The forced update asks about unsaved input before it starts, and each
+// answer does what it says: 是 stores the input into the database that
+// stays, 否 drops it, and 取消 or a refused save end the update with nothing
+// changed and no failure told, the input still on the pages.
+TEST_F(RequestListTest, TheForcedUpdateAsksFirstAndEachAnswerDoesWhatItSays) {
+    FillComplete();
+    Form->DatasetPost->Execute();
+    ASSERT_EQ(Dialogs.Boxes().back().Text, "数据保存成功");
+    struct TCase {
+        const char* Answer;
+        int Button;
+        const char* Typed;  // into 主题词 2
+        bool EmptyName;     // a save rule refuses
+        const char* Stored; // ZTC2 afterwards
+        bool Updated;
+    } const cases[] = {
+        {"是", IDYES, "滴灌", false, "滴灌", true},
+        {"否", IDNO, "喷灌", false, "滴灌", true},
+        {"取消", IDCANCEL, "微灌", false, "滴灌", false},
+        {"是, refused", IDYES, "渗灌", true, "滴灌", false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Answer);
+        Form->DatasetEdit->Execute();
+        Type("edt_ZTC2", c.Typed);
+        if (c.EmptyName) Empty("edt_XMMC");
+        const TInstallationSnapshot before(UserFolder);
+        const size_t shown = Dialogs.Boxes().size();
+        Dialogs.Answers = {c.Button};
+        WhenModal update(
+            [] {
+                auto* flush = dynamic_cast<Tfrmflush*>(Screen->ActiveForm());
+                return flush && flush->Modal();
+            },
+            [] {
+                auto* flush = dynamic_cast<Tfrmflush*>(Screen->ActiveForm());
+                flush->EdtPass->SetText("secret");
+                flush->btn_ok->Click();
+            });
+        Form->ActionUpdate->Execute();
+        ProcessMessages();
+        const std::vector<std::string> boxes = BoxesSince(shown);
+        ASSERT_FALSE(boxes.empty());
+        EXPECT_EQ(boxes.front(), "保存修改吗？");
+        EXPECT_EQ(boxes.back() == "数据强制更新成功！", c.Updated) << boxes.back();
+        EXPECT_EQ(std::count(boxes.begin(), boxes.end(), "数据强制更新失败！"), 0);
+        EXPECT_EQ(Stored("ZTC2"), c.Stored);
+        if (c.Updated) {
+            EXPECT_FALSE(Form->ModifiedFlag);
+            EXPECT_EQ(Named("edt_ZTC2")->Text(), c.Stored);
+        } else {
+            EXPECT_EQ(TInstallationSnapshot(UserFolder).ChangesSince(before), "");
+            EXPECT_TRUE(Form->ModifiedFlag);
+            EXPECT_EQ(Named("edt_ZTC2")->Text(), c.Typed);
+            Form->DatasetCancel->Execute();
+        }
     }
 }
 

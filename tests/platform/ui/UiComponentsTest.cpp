@@ -285,6 +285,18 @@ TEST(UiComponents, DatasetActionsFollowTheDatasetState) {
     EXPECT_TRUE(del.Execute());
     EXPECT_EQ(handled, 1);
     EXPECT_EQ(query.RecordCount(), 1);
+    // The list sees the action first: what it leaves is the dataset's own
+    // operation, what it handles stops there.
+    TActionList list(nullptr);
+    bool stop = true;
+    list.OnExecute = [&](TBasicAction*, bool& Handled) { Handled = stop; };
+    edit.SetActionList(&list);
+    EXPECT_TRUE(edit.Execute());
+    EXPECT_EQ(query.State(), dsBrowse);
+    stop = false;
+    EXPECT_TRUE(edit.Execute());
+    EXPECT_EQ(query.State(), dsEdit);
+    edit.SetActionList(nullptr);
     query.Close();
     connection.Close();
 }
