@@ -262,7 +262,8 @@ private:
     void BufferVScroll(int Code);
     // Lines rows down (negative: up), the current record just past the edge.
     void BufferScrollLines(int Lines);
-    // Runs Move; when it moved the current record, its row becomes the one selected.
+    // Runs Move; when it moved the current record and at most one row was
+    // selected, the current row becomes the one selected. Several rows stay.
     void TakeSelectionAlong(const std::function<void()>& Move);
     // The data link's window moved by Distance records (positive toward EOF).
     void DataSetScrolled(int Distance);
