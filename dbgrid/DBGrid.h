@@ -371,8 +371,8 @@ public:
     // records past the current one, or to the dataset's start or end when
     // Count is 0; the dataset ends there.
     void SelectRecordRange(bool Backwards, int Count);
-    // The current record's row becomes the one row selected (with
-    // egoMultiSelect under an active link); the range anchor stays.
+    // The current record's row becomes the one row selected and the start
+    // of the next Shift range (with egoMultiSelect under an active link).
     void SelectCurrentRecord();
     // The record-buffer mode walks the dataset itself.
     bool CanSelectRange() const override;

@@ -159,7 +159,8 @@ TEST_F(DBGridSelectionTest, APartialWindowRangeReachesAnAnchorBeyondTheWindow) {
 }
 
 // One highlighted row, the current record (what a window's pages show) and
-// what an action takes stay one record however the list is scrolled.
+// what an action takes stay one record however the list is scrolled, and a
+// Shift+click after the scroll extends from that row.
 TEST_F(DBGridSelectionTest, ScrollingTheCurrentRecordAwayTakesTheHighlightAlong) {
     const TScroll scrolls[] = {
         {"a wheel notch", [this] { WheelDown(Grid); }},
@@ -183,6 +184,11 @@ TEST_F(DBGridSelectionTest, ScrollingTheCurrentRecordAwayTakesTheHighlightAlong)
         EXPECT_NE(current, before) << "the rows moved";
         EXPECT_TRUE(Grid->IsNodeSelected(Grid->FocusedNode()));
         EXPECT_EQ(ExportedIds(), std::to_string(current));
+        const int row = Grid->GetFocusedRowIndex();
+        const int below = row + 2 < Grid->VisibleRowCount() ? row + 2 : row - 2;
+        Click(below, MK_SHIFT);
+        const int clicked = Data->CurrentId();
+        EXPECT_EQ(ExportedIds(), Ids(std::min(current, clicked), std::max(current, clicked)));
     }
 }
 
