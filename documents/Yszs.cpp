@@ -83,13 +83,14 @@ const TDocumentText Texts[] = {
 };
 
 const TFieldRow Fields[] = {
-    {"YSWH", dcEdit, "验收文号＊", "", "GroupBox1", 8, {80, 18, 150, 21}},
+    // The first column's boxes stand right of the longest label, 组织验收部门.
+    {"YSWH", dcEdit, "验收文号＊", "", "GroupBox1", 8, {92, 18, 138, 21}},
     {"XMBH", dcEdit, "项目编号＊", "", "GroupBox1", 250, {320, 18, 150, 21}},
     {"JHLBID", dcLookup, "计划类别＊", "", "GroupBox1", 490, {560, 18, 160, 21}},
-    {"XMMC", dcEdit, "项目名称＊", "", "GroupBox1", 8, {80, 44, 640, 21}},
-    {"CJDW", dcEdit, "参加单位", "", "GroupBox1", 8, {80, 70, 500, 21}},
+    {"XMMC", dcEdit, "项目名称＊", "", "GroupBox1", 8, {92, 44, 628, 21}},
+    {"CJDW", dcEdit, "参加单位", "", "GroupBox1", 8, {92, 70, 488, 21}},
     {"ZZYSBM", dcEdit, "组织验收部门", "", "GroupBox1", 8, {92, 96, 488, 21}},
-    {"YSRQ", dcDate, "验收日期＊", "", "GroupBox1", 8, {80, 122, 110, 21}},
+    {"YSRQ", dcDate, "验收日期＊", "", "GroupBox1", 8, {92, 122, 110, 21}},
     {"TBSJ", dcDate, "填报日期＊", "", "GroupBox1", 250, {320, 122, 110, 21}},
     {"DWMC", dcEdit, "单位名称", "", "GroupBox2", 8, {80, 18, 400, 21}},
     {"DWXZ", dcCombo, "单位性质", "", "GroupBox2", 500, {570, 18, 150, 21}},
