@@ -553,7 +553,7 @@ void TCustomcvDBGrid::RefreshRow(TcvTreeListNode* Node) {
 void TCustomcvDBGrid::LinkActiveChanged(bool Active) {
     if (ComponentState().Contains(csDestroying)) return;
     if (!Active) HideEditor();
-    // Takes the record count the next data-set change is measured against.
+    // Takes the change count the next data-set change is measured against.
     DropVanishedSelection();
     TUpdateGuard<TCustomcvTreeList> update(this);
     ClearNodes();
