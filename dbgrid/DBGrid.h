@@ -262,7 +262,8 @@ private:
     void BufferVScroll(int Code);
     // Lines rows down (negative: up), the current record just past the edge.
     void BufferScrollLines(int Lines);
-    // Runs Move; when it moved the current record, its row becomes the one selected.
+    // Runs Move; when it moved the current record and at most one row was
+    // selected, the current row becomes the one selected. Several rows stay.
     void TakeSelectionAlong(const std::function<void()>& Move);
     // The data link's window moved by Distance records (positive toward EOF).
     void DataSetScrolled(int Distance);
@@ -370,8 +371,8 @@ public:
     // records past the current one, or to the dataset's start or end when
     // Count is 0; the dataset ends there.
     void SelectRecordRange(bool Backwards, int Count);
-    // The current record's row becomes the one row selected (with
-    // egoMultiSelect under an active link); the range anchor stays.
+    // The current record's row becomes the one row selected and the start
+    // of the next Shift range (with egoMultiSelect under an active link).
     void SelectCurrentRecord();
     // The record-buffer mode walks the dataset itself.
     bool CanSelectRange() const override;

@@ -344,12 +344,15 @@ void TCustomcvDBGrid::BufferVScroll(int Code) {
 }
 
 void TCustomcvDBGrid::TakeSelectionAlong(const std::function<void()>& Move) {
-    // What the user sees highlighted is the record that the pages show and
-    // that actions take: when the current record moves, the selection moves.
+    // One highlighted row is the record that the pages show and that actions
+    // take: when the current record moves, the highlight moves. Rows picked
+    // by Ctrl or Shift are the user's work, which a look further down the
+    // list must not undo.
     TDataSet* dataSet = FDataLink->DataSet();
     const std::string before = dataSet->Bookmark();
+    const bool picked = SelectedCount() > 1;
     Move();
-    if (dataSet->Active() && dataSet->Bookmark() != before) SelectCurrentRecord();
+    if (!picked && dataSet->Active() && dataSet->Bookmark() != before) SelectCurrentRecord();
 }
 
 void TCustomcvDBGrid::BufferScrollLines(int Lines) {
@@ -550,7 +553,7 @@ void TCustomcvDBGrid::RefreshRow(TcvTreeListNode* Node) {
 void TCustomcvDBGrid::LinkActiveChanged(bool Active) {
     if (ComponentState().Contains(csDestroying)) return;
     if (!Active) HideEditor();
-    // Takes the record count the next data-set change is measured against.
+    // Takes the change count the next data-set change is measured against.
     DropVanishedSelection();
     TUpdateGuard<TCustomcvTreeList> update(this);
     ClearNodes();

@@ -336,6 +336,8 @@ void TCustomcvDBGrid::SyncSelectionWithDataSet() {
 void TCustomcvDBGrid::SelectCurrentRecord() {
     if (!Options().Contains(egoMultiSelect) || !GetDataLink()->Active()) return;
     TcvTreeListNode* const row = FocusedNode();
+    // A Shift+click extends from the row the user sees highlighted.
+    SetSelectionAnchor(row);
     if (SelectedCount() == 1 && row && IsNodeSelected(row)) return;
     ClearSelection();
     if (row) SetNodeSelected(row, true);

@@ -291,8 +291,9 @@ public:
     // Shift-click and shift-arrow ranges: the tree list's way in memory
     // mode, by node address without bookmarks, else by walking the dataset.
     void SelectNodeRange(TcvTreeListNode* NodeA, TcvTreeListNode* NodeB) override;
-    // A data-set change that finds fewer records than before drops the
-    // entries whose bookmark is no longer valid, once per such change.
+    // A data-set change that finds the records changed since the last one
+    // (deleted, or read again) drops the entries whose bookmark is no
+    // longer valid, once per such change.
     void DropVanishedSelection();
     // Cells: the nodes' cells hold the texts beside the values, and follow
     // column moves and deletions.
@@ -349,8 +350,8 @@ private:
     int FPreviewMaxLength = 0;
     int FGrIndicatorWidth = 12;
     TField* FPreviewField = nullptr;
-    // The record count at the last data-set change, for DropVanishedSelection.
-    int FLastRecordCount = -1;
+    // The records' change count at the last data-set change, for DropVanishedSelection.
+    Int64 FLastChangeCount = -1;
 };
 
 namespace cvDBCtrl {

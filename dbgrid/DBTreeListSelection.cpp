@@ -126,8 +126,12 @@ void TCustomcvDBTreeListControl::SelectRowsByAddress(TcvTreeListNode* NodeA, Tcv
 }
 
 void TCustomcvDBTreeListControl::DropVanishedSelection() {
-    const int previousCount = std::exchange(FLastRecordCount, GetDataLink()->Active() ? DataSet()->RecordCount() : -1);
-    if (FLastRecordCount < 0 || FLastRecordCount >= previousCount || !IsBookmarkSelection()) return;
+    // A requery reads the records again under new bookmarks, as many as
+    // before: what the selection names is looked at after any change of
+    // the records, not only after one that left fewer.
+    const Int64 previous = std::exchange(FLastChangeCount, GetDataLink()->Active() ? DataSet()->ChangeCount() : -1);
+    if (FLastChangeCount < 0 || FLastChangeCount == previous || !IsBookmarkSelection() || FSelectedList->Count() == 0)
+        return;
     BeginSelectionChange();
     const TScopeGuard bracket([this] { EndSelectionChange(); });
     for (int i = FSelectedList->Count() - 1; i >= 0; --i)

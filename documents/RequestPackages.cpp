@@ -139,9 +139,11 @@ void TfrmRequest::ExportApplications(const std::vector<std::string>& Ids) {
         if (taskBook.empty() || !FileExists(userFolder + id + PathDelim + taskBook)) {
             progress.Close();
             ActiveWindowBox("项目”" + name + "“没有任务书，无法导出", MB_OK | MB_ICONERROR);
-            // A stale file name goes, so the list and menus tell the truth.
+            // A stale file name goes, so the list and menus tell the truth;
+            // read again, the list stays on the application named, as the
+            // other task-book actions leave it.
             Execute("update KJJHSB set RWSWJM='' where KJJHSBID=:id", {{"id", IdValue(id)}});
-            qry_main->Requery();
+            RequeryOn(id);
             return;
         }
         if (Ids.size() == 1) singleName = name;

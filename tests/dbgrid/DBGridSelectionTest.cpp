@@ -16,6 +16,11 @@ struct TStroke {
     WPARAM Keys;
 };
 
+struct TScroll {
+    const char* Name;
+    std::function<void()> Do;
+};
+
 TEST_F(DBGridSelectionTest, ShiftKeysSelectRecordRangesFromTheClickedRow) {
     Open(30);
     // Rows that fit; the clicked row is the third.
@@ -153,13 +158,10 @@ TEST_F(DBGridSelectionTest, APartialWindowRangeReachesAnAnchorBeyondTheWindow) {
     EXPECT_EQ(ExportedIds(), Ids(current, anchor));
 }
 
-// The highlight, the current record (what a window's pages show) and what an
-// action takes stay one record however the list is scrolled.
+// One highlighted row, the current record (what a window's pages show) and
+// what an action takes stay one record however the list is scrolled, and a
+// Shift+click after the scroll extends from that row.
 TEST_F(DBGridSelectionTest, ScrollingTheCurrentRecordAwayTakesTheHighlightAlong) {
-    struct TScroll {
-        const char* Name;
-        std::function<void()> Do;
-    };
     const TScroll scrolls[] = {
         {"a wheel notch", [this] { WheelDown(Grid); }},
         {"the arrow below", [this] { Shown->VScroll(SB_LINEDOWN); }},
@@ -172,20 +174,71 @@ TEST_F(DBGridSelectionTest, ScrollingTheCurrentRecordAwayTakesTheHighlightAlong)
              Shown->VScroll(SB_LINEUP);
          }},
     };
-    for (const bool several : {false, true})
+    for (const TScroll& scroll : scrolls) {
+        SCOPED_TRACE(scroll.Name);
+        Open(100);
+        Click(2);
+        const int before = Data->CurrentId();
+        scroll.Do();
+        const int current = Data->CurrentId();
+        EXPECT_NE(current, before) << "the rows moved";
+        EXPECT_TRUE(Grid->IsNodeSelected(Grid->FocusedNode()));
+        EXPECT_EQ(ExportedIds(), std::to_string(current));
+        const int row = Grid->GetFocusedRowIndex();
+        const int below = row + 2 < Grid->VisibleRowCount() ? row + 2 : row - 2;
+        Click(below, MK_SHIFT);
+        const int clicked = Data->CurrentId();
+        EXPECT_EQ(ExportedIds(), Ids(std::min(current, clicked), std::max(current, clicked)));
+    }
+}
+
+// Rows picked one by one are the user's work: a look further down or up the
+// list, at its top or at its end, moves the current record and leaves the
+// picked rows picked and highlighted; a Shift+click then extends from the row
+// last clicked, however far the rows scrolled.
+TEST_F(DBGridSelectionTest, ScrollingLeavesSeveralPickedRowsPicked) {
+    const TScroll scrolls[] = {
+        {"a wheel notch down", [this] { WheelDown(Grid); }},
+        {"a wheel notch up", [this] { WheelDown(Grid, -1); }},
+        {"the arrow below", [this] { Shown->VScroll(SB_LINEDOWN); }},
+        {"the arrow above", [this] { Shown->VScroll(SB_LINEUP); }},
+        {"a page click below", [this] { Shown->VScroll(SB_PAGEDOWN); }},
+        {"a page click above", [this] { Shown->VScroll(SB_PAGEUP); }},
+        {"the thumb (at the end the track above it)",
+         [this] { DragThumb(Grid, ThumbAtTopY(), ThumbAtTopY() + 60, 10); }},
+    };
+    for (const bool atTheEnd : {false, true})
         for (const TScroll& scroll : scrolls) {
-            SCOPED_TRACE(std::string(scroll.Name) + (several ? ", three rows picked" : ", one row picked"));
+            SCOPED_TRACE(std::string(scroll.Name) + (atTheEnd ? " at the end" : " at the top"));
             Open(100);
-            Click(2);
-            if (several)
-                for (const int row : {3, 4})
-                    Click(row, MK_CONTROL);
-            const int before = Data->CurrentId();
+            const int rows = Grid->VisibleRowCount();
+            ASSERT_GE(rows, 9);
+            if (atTheEnd) Key(VK_END, MK_CONTROL);
+            const int top = atTheEnd ? 100 - rows + 1 : 1;
+            // Eight records, four by Shift and four by Ctrl; the last one
+            // clicked, the start of the next range, is not at the end.
+            Click(0);
+            Click(3, MK_SHIFT);
+            for (const int row : {8, 5, 6, 7})
+                Click(row, MK_CONTROL);
+            const int anchor = top + 7;
+            const auto isPicked = [top](int Id) {
+                return (Id >= top && Id <= top + 3) || (Id >= top + 5 && Id <= top + 8);
+            };
+            const std::string picked = Ids(top, top + 3) + " " + Ids(top + 5, top + 8);
+            ASSERT_EQ(ExportedIds(), picked);
+            Data->Query->Locate("ID", anchor, {});
             scroll.Do();
-            const int current = Data->CurrentId();
-            EXPECT_NE(current, before) << "the rows moved";
-            EXPECT_TRUE(Grid->IsNodeSelected(Grid->FocusedNode()));
-            EXPECT_EQ(ExportedIds(), std::to_string(current));
+            EXPECT_NE(Data->CurrentId(), anchor) << "the current record moved";
+            for (int row = 0; row < rows; ++row) {
+                const TActiveRecordScope at(Grid->GetDataLink(), row);
+                const int id = Data->CurrentId();
+                EXPECT_EQ(Grid->IsNodeSelected(Grid->GetRowNode(row)), isPicked(id)) << "record " << id;
+            }
+            EXPECT_EQ(ExportedIds(), picked);
+            Click(0, MK_SHIFT);
+            const int clicked = Data->CurrentId();
+            EXPECT_EQ(ExportedIds(), Ids(std::min(clicked, anchor), std::max(clicked, anchor)));
         }
 }
 

@@ -144,18 +144,27 @@ TEST_F(DBTreeListSelectionTest, RangesWithoutBookmarksMergeNodesByAddress) {
         EXPECT_TRUE(Tree->IsNodeSelected(Tree->NodeOfId(id))) << id;
 }
 
-TEST_F(DBTreeListSelectionTest, AChangeWithFewerRecordsDropsVanishedRowsOnce) {
+// Entries whose records are gone, deleted or read again under new
+// bookmarks (a requery), leave at the next change of the records: an
+// action never meets a row the list no longer holds.
+TEST_F(DBTreeListSelectionTest, ChangedRecordsDropTheRowsNoLongerHeldOnce) {
     Select({2, 5, 8});
     Tree->DropVanishedSelection();
+    Data.Query->Refresh();
+    Tree->DropVanishedSelection();
+    EXPECT_EQ(SelectedIds(), (std::vector<int>{2, 5, 8})) << "read again under the same bookmarks";
     Data.Query->Locate("ID", 5, {});
     Data.Query->Delete();
     Tree->DropVanishedSelection();
     EXPECT_EQ(SelectedIds(), (std::vector<int>{2, 8}));
+    Data.Query->Requery();
+    Tree->DropVanishedSelection();
+    EXPECT_EQ(Tree->SelectedCount(), 0);
 
-    // The same count again drops nothing (and costs nothing).
+    // No change since the last look drops nothing (and costs nothing).
     Tree->SelectedList().Add(std::string("no such bookmark"));
     Tree->DropVanishedSelection();
-    EXPECT_EQ(Tree->SelectedCount(), 3);
+    EXPECT_EQ(Tree->SelectedCount(), 1);
 }
 
 } // namespace

@@ -15,7 +15,9 @@
 # bar; back from the word processor the browsed application stays read-only
 # and closes at once; in a list of mid-term check tables longer than the
 # window it drags the scroll thumb, turns the wheel, selects a range with
-# Shift+click without the rows moving, types an amount to four decimals
+# Shift+click without the rows moving, exports eight documents picked by
+# Ctrl and Shift after a wheel notch, shows the widest amounts and counts
+# whole, types an amount to four decimals
 # and one past its column's precision, which is refused where typed; then
 # it leaves through the exit question.
 #   tests/desktop/desktop-test.sh [SHOT_DIR]     (a screenshot per step; default: a temporary folder)
@@ -986,6 +988,85 @@ sleep 0.5
 xdotool mousemove 300 80 click 1 # 取消
 wait_until "the cancelled table to be browsed" browsing
 [ "$(shared_count "XMZJFYS = 5.5555")" = 0 ] || fail "取消 stored the edit"
+
+step "picked rows: eight documents by Ctrl and Shift, a wheel notch, then 导出项目"
+# Rows 2 to 5 by a click and a Shift+click, 7 to 10 by Ctrl+clicks, from
+# the top of the list; a wheel notch to look further moves the current
+# document, never the eight. The package holds those eight: its transfer
+# file is read with sqlite3.
+xdotool mousemove 140 "$(list_row_y 1)" click 1 key Home
+wait_until "the list at its top" list_steady picked-top
+picked_numbers=$(sqlite3 "$work/program/voltrane.mdb" "select VXMBH from (select VXMBH, row_number() over
+    (order by ZQJCBID desc) - 1 as row from KORIM_NWZQJCB) where row between 2 and 5 or row between 7 and 10
+    order by 1" | paste -sd' ')
+xdotool mousemove 140 "$(list_row_y 2)" click 1
+xdotool keydown shift mousemove 140 "$(list_row_y 5)" click 1 keyup shift
+for row in 7 8 9 10; do
+  xdotool keydown ctrl mousemove 140 "$(list_row_y $row)" click 1 keyup ctrl
+done
+wait_until "the eight rows to be highlighted" list_scrolled picked-top picked-eight
+wait_until "the list to settle after the picks" list_steady picked-eight
+shot eight-picked
+xdotool mousemove 140 400 click 5
+wait_until "the rows to follow the wheel" list_scrolled picked-eight picked-after-wheel
+wait_until "the list to settle after the wheel" list_steady picked-after-wheel
+shot eight-picked-after-wheel
+document_menu=160x200+80+36
+picture document-menu-closed $document_menu
+xdotool mousemove 113 27 click 1 # 中期检查表
+wait_until "the 中期检查表 menu" changed_and_settled document-menu-closed $document_menu
+shot document-menu
+xdotool mousemove 132 48 click 1 # 导出项目
+dialog=$(wait_window 另存为)
+wait_active "$dialog" "the save dialog of 导出项目"
+eval "$(geometry_of "$dialog")"
+wait_until "the save dialog to settle" steady picked-dialog "${WIDTH}x$HEIGHT+$X+$Y"
+xdotool key ctrl+a
+type_text "$work/picked.zip"
+xdotool key Return
+done_box=$(wait_window 提示信息)
+shot eight-exported
+click_box_button "$done_box" # 确定
+wait_gone 提示信息
+unzip -l "$work/picked.zip" | grep -q ' iovoltrane.mdb$' || fail "the package holds no transfer file: $(unzip -l "$work/picked.zip")"
+unzip -p "$work/picked.zip" iovoltrane.mdb >"$work/picked.mdb"
+exported_numbers=$(sqlite3 "$work/picked.mdb" "select VXMBH from KORIM_NWZQJCB order by 1" | paste -sd' ')
+[ "$exported_numbers" = "$picked_numbers" ] ||
+  fail "导出项目 after a wheel notch packed '$exported_numbers', not the eight picked '$picked_numbers'"
+
+step "mid-term check tables: the widest amounts and counts show whole"
+# The first document holds the widest value of every amount (-9999999.9999)
+# and of every count (-2147483648) for a look at its pages; then its zeros
+# come back, as the steps after it expect.
+mid_term_db="$work/program/voltrane.mdb"
+first_document=$(sqlite3 "$mid_term_db" "select max(ZQJCBID) from KORIM_NWZQJCB")
+widest_columns() {
+  sqlite3 "$mid_term_db" "select name from pragma_table_info('KORIM_NWZQJCB') where type like 'DEC%' or
+    (type like 'INT%' and name not in ('ZQJCBID', 'NXMLXID', 'JHLBID', 'CHANGERESULT', 'XMJD') and name not like 'JDZHYY%')"
+}
+set_widest() { # set_widest AMOUNT COUNT
+  local column type value
+  for column in $(widest_columns); do
+    type=$(sqlite3 "$mid_term_db" "select type from pragma_table_info('KORIM_NWZQJCB') where name = '$column'")
+    case $type in DEC*) value=$1 ;; *) value=$2 ;; esac
+    sqlite3 "$mid_term_db" "update KORIM_NWZQJCB set $column = $value where ZQJCBID = $first_document"
+  done
+}
+page_area=740x560+262+122
+set_widest -9999999.9999 -2147483648
+xdotool mousemove 362 80 click 1 # 刷新: the list reopens on its first document
+sleep 0.5
+wait_until "the first page to settle" steady widest-one $page_area
+shot widest-page-one
+xdotool mousemove 350 112 click 1 # 第二页
+wait_until "the 第二页 page" changed_and_settled widest-one $page_area
+picture widest-two $page_area
+shot widest-page-two
+xdotool mousemove 302 112 click 1 # 第一页
+wait_until "the 第一页 page" changed_and_settled widest-two $page_area
+set_widest 0 0
+xdotool mousemove 362 80 click 1 # 刷新
+wait_until "the zeros to show again" changed_and_settled widest-one $page_area
 
 step "picked rows: the project application, edited and cancelled"
 # Three more applications after the stored one, without task books.

@@ -67,6 +67,25 @@ TEST_F(YszsTest, EveryResultFormShowsWholeInItsBox) {
     }
 }
 
+// The cover's first column of boxes stands in one line, clear of the
+// longest label beside it (组织验收部门).
+TEST_F(YszsTest, TheCoverBoxesStandInOneColumnClearOfTheirLabels) {
+    const int column = Named("edt_CJDW")->Left();
+    for (const char* name : {"edt_YSWH", "edt_XMMC", "edt_ZZYSBM", "dte_YSRQ"})
+        EXPECT_EQ(Named(name)->Left(), column) << name;
+    auto* cover = Named("GroupBox1");
+    TBitmap measure;
+    int labels = 0;
+    for (int i = 0; i < cover->ControlCount(); ++i) {
+        auto* label = dynamic_cast<TLabel*>(cover->Controls(i));
+        if (!label || label->Left() >= column) continue;
+        measure.Canvas()->Font()->Assign(label->Font());
+        EXPECT_LT(label->Left() + measure.Canvas()->TextWidth(label->Caption()), column) << label->Caption();
+        ++labels;
+    }
+    EXPECT_EQ(labels, 5);
+}
+
 struct TCertificateCase {
     std::vector<std::pair<const char*, std::string>> Typed;
     const char* Message; // nullptr: the save passes

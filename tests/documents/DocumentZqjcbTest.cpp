@@ -379,6 +379,26 @@ TEST_F(ZqjcbTest, AScrolledListDeletesTheDocumentItShowsAndHighlights) {
     EXPECT_EQ(Shared("select count(*) from KORIM_NWZQJCB"), std::vector<std::string>{"88"});
 }
 
+// Documents picked by Ctrl stay picked while the user looks further down
+// the list: 删除 names them and takes them, not the document the wheel
+// brought onto the pages.
+TEST_F(ZqjcbTest, AScrolledListDeletesTheDocumentsPickedBeforeTheScroll) {
+    StoreMany(89);
+    ClickRow(1, 0);
+    ClickRow(2, MK_CONTROL);
+    ClickRow(4, MK_CONTROL);
+    Wheel(3);
+    const std::string shown = Field("VXMBH");
+    ASSERT_NE(shown, "L0085");
+    EXPECT_EQ(Highlighted(), (std::vector<std::string>{"L0088", "L0087", "L0085"}));
+    Dialogs.Answers = {IDYES};
+    Act(Form->DataSetDelete2);
+    EXPECT_EQ(BoxTexts().back(), "你真的要删除所选记录吗?\n\nL0088 项目0088\nL0087 项目0087\nL0085 项目0085");
+    EXPECT_EQ(Shared("select count(*) from KORIM_NWZQJCB where VXMBH in ('L0088', 'L0087', 'L0085')"),
+              std::vector<std::string>{"0"});
+    EXPECT_EQ(Shared("select count(*) from KORIM_NWZQJCB where VXMBH='" + shown + "'"), std::vector<std::string>{"1"});
+}
+
 // 取消 shows the stored document again: nothing typed or chosen stays, and
 // the next edit saved untouched stores nothing of it.
 TEST_F(ZqjcbTest, CancelShowsTheStoredDocumentAgain) {

@@ -2,8 +2,10 @@
 // cascades between the code boxes, the check-box groups and their limits,
 // what digit and amount fields accept, input methods, loading a stored row
 // and the keys that walk the fields.
+#include "documents/RequestFields.h"
 #include "tests/documents/RequestWorld.h"
 #include "tests/documents/TabWalk.h"
+#include "tests/documents/WholeText.h"
 
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Utf8.h"
@@ -168,6 +170,33 @@ TEST_F(RequestFieldsTest, DigitAndAmountFieldsHoldOnlyTheirCharactersTypedOrPast
         EXPECT_EQ(Named(c.Edit)->Text(), c.Held);
         Named(c.Edit)->SetText("");
     }
+}
+
+// Every amount and count box shows whole the widest text it holds: as many
+// of its widest character as its length allows.
+TEST_F(RequestFieldsTest, EveryAmountAndCountShowsTheWidestTextItHolds) {
+    StartNew();
+    TBitmap measure;
+    int boxes = 0;
+    for (const TRequestField& field : RequestFields()) {
+        const int kind = field.Row.ControlClass;
+        if (kind != fkAmount && kind != fkDigits) continue;
+        auto* box = Named<TCustomEdit>(ControlName(kind, field.Row.Column));
+        measure.Canvas()->Font()->Assign(box->Font());
+        std::string widest = "0";
+        for (const char c : std::string(kind == fkAmount ? "0123456789-." : "0123456789"))
+            if (measure.Canvas()->TextWidth(std::string(1, c)) > measure.Canvas()->TextWidth(widest))
+                widest = std::string(1, c);
+        std::string text;
+        for (int i = 0; i < box->MaxLength(); ++i)
+            text += widest;
+        Form->pgc_main->SetActivePageIndex(PageOf(box));
+        box->SetText(text);
+        ProcessMessages();
+        EXPECT_TRUE(ShowsWhole(box, text));
+        ++boxes;
+    }
+    EXPECT_GT(boxes, 0);
 }
 
 TEST_F(RequestFieldsTest, TheResearchContentHoldsSixHundredGbkBytes) {

@@ -9,6 +9,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/ui/MessageBoxCodes.h"
 #include "tests/app/BuiltProgramFolder.h"
+#include "tests/dbgrid/GridByHand.h"
 #include "tests/support/HandMadeZip.h"
 #include "tests/support/InstallationSnapshot.h"
 #include "tests/support/SqliteFile.h"
@@ -170,6 +171,48 @@ TEST_F(RequestPackagesTest, TheExportRefusesAnIncompleteRowOrOneWithoutItsTaskBo
         EXPECT_FALSE(frmProgress->Visible());
         Exec("update KJJHSB set LXRDH='01087654321'");
     }
+}
+
+// An export refused for a missing task book reads the list again and stays
+// on the application it named: the pages, the focus and the highlight show
+// that one, and the next 导出项目 takes it again.
+TEST_F(RequestPackagesTest, AnExportWithoutItsTaskBookStaysOnTheApplicationItNames) {
+    for (const char* id : {"2026120002", "2026120003", "2026120004"}) {
+        Exec("create temp table copied as select * from KJJHSB where KJJHSBID=2026120001");
+        Exec("update copied set KJJHSBID=?, XMMC=?, RWSWJM=?",
+             {StrToInt64(id), std::string("项目") + id, std::string(id) + "@科技项目设计书.doc"});
+        Exec("insert into KJJHSB select * from copied");
+        Exec("drop table copied");
+        WriteFileContents(UserFolder + id + "/" + id + "@科技项目设计书.doc", "task book");
+    }
+    fs::remove(UserFolder + "2026120003/2026120003@科技项目设计书.doc");
+    const std::string refused = "项目”项目2026120003“没有任务书，无法导出";
+    const std::pair<const char*, std::function<void()>> exports[] = {
+        {"the highlighted row",
+         [this] {
+             gridtest::ClickRow(Form->cvDBGrid1, 2);
+             Form->ActionOutProject->Execute();
+         }},
+        {"every row", [this] { ExportAll(Sources / "refused.zip"); }},
+    };
+    for (const auto& [what, exportRows] : exports) {
+        SCOPED_TRACE(what);
+        Exec("update KJJHSB set RWSWJM='2026120003@科技项目设计书.doc' where KJJHSBID=2026120003");
+        Refresh();
+        Form->cvDBGrid1->SetFocus();
+        ProcessMessages();
+        exportRows();
+        ProcessMessages();
+        ASSERT_EQ(Dialogs.Boxes().back().Text, refused);
+        EXPECT_EQ(Form->qry_main->FieldByName("KJJHSBID")->AsString(), "2026120003");
+        EXPECT_EQ(Form->edt_XMMC->Text(), "项目2026120003");
+        EXPECT_EQ(Form->cvDBGrid1->GetFocusedRowIndex(), Form->cvDBGrid1->GetDataLink()->ActiveRecord());
+        EXPECT_EQ(gridtest::HighlightedTexts(Form->cvDBGrid1, "XMMC"), std::vector<std::string>{"项目2026120003"});
+        const size_t before = Dialogs.Boxes().size();
+        Form->ActionOutProject->Execute();
+        EXPECT_EQ(BoxesSince(before), std::vector<std::string>{refused});
+    }
+    EXPECT_FALSE(fs::exists(Sources / "refused.zip"));
 }
 
 TEST_F(RequestPackagesTest, APackageThatCannotBeReplacedIsToldAndKept) {
