@@ -14,8 +14,8 @@
 // menu items, its first document's attachment import or its first
 // application's task-book import; or the user's code-table import or forced
 // data update through their windows' buttons. Every file dialog gets the
-// given file, every Yes/No question a Yes, and each message box is printed
-// as one line.
+// given file, every Yes/No question a Yes, and each message box, from the
+// start of the run, is printed as one line.
 // With DOCPACKAGES_STOP_AT=STEP (a step's name from ImportStaging.h, or its
 // number counted over all steps of the run from 1) an import stops there: it
 // prints "stopped at NAME" and goes on when a line arrives on its input, so
@@ -391,6 +391,11 @@ int main(int argc, char** argv) {
         return Finish(true);
     }
     if (const char* step = std::getenv("DOCPACKAGES_STOP_AT")) StopAtImportStep(step);
+    // A window may show a box before its item runs (a document window over
+    // a date another program stored, as it opens): answered and printed as
+    // every other, so no run ever waits on one.
+    TRunRecord beforeTheItem;
+    TDialogHookScope everyBox(Answering(ExpandFileName(argv[4]), beforeTheItem));
     const bool exporting = command.starts_with("export-");
     try {
         if (codes)
