@@ -186,7 +186,12 @@ void TfrmRequest::ExportApplications(const std::vector<std::string>& Ids) {
             transaction.Commit();
             ShowProgress(i, Ids.size());
         }
+        // A value another program stored that no import takes: no package.
+        CheckImportedTable(frmMain->adocon, TransferAlias, "KJJHSB", "main", RequestByteLimits());
         transfer->Detach();
+    } catch (const EImportRefused& refusal) {
+        ExportFailed(progress, Exception(ExportRefusedText(refusal)));
+        return;
     } catch (const std::exception&) {
         progress.Close();
         MainWindowBox(ExportFailedText, MB_OK | MB_ICONERROR);
