@@ -67,7 +67,8 @@ bool IsWritersTemporaryName(const std::string& Name) {
 class TArchiveFolder {
 public:
     explicit TArchiveFolder(const std::string& Folder)
-        : FHandle(::open(Folder.empty() ? "." : Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        : FHandle(::open(Folder.empty() ? "." : Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)),
+          FOpenError(FHandle < 0 ? errno : 0) {
         if (FHandle < 0) return;
         if (::flock(FHandle, LOCK_EX | LOCK_NB) == 0) RemoveLeftovers();
         // Another holds it exclusively (an import locks its base folder so):
@@ -79,12 +80,12 @@ public:
     }
     TArchiveFolder(const TArchiveFolder&) = delete;
     TArchiveFolder& operator=(const TArchiveFolder&) = delete;
+    // The errno of a folder that could not be opened, 0 for one that was:
+    // an archive renamed into it could never be made durable.
+    int OpenError() const { return FOpenError; }
     // Puts the names made, renamed or removed in the folder on the disk;
     // errno tells why not.
-    bool Sync() const {
-        if (FHandle < 0) return false;
-        return ::fsync(FHandle) == 0;
-    }
+    bool Sync() const { return ::fsync(FHandle) == 0; }
 
 private:
     void RemoveLeftovers() const {
@@ -105,6 +106,7 @@ private:
     }
 
     int FHandle;
+    int FOpenError;
 };
 
 } // namespace
@@ -121,6 +123,8 @@ void CheckPackable(const std::string& File) {
 void WriteWholeArchive(const std::string& Archive, const std::vector<std::string>& Files,
                        const std::map<std::string, std::string>& EntryNames) {
     const TArchiveFolder folder(ExtractFilePath(Archive));
+    // Refused before a byte is written: the chosen file stays as it was.
+    if (folder.OpenError() != 0) ExportWriteFailed(Archive, folder.OpenError());
     std::set<std::string> packed;
     std::unique_ptr<TTempFile> written;
     try {

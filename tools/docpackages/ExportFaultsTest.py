@@ -7,13 +7,15 @@ Usage: ExportFaultsTest.py DOCPACKAGES PROGRAM_FOLDER SCRATCH
 For each export of docpackages (the documents of a kind, the project
 applications), a clean run under strace lists the calls of write, pwrite64,
 fsync, fdatasync, rename, unlink and close that touch the export's files
-(the program folder's or the chosen package's); where one call has more
-than POINTS of them, POINTS are taken evenly spread over them. At each such
-call the export runs again with that call failing with EIO, with ENOSPC,
-or killed there (strace's fault injection, counted in the main thread).
-Afterwards the chosen path holds the file it held before or a whole
-package; an export that says "成功" wrote a whole package; a failure is
-told in Chinese. Then the next export succeeds whole, and no temporary or
+(the program folder's or the chosen package's), and the opening of the
+chosen folder; where one call has more than POINTS of them, POINTS are
+taken evenly spread over them. At each such call the export runs again
+with that call failing with EIO, with ENOSPC, or killed there (strace's
+fault injection, counted in the main thread). Afterwards the chosen path
+holds the file it held before or a whole package (the file before, where
+its folder could not be opened: no rename there could be made durable); an
+export that says "成功" wrote a whole package; a failure is told in
+Chinese. Then the next export succeeds whole, and no temporary or
 SQLite file of the exports stays behind. An earlier version's hot journal
 beside the transfer file does not reach the next package either.
 
@@ -37,7 +39,7 @@ from PowerCutDisk import STRAY, PowerCutDisk
 
 docpackages, program, scratch = sys.argv[1:4]
 POINTS = 8
-SYSCALLS = ["write", "pwrite64", "fsync", "fdatasync", "rename", "unlink", "close"]
+SYSCALLS = ["write", "pwrite64", "fsync", "fdatasync", "rename", "unlink", "close", "openat"]
 APPLICATION = "2026010001"
 TASK_BOOK = APPLICATION + "@科技项目设计书.doc"
 os.environ.update(QT_QPA_PLATFORM="offscreen", CORVANTA_HOME=os.path.join(scratch, "home"))
@@ -151,6 +153,9 @@ def points(export, folder):
             continue
         name = match.group(2)
         counts[name] = counts.get(name, 0) + 1
+        # Of the opens, the chosen folder's own.
+        if name == "openat" and not ("O_DIRECTORY" in line and '"%s/"' % out in line):
+            continue
         if folder in line:
             found[name].append(counts[name])
     chosen = []
@@ -181,6 +186,8 @@ def check_point(export, folder, name, when, mode):
     else:
         if after != before and whole_package(package, export):
             return where + "neither the old file nor a whole package: " + whole_package(package, export)
+        if after != before and name == "openat":
+            return where + "the old file replaced, although its folder could not be opened"
         if mode != "KILL" and not any("icon=error" in box for box in told):
             return where + "failed without telling: %r" % stdout
     for box in told:
