@@ -16,6 +16,15 @@ namespace {
 // long for another before giving up.
 constexpr int BusyTimeoutMs = 10000;
 
+// A commit is on the disk when it returns: the journal's removal, its
+// commit point, is synced in its folder too, so a power cut never brings
+// the journal back to roll the commit back. The journal stays a file of
+// its own beside the database, so a transaction over one file commits at
+// one point.
+std::string DurableCommits(const std::string& Schema) {
+    return "PRAGMA " + SQLQuotedName(Schema) + ".synchronous=EXTRA";
+}
+
 // The value of Key in a "Key=Value;Key=Value" string; values may be quoted.
 std::string ConnectionStringValue(const std::string& Text, const std::string& Key) {
     size_t pos = 0;
@@ -115,6 +124,7 @@ std::unique_ptr<TSqliteDatabase> OpenDatabaseFile(const std::string& FileName, b
     sqlite3_extended_result_codes(database->Handle, 0);
     RegisterStorageFunctions(database->Handle);
     ProbeDatabase(*database, "main", FileName);
+    database->ExecuteAll(DurableCommits("main"), nullptr);
     return database;
 }
 
@@ -289,6 +299,7 @@ void TADOConnection::Attach(const std::string& FileName, const std::string& Alia
     }
     try {
         ProbeDatabase(db, Alias, FileName);
+        if (!ReadOnly) db.ExecuteAll(DurableCommits(Alias), nullptr);
     } catch (const EDatabaseError&) {
         db.ExecuteAll("DETACH DATABASE " + SQLQuotedName(Alias), nullptr);
         if (!copy.empty()) DeleteFile(copy);

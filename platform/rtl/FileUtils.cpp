@@ -191,6 +191,25 @@ bool CopyFile(const std::string& ExistingFileName, const std::string& NewFileNam
     return placed;
 }
 
+// Opens Path with Flags and syncs it, keeping the sync's errno.
+static bool SyncPath(const std::string& Path, int Flags) {
+    const int handle = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC | Flags);
+    if (handle < 0) return false;
+    const bool synced = ::fsync(handle) == 0;
+    const int error = errno;
+    ::close(handle);
+    errno = error;
+    return synced;
+}
+
+bool SyncFile(const std::string& FileName) {
+    return SyncPath(FileName, 0);
+}
+
+bool SyncFolder(const std::string& Folder) {
+    return SyncPath(Folder, O_DIRECTORY);
+}
+
 // ---- Times -----------------------------------------------------------------------------
 
 static TDateTime LocalDateTime(const struct timespec& ts) {

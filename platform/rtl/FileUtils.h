@@ -35,6 +35,11 @@ bool RenameFile(const std::string& OldName, const std::string& NewName);
 // read-only, exists while FailIfExists is set, or when reading or writing
 // fails: an existing destination is replaced only by a whole copy.
 bool CopyFile(const std::string& ExistingFileName, const std::string& NewFileName, bool FailIfExists);
+// Puts a file's bytes on the disk; errno tells why not.
+bool SyncFile(const std::string& FileName);
+// Puts the names made, renamed or removed in Folder on the disk; errno tells
+// why not.
+bool SyncFolder(const std::string& Folder);
 
 // Modification time in local time.
 bool FileAge(const std::string& FileName, TDateTime& FileDateTime);

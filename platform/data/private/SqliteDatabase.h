@@ -22,6 +22,11 @@ struct TSqliteDatabase {
 
     ~TSqliteDatabase();
     [[noreturn]] void RaiseError() const;
+    // After a step that began inside a transaction failed: true when it
+    // ended the transaction (a commit, or a rollback) and removed its
+    // journal, and only the sync of the journal's folder failed, which this
+    // tried once more, now with success: the step is done.
+    bool FinishedTransactionOnRetry() const;
     void Check(int Result) const {
         if (Result != SQLITE_OK && Result != SQLITE_ROW && Result != SQLITE_DONE) RaiseError();
     }
