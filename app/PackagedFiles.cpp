@@ -46,10 +46,11 @@ bool Readable(const std::string& File) {
     throw EInOutError(Text + VisibleFileName(File));
 }
 
-// The names the archive is written under beside its place: this file's own
+// The names a file is written under beside its place: this file's own
 // reservation and the zip writer's, each a prefix, six letters or digits
-// (mkstemps) and an extension.
+// (mkstemps) and an extension, and a copy's.
 bool IsWritersTemporaryName(const std::string& Name) {
+    if (IsCopyUnderWay(Name)) return true;
     const std::pair<const char*, const char*> patterns[] = {{".export", ".zip"}, {".zip", ".tmp"}};
     for (const auto& [prefix, extension] : patterns) {
         const std::string_view head(prefix), tail(extension);
@@ -152,6 +153,15 @@ void WriteWholeArchive(const std::string& Archive, const std::vector<std::string
         if (!packed.count(file)) NotPacked(file);
     if (std::rename(written->FileName().c_str(), Archive.c_str()) != 0 || !folder.Sync())
         ExportWriteFailed(Archive, errno);
+}
+
+bool CopyWholeFile(const std::string& Source, const std::string& Target) {
+    const TArchiveFolder folder(ExtractFilePath(Target));
+    if (folder.OpenError() != 0) {
+        errno = folder.OpenError();
+        return false;
+    }
+    return CopyFileDurably(Source, Target, false);
 }
 
 void TPackagedFiles::Add(const std::string& Folder, const std::string& Key) {

@@ -11,8 +11,8 @@ and a project application package; both say so, then the power is cut
 Every row the packages brought is there, every file of theirs in its
 row's folder holds the package's bytes, and no SQLite or temporary file
 stays. Before them, on the same file system, each write a window reports
-done (a mid-term table's and an application's 保存, the password change
-and the code-table import) in turn, with its own power
+done (a mid-term table's and an application's 保存, the password change,
+the code-table import and 导出任务书) in turn, with its own power
 cut after it said so (at the last moment one cut after all of them: by
 then the journal has committed what any of them left unsynced but its
 files' bytes), and its change is there after the start. Without root or
@@ -181,6 +181,17 @@ def codes_lost(installation):
     return [p for table in CODE_TABLES for p in one_of(installation, database, "select count(*) from " + table, 1)]
 
 
+def task_book_lost(installation):
+    with open(os.path.join(installation, "user", USER, APPLICATION, TASK_BOOK), "rb") as f:
+        wanted = f.read()
+    try:
+        with open(os.path.join(installation, "task-book.doc"), "rb") as f:
+            held = f.read()
+    except OSError as error:
+        return [str(error)]
+    return [] if held == wanted else ["the exported task book holds %d bytes of %d" % (len(held), len(wanted))]
+
+
 def imports(installation):
     for command, argument, package, *_ in IMPORTS:
         yield command, [installation, argument, os.path.join(scratch, package)]
@@ -199,6 +210,7 @@ WRITES = [
      lambda i: one_of(i, USER_DATABASE, "select passone from pass", "y")),
     ("the code-table import", lambda i: [("import-codes", [i, USER, os.path.join(scratch, "codes.mdb")])],
      codes_lost),
+    ("导出任务书", lambda i: [("export-task-book", [i, USER, os.path.join(i, "task-book.doc")])], task_book_lost),
     ("the imports", imports, imports_lost),
 ]
 
