@@ -3,14 +3,15 @@
 # windows' own writes, from outside: both package imports, a mid-term
 # table's attachment import, an application's task-book import, the
 # code-table window's import and the forced data update; a mid-term
-# table's and an application's 保存 and the password change.
+# table's and an application's 保存, 注册 and the password change.
 # A clean run of each is traced once to count its calls of write,
 # pwrite64, fsync, fdatasync, rename, unlink and close; then at evenly
 # sampled occurrences of each (the first, the last and POINTS-2 between)
 # the call fails with EIO or ENOSPC, or the process is killed there
 # (strace's fault injection). After the next start the installation must
 # be as before with a failure told (exit 1), or as after with success told
-# (exit 0; a killed one may be either), with no stray file.
+# (exit 0; a killed one may be either), with no stray file: so no user
+# code is left registered without its registration.
 # Usage: ImportFaultsTest.sh DOCPACKAGES PROGRAM_FOLDER SCRATCH [POINTS]
 set -euo pipefail
 docpackages=$1 program=$2 scratch=$3 points=${4:-${IMPORT_FAULT_POINTS:-3}}
@@ -97,6 +98,7 @@ run_import() { # INSTALLATION KIND [TRACER...] -> exit status of the import
     update) "$@" "$docpackages" update "$installation" "$user" x ;;
     save-document) "$@" "$docpackages" save-document "$installation" 1 改后的名称 ;;
     save-application) "$@" "$docpackages" save-application "$installation" "$user" 改后的项目 ;;
+    register) "$@" "$docpackages" register "$installation" newcomer secret ;;
     password) "$@" "$docpackages" change-password "$installation" "$user" x y ;;
   esac
 }
@@ -104,13 +106,13 @@ start() { "$docpackages" start "$1" >/dev/null 2>&1 || fail "the start after $2 
 
 calls=write,pwrite64,fsync,fdatasync,rename,unlink,close
 checked=0
-for kind in documents applications attachment task-book codes update save-document save-application password; do
-  base=$scratch/base
+for kind in documents applications attachment task-book codes update save-document save-application register \
+  password; do
   rm -rf "$scratch/run"
-  cp -a "$base" "$scratch/run"
+  cp -a "$scratch/base" "$scratch/run"
   snapshot "$scratch/run" >"$scratch/before"
   run_import "$scratch/run" $kind >/dev/null 2>&1 || fail "the clean $kind run failed"
-  cp -a "$base" "$scratch/run2"
+  cp -a "$scratch/base" "$scratch/run2"
   # The main thread runs the import; injection counts its calls alone.
   run_import "$scratch/run2" $kind strace -qq -o "$scratch/trace" -e trace=$calls >/dev/null 2>&1 ||
     fail "the traced $kind run failed"
@@ -128,7 +130,7 @@ for kind in documents applications attachment task-book codes update save-docume
       for fault in error=EIO error=ENOSPC signal=KILL; do
         what="$kind, $call #$when of $count, $fault"
         rm -rf "$scratch/run"
-        cp -a "$base" "$scratch/run"
+        cp -a "$scratch/base" "$scratch/run"
         status=0
         # In a subshell of its own, so the shell says nothing of the kill.
         (run_import "$scratch/run" $kind strace -qq -o /dev/null -e trace=$call -e inject=$call:$fault:when=$when) \

@@ -11,8 +11,8 @@ and a project application package; both say so, then the power is cut
 Every row the packages brought is there, every file of theirs in its
 row's folder holds the package's bytes, and no SQLite or temporary file
 stays. Before them, on the same file system, each write a window reports
-done (a mid-term table's and an application's 保存, the password change,
-the code-table import and 导出任务书) in turn, with its own power
+done (a mid-term table's and an application's 保存, 注册, the password
+change, the code-table import and 导出任务书) in turn, with its own power
 cut after it said so (at the last moment one cut after all of them: by
 then the journal has committed what any of them left unsynced but its
 files' bytes), and its change is there after the start. Without root or
@@ -206,6 +206,9 @@ WRITES = [
      lambda i: one_of(i, "voltrane.mdb", "select XMMC from KORIM_NWZQJCB where ZQJCBID=5", "改后的名称")),
     ("保存 of an application", lambda i: [("save-application", [i, USER, "改后的项目"])],
      lambda i: one_of(i, USER_DATABASE, "select XMMC from KJJHSB where KJJHSBID=" + APPLICATION, "改后的项目")),
+    ("注册", lambda i: [("register", [i, "newcomer", "secret"])],
+     lambda i: one_of(i, "user/newcomer/maindata.mdb", "select passone from pass where username='newcomer'",
+                      "secret")),
     ("the password change", lambda i: [("change-password", [i, USER, "x", "y"])],
      lambda i: one_of(i, USER_DATABASE, "select passone from pass", "y")),
     ("the code-table import", lambda i: [("import-codes", [i, USER, os.path.join(scratch, "codes.mdb")])],
