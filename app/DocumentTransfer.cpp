@@ -301,7 +301,7 @@ void ImportPackage(const std::string& BaseFolder, const std::string& Package, in
     StartPhase("正在重新整理压缩包中的文件.....");
     TPackageRows rows = ReadPackageRows(connection, tables);
     if (rows.Documents.empty()) throw EImportRefused(NoDocumentsText(DocumentsName(Kind)));
-    staging.Reserve(connection->DatabaseFileName());
+    staging.Reserve(connection);
     TTransactionGuard transaction(connection);
     const auto plan = PlanRenumbering(rows, tables, BaseFolder);
     StageAttachments(staging, BaseFolder, rows, tables[0]);

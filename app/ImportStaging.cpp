@@ -577,6 +577,11 @@ void TImportStaging::Reserve(const std::string& Database) {
     if ((apart && FDatabaseLock < 0) || FBaseLock < 0) throw EImportRefused(FileFailureText);
 }
 
+void TImportStaging::Reserve(TADOConnection* Connection) {
+    Reserve(Connection->DatabaseFileName());
+    Connection->ReopenIfReplaced();
+}
+
 std::string TImportStaging::NextWorkName(const char* Kind) {
     return FFolder + Kind + std::to_string(++FWorkNames);
 }

@@ -288,7 +288,7 @@ std::string TfrmRequest::ImportApplications(const std::string& Package, const st
     // stored rows, every package id and every id drawn before it. Chosen in
     // the transaction that stores the rows, once another import into this
     // user (another process) has ended, so no two choose the same ids.
-    staging.Reserve(connection->DatabaseFileName());
+    staging.Reserve(connection);
     TTransactionGuard transaction(connection);
     int renumbered = 0;
     std::set<std::string> reserved = packageIds;

@@ -238,7 +238,7 @@ void TfrmRequest::ActionInTaskExecute(TObject*) {
                           {frmMain->adocon->DatabaseFileName(),
                            "KJJHSB",
                            {{"KJJHSBID", id}, {"RWSWJM", SysPublic::TaskBookFileName(id)}}});
-        staging.Reserve(frmMain->adocon->DatabaseFileName());
+        staging.Reserve(frmMain->adocon);
         TTransactionGuard transaction(frmMain->adocon);
         TADOCommand update(nullptr);
         update.SetConnection(frmMain->adocon);

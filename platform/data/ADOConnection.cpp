@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include "platform/data/ADODB.h"
 #include "platform/data/private/SqliteDatabase.h"
@@ -125,6 +126,10 @@ std::unique_ptr<TSqliteDatabase> OpenDatabaseFile(const std::string& FileName, b
     RegisterStorageFunctions(database->Handle);
     ProbeDatabase(*database, "main", FileName);
     database->ExecuteAll(DurableCommits("main"), nullptr);
+    if (stat(FileName.c_str(), &info) == 0) {
+        database->Device = info.st_dev;
+        database->Inode = info.st_ino;
+    }
     return database;
 }
 
@@ -204,6 +209,19 @@ void TADOConnection::Close() {
         else
             dataSet->Close();
     FDatabase.reset();
+    FAttachments.clear();
+}
+
+void TADOConnection::ReopenIfReplaced() {
+    if (!FDatabase) return;
+    CheckNotInTransaction("reopen");
+    struct stat named;
+    if (stat(FDatabase->FileName.c_str(), &named) != 0 ||
+        (named.st_dev == FDatabase->Device && named.st_ino == FDatabase->Inode))
+        return;
+    FDatabase = OpenDatabaseFile(DatabaseFileName(), FMode == cmRead);
+    for (const TAttachment& attachment : std::exchange(FAttachments, {}))
+        Attach(attachment.FileName, attachment.Alias, attachment.ReadOnly);
 }
 
 TSqliteDatabase& TADOConnection::Database() {
@@ -306,6 +324,7 @@ void TADOConnection::Attach(const std::string& FileName, const std::string& Alia
         throw;
     }
     if (!copy.empty()) db.AttachedCopies[Alias] = copy;
+    FAttachments.push_back({FileName, Alias, ReadOnly});
 }
 
 void TADOConnection::Detach(const std::string& Alias) {
@@ -317,6 +336,7 @@ void TADOConnection::Detach(const std::string& Alias) {
         DeleteFile(copy->second);
         db.AttachedCopies.erase(copy);
     }
+    std::erase_if(FAttachments, [&Alias](const TAttachment& Attachment) { return Attachment.Alias == Alias; });
 }
 
 // ---- TADOCommand ------------------------------------------------------------

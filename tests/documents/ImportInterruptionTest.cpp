@@ -371,4 +371,32 @@ TEST_F(ImportInterruptionTest, TheSecondImportWaitsForTheFirstHoweverLongItTakes
     EXPECT_EQ(QueryText(running[2].Folder + "user/" + User + "/maindata.mdb", "select count(*) from KJJHSB"), "5");
 }
 
+
+// The data update puts a new file in the user database's place while an
+// import into it waits: the application import then goes on in that file,
+// and what it brings is in it.
+TEST_F(ImportInterruptionTest, AnImportThatWaitedForTheDataUpdateGoesOnInTheFileItPutThere) {
+    const struct {
+        const char* What;
+        const char* Command;
+        std::string Source;
+        const char* Brought; // counts what it brings
+        const char* Expected;
+    } waiting[] = {
+        {"project applications", "import-applications", PackageOf(Imports[1]), "select count(*) from KJJHSB", "3"},
+    };
+    for (const auto& second : waiting) {
+        SCOPED_TRACE(second.What);
+        const std::string folder = Copy(std::string("update-then-") + second.Command);
+        TDocPackagesRun update({"update", folder, User, "pw"}, "staged");
+        ASSERT_EQ(update.WaitForStop(), "staged") << update.Output;
+        TDocPackagesRun import({second.Command, folder, User, second.Source}, "");
+        EXPECT_TRUE(import.WaitForLine("waiting for another import")) << import.Output;
+        update.Go();
+        EXPECT_TRUE(update.Succeeded()) << update.Output;
+        EXPECT_TRUE(import.Succeeded()) << import.Output;
+        EXPECT_EQ(QueryText(folder + "user/" + User + "/maindata.mdb", second.Brought), second.Expected);
+    }
+}
+
 } // namespace

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <sqlite3.h>
+#include <sys/types.h>
 
 #include <map>
 #include <string>
@@ -17,6 +18,10 @@ class TParameters;
 struct TSqliteDatabase {
     sqlite3* Handle = nullptr;
     std::string FileName;
+    // The file that was opened, which another program may since have
+    // replaced at its name.
+    dev_t Device = 0;
+    ino_t Inode = 0;
     // Attached aliases that name a private copy of the connection's own file.
     std::map<std::string, std::string> AttachedCopies;
 
