@@ -373,9 +373,13 @@ TEST_F(ImportInterruptionTest, TheSecondImportWaitsForTheFirstHoweverLongItTakes
 
 
 // The data update puts a new file in the user database's place while an
-// import into it waits: the application import then goes on in that file,
-// and what it brings is in it.
+// import into it waits: the application import and the code-table import
+// then go on in that file, and what they bring is in it.
 TEST_F(ImportInterruptionTest, AnImportThatWaitedForTheDataUpdateGoesOnInTheFileItPutThere) {
+    const std::string codes = Packages / "codes.mdb";
+    fs::copy_file(BuiltProgramFolder() + "maindata.mdb", codes);
+    for (const char* table : {"JHLB", "ZGBM", "XZQHDM", "JSLY", "XKLY"})
+        RunSql(codes, std::string("delete from ") + table + " where rowid > 1");
     const struct {
         const char* What;
         const char* Command;
@@ -384,6 +388,7 @@ TEST_F(ImportInterruptionTest, AnImportThatWaitedForTheDataUpdateGoesOnInTheFile
         const char* Expected;
     } waiting[] = {
         {"project applications", "import-applications", PackageOf(Imports[1]), "select count(*) from KJJHSB", "3"},
+        {"code tables", "import-codes", codes, "select (select count(*) from JHLB) + (select count(*) from XKLY)", "2"},
     };
     for (const auto& second : waiting) {
         SCOPED_TRACE(second.What);
