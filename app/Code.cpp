@@ -4,6 +4,7 @@
 #include "app/Code.h"
 
 #include "app/DatabaseCopy.h"
+#include "app/ImportStaging.h"
 #include "app/ImportedTables.h"
 #include "app/Main.h"
 #include "app/Message.h"
@@ -136,6 +137,10 @@ std::string TfrmCode::ImportCodeTables(const std::string& FileName) {
             CheckImportedTable(connection, ImportAlias, CodeTables[i].Table);
             inserts[i] = CopyRowsByNameSQL(connection, CodeTables[i].Table, "main", ImportAlias);
         }
+        // It waits for another import into the user's database, or the data
+        // update, to end, and they for it, as imports wait for each other.
+        TImportStaging staging(ExtractFilePath(ExpandFileName(connection->DatabaseFileName())));
+        staging.Reserve(connection);
         TTransactionGuard transaction(connection);
         for (size_t i = 0; i < CodeTables.size(); ++i) {
             connection->Execute(std::string("delete from ") + CodeTables[i].Table);

@@ -109,7 +109,8 @@ const char* const InsertFailed = "在表插入记录时出错";
 
 // Copies each document with its sub-table rows into a new transfer file at
 // TransferFile, in one transaction: the file is scratch until it is packed.
-// A failed statement is told as InsertFailed.
+// A failed statement is told as InsertFailed; a value no import would take
+// (one another program stored) by its table and column.
 void FillTransferFile(const std::string& TransferFile, const TStrings& Keys, int Kind) {
     TADOConnection* connection = DM->ADOConnection1;
     const auto tables = KindTables(Kind);
@@ -133,7 +134,11 @@ void FillTransferFile(const std::string& TransferFile, const TStrings& Keys, int
         }
         transaction.Commit();
         copies.clear();
+        for (const TTransferTable& table : tables)
+            CheckImportedTable(connection, TransferAlias, table.Name);
         transfer.Detach();
+    } catch (const EImportRefused& refusal) {
+        throw Exception(ExportRefusedText(refusal));
     } catch (const std::exception&) {
         throw Exception(InsertFailed);
     }
@@ -296,7 +301,7 @@ void ImportPackage(const std::string& BaseFolder, const std::string& Package, in
     StartPhase("正在重新整理压缩包中的文件.....");
     TPackageRows rows = ReadPackageRows(connection, tables);
     if (rows.Documents.empty()) throw EImportRefused(NoDocumentsText(DocumentsName(Kind)));
-    staging.Reserve(connection->DatabaseFileName());
+    staging.Reserve(connection);
     TTransactionGuard transaction(connection);
     const auto plan = PlanRenumbering(rows, tables, BaseFolder);
     StageAttachments(staging, BaseFolder, rows, tables[0]);

@@ -191,28 +191,12 @@ bool WriteDurably(const std::string& FileName, const std::string& Text, int Flag
     return written;
 }
 
-// Puts a file's bytes, or a folder's entries (names made, renamed or
-// removed), on the disk; errno tells why not.
-bool SyncPath(const std::string& Path, int Flags = 0) {
-    const int handle = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC | Flags);
-    if (handle < 0) return false;
-    const bool synced = ::fsync(handle) == 0;
-    const int error = errno;
-    ::close(handle);
-    errno = error;
-    return synced;
-}
-
-bool SyncFolder(const std::string& Folder) {
-    return SyncPath(Folder, O_DIRECTORY);
-}
-
 // A staged file, or a staged folder with the files in it, on the disk.
 bool SyncStaged(const std::string& Staged) {
-    if (!DirectoryExists(Staged)) return SyncPath(Staged);
+    if (!DirectoryExists(Staged)) return SyncFile(Staged);
     std::error_code error;
     for (fs::directory_iterator entry(Staged, error), end; !error && entry != end; entry.increment(error))
-        if (!SyncPath(entry->path().string())) return false;
+        if (!SyncFile(entry->path().string())) return false;
     return !error && SyncFolder(Staged);
 }
 
@@ -591,6 +575,11 @@ void TImportStaging::Reserve(const std::string& Database) {
     if (apart && FDatabaseLock < 0) FDatabaseLock = LockFolder(folder, true);
     if (FBaseLock < 0) FBaseLock = LockFolder(FBase, true);
     if ((apart && FDatabaseLock < 0) || FBaseLock < 0) throw EImportRefused(FileFailureText);
+}
+
+void TImportStaging::Reserve(TADOConnection* Connection) {
+    Reserve(Connection->DatabaseFileName());
+    Connection->ReopenIfReplaced();
 }
 
 std::string TImportStaging::NextWorkName(const char* Kind) {

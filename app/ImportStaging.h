@@ -146,6 +146,10 @@ public:
     // inside the database. Raises EImportRefused: OtherImportText when this
     // process holds them, FileFailureText when they cannot be locked.
     void Reserve(const std::string& Database);
+    // Reserve for the file Connection holds, which then holds the file at
+    // that name: one that waited for the data update opens the file the
+    // update put there and goes on with it.
+    void Reserve(TADOConnection* Connection);
 
     // Writes the journal, then makes the folders and moves every staged
     // folder and file to its target, what stood there set aside, and has it

@@ -145,6 +145,12 @@ std::string WrongValueText(const std::string& Table, const std::string& Column) 
     return "导入项目中 " + Table + " 表的 " + Column + " 字段不正确，请更换项目文件";
 }
 
+std::string ExportRefusedText(const EImportRefused& Refusal) {
+    if (const auto* value = dynamic_cast<const EWrongValue*>(&Refusal))
+        return "导出项目中 " + value->Table + " 表的 " + value->Column + " 字段不正确，请修改后再导出";
+    return Refusal.Message();
+}
+
 std::unique_ptr<TAttachedDatabase> AttachImportedFile(TADOConnection* Connection, const std::string& FileName,
                                                       const std::string& Alias, const std::string& UnreadableText) {
     // The engine would take any file for an empty database until first read.
@@ -191,8 +197,7 @@ int CheckImportedTable(TADOConnection* Connection, const std::string& Alias, con
         const auto misfit = OpenQuery(Connection, "select misfit from (select " + firstMisfit + " as misfit from " +
                                                       source + ") where misfit > 0 limit 1");
         if (!misfit->IsEmpty())
-            throw EImportRefused(
-                WrongValueText(Table, fields[size_t(misfit->Fields()[0]->AsInteger() - 1)]->FieldName()));
+            throw EWrongValue(Table, fields[size_t(misfit->Fields()[0]->AsInteger() - 1)]->FieldName());
 
         return count;
     } catch (const EImportRefused&) {

@@ -22,6 +22,21 @@ inline constexpr const char* WrongKeyText = "导入项目的编号不正确，�
 // Names the table and column, as "导入项目中 T 表的 C 字段不正确，请更换项目文件".
 std::string WrongValueText(const std::string& Table, const std::string& Column);
 
+// The refusal of a value by CheckImportedTable (told as WrongValueText),
+// with the table and the column that hold it.
+class EWrongValue : public EImportRefused {
+public:
+    EWrongValue(const std::string& Table, const std::string& Column)
+        : EImportRefused(WrongValueText(Table, Column)), Table(Table), Column(Column) {}
+    const std::string Table;
+    const std::string Column;
+};
+// What an export tells when the import's check refuses the transfer file
+// it filled, so that no package leaves that no import takes: a value by
+// its table and column, as "导出项目中 T 表的 C 字段不正确，请修改后再导出";
+// any other refusal in its own words.
+std::string ExportRefusedText(const EImportRefused& Refusal);
+
 // Rows per table that a real package holds, and the characters of a memo.
 inline constexpr int MaxImportedRows = 100000;
 inline constexpr int MaxMemoLength = 65535;
@@ -78,7 +93,7 @@ std::unique_ptr<TAttachedDatabase> AttachImportedFile(TADOConnection* Connection
 // NUL. Returns the
 // number of rows. Raises
 // EImportRefused: WrongStructureText for the table or its columns (and when
-// the file cannot be read at all), TooManyRowsText, or WrongValueText naming
+// the file cannot be read at all), TooManyRowsText, or EWrongValue naming
 // the first column that fails.
 int CheckImportedTable(TADOConnection* Connection, const std::string& Alias, const std::string& Table,
                        const std::string& Receiving = "main",

@@ -1,11 +1,13 @@
 // The registration and profile window. Every value goes into its statement
-// as a bound parameter; a registration that fails leaves neither the copied
-// database nor the folder made for it.
+// as a bound parameter; a registration is whole or absent: one that fails
+// (or is killed) leaves neither the copied database nor the folder made for
+// it.
 #include "app/Msgassert.h"
 
 #include "app/ApplicationFolder.h"
 #include "app/DataModule.h"
 #include "app/FixedCodeLists.h"
+#include "app/ImportStaging.h"
 #include "app/Main.h"
 #include "app/Message.h"
 #include "app/UserAccount.h"
@@ -454,37 +456,50 @@ void Tfrmmsgassert::RegisterUser() {
         return;
     }
     const std::string database = UserDatabaseFile(FValues.UserCode);
-    const std::string userFolder = ExtractFilePath(database);
-    const bool madeFolder = !DirectoryExists(userFolder);
-    if (madeFolder && !CreateDir(userFolder)) {
-        tell("文件接口错误，请重新运行安装程序", MB_ICONERROR);
-        return;
-    }
-    if (FileExists(database)) {
+    // A database of someone (a folder may have been copied here on purpose)
+    // stays; an untouched template copy, all a cut-off registration of an
+    // earlier version left, does not lock the code out.
+    const auto registered = [&database] { return FileExists(database) && !IsUntouchedTemplateCopy(database); };
+    const auto tellRegistered = [&tell] {
         tell(std::string(20, ' ') + "此用户名称已经被注册\r\r强烈建议不要强行使用该用户名称做为您的登陆名称",
              MB_ICONINFORMATION);
+    };
+    if (registered()) {
+        tellRegistered();
         return;
     }
     // What the user is told failed: the step under way. The causes (paths,
     // the database's own words) mean nothing to a user.
     const char* failed = "用户数据库无法建立";
     try {
-        if (!CopyFile(ApplicationFolder() + TemplateFile, database, true)) throw EInOutError(failed);
+        // The database is made whole under a name of its own in the user's
+        // folder, which the staging makes and takes away again on failure,
+        // then renamed into place and on the disk, folders and all: a kill
+        // or a power cut leaves the registration whole or absent.
+        TImportStaging staging(ExtractFilePath(database));
+        if (!SyncFolder(UsersFolder())) throw EInOutError(failed);
+        // Another registration of the code may have ended meanwhile.
+        staging.Reserve(database);
+        if (registered()) {
+            tellRegistered();
+            return;
+        }
+        if (!FileExists(database) && std::filesystem::exists(std::filesystem::symlink_status(database)))
+            throw EInOutError(failed);
+        const std::string made = staging.StageCopy(ApplicationFolder() + TemplateFile, database);
         failed = "用户信息无法写入用户数据库";
         RegistrationConnection->Close();
-        RegistrationConnection->SetConnectionString(DatabaseConnectionString(database));
+        RegistrationConnection->SetConnectionString(DatabaseConnectionString(made));
         RegistrationConnection->Open();
         WriteProfile(RegistrationConnection, true, true);
         RegistrationConnection->Close();
+        failed = "用户数据库无法建立";
+        staging.Place();
+        staging.Keep();
     } catch (const std::exception&) {
         // Nothing of the attempt stays behind, so the same code can be
         // registered again, and the code boxes read the template again.
         ConnectToTemplate();
-        DeleteFile(database);
-        if (madeFolder) {
-            std::error_code error;
-            std::filesystem::remove_all(userFolder, error);
-        }
         tell(std::string("注册失败，请再次注册：") + failed, MB_ICONERROR);
         return;
     }

@@ -46,10 +46,11 @@ bool Readable(const std::string& File) {
     throw EInOutError(Text + VisibleFileName(File));
 }
 
-// The names the archive is written under beside its place: this file's own
+// The names a file is written under beside its place: this file's own
 // reservation and the zip writer's, each a prefix, six letters or digits
-// (mkstemps) and an extension.
+// (mkstemps) and an extension, and a copy's.
 bool IsWritersTemporaryName(const std::string& Name) {
+    if (IsCopyUnderWay(Name)) return true;
     const std::pair<const char*, const char*> patterns[] = {{".export", ".zip"}, {".zip", ".tmp"}};
     for (const auto& [prefix, extension] : patterns) {
         const std::string_view head(prefix), tail(extension);
@@ -67,7 +68,8 @@ bool IsWritersTemporaryName(const std::string& Name) {
 class TArchiveFolder {
 public:
     explicit TArchiveFolder(const std::string& Folder)
-        : FHandle(::open(Folder.empty() ? "." : Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        : FHandle(::open(Folder.empty() ? "." : Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)),
+          FOpenError(FHandle < 0 ? errno : 0) {
         if (FHandle < 0) return;
         if (::flock(FHandle, LOCK_EX | LOCK_NB) == 0) RemoveLeftovers();
         // Another holds it exclusively (an import locks its base folder so):
@@ -79,12 +81,12 @@ public:
     }
     TArchiveFolder(const TArchiveFolder&) = delete;
     TArchiveFolder& operator=(const TArchiveFolder&) = delete;
+    // The errno of a folder that could not be opened, 0 for one that was:
+    // an archive renamed into it could never be made durable.
+    int OpenError() const { return FOpenError; }
     // Puts the names made, renamed or removed in the folder on the disk;
     // errno tells why not.
-    bool Sync() const {
-        if (FHandle < 0) return false;
-        return ::fsync(FHandle) == 0;
-    }
+    bool Sync() const { return ::fsync(FHandle) == 0; }
 
 private:
     void RemoveLeftovers() const {
@@ -105,6 +107,7 @@ private:
     }
 
     int FHandle;
+    int FOpenError;
 };
 
 } // namespace
@@ -121,6 +124,8 @@ void CheckPackable(const std::string& File) {
 void WriteWholeArchive(const std::string& Archive, const std::vector<std::string>& Files,
                        const std::map<std::string, std::string>& EntryNames) {
     const TArchiveFolder folder(ExtractFilePath(Archive));
+    // Refused before a byte is written: the chosen file stays as it was.
+    if (folder.OpenError() != 0) ExportWriteFailed(Archive, folder.OpenError());
     std::set<std::string> packed;
     std::unique_ptr<TTempFile> written;
     try {
@@ -148,6 +153,15 @@ void WriteWholeArchive(const std::string& Archive, const std::vector<std::string
         if (!packed.count(file)) NotPacked(file);
     if (std::rename(written->FileName().c_str(), Archive.c_str()) != 0 || !folder.Sync())
         ExportWriteFailed(Archive, errno);
+}
+
+bool CopyWholeFile(const std::string& Source, const std::string& Target) {
+    const TArchiveFolder folder(ExtractFilePath(Target));
+    if (folder.OpenError() != 0) {
+        errno = folder.OpenError();
+        return false;
+    }
+    return CopyFileDurably(Source, Target, false);
 }
 
 void TPackagedFiles::Add(const std::string& Folder, const std::string& Key) {

@@ -188,7 +188,12 @@ void TfrmRequest::ExportApplications(const std::vector<std::string>& Ids) {
             transaction.Commit();
             ShowProgress(i, Ids.size());
         }
+        // A value another program stored that no import takes: no package.
+        CheckImportedTable(frmMain->adocon, TransferAlias, "KJJHSB", "main", RequestByteLimits());
         transfer->Detach();
+    } catch (const EImportRefused& refusal) {
+        ExportFailed(progress, Exception(ExportRefusedText(refusal)));
+        return;
     } catch (const std::exception&) {
         progress.Close();
         MainWindowBox(ExportFailedText, MB_OK | MB_ICONERROR);
@@ -285,7 +290,7 @@ std::string TfrmRequest::ImportApplications(const std::string& Package, const st
     // stored rows, every package id and every id drawn before it. Chosen in
     // the transaction that stores the rows, once another import into this
     // user (another process) has ended, so no two choose the same ids.
-    staging.Reserve(connection->DatabaseFileName());
+    staging.Reserve(connection);
     TTransactionGuard transaction(connection);
     int renumbered = 0;
     std::set<std::string> reserved = packageIds;

@@ -7,6 +7,7 @@
 #include "app/ImportStaging.h"
 #include "app/Main.h"
 #include "app/Message.h"
+#include "app/PackagedFiles.h"
 #include "app/SysPublic.h"
 #include "platform/office/Word.h"
 #include "platform/rtl/FileUtils.h"
@@ -229,7 +230,7 @@ void TfrmRequest::ActionInTaskExecute(TObject*) {
                           {frmMain->adocon->DatabaseFileName(),
                            "KJJHSB",
                            {{"KJJHSBID", id}, {"RWSWJM", SysPublic::TaskBookFileName(id)}}});
-        staging.Reserve(frmMain->adocon->DatabaseFileName());
+        staging.Reserve(frmMain->adocon);
         TTransactionGuard transaction(frmMain->adocon);
         TADOCommand update(nullptr);
         update.SetConnection(frmMain->adocon);
@@ -274,7 +275,7 @@ void TfrmRequest::ActionOutTaskExecute(TObject*) {
     if (FileExists(target) &&
         MessageBox(Handle(), "是否覆盖本地同名文件", BoxCaption, MB_YESNO | MB_ICONINFORMATION) != IDYES)
         return;
-    if (!CopyFile(source, target, false)) {
+    if (!CopyWholeFile(source, target)) {
         Box(FileFailureText, MB_ICONERROR);
         return;
     }

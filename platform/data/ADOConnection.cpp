@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include "platform/data/ADODB.h"
 #include "platform/data/private/SqliteDatabase.h"
@@ -15,6 +16,15 @@ namespace {
 // Several connections and processes share one file; a writer waits this
 // long for another before giving up.
 constexpr int BusyTimeoutMs = 10000;
+
+// A commit is on the disk when it returns: the journal's removal, its
+// commit point, is synced in its folder too, so a power cut never brings
+// the journal back to roll the commit back. The journal stays a file of
+// its own beside the database, so a transaction over one file commits at
+// one point.
+std::string DurableCommits(const std::string& Schema) {
+    return "PRAGMA " + SQLQuotedName(Schema) + ".synchronous=EXTRA";
+}
 
 // The value of Key in a "Key=Value;Key=Value" string; values may be quoted.
 std::string ConnectionStringValue(const std::string& Text, const std::string& Key) {
@@ -115,6 +125,11 @@ std::unique_ptr<TSqliteDatabase> OpenDatabaseFile(const std::string& FileName, b
     sqlite3_extended_result_codes(database->Handle, 0);
     RegisterStorageFunctions(database->Handle);
     ProbeDatabase(*database, "main", FileName);
+    database->ExecuteAll(DurableCommits("main"), nullptr);
+    if (stat(FileName.c_str(), &info) == 0) {
+        database->Device = info.st_dev;
+        database->Inode = info.st_ino;
+    }
     return database;
 }
 
@@ -194,6 +209,19 @@ void TADOConnection::Close() {
         else
             dataSet->Close();
     FDatabase.reset();
+    FAttachments.clear();
+}
+
+void TADOConnection::ReopenIfReplaced() {
+    if (!FDatabase) return;
+    CheckNotInTransaction("reopen");
+    struct stat named;
+    if (stat(FDatabase->FileName.c_str(), &named) != 0 ||
+        (named.st_dev == FDatabase->Device && named.st_ino == FDatabase->Inode))
+        return;
+    FDatabase = OpenDatabaseFile(DatabaseFileName(), FMode == cmRead);
+    for (const TAttachment& attachment : std::exchange(FAttachments, {}))
+        Attach(attachment.FileName, attachment.Alias, attachment.ReadOnly);
 }
 
 TSqliteDatabase& TADOConnection::Database() {
@@ -289,12 +317,14 @@ void TADOConnection::Attach(const std::string& FileName, const std::string& Alia
     }
     try {
         ProbeDatabase(db, Alias, FileName);
+        if (!ReadOnly) db.ExecuteAll(DurableCommits(Alias), nullptr);
     } catch (const EDatabaseError&) {
         db.ExecuteAll("DETACH DATABASE " + SQLQuotedName(Alias), nullptr);
         if (!copy.empty()) DeleteFile(copy);
         throw;
     }
     if (!copy.empty()) db.AttachedCopies[Alias] = copy;
+    FAttachments.push_back({FileName, Alias, ReadOnly});
 }
 
 void TADOConnection::Detach(const std::string& Alias) {
@@ -306,6 +336,7 @@ void TADOConnection::Detach(const std::string& Alias) {
         DeleteFile(copy->second);
         db.AttachedCopies.erase(copy);
     }
+    std::erase_if(FAttachments, [&Alias](const TAttachment& Attachment) { return Attachment.Alias == Alias; });
 }
 
 // ---- TADOCommand ------------------------------------------------------------

@@ -91,6 +91,13 @@ public:
     void Attach(const std::string& FileName, const std::string& Alias, bool ReadOnly = false);
     void Detach(const std::string& Alias);
 
+    // Where another program put a new file at the database's name since
+    // this connection opened it (as the data update replaces a user's
+    // database), opens that one in its place, with the files that were
+    // attached attached again; the datasets keep the rows they hold.
+    // Refused inside a transaction.
+    void ReopenIfReplaced();
+
 protected:
     void Loaded() override;
 
@@ -106,6 +113,12 @@ private:
     bool FStreamedConnected = false;
     std::unique_ptr<TSqliteDatabase> FDatabase;
     std::vector<TCustomADODataSet*> FDataSets;
+    struct TAttachment {
+        std::string FileName;
+        std::string Alias;
+        bool ReadOnly;
+    };
+    std::vector<TAttachment> FAttachments; // in the order attached
 };
 
 // Holds a transaction on a connection for its scope, or joins the one the

@@ -418,6 +418,9 @@ void TCustomADODataSet::Requery() {
     First();
 }
 
+// A write commits by a COMMIT of its own, not as the statement's own end:
+// where only the sync of the journal's folder fails, the commit is then
+// told apart from a statement that never ran, and finished (see Step).
 void TCustomADODataSet::InternalPost(const TRecordBuffer* Old, TRecordBuffer& New) {
     if (!FTarget) DatabaseError("Cannot modify a read-only dataset");
     const TUpdateTarget& target = *FTarget;
@@ -432,15 +435,19 @@ void TCustomADODataSet::InternalPost(const TRecordBuffer* Old, TRecordBuffer& Ne
         for (size_t i = 0; i < columns.size(); ++i)
             sql += (i ? ", " : "") + SQLQuotedName(target.Columns[columns[i]]) + " = ?";
         sql += " WHERE " + target.KeyCondition();
-        TSqliteStatement statement(db, sql);
-        int index = 1;
-        for (Integer c : columns)
-            statement.Bind(index++, New.Value(c), defs[c].DataType);
-        target.BindKey(statement, index, *Old, defs);
-        statement.Step();
-        if (sqlite3_changes(db.Handle) != 1)
-            DatabaseError(
-                "Row cannot be located for updating. Some values may have been changed since it was last read.");
+        TTransactionGuard transaction(FConnection);
+        {
+            TSqliteStatement statement(db, sql);
+            int index = 1;
+            for (Integer c : columns)
+                statement.Bind(index++, New.Value(c), defs[c].DataType);
+            target.BindKey(statement, index, *Old, defs);
+            statement.Step();
+            if (sqlite3_changes(db.Handle) != 1)
+                DatabaseError(
+                    "Row cannot be located for updating. Some values may have been changed since it was last read.");
+        }
+        transaction.Commit();
         return;
     }
     for (size_t c = 0; c < defs.size(); ++c)
@@ -457,6 +464,7 @@ void TCustomADODataSet::InternalPost(const TRecordBuffer* Old, TRecordBuffer& Ne
         }
         sql += " (" + names + ") VALUES (" + marks + ")";
     }
+    TTransactionGuard transaction(FConnection);
     TSqliteStatement statement(db, sql);
     int index = 1;
     for (Integer c : columns)
@@ -478,16 +486,22 @@ void TCustomADODataSet::InternalPost(const TRecordBuffer* Old, TRecordBuffer& Ne
         }
     }
     if (target.RowIdColumn >= 0) New.SetValue(target.RowIdColumn, Variant(rowId));
+    transaction.Commit();
 }
 
 // A row that is already gone is not an error: what Delete asked for holds.
+// Committed as InternalPost commits.
 void TCustomADODataSet::InternalDelete(const TRecordBuffer& Record) {
     if (!FTarget) DatabaseError("Cannot modify a read-only dataset");
-    TSqliteStatement statement(Database(),
-                               "DELETE FROM " + FTarget->QualifiedName() + " WHERE " + FTarget->KeyCondition());
-    int index = 1;
-    FTarget->BindKey(statement, index, Record, FieldDefs());
-    statement.Step();
+    TSqliteDatabase& db = Database();
+    TTransactionGuard transaction(FConnection);
+    {
+        TSqliteStatement statement(db, "DELETE FROM " + FTarget->QualifiedName() + " WHERE " + FTarget->KeyCondition());
+        int index = 1;
+        FTarget->BindKey(statement, index, Record, FieldDefs());
+        statement.Step();
+    }
+    transaction.Commit();
 }
 
 // ---- TADOQuery, TADODataSet -------------------------------------------------

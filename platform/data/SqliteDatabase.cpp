@@ -29,6 +29,14 @@ void TSqliteDatabase::RaiseError() const {
     throw EDatabaseError(message);
 }
 
+bool TSqliteDatabase::FinishedTransactionOnRetry() const {
+    if (sqlite3_extended_errcode(Handle) != SQLITE_IOERR_DIR_FSYNC || sqlite3_get_autocommit(Handle) == 0) return false;
+    for (int i = 0; const char* schema = sqlite3_db_name(Handle, i); ++i)
+        if (const char* file = sqlite3_db_filename(Handle, schema); file && *file && !SyncFolder(ExtractFilePath(file)))
+            return false;
+    return true;
+}
+
 Integer TSqliteDatabase::ExecuteAll(const std::string& Sql, const TParameters* Parameters) {
     // A later statement's date that cannot be stored must not leave the
     // earlier statements done.
@@ -82,9 +90,11 @@ TSqliteStatement& TSqliteStatement::operator=(TSqliteStatement&& Other) noexcept
 }
 
 bool TSqliteStatement::Step() {
+    const bool inTransaction = sqlite3_get_autocommit(FDatabase->Handle) == 0;
     int result = sqlite3_step(FHandle);
     if (result == SQLITE_ROW) return true;
     if (result == SQLITE_DONE) return false;
+    if (inTransaction && FDatabase->FinishedTransactionOnRetry()) return false;
     FDatabase->RaiseError();
 }
 

@@ -126,10 +126,13 @@ bool RenameFile(const std::string& OldName, const std::string& NewName) {
     return ::rename(OldName.c_str(), NewName.c_str()) == 0;
 }
 
-// Copies In into a new file named for Target in Target's folder; returns its
-// name, or empty when the copy fails (nothing is then left behind).
-static std::string CopyBeside(int In, const struct stat& Source, const std::string& Target) {
-    const std::string stem = ExtractFilePath(Target) + "." + ExtractFileName(Target) + ".copy";
+static const char CopyMark[] = ".copy";
+
+// Copies In into a new file named for Target in Target's folder, on the disk
+// when Durably; returns its name, or empty when the copy fails (nothing is
+// then left behind).
+static std::string CopyBeside(int In, const struct stat& Source, const std::string& Target, bool Durably) {
+    const std::string stem = ExtractFilePath(Target) + "." + ExtractFileName(Target) + CopyMark;
     std::string name;
     int out = -1;
     for (unsigned attempt = 0; out < 0 && attempt < 100; ++attempt) {
@@ -159,13 +162,27 @@ static std::string CopyBeside(int In, const struct stat& Source, const std::stri
     }
     const struct timespec times[2] = {Source.st_atim, Source.st_mtim};
     if (ok) ::futimens(out, times);
+    if (ok && Durably) ok = ::fsync(out) == 0;
     ok = ::close(out) == 0 && ok;
     if (ok) return name;
     ::unlink(name.c_str());
     return {};
 }
 
-bool CopyFile(const std::string& ExistingFileName, const std::string& NewFileName, bool FailIfExists) {
+bool IsCopyUnderWay(const std::string& Name) {
+    // "." name ".copy" pid "-" attempt
+    const size_t mark = Name.rfind(CopyMark);
+    if (Name.size() < 2 || Name[0] != '.' || mark == std::string::npos || mark < 2) return false;
+    const std::string numbers = Name.substr(mark + std::size(CopyMark) - 1);
+    const size_t dash = numbers.find('-');
+    const auto digits = [](const std::string& Text) {
+        return !Text.empty() && Text.find_first_not_of("0123456789") == std::string::npos;
+    };
+    return dash != std::string::npos && digits(numbers.substr(0, dash)) && digits(numbers.substr(dash + 1));
+}
+
+static bool CopyFileTo(const std::string& ExistingFileName, const std::string& NewFileName, bool FailIfExists,
+                       bool Durably) {
     const int in = ::open(ExistingFileName.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) return false;
     struct stat source, target;
@@ -182,13 +199,41 @@ bool CopyFile(const std::string& ExistingFileName, const std::string& NewFileNam
     }
     // The copy replaces the target only once it is whole, so a failed copy
     // leaves the old file as it was.
-    const std::string copy = CopyBeside(in, source, NewFileName);
+    const std::string copy = CopyBeside(in, source, NewFileName, Durably);
     ::close(in);
     if (copy.empty()) return false;
     const bool placed =
         FailIfExists ? RenameFile(copy, NewFileName) : ::rename(copy.c_str(), NewFileName.c_str()) == 0;
     if (!placed) ::unlink(copy.c_str());
-    return placed;
+    const std::string folder = ExtractFilePath(NewFileName);
+    return placed && (!Durably || SyncFolder(folder.empty() ? "." : folder));
+}
+
+bool CopyFile(const std::string& ExistingFileName, const std::string& NewFileName, bool FailIfExists) {
+    return CopyFileTo(ExistingFileName, NewFileName, FailIfExists, false);
+}
+
+bool CopyFileDurably(const std::string& ExistingFileName, const std::string& NewFileName, bool FailIfExists) {
+    return CopyFileTo(ExistingFileName, NewFileName, FailIfExists, true);
+}
+
+// Opens Path with Flags and syncs it, keeping the sync's errno.
+static bool SyncPath(const std::string& Path, int Flags) {
+    const int handle = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC | Flags);
+    if (handle < 0) return false;
+    const bool synced = ::fsync(handle) == 0;
+    const int error = errno;
+    ::close(handle);
+    errno = error;
+    return synced;
+}
+
+bool SyncFile(const std::string& FileName) {
+    return SyncPath(FileName, 0);
+}
+
+bool SyncFolder(const std::string& Folder) {
+    return SyncPath(Folder, O_DIRECTORY);
 }
 
 // ---- Times -----------------------------------------------------------------------------

@@ -35,6 +35,18 @@ bool RenameFile(const std::string& OldName, const std::string& NewName);
 // read-only, exists while FailIfExists is set, or when reading or writing
 // fails: an existing destination is replaced only by a whole copy.
 bool CopyFile(const std::string& ExistingFileName, const std::string& NewFileName, bool FailIfExists);
+// As CopyFile, and on the disk when it returns true: the copy's bytes before
+// it takes its name, the name after. False when only the folder's sync
+// failed too, the copy then in place.
+bool CopyFileDurably(const std::string& ExistingFileName, const std::string& NewFileName, bool FailIfExists);
+// A name CopyFile gives a copy while it is under way ("." + the new file's
+// name + ".copy" and two numbers), which a kill leaves behind.
+bool IsCopyUnderWay(const std::string& Name);
+// Puts a file's bytes on the disk; errno tells why not.
+bool SyncFile(const std::string& FileName);
+// Puts the names made, renamed or removed in Folder on the disk; errno tells
+// why not.
+bool SyncFolder(const std::string& Folder);
 
 // Modification time in local time.
 bool FileAge(const std::string& FileName, TDateTime& FileDateTime);

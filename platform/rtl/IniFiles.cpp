@@ -274,6 +274,9 @@ void TMemIniFile::UpdateFile() {
     if (ok && (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0)) ok = false, error = errno;
     if (fd >= 0 && ::close(fd) != 0 && ok) ok = false, error = errno;
     if (ok && ::rename(temp.c_str(), target.c_str()) != 0) ok = false, error = errno;
+    // The new name on the disk too: after a power cut the file is the new
+    // one, not the old one back. Where only this fails, it is in place.
+    if (ok && !SyncFolder(folder)) ok = false, error = errno;
     if (!ok) {
         ::unlink(temp.c_str());
         throw fail(error);

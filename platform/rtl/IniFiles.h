@@ -56,7 +56,9 @@ public:
     void ReadSectionValues(const std::string& Section, TStrings* Strings) override;
     void DeleteKey(const std::string& Section, const std::string& Ident) override;
     void EraseSection(const std::string& Section) override;
-    // Raises EFCreateError when the file cannot be written.
+    // Replaces the file by a whole new one, on the disk, file and folder,
+    // when this returns. Raises EFCreateError when the file cannot be
+    // written (or, the new one in place, its folder not synced).
     void UpdateFile() override;
 
 protected:

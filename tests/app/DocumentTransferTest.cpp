@@ -551,43 +551,56 @@ TEST_F(DocumentTransferTest, AHostilePackageIsRefusedWithItsCauseAndChangesNothi
 // the data layer does not read, texts of no UTF-8, texts past the GBK bytes
 // a window's rule counts. Each is refused naming its table and column, and
 // nothing changes; a text at the window's limit comes in.
+namespace {
+
+// Values another program may store that no window reads or saves again:
+// each SQL runs after the kind's document 1 "甲" is in, and leaves a value
+// of Table.Column that the import refuses.
+struct TUnimportableValue {
+    const KindCase* Kind;
+    std::string Sql;
+    const char* Table;
+    const char* Column;
+};
+
+std::string Chinese(int Count) {
+    return "replace(printf('%.*c', " + std::to_string(Count) + ", 'a'), 'a', '验')";
+}
+
+const TUnimportableValue UnimportableValues[] = {
+    {&AcceptanceApplication, "update KORIM_YSSQNB set SQYSRQ = '2024-02-30'", "KORIM_YSSQNB", "SQYSRQ"},
+    {&AcceptanceApplication, "update KORIM_YSSQNB set SQYSRQ = '2023-02-29'", "KORIM_YSSQNB", "SQYSRQ"},
+    {&AcceptanceApplication, "update KORIM_YSSQNB set SQYSRQ = '0000-01-01'", "KORIM_YSSQNB", "SQYSRQ"},
+    {&AcceptanceApplication, "update KORIM_YSSQNB set SQYSRQ = '2024-01-01 24:00:00'", "KORIM_YSSQNB", "SQYSRQ"},
+    {&AcceptanceApplication, "update KORIM_YSSQNB set SQYSRQ = '2024-01-01 10:00Z'", "KORIM_YSSQNB", "SQYSRQ"},
+    {&Certificate, "update KORIM_YSZSBNB set YSRQ = '2024-04-31'", "KORIM_YSZSBNB", "YSRQ"},
+    {&MidTerm, "update KORIM_NWZQJCB set TBRQ = '2023-02-29 00:00:00'", "KORIM_NWZQJCB", "TBRQ"},
+    {&AcceptanceApplication, "update KORIM_YSSQNB set XMMC = cast(x'61ffc0' as text)", "KORIM_YSSQNB", "XMMC"},
+    {&Certificate,
+     "insert into KORIM_YSXMRYBNB (RYID, NXMLXID, XM, GZDW) values (1, 1, '甲', cast(x'e4b8' as text))",
+     "KORIM_YSXMRYBNB", "GZDW"},
+    {&Certificate, "update KORIM_YSZSBNB set CJDW = " + Chinese(101), "KORIM_YSZSBNB", "CJDW"},
+    {&Certificate, "update KORIM_YSZSBNB set ZZYSBM = " + Chinese(101), "KORIM_YSZSBNB", "ZZYSBM"},
+    {&MidTerm, "update KORIM_NWZQJCB set WTJJJFA = " + Chinese(301), "KORIM_NWZQJCB", "WTJJJFA"},
+    {&MidTerm, "update KORIM_NWZQJCB set WTJJJFA = " + Chinese(299) + " || char(10) || 'a'", "KORIM_NWZQJCB",
+     "WTJJJFA"},
+    {&MidTerm, "update KORIM_NWZQJCB set ZGBMYJ = " + Chinese(101), "KORIM_NWZQJCB", "ZGBMYJ"},
+    {&MidTerm, "update KORIM_NWZQJCB set XMZJFYS = 1.23456", "KORIM_NWZQJCB", "XMZJFYS"},
+};
+
+// The document 1 "甲" of Kind.
+std::string FirstDocument(const KindCase& Kind) {
+    const TableCase& main = Kind.Tables[0];
+    return std::string("insert into ") + main.Name + " (" + main.Key + ", NXMLXID, XMMC) values (1, 1, '甲');";
+}
+
+} // namespace
+
 TEST_F(DocumentTransferTest, AValueNoWindowReadsOrSavesAgainIsRefusedByName) {
-    const auto chinese = [](int Count) {
-        return "replace(printf('%.*c', " + std::to_string(Count) + ", 'a'), 'a', '验')";
-    };
-    const struct {
-        const KindCase* Kind;
-        std::string Sql; // run after the document's row is in
-        const char* Table;
-        const char* Column;
-    } cases[] = {
-        {&AcceptanceApplication, "update KORIM_YSSQNB set SQYSRQ = '2024-02-30'", "KORIM_YSSQNB", "SQYSRQ"},
-        {&AcceptanceApplication, "update KORIM_YSSQNB set SQYSRQ = '2023-02-29'", "KORIM_YSSQNB", "SQYSRQ"},
-        {&AcceptanceApplication, "update KORIM_YSSQNB set SQYSRQ = '0000-01-01'", "KORIM_YSSQNB", "SQYSRQ"},
-        {&AcceptanceApplication, "update KORIM_YSSQNB set SQYSRQ = '2024-01-01 24:00:00'", "KORIM_YSSQNB", "SQYSRQ"},
-        {&AcceptanceApplication, "update KORIM_YSSQNB set SQYSRQ = '2024-01-01 10:00Z'", "KORIM_YSSQNB", "SQYSRQ"},
-        {&Certificate, "update KORIM_YSZSBNB set YSRQ = '2024-04-31'", "KORIM_YSZSBNB", "YSRQ"},
-        {&MidTerm, "update KORIM_NWZQJCB set TBRQ = '2023-02-29 00:00:00'", "KORIM_NWZQJCB", "TBRQ"},
-        {&AcceptanceApplication, "update KORIM_YSSQNB set XMMC = cast(x'61ffc0' as text)", "KORIM_YSSQNB", "XMMC"},
-        {&Certificate,
-         "insert into KORIM_YSXMRYBNB (RYID, NXMLXID, XM, GZDW) values (1, 1, '甲', cast(x'e4b8' as text))",
-         "KORIM_YSXMRYBNB", "GZDW"},
-        {&Certificate, "update KORIM_YSZSBNB set CJDW = " + chinese(101), "KORIM_YSZSBNB", "CJDW"},
-        {&Certificate, "update KORIM_YSZSBNB set ZZYSBM = " + chinese(101), "KORIM_YSZSBNB", "ZZYSBM"},
-        {&MidTerm, "update KORIM_NWZQJCB set WTJJJFA = " + chinese(301), "KORIM_NWZQJCB", "WTJJJFA"},
-        {&MidTerm, "update KORIM_NWZQJCB set WTJJJFA = " + chinese(299) + " || char(10) || 'a'", "KORIM_NWZQJCB",
-         "WTJJJFA"},
-        {&MidTerm, "update KORIM_NWZQJCB set ZGBMYJ = " + chinese(101), "KORIM_NWZQJCB", "ZGBMYJ"},
-        {&MidTerm, "update KORIM_NWZQJCB set XMZJFYS = 1.23456", "KORIM_NWZQJCB", "XMZJFYS"},
-    };
-    const auto document = [](const KindCase& Kind) {
-        const TableCase& main = Kind.Tables[0];
-        return std::string("insert into ") + main.Name + " (" + main.Key + ", NXMLXID, XMMC) values (1, 1, '甲');";
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : UnimportableValues) {
         SCOPED_TRACE(c.Sql);
         const std::string package = Packages / "unreadable.zip";
-        WriteFileContents(package, DocumentPackage(document(*c.Kind) + c.Sql, {}));
+        WriteFileContents(package, DocumentPackage(FirstDocument(*c.Kind) + c.Sql, {}));
         Installation receiver;
         receiver.SetCounters(*c.Kind, 100);
         const TInstallationSnapshot before(receiver.Program.Path());
@@ -600,8 +613,8 @@ TEST_F(DocumentTransferTest, AValueNoWindowReadsOrSavesAgainIsRefusedByName) {
     }
     // At the windows' limits, the calendar's ends and a line break as the memo writes it.
     const std::string package = Packages / "limits.zip";
-    WriteFileContents(package, DocumentPackage(document(Certificate) + "update KORIM_YSZSBNB set CJDW = " +
-                                                   chinese(100) + ", ZZYSBM = " + chinese(100) +
+    WriteFileContents(package, DocumentPackage(FirstDocument(Certificate) + "update KORIM_YSZSBNB set CJDW = " +
+                                                   Chinese(100) + ", ZZYSBM = " + Chinese(100) +
                                                    ", YSRQ = '0001-01-01 00:00:00', TBSJ = '9999-12-31 23:59:59.999'",
                                                {}));
     Installation receiver;
@@ -609,6 +622,22 @@ TEST_F(DocumentTransferTest, AValueNoWindowReadsOrSavesAgainIsRefusedByName) {
     EXPECT_EQ(receiver.Import(Certificate, package), std::vector<std::string>{"项目导入成功"});
     EXPECT_EQ(receiver.Rows("select length(CJDW), length(ZZYSBM), YSRQ || '', TBSJ || '' from KORIM_YSZSBNB"),
               std::vector<std::string>{"100|100|0001-01-01 00:00:00|9999-12-31 23:59:59.999"});
+}
+
+// What no import takes never leaves in a package: the export says which
+// table and field hold it, and writes nothing.
+TEST_F(DocumentTransferTest, AValueNoImportTakesFailsTheExportByName) {
+    for (const auto& c : UnimportableValues) {
+        SCOPED_TRACE(c.Sql);
+        Installation sender;
+        sender.Exec(FirstDocument(*c.Kind));
+        sender.Exec(c.Sql);
+        EXPECT_EQ(sender.Export(*c.Kind, {"1"}, Package),
+                  std::vector<std::string>{std::string("项目导出出错：\r\n导出项目中 ") + c.Table + " 表的 " +
+                                           c.Column + " 字段不正确，请修改后再导出"});
+        sender.ExpectSettled();
+        EXPECT_FALSE(fs::exists(Package));
+    }
 }
 
 TEST_F(DocumentTransferTest, ExportAsksForTheFileAndKeepsAnExistingOneUnlessTold) {

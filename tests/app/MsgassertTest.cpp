@@ -4,11 +4,15 @@
 // password change.
 #include "app/Msgassert.h"
 
+#include "tests/app/BuiltProgramFolder.h"
 #include "tests/app/UserWorld.h"
+#include "tests/support/FileContents.h"
+#include "tests/support/SqliteFile.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 namespace fs = std::filesystem;
 
@@ -161,6 +165,67 @@ TEST_F(MsgassertTest, TheSameCodeCannotBeRegisteredTwice) {
     Passwords(*third, "xyz", "xyz");
     third->btn_saveClick(third->btn_save);
     EXPECT_NE(LastBox().find("此用户名称已经被注册"), std::string::npos);
+}
+
+// What a cut-off registration of an earlier version left (the template
+// copied, and its row never written, or not even its bytes) locks no code
+// out; a database that holds anything, or has an application's folder
+// beside it, is someone's and stays.
+TEST_F(MsgassertTest, OnlyAnUntouchedTemplateCopyGivesWayToANewRegistration) {
+    const auto copy = [](const std::string& Database) { fs::copy_file(BuiltProgramFolder() + "maindata.mdb", Database); };
+    const struct {
+        const char* What;
+        std::function<void(const std::string& Database)> Leave;
+        bool Replaced;
+    } cases[] = {
+        {"an empty copy", [](const std::string& Database) { WriteFileContents(Database, ""); }, true},
+        {"the template", copy, true},
+        {"the template beside the work folders",
+         [&copy](const std::string& Database) {
+             copy(Database);
+             fs::create_directories(fs::path(Database).parent_path() / "unzip");
+             fs::create_directories(fs::path(Database).parent_path() / "temp");
+         },
+         true},
+        {"another user's database",
+         [&copy](const std::string& Database) {
+             copy(Database);
+             RunSql(Database, "insert into pass(username, passone) values('其他', 'x')");
+         },
+         false},
+        {"an application without a profile",
+         [&copy](const std::string& Database) {
+             copy(Database);
+             RunSql(Database, "insert into KJJHSB(KJJHSBID, XMMC) values(2026010001, '甲')");
+         },
+         false},
+        {"the template beside an application's folder",
+         [&copy](const std::string& Database) {
+             copy(Database);
+             fs::create_directories(fs::path(Database).parent_path() / "2026010001");
+         },
+         false},
+        {"no database", [](const std::string& Database) { WriteFileContents(Database, "not a database"); }, false},
+    };
+    int number = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        const std::string code = "用户" + std::to_string(++number);
+        const std::string database = UserDatabase(code);
+        fs::create_directories(fs::path(database).parent_path());
+        c.Leave(database);
+        const std::string before = ReadFileContents(database);
+        auto window = Registration(code);
+        Passwords(*window, "abc", "abc");
+        window->btn_saveClick(window->btn_save);
+        if (c.Replaced) {
+            EXPECT_EQ(LastBox(), "注册成功,请使用新密码和注册用户登陆");
+            EXPECT_EQ(Column(database, "select username from pass"), std::vector<std::string>{code});
+        } else {
+            EXPECT_NE(LastBox().find("此用户名称已经被注册"), std::string::npos) << LastBox();
+            EXPECT_EQ(ReadFileContents(database), before);
+        }
+    }
 }
 
 TEST_F(MsgassertTest, AFailedRegistrationLeavesNoTraceAndCanBeRepeated) {

@@ -215,6 +215,17 @@ TEST_F(RequestPackagesTest, AnExportWithoutItsTaskBookStaysOnTheApplicationItNam
     EXPECT_FALSE(fs::exists(Sources / "refused.zip"));
 }
 
+// A value another program stored (a name longer than its column) leaves
+// in no package, since no import would take it: the export names the field.
+TEST_F(RequestPackagesTest, TheExportRefusesAValueNoImportTakesByItsField) {
+    Exec("update KJJHSB set DWMC=?", {std::string(121, 'a')});
+    ExportAll(Sources / "refused.zip");
+    EXPECT_EQ(Dialogs.Boxes().back().Text,
+              "数据导出失败，请重新导出\r导出项目中 KJJHSB 表的 DWMC 字段不正确，请修改后再导出");
+    EXPECT_FALSE(fs::exists(Sources / "refused.zip"));
+    EXPECT_FALSE(frmProgress->Visible());
+}
+
 TEST_F(RequestPackagesTest, APackageThatCannotBeReplacedIsToldAndKept) {
     const std::string package = Sources / "all.zip";
     WriteFileContents(package, "old");

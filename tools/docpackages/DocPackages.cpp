@@ -6,16 +6,23 @@
 // docpackages import-codes PROGRAM_DIR USER FILE
 // docpackages update PROGRAM_DIR USER PASSWORD
 // docpackages import-task-book PROGRAM_DIR USER FILE
+// docpackages export-task-book PROGRAM_DIR USER FILE
+// docpackages save-document PROGRAM_DIR KIND NAME
+// docpackages save-application PROGRAM_DIR USER NAME
+// docpackages register PROGRAM_DIR USER PASSWORD
+// docpackages change-password PROGRAM_DIR USER OLD NEW
 // docpackages bench-applications PROGRAM_DIR
 // docpackages start PROGRAM_DIR
 // Runs the project application window headless for a registered user as
 // after the login, or the document window of KIND (1 mid-term table, 2
 // acceptance application, 3 acceptance certificate), and drives its package
 // menu items, its first document's attachment import or its first
-// application's task-book import; or the user's code-table import or forced
-// data update through their windows' buttons. Every file dialog gets the
-// given file, every Yes/No question a Yes, and each message box is printed
-// as one line.
+// application's task-book import or export; or the user's code-table import
+// or forced data update through their windows' buttons. The windows' own
+// writes too: a document's or an application's 保存 (its first one renamed
+// NAME), 注册 through the login and the password change through 信息维护. Every file dialog gets the
+// given file, every Yes/No question a Yes, and each message box, from the
+// start of the run, is printed as one line.
 // With DOCPACKAGES_STOP_AT=STEP (a step's name from ImportStaging.h, or its
 // number counted over all steps of the run from 1) an import stops there: it
 // prints "stopped at NAME" and goes on when a line arrives on its input, so
@@ -26,7 +33,10 @@
 #include "app/DataModule.h"
 #include "app/Flush.h"
 #include "app/ImportStaging.h"
+#include "app/Login.h"
 #include "app/Main.h"
+#include "app/Msgassert.h"
+#include "app/OneUseForm.h"
 #include "app/Startup.h"
 #include "documents/DocumentWindow.h"
 #include "documents/Request.h"
@@ -39,6 +49,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/MessageBoxCodes.h"
+#include "tests/app/WhenModal.h"
 
 #include <algorithm>
 #include <chrono>
@@ -47,6 +58,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <utility>
@@ -62,6 +74,11 @@ const char* const Usage = "usage: docpackages export-applications PROGRAM_DIR US
                           "       docpackages import-codes PROGRAM_DIR USER FILE\n"
                           "       docpackages update PROGRAM_DIR USER PASSWORD\n"
                           "       docpackages import-task-book PROGRAM_DIR USER FILE\n"
+                          "       docpackages export-task-book PROGRAM_DIR USER FILE\n"
+                          "       docpackages save-document PROGRAM_DIR KIND NAME\n"
+                          "       docpackages save-application PROGRAM_DIR USER NAME\n"
+                          "       docpackages register PROGRAM_DIR USER PASSWORD\n"
+                          "       docpackages change-password PROGRAM_DIR USER OLD NEW\n"
                           "       docpackages bench-applications PROGRAM_DIR\n"
                           "       docpackages start PROGRAM_DIR\n";
 
@@ -240,14 +257,15 @@ TMenuItem* DocumentMenuItem(const TfrmDocument& Window, const std::string& Capti
 }
 
 // Opens the window of Kind through its main-window action, as its key does,
-// and runs its menu item Caption; true when it showed Success.
-bool RunDocumentItem(const std::string& Kind, const std::string& Caption, const std::string& File,
-                     const std::string& Success) {
+// and runs Act on it with File as every dialog's answer; nothing for a kind
+// that is none.
+std::optional<TRunRecord> RunDocumentWindow(const std::string& Kind, const std::string& File,
+                                            const std::function<void(TfrmDocument& Window)>& Act) {
     const auto* kind = std::find_if(std::begin(DocumentKinds), std::end(DocumentKinds),
                                     [&Kind](const TDocumentKind& Entry) { return Kind == Entry.Kind; });
     if (kind == std::end(DocumentKinds)) {
         std::fprintf(stderr, "docpackages: KIND is 1, 2 or 3, not %s\n", Kind.c_str());
-        return false;
+        return std::nullopt;
     }
     CreateProgramWindows();
     RegisterDocumentWindows(frmMain);
@@ -255,9 +273,93 @@ bool RunDocumentItem(const std::string& Kind, const std::string& Caption, const 
     (frmMain->*kind->Action)->Execute();
     Application->ProcessMessages();
     TfrmDocument* window = kind->Window();
-    const TRunRecord record = RunMenuItem(window ? DocumentMenuItem(*window, Caption) : nullptr, File);
+    const TRunRecord record = RunClick(
+        [window, &Act] {
+            if (window) Act(*window);
+        },
+        File);
     FreeProgramWindows();
-    return record.Showed(Success);
+    return record;
+}
+
+// The window of Kind runs its menu item Caption; true when it showed Success.
+bool RunDocumentItem(const std::string& Kind, const std::string& Caption, const std::string& File,
+                     const std::string& Success) {
+    const auto record = RunDocumentWindow(Kind, File, [&Caption](TfrmDocument& Window) {
+        if (TMenuItem* item = DocumentMenuItem(Window, Caption)) item->Click();
+    });
+    return record && record->Showed(Success);
+}
+
+// The window of Kind names its first document Name through its 修改 and
+// 保存; true when the save was taken.
+bool SaveDocument(const std::string& Kind, const std::string& Name) {
+    bool saved = false;
+    const auto record = RunDocumentWindow(Kind, Name, [&Name, &saved](TfrmDocument& Window) {
+        Window.DataSetEdit2->Execute();
+        Window.ADODataSet1->FieldByName("XMMC")->SetAsString(Name);
+        Window.DataSetPost2->Execute();
+        saved = Window.ADODataSet1->State() == dsBrowse;
+    });
+    return record && saved && !record->ErrorShown;
+}
+
+// The project application window of User names its first application Name
+// through its 修改 and 保存; true when it said so.
+bool SaveApplication(const std::string& User, const std::string& Name) {
+    if (!OpenRegisteredSession(User)) return false;
+    const TRunRecord record = RunClick(
+        [&Name] {
+            frmRequest->DatasetEdit->Execute();
+            frmRequest->edt_XMMC->SetText(Name);
+            frmRequest->DatasetPost->Execute();
+        },
+        Name);
+    CloseSession();
+    return record.Showed("数据保存成功");
+}
+
+// The login's 注册 registers User with Password, as a user fills in the
+// registration window it opens; true when it said so.
+bool Register(const std::string& User, const std::string& Password) {
+    CreateProgramWindows();
+    const TRunRecord record = RunClick(
+        [&User, &Password] {
+            TOneUseForm login(frmLogin);
+            login->EdtCode->SetText(User);
+            const WhenModal fill(ShowsModally(frmmsgassert), [&Password] {
+                frmmsgassert->edt_passnew1->SetText(Password);
+                frmmsgassert->edt_passnew2->SetText(Password);
+                frmmsgassert->btn_save->Click();
+                // Closed already when registered; refused, it would wait for another try.
+                frmmsgassert->btn_canel->Click();
+            });
+            login->btnreg->Click();
+        },
+        User);
+    FreeProgramWindows();
+    return record.Showed("注册成功,请使用新密码和注册用户登陆");
+}
+
+// The project application window's 信息维护 changes User's password from
+// Old to New; true when it said so.
+bool ChangePassword(const std::string& User, const std::string& Old, const std::string& New) {
+    if (!OpenRegisteredSession(User)) return false;
+    const TRunRecord record = RunClick(
+        [&Old, &New] {
+            const WhenModal change(ShowsModally(frmmsgassert), [&Old, &New] {
+                frmmsgassert->chk_password->SetChecked(true);
+                frmmsgassert->edt_passold->SetText(Old);
+                frmmsgassert->edt_passnew1->SetText(New);
+                frmmsgassert->edt_passnew2->SetText(New);
+                frmmsgassert->btn_save->Click();
+                frmmsgassert->btn_canel->Click();
+            });
+            RequestMenuItem("N19")->Click();
+        },
+        New);
+    CloseSession();
+    return record.Showed("数据更新成功");
 }
 
 void StopAtImportStep(const std::string& Wanted) {
@@ -377,8 +479,12 @@ int main(int argc, char** argv) {
     const bool codes = command == "import-codes";
     const bool update = command == "update";
     const bool taskBook = command == "import-task-book";
+    const bool windowWrite = command == "export-task-book" || command == "save-document" ||
+                             command == "save-application" || command == "register";
+    const bool passwordChange = command == "change-password";
     const bool bare = command == "bench-applications" || command == "start";
-    if (!((applications || documents || attachment || codes || update || taskBook) && argc == 5) && !(bare && argc == 3)) {
+    if (!((applications || documents || attachment || codes || update || taskBook || windowWrite) && argc == 5) &&
+        !(passwordChange && argc == 6) && !(bare && argc == 3)) {
         std::fputs(Usage, stderr);
         return 2;
     }
@@ -391,6 +497,11 @@ int main(int argc, char** argv) {
         return Finish(true);
     }
     if (const char* step = std::getenv("DOCPACKAGES_STOP_AT")) StopAtImportStep(step);
+    // A window may show a box before its item runs (a document window over
+    // a date another program stored, as it opens): answered and printed as
+    // every other, so no run ever waits on one.
+    TRunRecord beforeTheItem;
+    TDialogHookScope everyBox(Answering(ExpandFileName(argv[4]), beforeTheItem));
     const bool exporting = command.starts_with("export-");
     try {
         if (codes)
@@ -406,6 +517,13 @@ int main(int argc, char** argv) {
         if (taskBook)
             return Finish(RunRequestItem(argv[3], "N27", argv[4],
                                          [](const TRunRecord& Record) { return Record.Showed("导入任务书成功"); }));
+        if (command == "export-task-book")
+            return Finish(RunRequestItem(argv[3], "N26", argv[4],
+                                         [](const TRunRecord& Record) { return Record.Showed("WORD导出成功"); }));
+        if (command == "save-document") return Finish(SaveDocument(argv[3], argv[4]));
+        if (command == "save-application") return Finish(SaveApplication(argv[3], argv[4]));
+        if (command == "register") return Finish(Register(argv[3], argv[4]));
+        if (passwordChange) return Finish(ChangePassword(argv[3], argv[4], argv[5]));
         return Finish(RunRequestItem(argv[3], exporting ? "N11" : "N12", argv[4], [exporting](const TRunRecord& Record) {
             return exporting ? Record.Showed("数据导出成功") : !Record.ErrorShown;
         }));

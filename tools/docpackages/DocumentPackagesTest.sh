@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # docpackages on the document windows: two mid-term tables exported from one
 # scratch program folder arrive in another under its own counter; a kind
-# that is none and a missing package fail.
+# that is none and a missing package fail. A window that shows a box as it
+# opens holds up no run.
 # Usage: DocumentPackagesTest.sh DOCPACKAGES PROGRAM_FOLDER SCRATCH
 set -euo pipefail
 docpackages=$1 program=$2 scratch=$3
@@ -38,4 +39,14 @@ rows=$(sqlite3 "$scratch/to/voltrane.mdb" \
 
 expect failed export-documents "$scratch/from" 4 "$scratch/bad.zip"
 expect failed import-documents "$scratch/to" 1 "$scratch/missing.zip"
+# A date another program stored in a form this program does not read: the
+# window says so as it opens, and the run goes on; no import would take it,
+# so the export names its field and writes no package.
+cp -a "$program" "$scratch/odd"
+sqlite3 "$scratch/odd/voltrane.mdb" "insert into KORIM_YSSQNB(NXMLXID,XMMC,SQYSRQ) values(1,'异日','2024/01/31')"
+out=$(timeout 60 "$docpackages" export-documents "$scratch/odd" 2 "$scratch/odd.zip" 2>&1) ||
+  [ $? != 124 ] || fail "the export waits on the box its window showed as it opened"
+grep -q "text=验收申请表“异日”中有无法读取的日期" <<<"$out" || fail "the unreadable date was not told: $out"
+grep -q "导出项目中 KORIM_YSSQNB 表的 SQYSRQ 字段不正确" <<<"$out" || fail "the export did not name the field: $out"
+[ ! -e "$scratch/odd.zip" ] || fail "a package no import takes was written"
 echo PASS

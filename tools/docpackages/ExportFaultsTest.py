@@ -5,15 +5,17 @@ Usage: ExportFaultsTest.py DOCPACKAGES PROGRAM_FOLDER SCRATCH
        ExportFaultsTest.py DOCPACKAGES PROGRAM_FOLDER SCRATCH --power-cut POWERCUT
 
 For each export of docpackages (the documents of a kind, the project
-applications), a clean run under strace lists the calls of write, pwrite64,
+applications, an application's task book), a clean run under strace lists the calls of write, pwrite64,
 fsync, fdatasync, rename, unlink and close that touch the export's files
-(the program folder's or the chosen package's); where one call has more
-than POINTS of them, POINTS are taken evenly spread over them. At each such
-call the export runs again with that call failing with EIO, with ENOSPC,
-or killed there (strace's fault injection, counted in the main thread).
-Afterwards the chosen path holds the file it held before or a whole
-package; an export that says "成功" wrote a whole package; a failure is
-told in Chinese. Then the next export succeeds whole, and no temporary or
+(the program folder's or the chosen package's), and the opening of the
+chosen folder; where one call has more than POINTS of them, POINTS are
+taken evenly spread over them. At each such call the export runs again
+with that call failing with EIO, with ENOSPC, or killed there (strace's
+fault injection, counted in the main thread). Afterwards the chosen path
+holds the file it held before or a whole package or task book (the file
+before, where its folder could not be opened: no rename there could be made
+durable); an export that says "成功" wrote it whole; a failure is told in
+Chinese. Then the next export succeeds whole, and no temporary or
 SQLite file of the exports stays behind. An earlier version's hot journal
 beside the transfer file does not reach the next package either.
 
@@ -37,9 +39,10 @@ from PowerCutDisk import STRAY, PowerCutDisk
 
 docpackages, program, scratch = sys.argv[1:4]
 POINTS = 8
-SYSCALLS = ["write", "pwrite64", "fsync", "fdatasync", "rename", "unlink", "close"]
+SYSCALLS = ["write", "pwrite64", "fsync", "fdatasync", "rename", "unlink", "close", "openat"]
 APPLICATION = "2026010001"
 TASK_BOOK = APPLICATION + "@科技项目设计书.doc"
+TASK_BOOK_BYTES = b"d" * 5000
 os.environ.update(QT_QPA_PLATFORM="offscreen", CORVANTA_HOME=os.path.join(scratch, "home"))
 # In the sanitizer build: the leak check stops the world by ptrace, which a
 # traced program cannot, and would fail every run.
@@ -73,16 +76,9 @@ def make_installation(folder):
         db.execute("update KJJHSB set SBNF='2026', ZNDM='', JHLBDM='01', JSLYDM='A01', XKLYDM='', "
                    "XMMC='项目一', RWSWJM=?", (TASK_BOOK,))
     with open(os.path.join(user, APPLICATION, TASK_BOOK), "wb") as f:
-        f.write(b"d" * 5000)
+        f.write(TASK_BOOK_BYTES)
 
 
-# Each export: its command, its argument, the entries and the keys of its package.
-EXPORTS = [
-    ("export-documents", "1", {"1@报告.txt", "1@图.bin", "3@说明.txt", "iovoltrane.mdb"},
-     ("iovoltrane.mdb", "select ZQJCBID from KORIM_NWZQJCB", [1, 2, 3])),
-    ("export-applications", "u001", {TASK_BOOK, "iodata.mdb"},
-     ("iodata.mdb", "select KJJHSBID from KJJHSB", [int(APPLICATION)])),
-]
 
 
 def run(args, strace=None):
@@ -92,9 +88,9 @@ def run(args, strace=None):
     return done.returncode, done.stdout
 
 
-def whole_package(path, export):
-    """Why the file at path is no whole package of export; empty when it is one."""
-    _, _, entries, (transfer, query, keys) = export
+def whole_package(path, entries, transfer, query, keys):
+    """Why the file at path is no whole package of the entries, its transfer
+    file holding the keys; empty when it is one."""
     try:
         with zipfile.ZipFile(path) as package:
             # Names are GBK unless flagged UTF-8.
@@ -117,6 +113,28 @@ def whole_package(path, export):
         return "" if rows == keys else "rows %s" % rows
     finally:
         os.remove(copy)
+
+
+def the_task_book(path):
+    """Why the file at path is not the application's task book; empty when it is."""
+    try:
+        with open(path, "rb") as f:
+            held = f.read()
+    except OSError as error:
+        return str(error)
+    return "" if held == TASK_BOOK_BYTES else "%d bytes, not the task book's" % len(held)
+
+
+# Each export: its command, its argument, and why the file it wrote is not whole.
+EXPORTS = [
+    ("export-documents", "1",
+     lambda path: whole_package(path, {"1@报告.txt", "1@图.bin", "3@说明.txt", "iovoltrane.mdb"}, "iovoltrane.mdb",
+                                "select ZQJCBID from KORIM_NWZQJCB", [1, 2, 3])),
+    ("export-applications", "u001",
+     lambda path: whole_package(path, {TASK_BOOK, "iodata.mdb"}, "iodata.mdb", "select KJJHSBID from KJJHSB",
+                                [int(APPLICATION)])),
+    ("export-task-book", "u001", the_task_book),
+]
 
 
 # Two English words in a row: a raw message of a library.
@@ -151,6 +169,10 @@ def points(export, folder):
             continue
         name = match.group(2)
         counts[name] = counts.get(name, 0) + 1
+        # Of the opens, the chosen folder's first, before anything is
+        # written there (a later one syncs what was).
+        if name == "openat" and (found[name] or not ("O_DIRECTORY" in line and '"%s/"' % out in line)):
+            continue
         if folder in line:
             found[name].append(counts[name])
     chosen = []
@@ -175,12 +197,15 @@ def check_point(export, folder, name, when, mode):
         after = f.read()
     where = "%s %s at %s #%d: " % (command, mode, name, when)
     told = boxes(stdout)
+    whole = export[2]
     if stdout.rstrip().endswith("result=ok"):
-        if whole_package(package, export):
-            return where + "success told, package " + whole_package(package, export)
+        if whole(package):
+            return where + "success told, package " + whole(package)
     else:
-        if after != before and whole_package(package, export):
-            return where + "neither the old file nor a whole package: " + whole_package(package, export)
+        if after != before and whole(package):
+            return where + "neither the old file nor a whole package: " + whole(package)
+        if after != before and name == "openat":
+            return where + "the old file replaced, although its folder could not be opened"
         if mode != "KILL" and not any("icon=error" in box for box in told):
             return where + "failed without telling: %r" % stdout
     for box in told:
@@ -188,8 +213,8 @@ def check_point(export, folder, name, when, mode):
         if RAW.search(text.split("text=", 1)[1]):
             return where + "not told in Chinese: " + box
     status, stdout = run([command, installation, argument, package])
-    if not stdout.rstrip().endswith("result=ok") or whole_package(package, export):
-        return where + "the next export is not whole: %r %s" % (stdout, whole_package(package, export))
+    if not stdout.rstrip().endswith("result=ok") or whole(package):
+        return where + "the next export is not whole: %r %s" % (stdout, whole(package))
     if strays(installation, out):
         return where + "left behind: %s" % strays(installation, out)
     return ""
@@ -258,7 +283,7 @@ def hot_journal_of_an_earlier_version():
     os.remove(transfer)
     os.rename(transfer + ".journal-kept", transfer + "-journal")
     stdout = run([export[0], installation, export[1], package])[1]
-    problem = whole_package(package, export)
+    problem = export[2](package)
     if not stdout.rstrip().endswith("result=ok") or problem:
         fail("after an earlier version's hot journal: %r %s" % (stdout, problem))
     if strays(installation, os.path.join(folder, "out")):
@@ -285,7 +310,7 @@ def power_cut(powercut):
                 fail(export[0] + " failed before the power cut: %r" % stdout)
         disk.cut()
         for export, package in packages:
-            problem = whole_package(package, export)
+            problem = export[2](package)
             if problem:
                 fail(export[0] + " said 成功, after the power cut its package is " + problem)
     print("PASS: the packages survived the power cut")

@@ -1,20 +1,22 @@
 #!/usr/bin/env bash
-# Disk errors and kills at the system calls of the imports, from outside:
-# both package imports, a mid-term table's attachment import, an
-# application's task-book import, the code-table window's import and the
-# forced data update.
-# A clean run of each import is traced once to count its calls of write,
+# Disk errors and kills at the system calls of the imports and of the
+# windows' own writes, from outside: both package imports, a mid-term
+# table's attachment import, an application's task-book import, the
+# code-table window's import and the forced data update; a mid-term
+# table's and an application's 保存, 注册 and the password change.
+# A clean run of each is traced once to count its calls of write,
 # pwrite64, fsync, fdatasync, rename, unlink and close; then at evenly
 # sampled occurrences of each (the first, the last and POINTS-2 between)
 # the call fails with EIO or ENOSPC, or the process is killed there
 # (strace's fault injection). After the next start the installation must
-# be as before the import with a failure told (exit 1), or as after it with
-# success told (exit 0; a killed one may be either), with no stray file.
+# be as before with a failure told (exit 1), or as after with success told
+# (exit 0; a killed one may be either), with no stray file: so no user
+# code is left registered without its registration.
 # Usage: ImportFaultsTest.sh DOCPACKAGES PROGRAM_FOLDER SCRATCH [POINTS]
 set -euo pipefail
 docpackages=$1 program=$2 scratch=$3 points=${4:-${IMPORT_FAULT_POINTS:-3}}
-# The imports of the windows, at the first and the last occurrence only,
-# to keep the test's time; POINTS, when given, holds for all.
+# The windows' imports and writes, at the first and the last occurrence
+# only, to keep the test's time; POINTS, when given, holds for all.
 window_points=${4:-${IMPORT_FAULT_POINTS:-2}}
 command -v strace >/dev/null || { echo "SKIP: strace is not installed"; exit 0; }
 strace -o /dev/null true 2>/dev/null || { echo "SKIP: strace cannot trace here"; exit 0; }
@@ -50,21 +52,32 @@ with zipfile.ZipFile(os.path.join(scratch, 'applications.zip'), 'w', zipfile.ZIP
 PY
 "$docpackages" export-documents "$scratch/from" 1 "$scratch/documents.zip" >/dev/null
 # The receiver: a fresh installation with the same user and no applications,
-# and one mid-term table to take an attachment.
+# and one mid-term table, whole enough to be saved, to take an attachment.
 cp -a "$program" "$scratch/base"
 sqlite3 "$scratch/base/voltrane.mdb" \
-  "insert into KORIM_NWZQJCB(ZQJCBID,NXMLXID,VXMBH,XMMC) values(5,5,'ZQ-5','已有项')"
+  "insert into KORIM_NWZQJCB(ZQJCBID,NXMLXID,VXMBH,XMMC,DWMC,XMKSN,XMJSN,XMJD,XMFZRWXMGZSJ)
+   values(5,5,'ZQ-5','已有项','单位','2025','2026','2',12)"
 head -c 30000 /dev/urandom >"$scratch/附件.bin"
 # A code-table file with one row left in each table.
 cp "$program/maindata.mdb" "$scratch/codes.mdb"
 for table in JHLB ZGBM XZQHDM JSLY XKLY; do sqlite3 "$scratch/codes.mdb" "delete from $table where rowid > 1"; done
 mkdir -p "$scratch/base/user/$user"
 cp "$program/maindata.mdb" "$scratch/base/user/$user/maindata.mdb"
-# An application to take a task book, and a table of an earlier version
-# that the data update leaves behind.
+# An application, whole enough to be saved, to take a task book, and a
+# table of an earlier version that the data update leaves behind.
 sqlite3 "$scratch/base/user/$user/maindata.mdb" "insert into pass(username,passone) values('$user','x');
-                                                 insert into KJJHSB(KJJHSBID,XMMC) values(2026010003,'丙');
+                                                 insert into KJJHSB(KJJHSBID) values(2026010003);
                                                  create table OLDTABLE(x)"
+columns=$(sqlite3 "$scratch/base/user/$user/maindata.mdb" \
+  "select group_concat(name || '=''1''') from pragma_table_info('KJJHSB') where name <> 'KJJHSBID'")
+sqlite3 "$scratch/base/user/$user/maindata.mdb" "update KJJHSB set $columns;
+  update KJJHSB set XMMC='丙', SBNF='2026', ZNDM='', JHLBDM='01', ZGBMDM='01', JSLYDM='A01', XKLYDM='',
+    KSSJN='2026', KSSJY='01', JSSJN='2027', JSSJY='12', DWLB=6, DWSZSDM=330100, DWSZXQDM=330102, YZBM='310000',
+    XMFZRXB1=1, XMFZRCSN1='1970', XMFZRXL1=1, XMFZRXW1=1, XMFZRZC1=1, XMFZRXM2='', XMFZRXB2=null,
+    XMFZRCSN2='', XMFZRXL2=null, XMFZRXW2=null, XMFZRZC2=null, XMFZRLXDH2='', XMRYZS=4, YFRYS35SYX=1, GJRS=1,
+    ZJRS=1, CJRS=1, QTRS=1, XMZTZ=5, SQSBK=1, BMPP=1, DWZC=1, YHDK=1, QTLY=1, YTRJF=3, DWZCTR=1, ZFBKTR=1,
+    QTTR=1, JWHZDWMC='', GJHDQ='', CJDW1='', CJDW2='', CJDW3='', CJDW1XZ=null, CJDW2XZ=null, CJDW3XZ=null,
+    RWSWJM=''"
 mkdir "$scratch/base/user/$user/2026010003"
 head -c 20000 /dev/urandom >"$scratch/任务书.doc"
 
@@ -83,25 +96,30 @@ run_import() { # INSTALLATION KIND [TRACER...] -> exit status of the import
     task-book) "$@" "$docpackages" import-task-book "$installation" "$user" "$scratch/任务书.doc" ;;
     codes) "$@" "$docpackages" import-codes "$installation" "$user" "$scratch/codes.mdb" ;;
     update) "$@" "$docpackages" update "$installation" "$user" x ;;
+    save-document) "$@" "$docpackages" save-document "$installation" 1 改后的名称 ;;
+    save-application) "$@" "$docpackages" save-application "$installation" "$user" 改后的项目 ;;
+    register) "$@" "$docpackages" register "$installation" newcomer secret ;;
+    password) "$@" "$docpackages" change-password "$installation" "$user" x y ;;
   esac
 }
 start() { "$docpackages" start "$1" >/dev/null 2>&1 || fail "the start after $2 failed"; }
 
 calls=write,pwrite64,fsync,fdatasync,rename,unlink,close
 checked=0
-for kind in documents applications attachment task-book codes update; do
+for kind in documents applications attachment task-book codes update save-document save-application register \
+  password; do
   rm -rf "$scratch/run"
   cp -a "$scratch/base" "$scratch/run"
   snapshot "$scratch/run" >"$scratch/before"
-  run_import "$scratch/run" $kind >/dev/null 2>&1 || fail "the clean $kind import failed"
+  run_import "$scratch/run" $kind >/dev/null 2>&1 || fail "the clean $kind run failed"
   cp -a "$scratch/base" "$scratch/run2"
   # The main thread runs the import; injection counts its calls alone.
   run_import "$scratch/run2" $kind strace -qq -o "$scratch/trace" -e trace=$calls >/dev/null 2>&1 ||
-    fail "the traced $kind import failed"
+    fail "the traced $kind run failed"
   rm -rf "$scratch/run2"
-  start "$scratch/run" "the clean $kind import"
+  start "$scratch/run" "the clean $kind run"
   snapshot "$scratch/run" >"$scratch/after"
-  cmp -s "$scratch/before" "$scratch/after" && fail "the clean $kind import changed nothing"
+  cmp -s "$scratch/before" "$scratch/after" && fail "the clean $kind run changed nothing"
   for call in ${calls//,/ }; do
     count=$(grep -c "^$call(" "$scratch/trace" || true)
     [ "$count" -gt 0 ] || continue
@@ -110,7 +128,7 @@ for kind in documents applications attachment task-book codes update; do
     samples=$(awk -v c="$count" -v p="$p" 'BEGIN { if (p < 2) p = 2; for (i = 0; i < p; i++) print int(1 + (c - 1) * i / (p - 1) + 0.5) }' | sort -nu)
     for when in $samples; do
       for fault in error=EIO error=ENOSPC signal=KILL; do
-        what="$kind import, $call #$when of $count, $fault"
+        what="$kind, $call #$when of $count, $fault"
         rm -rf "$scratch/run"
         cp -a "$scratch/base" "$scratch/run"
         status=0
@@ -123,9 +141,9 @@ for kind in documents applications attachment task-book codes update; do
         start "$scratch/run" "$what"
         snapshot "$scratch/run" >"$scratch/now"
         if cmp -s "$scratch/now" "$scratch/before"; then
-          [ $status != 0 ] || fail "$what: nothing imported, yet success was told"
+          [ $status != 0 ] || fail "$what: nothing done, yet success was told"
         elif cmp -s "$scratch/now" "$scratch/after"; then
-          [ $status = 0 ] || [ $fault = signal=KILL ] || fail "$what: imported, yet failure was told"
+          [ $status = 0 ] || [ $fault = signal=KILL ] || fail "$what: done, yet failure was told"
         else
           { diff "$scratch/before" "$scratch/now" || true; } | head -20 >&2
           fail "$what: the installation is neither as before nor as after"

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <sqlite3.h>
+#include <sys/types.h>
 
 #include <map>
 #include <string>
@@ -17,11 +18,20 @@ class TParameters;
 struct TSqliteDatabase {
     sqlite3* Handle = nullptr;
     std::string FileName;
+    // The file that was opened, which another program may since have
+    // replaced at its name.
+    dev_t Device = 0;
+    ino_t Inode = 0;
     // Attached aliases that name a private copy of the connection's own file.
     std::map<std::string, std::string> AttachedCopies;
 
     ~TSqliteDatabase();
     [[noreturn]] void RaiseError() const;
+    // After a step that began inside a transaction failed: true when it
+    // ended the transaction (a commit, or a rollback) and removed its
+    // journal, and only the sync of the journal's folder failed, which this
+    // tried once more, now with success: the step is done.
+    bool FinishedTransactionOnRetry() const;
     void Check(int Result) const {
         if (Result != SQLITE_OK && Result != SQLITE_ROW && Result != SQLITE_DONE) RaiseError();
     }

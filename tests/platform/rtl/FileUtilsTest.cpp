@@ -114,6 +114,26 @@ TEST(FileUtilsTest, CopyAndRenameOntoTheSameFileOrAFailedReadKeepTheFiles) {
     }()) << "no stray copy is left behind";
 }
 
+// What a killed copy leaves is told apart from the user's own files, which
+// a clean-up must never take for one.
+TEST(FileUtilsTest, ACopyUnderWayIsToldByItsNameAlone) {
+    TScratchFolder folder;
+    WriteFileContents(folder / "a.doc", "a");
+    ASSERT_TRUE(CopyFileDurably(folder / "a.doc", folder / "任务书.doc", false));
+    EXPECT_EQ(ReadFileContents(folder / "任务书.doc"), "a");
+    const struct {
+        const char* Name;
+        bool UnderWay;
+    } cases[] = {
+        {".任务书.doc.copy4242-0", true}, {".a.copy1-12", true},   {".a.copy.copy7-1", true},
+        {"任务书.doc.copy4242-0", false}, {".a.copy", false},      {".a.copy12", false},
+        {".a.copy12-", false},            {".a.copy-3", false},    {".a.copy1-2.doc", false},
+        {".copy1-2", false},              {"..copy1-2", false},    {".a.copyx-2", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsCopyUnderWay(c.Name), c.UnderWay) << c.Name;
+}
+
 TEST(FileUtilsTest, PackedDosDatesRoundTripToTwoSeconds) {
     const TDateTime v = EncodeDate(2024, 12, 31) + EncodeTime(23, 59, 59, 0);
     const Integer packed = DateTimeToFileDate(v);
