@@ -261,7 +261,7 @@ void TcvDBTreeListColumn::LoadNodeValue(TcvTreeListNode* Node) {
     const int index = GetIndex();
     std::optional<std::string> text;
     if (!TextFollowsValue()) text = GetDisplayText(Node);
-    node->StoreCell(index, FField->Value(), std::move(text));
+    node->StoreCell(index, *FField, std::move(text));
     if (FField->Lookup())
         if (TField* key = FField->DataSet()->FindField(FField->KeyFields())) node->StoreKeyValue(index, key->Value());
 }

@@ -539,6 +539,17 @@ Variant TDataSet::FieldValueOf(const TField* Field, const TRecordBuffer* Record)
     return Record->Value(Field->FFieldNo);
 }
 
+void TDataSet::AppendPackedFieldValue(const TField* Field, const TRecordBuffer* Record, std::string& Packed) const {
+    // A lookup's value lies in another dataset; a record short of the
+    // field reads Null.
+    const std::string_view bytes =
+        Record && Field->FFieldKind != fkLookup ? Record->PackedValue(Field->FFieldNo) : std::string_view();
+    if (bytes.empty())
+        TRecordBuffer::PackValue(Packed, FieldValueOf(Field, Record));
+    else
+        Packed += bytes;
+}
+
 void TDataSet::SetFieldValue(TField* Field, const Variant& Value) {
     if (FState != dsEdit && FState != dsInsert) DatabaseError("Dataset not in edit or insert mode");
     if (Field->FFieldKind != fkData || Field->FFieldNo < 0 || Field->FReadOnly)

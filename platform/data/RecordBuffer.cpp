@@ -194,17 +194,21 @@ TRecordBuffer::~TRecordBuffer() {
     if (FOwnsValues) delete[] FPacked;
 }
 
-size_t TRecordBuffer::OffsetOf(Integer Column) const {
+std::string_view TRecordBuffer::PackedValueAt(std::string_view Packed, Integer Index) {
+    if (Index < 0) return {};
     size_t offset = 0;
-    for (Integer i = 0; i < Column && offset < FSize; ++i)
-        offset += PackedSize(FPacked + offset);
-    return offset;
+    for (Integer i = 0; i < Index && offset < Packed.size(); ++i)
+        offset += PackedSize(Packed.data() + offset);
+    if (offset >= Packed.size()) return {};
+    return Packed.substr(offset, PackedSize(Packed.data() + offset));
+}
+
+Variant TRecordBuffer::UnpackValue(std::string_view PackedValue) {
+    return PackedValue.empty() ? Null() : Unpack(PackedValue.data());
 }
 
 Variant TRecordBuffer::Value(Integer Column) const {
-    size_t offset = OffsetOf(Column);
-    if (Column < 0 || offset >= FSize) return Null();
-    return Unpack(FPacked + offset);
+    return UnpackValue(PackedValue(Column));
 }
 
 void TRecordBuffer::SetValue(Integer Column, const Variant& Value) {
