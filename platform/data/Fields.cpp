@@ -297,7 +297,9 @@ bool TIntegerField::IsValidChar(char32_t Ch) const {
 }
 
 std::string TIntegerField::AsString() const {
-    return IsNull() ? std::string() : IntToStr(AsInteger());
+    // One read of the record: the grid asks this of every record it loads.
+    const Variant value = Value();
+    return IsBlank(value) ? std::string() : IntToStr(value.AsInteger());
 }
 
 void TIntegerField::SetAsString(const std::string& Value) {
