@@ -485,6 +485,12 @@ const TRecordBuffer* TDataSet::ActiveBuffer() const {
 }
 
 Integer TDataSet::PositionOf(Int64 Id) const {
+    // Records take their ids in result order, which the view mostly keeps:
+    // the place that order gives is tried before the table of all places.
+    if (!FView.empty()) {
+        const Int64 guess = Id - FView.front()->Id;
+        if (guess >= 0 && guess < Int64(FView.size()) && FView[size_t(guess)]->Id == Id) return Integer(guess);
+    }
     if (!FPositionsValid) {
         FPositions.clear();
         FPositions.reserve(FView.size());
