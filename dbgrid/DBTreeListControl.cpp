@@ -272,13 +272,10 @@ TDataSet* TCustomcvDBTreeListControl::DataSet() const {
     return GetDataLink()->DataSet();
 }
 
-TcvDBTreeListColumn* TCustomcvDBTreeListControl::DBColumns(int Index) const {
-    TcvTreeListColumn* column = Columns(Index);
-    if (!column) return nullptr;
+TcvDBTreeListColumn* TCustomcvDBTreeListControl::LearnDBColumn(int Index, TcvTreeListColumn* Column) const {
     if (Index >= int(FDBColumns.size())) FDBColumns.resize(size_t(Index) + 1);
-    auto& known = FDBColumns[size_t(Index)];
-    if (known.first != column) known = {column, dynamic_cast<TcvDBTreeListColumn*>(column)};
-    return known.second;
+    FDBColumns[size_t(Index)] = {Column, dynamic_cast<TcvDBTreeListColumn*>(Column)};
+    return FDBColumns[size_t(Index)].second;
 }
 
 void TCustomcvDBTreeListControl::RemoveColumn(TcvTreeListColumn* Column) {

@@ -214,7 +214,13 @@ public:
     bool UpdateAction(TBasicAction* Action) override;
 
     // Columns and fields.
-    TcvDBTreeListColumn* DBColumns(int Index) const;
+    TcvDBTreeListColumn* DBColumns(int Index) const {
+        // Loads ask for every cell: an answer known for the column at Index is given at once.
+        TcvTreeListColumn* column = Columns(Index);
+        if (column && Index < int(FDBColumns.size()) && FDBColumns[size_t(Index)].first == column)
+            return FDBColumns[size_t(Index)].second;
+        return column ? LearnDBColumn(Index, column) : nullptr;
+    }
     // The first column bound to that field name, ignoring case; nullptr when none.
     TcvDBTreeListColumn* ColumnByFieldName(const std::string& Name) const;
     // The data-aware column of that component name; nullptr when none.
@@ -347,6 +353,9 @@ private:
     void FollowMappedFields();
     // The range's selectable rows merged into the selection by node address.
     void SelectRowsByAddress(TcvTreeListNode* NodeA, TcvTreeListNode* NodeB);
+
+    // DBColumns' answer for Column at Index, kept in FDBColumns.
+    TcvDBTreeListColumn* LearnDBColumn(int Index, TcvTreeListColumn* Column) const;
 
     // DBColumns' answers by index with the column each was for: loads ask for
     // every cell. A removal forgets them all, so a new column at a freed
