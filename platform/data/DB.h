@@ -804,7 +804,6 @@ private:
     void DataEvent(TDataEvent Event, void* Info = nullptr);
     void PlaceLinkWindows(TWindowRule Rule);
     void PlaceLinkWindow(TDataLink* Link, TWindowRule Rule) const;
-    std::vector<TDataLink*> ActiveLinks() const;
     void BeginInsertAppend();
     void EndInsertAppend();
     void CheckCanModify() const;

@@ -419,17 +419,12 @@ void TDataSet::EnableControls() {
     if (FDisableState != dsInactive && FState != dsInactive) DataEvent(FEnableEvent);
 }
 
-std::vector<TDataLink*> TDataSet::ActiveLinks() const {
-    std::vector<TDataLink*> links;
+void TDataSet::PlaceLinkWindows(TWindowRule Rule) {
+    // Placing a window runs no code of the links' owners, so the lists stay
+    // as they are and need no copy: every move of the cursor comes here.
     for (TDataSource* source : FDataSources)
         for (TDataLink* link : source->FDataLinks)
-            if (link->FActive) links.push_back(link);
-    return links;
-}
-
-void TDataSet::PlaceLinkWindows(TWindowRule Rule) {
-    for (TDataLink* link : ActiveLinks())
-        PlaceLinkWindow(link, Rule);
+            if (link->FActive) PlaceLinkWindow(link, Rule);
 }
 
 // The window always holds the current record and, where the records allow,
