@@ -157,8 +157,17 @@ public:
     void SetValue(Integer Column, const Variant& Value);
     // Adds Value's packed form to the end of Packed.
     static void PackValue(std::string& Packed, const Variant& Value);
-    // PackValue of a text, without a Variant in between.
+    // PackValue of a text, a Null and the other kinds of value, without a
+    // Variant in between.
     static void PackText(std::string& Packed, std::string_view Text);
+    static void PackNull(std::string& Packed);
+    static void PackSmallint(std::string& Packed, int16_t Value);
+    static void PackInteger(std::string& Packed, int32_t Value);
+    static void PackInt64(std::string& Packed, Int64 Value);
+    static void PackDouble(std::string& Packed, double Value);
+    static void PackCurrency(std::string& Packed, Int64 ScaledValue);
+    static void PackDateTime(std::string& Packed, TDateTime Value);
+    static void PackBoolean(std::string& Packed, bool Value);
     // The bytes of the value at Index among values packed one after another,
     // its kind byte first; empty past the last.
     static std::string_view PackedValueAt(std::string_view Packed, Integer Index);
