@@ -142,7 +142,7 @@ const std::string* TcvDBTreeListControlNode::KeptText(int Index) const {
     return text ? &*text : nullptr;
 }
 
-void TcvDBTreeListControlNode::StoreCell(int Index, const TField& Field, std::optional<std::string> Text) {
+void TcvDBTreeListControlNode::StoreCell(int Index, const TField& Field, const std::string* Text) {
     if (Index < 0) return;
     if (Index >= FValueCount) {
         // A row loads in column order: each value goes on the end.

@@ -40,8 +40,8 @@ public:
     const std::string* KeptText(int Index) const;
     // Each extends its cells with empty ones up to Index first. StoreCell
     // takes the value Field reads of the dataset's active record; a cell
-    // given no Text keeps none: its column makes it from the value.
-    void StoreCell(int Index, const TField& Field, std::optional<std::string> Text);
+    // given no Text (nullptr) keeps none: its column makes it from the value.
+    void StoreCell(int Index, const TField& Field, const std::string* Text);
     void StoreText(int Index, const std::string& Text);
     void StoreKeyValue(int Index, Variant Value);
     // Loading a whole row into a node without cells: the cells stored in
