@@ -790,9 +790,9 @@ std::string CurrToStr(Int64 ScaledValue) {
 
 Int64 DoubleToCurr(double Value) {
     const double scaled = Value * CurrencyScale;
-    // Below 1e14 the rounding through 15 digits below moves a value by 0.06
-    // at the most: one a quarter or less from a whole number rounds to it
-    // either way, and most amounts are that (a database reads every one).
+    // Under 1e14 the correction that follows moves a value by 0.06 at the
+    // most, so one within a quarter of a whole number rounds to that number
+    // either way; most amounts are such, and a query reads every one.
     if (std::fabs(scaled) < 1e14) {
         const double whole = std::round(scaled);
         if (std::fabs(scaled - whole) <= 0.25) return Int64(whole);
