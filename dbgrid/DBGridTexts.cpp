@@ -8,13 +8,15 @@
 
 #include "platform/rtl/SysUtils.h"
 
+#include <utility>
+
 namespace {
 
 void FireGetText(TcvDBTreeListColumn* Column, const TcvTreeListNode* Node, std::string& Text) {
     if (Column->OnGetText) Column->OnGetText(Column, const_cast<TcvTreeListNode*>(Node), Text);
 }
 
-const Variant& StoredValueOf(const TcvTreeListNode* Node, int Column) {
+Variant StoredValueOf(const TcvTreeListNode* Node, int Column) {
     return static_cast<const TcvDBTreeListControlNode*>(Node)->StoredValue(Column);
 }
 
@@ -63,9 +65,9 @@ void TCustomcvDBGrid::GetNodeValue(const TcvTreeListNode* Node, int Column, Vari
     }
     // A stored field value is never Unassigned (an empty field is Null), so
     // Unassigned marks a cell the load left without a value.
-    const Variant& stored = StoredValueOf(Node, Column);
+    Variant stored = StoredValueOf(Node, Column);
     if (!stored.IsEmpty())
-        Value = stored;
+        Value = std::move(stored);
     else
         Value = GetNodeString(Node, Column);
 }

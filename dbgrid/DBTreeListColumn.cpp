@@ -14,7 +14,6 @@
 #include "platform/ui/Painting.h"
 
 #include <algorithm>
-#include <optional>
 #include <utility>
 
 const TcvInplaceEditClass& TCustomcvFilterEdit::StaticClass() {
@@ -259,9 +258,9 @@ void TcvDBTreeListColumn::LoadNodeValue(TcvTreeListNode* Node) {
     // Only the data-aware control loads rows, and its nodes are all its own kind.
     auto* node = static_cast<TcvDBTreeListControlNode*>(Node);
     const int index = GetIndex();
-    std::optional<std::string> text;
-    if (!TextFollowsValue()) text = GetDisplayText(Node);
-    node->StoreCell(index, FField->Value(), std::move(text));
+    const bool keepsText = !TextFollowsValue();
+    const std::string text = keepsText ? GetDisplayText(Node) : std::string();
+    node->StoreCell(index, *FField, keepsText ? &text : nullptr);
     if (FField->Lookup())
         if (TField* key = FField->DataSet()->FindField(FField->KeyFields())) node->StoreKeyValue(index, key->Value());
 }

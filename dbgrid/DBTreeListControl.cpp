@@ -115,10 +115,21 @@ const Variant& NoValue() {
     return unassigned;
 }
 
+// Unassigned, packed: the value of a cell nothing was stored in.
+std::string_view EmptyPackedValue() {
+    static const std::string packed = [] {
+        std::string value;
+        TRecordBuffer::PackValue(value, Variant());
+        return value;
+    }();
+    return packed;
+}
+
 } // namespace
 
-const Variant& TcvDBTreeListControlNode::StoredValue(int Index) const {
-    return Index >= 0 && Index < int(FValues.size()) ? FValues[size_t(Index)] : NoValue();
+Variant TcvDBTreeListControlNode::StoredValue(int Index) const {
+    if (Index < 0 || Index >= FValueCount) return Variant();
+    return TRecordBuffer::UnpackValue(TRecordBuffer::PackedValueAt(FValues, Index));
 }
 
 const Variant& TcvDBTreeListControlNode::StoredKeyValue(int Index) const {
@@ -131,9 +142,26 @@ const std::string* TcvDBTreeListControlNode::KeptText(int Index) const {
     return text ? &*text : nullptr;
 }
 
-void TcvDBTreeListControlNode::StoreCell(int Index, Variant Value, std::optional<std::string> Text) {
+void TcvDBTreeListControlNode::StoreCell(int Index, const TField& Field, const std::string* Text) {
     if (Index < 0) return;
-    EntryAt(FValues, Index) = std::move(Value);
+    if (Index >= FValueCount) {
+        // A row loads in column order: each value goes on the end.
+        PadValues(Index);
+        const size_t size = FValues.size();
+        try {
+            Field.AppendPackedValue(FValues);
+        } catch (...) {
+            FValues.resize(size); // no half value is left behind
+            throw;
+        }
+        ++FValueCount;
+    } else {
+        std::string value;
+        Field.AppendPackedValue(value);
+        std::vector<std::string_view> slices = ValueSlices(0);
+        slices[size_t(Index)] = value;
+        SetValueSlices(slices);
+    }
     if (Text)
         StoreText(Index, *Text);
     else if (FTexts && Index < int(FTexts->size()))
@@ -142,7 +170,7 @@ void TcvDBTreeListControlNode::StoreCell(int Index, Variant Value, std::optional
 
 void TcvDBTreeListControlNode::StoreText(int Index, const std::string& Text) {
     if (Index < 0) return;
-    EntryAt(FValues, Index);
+    PadValues(Index + 1);
     if (!FTexts) FTexts = std::make_unique<std::vector<std::optional<std::string>>>();
     EntryAt(*FTexts, Index) = Text;
 }
@@ -153,26 +181,66 @@ void TcvDBTreeListControlNode::StoreKeyValue(int Index, Variant Value) {
     EntryAt(*FKeyValues, Index) = std::move(Value);
 }
 
-void TcvDBTreeListControlNode::ReserveCells(int Count) {
-    FValues.reserve(size_t(std::max(Count, 0)));
+void TcvDBTreeListControlNode::BeginRow(std::string& Room) {
+    Room.clear();
+    if (FValueCount == 0) FValues.swap(Room);
+}
+
+void TcvDBTreeListControlNode::EndRow(std::string& Room) {
+    // The row keeps its size; the room keeps the larger memory.
+    std::string values(FValues);
+    FValues.swap(Room);
+    FValues = std::move(values);
 }
 
 void TcvDBTreeListControlNode::MoveCell(int From, int To) {
-    MoveColumnEntry(FValues, From, To);
+    std::vector<std::string_view> slices = ValueSlices(std::max(From, To) + 1);
+    MoveColumnEntry(slices, From, To);
+    SetValueSlices(slices);
     if (FTexts) MoveColumnEntry(*FTexts, From, To);
     if (FKeyValues) MoveColumnEntry(*FKeyValues, From, To);
 }
 
 void TcvDBTreeListControlNode::DeleteCell(int Index) {
-    EraseEntry(FValues, Index);
+    if (Index >= 0 && Index < FValueCount) {
+        std::vector<std::string_view> slices = ValueSlices(0);
+        EraseEntry(slices, Index);
+        SetValueSlices(slices);
+    }
     if (FTexts) EraseEntry(*FTexts, Index);
     if (FKeyValues) EraseEntry(*FKeyValues, Index);
 }
 
 void TcvDBTreeListControlNode::CopyCells(const TcvDBTreeListControlNode& Source) {
     FValues = Source.FValues;
+    FValueCount = Source.FValueCount;
     FTexts = Source.FTexts ? std::make_unique<std::vector<std::optional<std::string>>>(*Source.FTexts) : nullptr;
     FKeyValues = Source.FKeyValues ? std::make_unique<std::vector<Variant>>(*Source.FKeyValues) : nullptr;
+}
+
+void TcvDBTreeListControlNode::PadValues(int Count) {
+    for (; FValueCount < Count; ++FValueCount)
+        FValues += EmptyPackedValue();
+}
+
+std::vector<std::string_view> TcvDBTreeListControlNode::ValueSlices(int Count) const {
+    std::vector<std::string_view> slices;
+    slices.reserve(size_t(std::max(Count, FValueCount)));
+    std::string_view rest = FValues;
+    for (int i = 0; i < FValueCount; ++i) {
+        slices.push_back(TRecordBuffer::PackedValueAt(rest, 0));
+        rest.remove_prefix(slices.back().size());
+    }
+    slices.resize(size_t(std::max(Count, FValueCount)), EmptyPackedValue());
+    return slices;
+}
+
+void TcvDBTreeListControlNode::SetValueSlices(const std::vector<std::string_view>& Slices) {
+    std::string values;
+    for (std::string_view slice : Slices)
+        values += slice;
+    FValues = std::move(values);
+    FValueCount = int(Slices.size());
 }
 
 namespace {
@@ -204,13 +272,10 @@ TDataSet* TCustomcvDBTreeListControl::DataSet() const {
     return GetDataLink()->DataSet();
 }
 
-TcvDBTreeListColumn* TCustomcvDBTreeListControl::DBColumns(int Index) const {
-    TcvTreeListColumn* column = Columns(Index);
-    if (!column) return nullptr;
+TcvDBTreeListColumn* TCustomcvDBTreeListControl::LearnDBColumn(int Index, TcvTreeListColumn* Column) const {
     if (Index >= int(FDBColumns.size())) FDBColumns.resize(size_t(Index) + 1);
-    auto& known = FDBColumns[size_t(Index)];
-    if (known.first != column) known = {column, dynamic_cast<TcvDBTreeListColumn*>(column)};
-    return known.second;
+    FDBColumns[size_t(Index)] = {Column, dynamic_cast<TcvDBTreeListColumn*>(Column)};
+    return FDBColumns[size_t(Index)].second;
 }
 
 void TCustomcvDBTreeListControl::RemoveColumn(TcvTreeListColumn* Column) {
@@ -252,11 +317,12 @@ void TCustomcvDBTreeListControl::LoadNodeFromRecord(TcvTreeListNode* Node) {
     if (!Node) return;
     TcvDBTreeListControlNode* node = DBNode(Node);
     node->KeyValue = FKeyFieldObject ? FKeyFieldObject->Value() : Null();
-    node->ReserveCells(ColumnCount());
+    node->BeginRow(FRowRoom);
     for (int i = 0; i < ColumnCount(); ++i) {
         TcvDBTreeListColumn* column = DBColumns(i);
         if (column && column->Field()) LoadColumnValue(column, Node);
     }
+    node->EndRow(FRowRoom);
     if (FPreviewField)
         node->PreviewText =
             CutPreviewText(FPreviewField->OnGetText ? FPreviewField->DisplayText() : FPreviewField->AsString());
@@ -267,7 +333,7 @@ std::string TCustomcvDBTreeListControl::GetNodeString(const TcvTreeListNode* Nod
     const TcvDBTreeListControlNode* node = DBNode(Node);
     if (const std::string* kept = node->KeptText(Column)) return *kept;
     // A cell the load left without a value shows nothing.
-    const Variant& value = node->StoredValue(Column);
+    const Variant value = node->StoredValue(Column);
     TcvDBTreeListColumn* column = DBColumns(Column);
     if (value.IsEmpty() || !column) return {};
     return column->GetStoredDisplayText(const_cast<TcvTreeListNode*>(Node), value);

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -21,27 +22,33 @@ class TStringList;
 
 // The node of the data-aware control: per-column cells (the field's value;
 // for a lookup field also the value of the key field the lookup uses), the
-// key of its record and its preview text. A cell keeps a text beside its
-// value only where the column cannot make it from the value (a field's own
-// OnGetText, a text an editor stored); texts and lookup keys take room only
-// in rows that keep one. The cells follow column moves and deletions.
+// key of its record and its preview text. The values lie packed one after
+// another in one block, as the dataset's records keep them, so a row costs
+// one allocation and its values are copied as the record holds them. A cell
+// keeps a text beside its value only where the column cannot make it from
+// the value (a field's own OnGetText, a text an editor stored); texts and
+// lookup keys take room only in rows that keep one. The cells follow column
+// moves and deletions.
 class TcvDBTreeListControlNode : public TcvTreeListTextNode {
 public:
     using TcvTreeListTextNode::TcvTreeListTextNode;
 
     // Unassigned beyond the stored values or where none was written.
-    const Variant& StoredValue(int Index) const;
+    Variant StoredValue(int Index) const;
     const Variant& StoredKeyValue(int Index) const;
     // The text kept for the cell; nullptr where none is.
     const std::string* KeptText(int Index) const;
-    // Each extends its cells with empty ones up to Index first. A cell given
-    // no Text keeps none: its column makes it from the value.
-    void StoreCell(int Index, Variant Value, std::optional<std::string> Text);
+    // Each extends its cells with empty ones up to Index first. StoreCell
+    // takes the value Field reads of the dataset's active record; a cell
+    // given no Text (nullptr) keeps none: its column makes it from the value.
+    void StoreCell(int Index, const TField& Field, const std::string* Text);
     void StoreText(int Index, const std::string& Text);
     void StoreKeyValue(int Index, Variant Value);
-    // Room for Count cells, so that loading a row allocates once instead of
-    // once per cell.
-    void ReserveCells(int Count);
+    // Loading a whole row into a node without cells: the cells stored in
+    // between are built in Room, which keeps its memory from row to row,
+    // and kept at their size.
+    void BeginRow(std::string& Room);
+    void EndRow(std::string& Room);
     void MoveCell(int From, int To);
     void DeleteCell(int Index);
     // Every cell of Source, texts and lookup keys included.
@@ -53,7 +60,14 @@ public:
     std::string PreviewText;
 
 private:
-    std::vector<Variant> FValues;
+    // Empty values up to Count values.
+    void PadValues(int Count);
+    // The packed values, at least Count of them (empty ones added).
+    std::vector<std::string_view> ValueSlices(int Count) const;
+    void SetValueSlices(const std::vector<std::string_view>& Slices);
+
+    std::string FValues;
+    int FValueCount = 0;
     std::unique_ptr<std::vector<std::optional<std::string>>> FTexts;
     std::unique_ptr<std::vector<Variant>> FKeyValues;
 };
@@ -200,7 +214,13 @@ public:
     bool UpdateAction(TBasicAction* Action) override;
 
     // Columns and fields.
-    TcvDBTreeListColumn* DBColumns(int Index) const;
+    TcvDBTreeListColumn* DBColumns(int Index) const {
+        // Loads ask for every cell: an answer known for the column at Index is given at once.
+        TcvTreeListColumn* column = Columns(Index);
+        if (column && Index < int(FDBColumns.size()) && FDBColumns[size_t(Index)].first == column)
+            return FDBColumns[size_t(Index)].second;
+        return column ? LearnDBColumn(Index, column) : nullptr;
+    }
     // The first column bound to that field name, ignoring case; nullptr when none.
     TcvDBTreeListColumn* ColumnByFieldName(const std::string& Name) const;
     // The data-aware column of that component name; nullptr when none.
@@ -335,10 +355,15 @@ private:
     // The range's selectable rows merged into the selection by node address.
     void SelectRowsByAddress(TcvTreeListNode* NodeA, TcvTreeListNode* NodeB);
 
+    // DBColumns' answer for Column at Index, kept in FDBColumns.
+    TcvDBTreeListColumn* LearnDBColumn(int Index, TcvTreeListColumn* Column) const;
+
     // DBColumns' answers by index with the column each was for: loads ask for
     // every cell. A removal forgets them all, so a new column at a freed
     // address is looked at afresh.
     mutable std::vector<std::pair<const TcvTreeListColumn*, TcvDBTreeListColumn*>> FDBColumns;
+    // Where LoadNodeFromRecord builds a row's cells.
+    std::string FRowRoom;
     std::unique_ptr<TStringList> FSelectedList;
     std::string FCachedBookmark;
     bool FCachedFound = false;

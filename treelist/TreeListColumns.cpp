@@ -69,8 +69,11 @@ std::string TcvTreeListColumn::GetDisplayText(TcvTreeListNode* Node) const {
 int TcvTreeListColumn::GetIndex() const {
     if (FFixedIndex >= 0) return FFixedIndex;
     if (!FTreeList) return -1;
+    // Columns move seldom and are asked for their index once a cell: the
+    // last answer is tried first.
+    if (FTreeList->Columns(FFoundIndex) == this) return FFoundIndex;
     for (int i = 0; i < FTreeList->ColumnCount(); ++i)
-        if (FTreeList->Columns(i) == this) return i;
+        if (FTreeList->Columns(i) == this) return FFoundIndex = i;
     return -1;
 }
 

@@ -272,6 +272,7 @@ private:
     int FHeaderMaxLineCount = 1;
     int FLoadedSortOrder = -1;
     int FFixedIndex = -1;
+    mutable int FFoundIndex = -1; // GetIndex's last answer
     TcvTreeListNode* FPaintingNode = nullptr;
     mutable std::unique_ptr<TcvEditViewData> FViewData; // made on first use
 };

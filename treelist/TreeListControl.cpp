@@ -101,10 +101,6 @@ void TCustomcvTreeListControl::AssignColumns(TCustomcvTreeListControl* Source) {
     }
 }
 
-TcvTreeListColumn* TCustomcvTreeListControl::Columns(int Index) const {
-    return Index >= 0 && Index < ColumnCount() ? FColumns[size_t(Index)] : nullptr;
-}
-
 TcvTreeListColumn* TCustomcvTreeListControl::ColumnByName(const std::string& Name) const {
     for (TcvTreeListColumn* column : FColumns)
         if (SameText(column->Name(), Name)) return column;

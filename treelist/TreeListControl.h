@@ -69,7 +69,9 @@ public:
     // the owner of this control's first column (or by this control).
     virtual void AssignColumns(TCustomcvTreeListControl* Source);
     // nullptr out of range.
-    TcvTreeListColumn* Columns(int Index) const;
+    TcvTreeListColumn* Columns(int Index) const {
+        return Index >= 0 && Index < ColumnCount() ? FColumns[size_t(Index)] : nullptr;
+    }
     int ColumnCount() const { return int(FColumns.size()); }
     // The first column with that component name, ignoring case.
     TcvTreeListColumn* ColumnByName(const std::string& Name) const;

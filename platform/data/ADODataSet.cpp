@@ -113,15 +113,9 @@ TRecordPtr ReadRecord(const TSqliteStatement& Statement, const std::vector<TFiel
                       std::string& Scratch, std::pmr::memory_resource* Memory) {
     sqlite3_stmt* handle = Statement.Handle();
     Scratch.clear();
-    for (size_t c = 0; c < Defs.size(); ++c) {
-        TFieldType type = Defs[c].DataType;
-        // Stored text of a text field reads as it is: skip the Variant's copies.
-        if ((type == ftString || type == ftMemo) && sqlite3_column_type(handle, int(c)) == SQLITE_TEXT)
-            TRecordBuffer::PackText(Scratch, ColumnText(handle, int(c)));
-        else
-            TRecordBuffer::PackValue(Scratch, ColumnValue(handle, int(c), type));
-    }
-    if (HiddenRowId >= 0) TRecordBuffer::PackValue(Scratch, Variant(Int64(sqlite3_column_int64(handle, HiddenRowId))));
+    for (size_t c = 0; c < Defs.size(); ++c)
+        PackColumnValue(handle, int(c), Defs[c].DataType, Scratch);
+    if (HiddenRowId >= 0) TRecordBuffer::PackInt64(Scratch, sqlite3_column_int64(handle, HiddenRowId));
     return TRecordBuffer::CreateInPool(Memory, Scratch);
 }
 

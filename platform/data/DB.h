@@ -150,12 +150,29 @@ public:
 
     // Null past the last value.
     Variant Value(Integer Column) const;
+    // The packed bytes of Column's value, its kind byte first; empty past
+    // the last value.
+    std::string_view PackedValue(Integer Column) const { return PackedValueAt(PackedValues(), Column); }
     // A column past the last gets Unassigned values before it.
     void SetValue(Integer Column, const Variant& Value);
     // Adds Value's packed form to the end of Packed.
     static void PackValue(std::string& Packed, const Variant& Value);
-    // PackValue of a text, without a Variant in between.
+    // PackValue of a text, a Null and the other kinds of value, without a
+    // Variant in between.
     static void PackText(std::string& Packed, std::string_view Text);
+    static void PackNull(std::string& Packed);
+    static void PackSmallint(std::string& Packed, int16_t Value);
+    static void PackInteger(std::string& Packed, int32_t Value);
+    static void PackInt64(std::string& Packed, Int64 Value);
+    static void PackDouble(std::string& Packed, double Value);
+    static void PackCurrency(std::string& Packed, Int64 ScaledValue);
+    static void PackDateTime(std::string& Packed, TDateTime Value);
+    static void PackBoolean(std::string& Packed, bool Value);
+    // The bytes of the value at Index among values packed one after another,
+    // its kind byte first; empty past the last.
+    static std::string_view PackedValueAt(std::string_view Packed, Integer Index);
+    // The value of bytes that PackedValueAt gave; Null for none.
+    static Variant UnpackValue(std::string_view PackedValue);
     // Takes values packed by PackValue, sized exactly.
     void SetPackedValues(std::string_view Packed);
     void AssignValues(const TRecordBuffer& Other) { SetPackedValues(Other.PackedValues()); }
@@ -166,8 +183,6 @@ private:
     ~TRecordBuffer();
 
     std::string_view PackedValues() const { return {FPacked, FSize}; }
-    // Where the value of Column starts, or FSize past the last.
-    size_t OffsetOf(Integer Column) const;
 
     // Four fields in 24 bytes: a large result holds one header per row.
     char* FPacked = nullptr;
@@ -245,6 +260,9 @@ public:
     // Reads follow the data links' active record; writes need the edit or
     // insert state and always reach the current record.
     Variant Value() const;
+    // Adds the value Value() reads to Packed, packed as a record packs it
+    // (TRecordBuffer::PackValue), without a Variant in between.
+    void AppendPackedValue(std::string& Packed) const;
     void SetValue(const Variant& Value);
     Variant AsVariant() const { return Value(); }
     void SetAsVariant(const Variant& Value) { SetValue(Value); }
@@ -287,6 +305,9 @@ protected:
 
 private:
     friend class TDataSet;
+    // The dataset; raises EDatabaseError without one.
+    TDataSet& BoundDataSet() const;
+
     TDataSet* FDataSet = nullptr;
     std::string FFieldName;
     std::string FDisplayLabel;
@@ -798,7 +819,6 @@ private:
     void DataEvent(TDataEvent Event, void* Info = nullptr);
     void PlaceLinkWindows(TWindowRule Rule);
     void PlaceLinkWindow(TDataLink* Link, TWindowRule Rule) const;
-    std::vector<TDataLink*> ActiveLinks() const;
     void BeginInsertAppend();
     void EndInsertAppend();
     void CheckCanModify() const;
@@ -816,6 +836,7 @@ private:
     // The record field reads see: the data links' active record.
     const TRecordBuffer* ActiveBuffer() const;
     Variant FieldValueOf(const TField* Field, const TRecordBuffer* Record) const;
+    void AppendPackedFieldValue(const TField* Field, const TRecordBuffer* Record, std::string& Packed) const;
     void SetFieldValue(TField* Field, const Variant& Value);
     // Position in the view of the first record whose KeyFields match, or -1.
     Integer FindRecord(const std::string& KeyFields, const std::vector<Variant>& KeyValues,

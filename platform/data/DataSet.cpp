@@ -419,17 +419,12 @@ void TDataSet::EnableControls() {
     if (FDisableState != dsInactive && FState != dsInactive) DataEvent(FEnableEvent);
 }
 
-std::vector<TDataLink*> TDataSet::ActiveLinks() const {
-    std::vector<TDataLink*> links;
+void TDataSet::PlaceLinkWindows(TWindowRule Rule) {
+    // Placing a window runs no code of the links' owners, so the lists stay
+    // as they are and need no copy: every move of the cursor comes here.
     for (TDataSource* source : FDataSources)
         for (TDataLink* link : source->FDataLinks)
-            if (link->FActive) links.push_back(link);
-    return links;
-}
-
-void TDataSet::PlaceLinkWindows(TWindowRule Rule) {
-    for (TDataLink* link : ActiveLinks())
-        PlaceLinkWindow(link, Rule);
+            if (link->FActive) PlaceLinkWindow(link, Rule);
 }
 
 // The window always holds the current record and, where the records allow,
@@ -485,6 +480,12 @@ const TRecordBuffer* TDataSet::ActiveBuffer() const {
 }
 
 Integer TDataSet::PositionOf(Int64 Id) const {
+    // Records take their ids in result order, which the view mostly keeps:
+    // the place that order gives is tried before the table of all places.
+    if (!FView.empty()) {
+        const Int64 guess = Id - FView.front()->Id;
+        if (guess >= 0 && guess < Int64(FView.size()) && FView[size_t(guess)]->Id == Id) return Integer(guess);
+    }
     if (!FPositionsValid) {
         FPositions.clear();
         FPositions.reserve(FView.size());
@@ -537,6 +538,17 @@ Variant TDataSet::FieldValueOf(const TField* Field, const TRecordBuffer* Record)
         return source->Lookup(Field->FLookupKeyFields, keys, Field->FLookupResultField);
     }
     return Record->Value(Field->FFieldNo);
+}
+
+void TDataSet::AppendPackedFieldValue(const TField* Field, const TRecordBuffer* Record, std::string& Packed) const {
+    // A lookup's value lies in another dataset; a record short of the
+    // field reads Null.
+    const std::string_view bytes =
+        Record && Field->FFieldKind != fkLookup ? Record->PackedValue(Field->FFieldNo) : std::string_view();
+    if (bytes.empty())
+        TRecordBuffer::PackValue(Packed, FieldValueOf(Field, Record));
+    else
+        Packed += bytes;
 }
 
 void TDataSet::SetFieldValue(TField* Field, const Variant& Value) {

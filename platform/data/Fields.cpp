@@ -144,14 +144,23 @@ void TField::DoChange() {
     Fire(OnChange, this);
 }
 
-Variant TField::Value() const {
+TDataSet& TField::BoundDataSet() const {
     if (!FDataSet) throw EDatabaseError("Field '" + DisplayName() + "' has no dataset");
-    return FDataSet->FieldValueOf(this, FDataSet->ActiveBuffer());
+    return *FDataSet;
+}
+
+Variant TField::Value() const {
+    const TDataSet& dataSet = BoundDataSet();
+    return dataSet.FieldValueOf(this, dataSet.ActiveBuffer());
+}
+
+void TField::AppendPackedValue(std::string& Packed) const {
+    const TDataSet& dataSet = BoundDataSet();
+    dataSet.AppendPackedFieldValue(this, dataSet.ActiveBuffer(), Packed);
 }
 
 void TField::SetValue(const Variant& Value) {
-    if (!FDataSet) throw EDatabaseError("Field '" + DisplayName() + "' has no dataset");
-    FDataSet->SetFieldValue(this, Value.IsNull() || Value.IsEmpty() ? Null() : ConvertValue(Value));
+    BoundDataSet().SetFieldValue(this, Value.IsNull() || Value.IsEmpty() ? Null() : ConvertValue(Value));
 }
 
 bool TField::IsNull() const {
@@ -288,7 +297,9 @@ bool TIntegerField::IsValidChar(char32_t Ch) const {
 }
 
 std::string TIntegerField::AsString() const {
-    return IsNull() ? std::string() : IntToStr(AsInteger());
+    // One read of the record: the grid asks this of every record it loads.
+    const Variant value = Value();
+    return IsBlank(value) ? std::string() : IntToStr(value.AsInteger());
 }
 
 void TIntegerField::SetAsString(const std::string& Value) {

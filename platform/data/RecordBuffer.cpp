@@ -35,8 +35,12 @@ template <typename T> T ReadPacked(const char* P) {
     return value;
 }
 
-template <typename T> void WritePacked(std::string& Packed, T Value) {
-    Packed.append(reinterpret_cast<const char*>(&Value), sizeof Value);
+// The kind byte and the value's bytes in one append.
+template <typename T> void WritePacked(std::string& Packed, TPackedKind Kind, T Value) {
+    char bytes[1 + sizeof Value];
+    bytes[0] = Kind;
+    std::memcpy(bytes + 1, &Value, sizeof Value);
+    Packed.append(bytes, sizeof bytes);
 }
 
 // The bytes of the value whose kind byte is at P, kind byte included.
@@ -70,35 +74,28 @@ void TRecordBuffer::PackValue(std::string& Packed, const Variant& Value) {
         Packed.push_back(pkEmpty);
         break;
     case varNull:
-        Packed.push_back(pkNull);
+        PackNull(Packed);
         break;
     case varSmallint:
-        Packed.push_back(pkSmallint);
-        WritePacked(Packed, int16_t(Value.AsInteger()));
+        PackSmallint(Packed, int16_t(Value.AsInteger()));
         break;
     case varInteger:
-        Packed.push_back(pkInteger);
-        WritePacked(Packed, int32_t(Value.AsInteger()));
+        PackInteger(Packed, Value.AsInteger());
         break;
     case varInt64:
-        Packed.push_back(pkInt64);
-        WritePacked(Packed, Value.AsInt64());
+        PackInt64(Packed, Value.AsInt64());
         break;
     case varDouble:
-        Packed.push_back(pkDouble);
-        WritePacked(Packed, Value.AsFloat());
+        PackDouble(Packed, Value.AsFloat());
         break;
     case varCurrency:
-        Packed.push_back(pkCurrency);
-        WritePacked(Packed, Value.AsCurrency());
+        PackCurrency(Packed, Value.AsCurrency());
         break;
     case varDate:
-        Packed.push_back(pkDate);
-        WritePacked(Packed, Value.AsDateTime());
+        PackDateTime(Packed, Value.AsDateTime());
         break;
     case varBoolean:
-        Packed.push_back(pkBoolean);
-        Packed.push_back(Value.AsBoolean() ? 1 : 0);
+        PackBoolean(Packed, Value.AsBoolean());
         break;
     default:
         PackText(Packed, Value.AsString());
@@ -107,14 +104,43 @@ void TRecordBuffer::PackValue(std::string& Packed, const Variant& Value) {
 }
 
 void TRecordBuffer::PackText(std::string& Packed, std::string_view Text) {
-    if (Text.size() <= std::numeric_limits<TShortTextLength>::max()) {
-        Packed.push_back(pkShortString);
-        WritePacked(Packed, TShortTextLength(Text.size()));
-    } else {
-        Packed.push_back(pkString);
-        WritePacked(Packed, TTextLength(Text.size()));
-    }
+    if (Text.size() <= std::numeric_limits<TShortTextLength>::max())
+        WritePacked(Packed, pkShortString, TShortTextLength(Text.size()));
+    else
+        WritePacked(Packed, pkString, TTextLength(Text.size()));
     Packed += Text;
+}
+
+void TRecordBuffer::PackNull(std::string& Packed) {
+    Packed.push_back(pkNull);
+}
+
+void TRecordBuffer::PackSmallint(std::string& Packed, int16_t Value) {
+    WritePacked(Packed, pkSmallint, Value);
+}
+
+void TRecordBuffer::PackInteger(std::string& Packed, int32_t Value) {
+    WritePacked(Packed, pkInteger, Value);
+}
+
+void TRecordBuffer::PackInt64(std::string& Packed, Int64 Value) {
+    WritePacked(Packed, pkInt64, Value);
+}
+
+void TRecordBuffer::PackDouble(std::string& Packed, double Value) {
+    WritePacked(Packed, pkDouble, Value);
+}
+
+void TRecordBuffer::PackCurrency(std::string& Packed, Int64 ScaledValue) {
+    WritePacked(Packed, pkCurrency, ScaledValue);
+}
+
+void TRecordBuffer::PackDateTime(std::string& Packed, TDateTime Value) {
+    WritePacked(Packed, pkDate, Value);
+}
+
+void TRecordBuffer::PackBoolean(std::string& Packed, bool Value) {
+    WritePacked(Packed, pkBoolean, char(Value ? 1 : 0));
 }
 
 namespace {
@@ -194,17 +220,21 @@ TRecordBuffer::~TRecordBuffer() {
     if (FOwnsValues) delete[] FPacked;
 }
 
-size_t TRecordBuffer::OffsetOf(Integer Column) const {
+std::string_view TRecordBuffer::PackedValueAt(std::string_view Packed, Integer Index) {
+    if (Index < 0) return {};
     size_t offset = 0;
-    for (Integer i = 0; i < Column && offset < FSize; ++i)
-        offset += PackedSize(FPacked + offset);
-    return offset;
+    for (Integer i = 0; i < Index && offset < Packed.size(); ++i)
+        offset += PackedSize(Packed.data() + offset);
+    if (offset >= Packed.size()) return {};
+    return Packed.substr(offset, PackedSize(Packed.data() + offset));
+}
+
+Variant TRecordBuffer::UnpackValue(std::string_view PackedValue) {
+    return PackedValue.empty() ? Null() : Unpack(PackedValue.data());
 }
 
 Variant TRecordBuffer::Value(Integer Column) const {
-    size_t offset = OffsetOf(Column);
-    if (Column < 0 || offset >= FSize) return Null();
-    return Unpack(FPacked + offset);
+    return UnpackValue(PackedValue(Column));
 }
 
 void TRecordBuffer::SetValue(Integer Column, const Variant& Value) {

@@ -315,13 +315,11 @@ std::string_view ColumnText(sqlite3_stmt* Statement, int Column) {
     return p ? std::string_view(p, size_t(sqlite3_column_bytes(Statement, Column))) : std::string_view();
 }
 
-Variant ColumnValue(sqlite3_stmt* Statement, int Column, TFieldType DataType) {
+void PackColumnValue(sqlite3_stmt* Statement, int Column, TFieldType DataType, std::string& Packed) {
     int type = sqlite3_column_type(Statement, Column);
-    if (type == SQLITE_NULL) return Null();
-    // Parsing reads the column's text where it lies; only a text kept as
-    // the value is copied.
-    auto view = [&] { return ColumnText(Statement, Column); };
-    auto text = [&] { return std::string(view()); };
+    if (type == SQLITE_NULL) return TRecordBuffer::PackNull(Packed);
+    // Parsing reads the column's text where it lies.
+    auto text = [&] { return ColumnText(Statement, Column); };
     switch (DataType) {
     case ftSmallint:
     case ftInteger: {
@@ -330,46 +328,55 @@ Variant ColumnValue(sqlite3_stmt* Statement, int Column, TFieldType DataType) {
             v = sqlite3_column_int64(Statement, Column);
         else if (type == SQLITE_FLOAT)
             v = Round(sqlite3_column_double(Statement, Column));
-        else if (!TryStrToInt64(view(), v))
-            return Variant(text());
-        if (DataType == ftSmallint && v >= INT16_MIN && v <= INT16_MAX) return Variant(int16_t(v));
-        if (v >= INT32_MIN && v <= INT32_MAX) return Variant(int32_t(v));
-        return Variant(v);
+        else if (!TryStrToInt64(text(), v))
+            return TRecordBuffer::PackText(Packed, text());
+        if (DataType == ftSmallint && v >= INT16_MIN && v <= INT16_MAX)
+            return TRecordBuffer::PackSmallint(Packed, int16_t(v));
+        if (v >= INT32_MIN && v <= INT32_MAX) return TRecordBuffer::PackInteger(Packed, int32_t(v));
+        return TRecordBuffer::PackInt64(Packed, v);
     }
     case ftFloat:
-        if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) return Variant(sqlite3_column_double(Statement, Column));
-        return Variant(text());
+        if (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
+            return TRecordBuffer::PackDouble(Packed, sqlite3_column_double(Statement, Column));
+        return TRecordBuffer::PackText(Packed, text());
     case ftBCD:
     case ftCurrency: {
         Int64 v;
-        if (StoredCurrency(sqlite3_column_value(Statement, Column), v)) return Variant::FromCurrency(v);
-        return Variant(text());
+        if (StoredCurrency(sqlite3_column_value(Statement, Column), v)) return TRecordBuffer::PackCurrency(Packed, v);
+        return TRecordBuffer::PackText(Packed, text());
     }
     case ftBoolean:
         if (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
-            return Variant(sqlite3_column_double(Statement, Column) != 0);
-        if (SameText(view(), "true")) return Variant(true);
-        if (SameText(view(), "false")) return Variant(false);
-        return Variant(text());
+            return TRecordBuffer::PackBoolean(Packed, sqlite3_column_double(Statement, Column) != 0);
+        if (SameText(text(), "true")) return TRecordBuffer::PackBoolean(Packed, true);
+        if (SameText(text(), "false")) return TRecordBuffer::PackBoolean(Packed, false);
+        return TRecordBuffer::PackText(Packed, text());
     case ftDateTime: {
         if (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
-            return Variant::FromDateTime(sqlite3_column_double(Statement, Column));
+            return TRecordBuffer::PackDateTime(Packed, sqlite3_column_double(Statement, Column));
         // The column's text ends in a NUL, as StorageToDateTime wants.
         const char* stored = reinterpret_cast<const char*>(sqlite3_column_text(Statement, Column));
         TDateTime d;
-        if (stored && StorageToDateTime(stored, d)) return Variant::FromDateTime(d);
+        if (stored && StorageToDateTime(stored, d)) return TRecordBuffer::PackDateTime(Packed, d);
         // A text no date reads from (put there by another program) shows
         // empty and stays stored as it is until the field is given a date.
-        return Null();
+        return TRecordBuffer::PackNull(Packed);
     }
     case ftBlob:
     case ftGraphic: {
         const char* p = static_cast<const char*>(sqlite3_column_blob(Statement, Column));
-        return Variant(std::string(p ? p : "", size_t(sqlite3_column_bytes(Statement, Column))));
+        return TRecordBuffer::PackText(Packed,
+                                       std::string_view(p ? p : "", size_t(sqlite3_column_bytes(Statement, Column))));
     }
     default:
-        return Variant(text());
+        return TRecordBuffer::PackText(Packed, text());
     }
+}
+
+Variant ColumnValue(sqlite3_stmt* Statement, int Column, TFieldType DataType) {
+    std::string packed;
+    PackColumnValue(Statement, Column, DataType, packed);
+    return TRecordBuffer::UnpackValue(packed);
 }
 
 namespace {

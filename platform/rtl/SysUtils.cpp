@@ -790,6 +790,13 @@ std::string CurrToStr(Int64 ScaledValue) {
 
 Int64 DoubleToCurr(double Value) {
     const double scaled = Value * CurrencyScale;
+    // Under 1e14 the correction that follows moves a value by 0.06 at the
+    // most, so one within a quarter of a whole number rounds to that number
+    // either way; most amounts are such, and a query reads every one.
+    if (std::fabs(scaled) < 1e14) {
+        const double whole = std::round(scaled);
+        if (std::fabs(scaled - whole) <= 0.25) return Int64(whole);
+    }
     // Correct the binary error (1.00005 * 10000 = 10000.499999...) before
     // rounding half to even, by rounding through 15 significant digits.
     TDecimal d = ToDecimal(scaled, 15);

@@ -79,19 +79,33 @@ TEST_F(GridTextsTest, InMemoryRowsGiveTheStoredValues) {
     EXPECT_EQ(ValueOf(6, Unbound), Variant(""));
 }
 
+// A record-buffer grid with a column of the class the grid gives each field,
+// over RowCount records; every field but the key of record 3 is empty, and
+// Sql changes the records further before the query opens again.
+struct TTypedGrid {
+    explicit TTypedGrid(int RowCount, const std::string& Sql = {})
+        : Shown{RowCount, 300, {}, [](TcvDBGrid& Grid) { Grid.SetKeyField("ID"); }} {
+        Shown.Data.Connection->Execute("update T set Name = null, Qty = null, Price = null, Amount = null, "
+                                       "Made = null, Done = null, Note = null where ID = 3");
+        if (!Sql.empty()) Shown.Data.Connection->Execute(Sql);
+        Shown.Data.Query->Close();
+        Shown.Data.Query->Open();
+        for (TField* field : Shown.Data.Query->Fields()) {
+            TcvDBTreeListColumn* column = Grid->CreateColumn(Grid->GetColumnClass(field));
+            column->SetFieldName(field->FieldName());
+        }
+    }
+
+    gridtest::TShownGrid Shown;
+    TcvDBGrid* Grid = Shown.Grid;
+};
+
 // Every column class the grid gives a field, over records with empty
 // fields and a field whose OnGetText shapes its text.
 TEST(GridTypedTextsTest, InMemoryRowsShowWhatRecordBufferRowsShow) {
-    gridtest::TShownGrid shown{6, 300, {}, [](TcvDBGrid& Grid) { Grid.SetKeyField("ID"); }};
-    shown.Data.Connection->Execute("update T set Name = null, Qty = null, Price = null, Amount = null, Made = null, "
-                                   "Done = null, Note = null where ID = 3");
-    shown.Data.Query->Close();
-    shown.Data.Query->Open();
-    TcvDBGrid* grid = shown.Grid;
-    for (TField* field : shown.Data.Query->Fields()) {
-        TcvDBTreeListColumn* column = grid->CreateColumn(grid->GetColumnClass(field));
-        column->SetFieldName(field->FieldName());
-    }
+    TTypedGrid typed(6);
+    gridtest::TShownGrid& shown = typed.Shown;
+    TcvDBGrid* grid = typed.Grid;
     static_cast<TNumericField*>(shown.Data.Query->FieldByName("Price"))->SetDisplayFormat("0.000");
     shown.Data.Query->FieldByName("Qty")->OnGetText = [](TField* Sender, std::string& Text, bool) {
         Text = "<" + Sender->AsString() + ">";
@@ -111,6 +125,58 @@ TEST(GridTypedTextsTest, InMemoryRowsShowWhatRecordBufferRowsShow) {
         for (int column = 0; column < grid->ColumnCount(); ++column) {
             SCOPED_TRACE(grid->DBColumns(column)->FieldName() + " of row " + std::to_string(row + 1));
             EXPECT_EQ(grid->GetNodeString(grid->Items(row), column), shownTexts[size_t(row)][size_t(column)]);
+        }
+}
+
+// A node holds each field's value as the record does: the value, its type,
+// the text and the sort key read back from an in-memory row are those a
+// record-buffer row reads from the dataset, for every field type, for
+// empty fields and for texts short and long.
+TEST(GridTypedTextsTest, InMemoryRowsGiveBackEveryFieldsValue) {
+    TTypedGrid typed(5, "update T set Name = '', Note = '" + std::string(300, 'x') + "' where ID = 4");
+    TcvDBGrid* grid = typed.Grid;
+    struct TCell {
+        Variant Value;
+        std::string Text;
+        Variant SortKey;
+    };
+    const auto cellsOf = [grid] {
+        std::vector<std::vector<TCell>> cells(size_t(grid->Count()));
+        for (int row = 0; row < grid->Count(); ++row)
+            for (int column = 0; column < grid->ColumnCount(); ++column) {
+                TCell cell;
+                grid->GetNodeValue(grid->Items(row), column, cell.Value);
+                cell.Text = grid->GetNodeString(grid->Items(row), column);
+                grid->GetNodeVariant(grid->Items(row), column, cell.SortKey);
+                cells[size_t(row)].push_back(cell);
+            }
+        return cells;
+    };
+    ASSERT_TRUE(grid->IsBufferMode());
+    const std::vector<std::vector<TCell>> read = cellsOf();
+    const std::vector<TVarType> types = {varInteger,  varString, varInteger, varDouble,
+                                         varCurrency, varDate,   varBoolean, varString};
+    for (size_t column = 0; column < types.size(); ++column) {
+        EXPECT_EQ(read[0][column].Value.VarType(), types[column]) << column;
+        EXPECT_EQ(read[2][column].Value.VarType(), column == 0 ? varInteger : varNull) << column;
+    }
+    ASSERT_EQ(read[3][7].Value.AsString().size(), 300u);
+
+    grid->SetOptions(grid->Options() + egoLoadAllRecords);
+    const std::vector<std::vector<TCell>> held = cellsOf();
+    ASSERT_EQ(held.size(), read.size());
+    for (size_t row = 0; row < read.size(); ++row)
+        for (size_t column = 0; column < types.size(); ++column) {
+            SCOPED_TRACE(grid->DBColumns(int(column))->FieldName() + " of row " + std::to_string(row + 1));
+            const TCell& expected = read[row][column];
+            const TCell& cell = held[row][column];
+            EXPECT_EQ(cell.Value.VarType(), expected.Value.VarType());
+            EXPECT_EQ(VarCompare(cell.Value, expected.Value), 0);
+            EXPECT_EQ(cell.Text, expected.Text);
+            // A record-buffer row keeps no value to sort by: a value's key is the value.
+            const Variant& key = expected.SortKey.IsEmpty() ? expected.Value : expected.SortKey;
+            EXPECT_EQ(cell.SortKey.VarType(), key.VarType());
+            EXPECT_EQ(VarCompare(cell.SortKey, key), 0);
         }
 }
 

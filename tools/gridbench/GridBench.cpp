@@ -1,16 +1,19 @@
 // gridbench: the data-aware grid beside QTableView over QSqlQueryModel, both
 // on one scratch SQLite table t of N rows (default 100,000) and 10 columns of
 // mixed types, "select * from t", in an 800 x 600 view in this headless
-// process. Three runs on fresh views, the grid first in the first and the
-// last run, the table view first in the second; open, sort and select-all
-// are each side's median, scroll and page come from the first run. Every
-// grid step ends with the grid painted into its backing image. In the
-// in-memory mode ten jumps (SetRecNo) and ten moves (MoveBy) of the dataset,
-// spread over the records, each end painted too. The grid's record-buffer
-// steps run again on a table of 10,000 rows. One line per figure:
+// process. Runs on fresh views (three by default), the grid first in the
+// first run and every other one after, the table view first in the others;
+// open, sort and select-all are each side's median, scroll and page come
+// from the first run. Every grid step ends with the grid painted into its
+// backing image. In the in-memory mode ten jumps (SetRecNo) and ten moves
+// (MoveBy) of the dataset, spread over the records, each end painted too.
+// The grid's record-buffer steps run again on a table of 10,000 rows. One
+// line per figure, and last the median over the runs of the in-memory open's
+// time over the table view's in the same run:
 //   mode=<memory|buffer> step=<open|scroll|page|jump|moveby|sort|selectall> rows=<N> ms=<t>
 //   peer=qtableview step=<open|scroll|page|sort|selectall> rows=<N> ms=<t>
-// Usage: gridbench [--rows N]
+//   mode=memory peer=qtableview step=open rows=<N> ratio=<r>
+// Usage: gridbench [--rows N] [--runs N]
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -36,7 +39,7 @@
 
 namespace {
 
-constexpr int Runs = 3;
+constexpr int DefaultRuns = 3;
 constexpr char BenchSql[] = "select * from t";
 
 const char* const Names[] = {"城市规划", "新材料",   "节能减排", "软件工程", "生物医药",
@@ -319,8 +322,12 @@ std::vector<TGridFigures> Each(const std::vector<TGridRun>& Runs, TGridFigures T
 
 int main(int argc, char** argv) {
     int rows = 100000;
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--rows") == 0 && i + 1 < argc) rows = std::atoi(argv[++i]);
+    int runs = DefaultRuns;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--rows") == 0)
+            rows = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--runs") == 0)
+            runs = std::max(std::atoi(argv[++i]), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 1); // before anything opens a window
 
     const cvGrClms::TUnitScope gridColumns;
@@ -331,7 +338,7 @@ int main(int argc, char** argv) {
     TTempFile small({}, "gridbench", ".mdb");
     if (rows != SmallRows) CreateTable(small.FileName(), SmallRows);
     const auto turns = bench::RunInTurns(
-        Runs,
+        runs,
         [&](int Run) {
             TGridRun run;
             run.Memory = RunMemoryGrid(file.FileName(), Run == 0);
@@ -344,5 +351,9 @@ int main(int argc, char** argv) {
     PrintGrid("mode=buffer", "selectall", rows, Each(turns.Ours, &TGridRun::Buffer));
     if (rows != SmallRows) PrintGrid("mode=buffer", "selectall", SmallRows, Each(turns.Ours, &TGridRun::SmallBuffer));
     PrintPeer(rows, turns.Peer);
+    std::vector<double> openRatios;
+    for (size_t run = 0; run < turns.Ours.size(); ++run)
+        openRatios.push_back(turns.Ours[run].Memory.OpenMs / turns.Peer[run].OpenMs);
+    std::printf("mode=memory peer=qtableview step=open rows=%d ratio=%.2f\n", rows, bench::Median(openRatios));
     return 0;
 }

@@ -77,7 +77,10 @@ bool StorageToDateTime(const char* Text, TDateTime& Value);
 void RegisterStorageFunctions(sqlite3* Handle);
 // The text of column Column of the current row, valid until the next step.
 std::string_view ColumnText(sqlite3_stmt* Statement, int Column);
-// The value of column Column of the current row, as the field type reads it.
+// Adds the value of column Column of the current row, as the field type
+// reads it, to Packed in a record's packed form (TRecordBuffer::PackValue).
+void PackColumnValue(sqlite3_stmt* Statement, int Column, TFieldType DataType, std::string& Packed);
+// The same value as a Variant.
 Variant ColumnValue(sqlite3_stmt* Statement, int Column, TFieldType DataType);
 // The field definition a declared column type gives ("VARCHAR(50)" is a
 // string of 50, "MONEY" a currency BCD, "INTEGER" an integer, ...).

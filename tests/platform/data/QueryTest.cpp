@@ -121,6 +121,51 @@ TEST_F(QueryTest, ValuesAreStoredReadablyForTheShell) {
     EXPECT_EQ(again->FieldByName("RQ")->DisplayText(), "");
 }
 
+// Another program may store any kind of value in any column: each reads as
+// its field's type takes it, or as the text it is where the type cannot.
+TEST_F(QueryTest, StoredValuesOfAnyKindReadAsTheFieldTypeTakesThem) {
+    RunSql(File, "create table MIX (ID integer primary key, N integer, S smallint, F float, M money, B bit, "
+                 "D datetime, T varchar(10), P image)");
+    const struct {
+        const char* Column;
+        const char* Stored;
+        Variant Value;
+    } cases[] = {
+        {"N", "'42'", Variant(int32_t(42))},
+        {"N", "'4x'", Variant("4x")},
+        {"N", "2.5", Variant(int32_t(2))},
+        {"N", "5000000000", Variant(int64_t(5000000000LL))},
+        {"S", "7", Variant(int16_t(7))},
+        {"S", "40000", Variant(int32_t(40000))},
+        {"F", "3", Variant(3.0)},
+        {"F", "'abc'", Variant("abc")},
+        {"M", "12.5", Variant::FromCurrency(125000)},
+        {"M", "3", Variant::FromCurrency(30000)},
+        {"M", "'x'", Variant("x")},
+        {"B", "'true'", Variant(true)},
+        {"B", "'FALSE'", Variant(false)},
+        {"B", "'maybe'", Variant("maybe")},
+        {"B", "2.0", Variant(true)},
+        {"D", "45000.5", Variant::FromDateTime(45000.5)},
+        {"D", "'soon'", Null()},
+        {"T", "12", Variant("12")},
+        {"P", "x'00ff'", Variant(std::string("\0\xff", 2))},
+        {"T", "null", Null()},
+    };
+    int id = 0;
+    for (const auto& c : cases)
+        RunSql(File, "insert into MIX (ID, " + std::string(c.Column) + ") values (" + std::to_string(++id) + ", " +
+                         c.Stored + ")");
+    auto query = OpenQuery(Connection.get(), "select * from MIX order by ID");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Column) + " = " + c.Stored);
+        const Variant value = query->FieldByName(c.Column)->Value();
+        EXPECT_EQ(value.VarType(), c.Value.VarType());
+        EXPECT_EQ(VarCompare(value, c.Value), 0);
+        query->Next();
+    }
+}
+
 TEST_F(QueryTest, DatesThatWouldNotReadBackAreRefusedBeforeAnythingIsWritten) {
     const TDateTime last = EncodeDate(9999, 12, 31), first = EncodeDate(1, 1, 1);
     const struct {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "platform/rtl/SysUtils.h"
 
@@ -261,6 +263,17 @@ TEST_F(SysUtilsTest, CurrencyKeepsFourDecimalsExactly) {
     EXPECT_EQ(StrToCurr("12.345"), 123450);
     EXPECT_EQ(StrToCurr("1.00005"), 10000); // half to even at the fourth decimal
     EXPECT_EQ(StrToCurr("1.00015"), 10002);
+    // Amounts of four decimals or fewer, a tie among them, and amounts of
+    // eleven and twelve digits before the point.
+    for (const auto& [value, scaled] : std::vector<std::pair<double, Int64>>{{123.45, 1234500},
+                                                                             {-0.0001, -1},
+                                                                             {0.00003, 0},
+                                                                             {0.00007, 1},
+                                                                             {-2.50025, -25002},
+                                                                             {9999999999.9999, 99999999999999},
+                                                                             {12345678901.2345, 123456789012345},
+                                                                             {-98765432109.8765, -987654321098765}})
+        EXPECT_EQ(DoubleToCurr(value), scaled) << value;
     EXPECT_THROW(StrToCurr("1,5"), EConvertError);
     EXPECT_EQ(FloatToStrF(-1234.5, ffCurrency, 15, 2), "\xC2\xA5-1,234.50");
 }
