@@ -6,14 +6,19 @@
 // docpackages import-codes PROGRAM_DIR USER FILE
 // docpackages update PROGRAM_DIR USER PASSWORD
 // docpackages import-task-book PROGRAM_DIR USER FILE
+// docpackages delete-documents PROGRAM_DIR KIND
+// docpackages delete-applications PROGRAM_DIR USER
 // docpackages bench-applications PROGRAM_DIR
+// docpackages bench-delete PROGRAM_DIR COUNT
 // docpackages start PROGRAM_DIR
 // Runs the project application window headless for a registered user as
 // after the login, or the document window of KIND (1 mid-term table, 2
 // acceptance application, 3 acceptance certificate), and drives its package
 // menu items, its first document's attachment import or its first
 // application's task-book import; or the user's code-table import or forced
-// data update through their windows' buttons. Every file dialog gets the
+// data update through their windows' buttons; or highlights every row of
+// the window's list, as Ctrl+Home and Shift+Ctrl+End do, and clicks its
+// tool bar's 删除. Every file dialog gets the
 // given file, every Yes/No question a Yes, and each message box is printed
 // as one line.
 // With DOCPACKAGES_STOP_AT=STEP (a step's name from ImportStaging.h, or its
@@ -27,6 +32,7 @@
 #include "app/Flush.h"
 #include "app/ImportStaging.h"
 #include "app/Main.h"
+#include "app/Message.h"
 #include "app/Startup.h"
 #include "documents/DocumentWindow.h"
 #include "documents/Request.h"
@@ -39,6 +45,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/MessageBoxCodes.h"
+#include "platform/ui/testhooks/WmTestHooks.h"
 
 #include <algorithm>
 #include <chrono>
@@ -46,6 +53,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <unistd.h>
@@ -62,7 +70,10 @@ const char* const Usage = "usage: docpackages export-applications PROGRAM_DIR US
                           "       docpackages import-codes PROGRAM_DIR USER FILE\n"
                           "       docpackages update PROGRAM_DIR USER PASSWORD\n"
                           "       docpackages import-task-book PROGRAM_DIR USER FILE\n"
+                          "       docpackages delete-documents PROGRAM_DIR KIND\n"
+                          "       docpackages delete-applications PROGRAM_DIR USER\n"
                           "       docpackages bench-applications PROGRAM_DIR\n"
+                          "       docpackages bench-delete PROGRAM_DIR COUNT\n"
                           "       docpackages start PROGRAM_DIR\n";
 
 std::string IconName(UINT Flags) {
@@ -240,9 +251,9 @@ TMenuItem* DocumentMenuItem(const TfrmDocument& Window, const std::string& Capti
 }
 
 // Opens the window of Kind through its main-window action, as its key does,
-// and runs its menu item Caption; true when it showed Success.
-bool RunDocumentItem(const std::string& Kind, const std::string& Caption, const std::string& File,
-                     const std::string& Success) {
+// and runs Run on it (nullptr when it did not open); false, said so, for an
+// unknown KIND.
+bool RunDocumentWindow(const std::string& Kind, const std::function<void(TfrmDocument* Window)>& Run) {
     const auto* kind = std::find_if(std::begin(DocumentKinds), std::end(DocumentKinds),
                                     [&Kind](const TDocumentKind& Entry) { return Kind == Entry.Kind; });
     if (kind == std::end(DocumentKinds)) {
@@ -254,10 +265,66 @@ bool RunDocumentItem(const std::string& Kind, const std::string& Caption, const 
     frmMain->Show();
     (frmMain->*kind->Action)->Execute();
     Application->ProcessMessages();
-    TfrmDocument* window = kind->Window();
-    const TRunRecord record = RunMenuItem(window ? DocumentMenuItem(*window, Caption) : nullptr, File);
+    Run(kind->Window());
     FreeProgramWindows();
-    return record.Showed(Success);
+    return true;
+}
+
+// Runs the menu item Caption of the window of Kind; true when it showed Success.
+bool RunDocumentItem(const std::string& Kind, const std::string& Caption, const std::string& File,
+                     const std::string& Success) {
+    TRunRecord record;
+    return RunDocumentWindow(Kind,
+                             [&](TfrmDocument* Window) {
+                                 record = RunMenuItem(Window ? DocumentMenuItem(*Window, Caption) : nullptr, File);
+                             }) &&
+           record.Showed(Success);
+}
+
+// Every row of Grid highlighted as the keys do it in the list: Ctrl+Home,
+// then Shift+End.
+void HighlightAllRows(TcvDBGrid* Grid) {
+    Grid->SetFocus();
+    Application->ProcessMessages();
+    platform_ui::test::SendQtKey(Grid->Handle(), VK_HOME, MK_CONTROL, "");
+    platform_ui::test::SendQtKey(Grid->Handle(), VK_END, MK_SHIFT, "");
+}
+
+// Clicks the button of Action on Bar.
+void ClickToolButton(TToolBar* Bar, TBasicAction* Action) {
+    for (int i = 0; i < Bar->ButtonCount(); ++i)
+        if (Bar->Buttons(i)->Action() == Action) Bar->Buttons(i)->Click();
+}
+
+// Every row of the window's list highlighted, then its tool button of
+// Action clicked.
+TRunRecord RunOnAllRows(TcvDBGrid* Grid, TToolBar* Bar, TBasicAction* Action) {
+    return RunClick(
+        [Grid, Bar, Action] {
+            HighlightAllRows(Grid);
+            ClickToolButton(Bar, Action);
+        },
+        "");
+}
+
+// 删除 of every document of the window of Kind; true when it told no failure.
+bool RunDocumentDelete(const std::string& Kind) {
+    bool deleted = false;
+    return RunDocumentWindow(
+               Kind,
+               [&deleted](TfrmDocument* Window) {
+                   deleted =
+                       Window && !RunOnAllRows(Window->cvDBGrid1, Window->ToolBar2, Window->DataSetDelete2).ErrorShown;
+               }) &&
+           deleted;
+}
+
+// 删除 of every application of User; true when it said so.
+bool RunApplicationDelete(const std::string& User) {
+    if (!OpenRegisteredSession(User)) return false;
+    const TRunRecord record = RunOnAllRows(frmRequest->cvDBGrid1, frmRequest->ToolBar2, frmRequest->DatasetDelete);
+    CloseSession();
+    return record.Showed("数据删除成功");
 }
 
 void StopAtImportStep(const std::string& Wanted) {
@@ -367,6 +434,45 @@ int RunBenchmark() {
     return Finish(record.Showed("数据导出成功") && zipStatus == 0);
 }
 
+// Count mid-term tables, each with its folder (every tenth with a file in
+// it), added to the scratch program folder, highlighted all in their window
+// and deleted with 删除: the seconds the click held the window, and whether
+// the wait window showed meanwhile.
+int RunDeleteBenchmark(const std::string& Count) {
+    const int count = std::atoi(Count.c_str());
+    if (count <= 0) return Finish(false);
+    {
+        TADOConnection connection(nullptr);
+        connection.SetConnectionString(DatabaseConnectionString(ApplicationFolder() + SharedDatabaseFile));
+        connection.Open();
+        connection.Execute("with recursive n(i) as (select 1 union all select i + 1 from n where i < " + Count +
+                           ") insert into KORIM_NWZQJCB(ZQJCBID,NXMLXID,VXMBH,XMMC) "
+                           "select i, i, 'B-' || i, '基准检查表' || i from n");
+    }
+    for (int i = 1; i <= count; ++i) {
+        const std::string folder = ApplicationFolder() + "zqjcb/" + std::to_string(i);
+        ForceDirectories(folder);
+        if (i % 10 == 0) std::ofstream(folder + "/" + std::to_string(i) + "@附件.txt") << "附件";
+    }
+    // On the disk before the delete, as documents are long before they go:
+    // the delete's syncs are not to carry the setup's writes.
+    ::sync();
+    bool waitShown = false;
+    ImportStepHook() = [&waitShown](const char*) { waitShown = waitShown || frmMessage->Visible(); };
+    bool deleted = false;
+    RunDocumentWindow("1", [&](TfrmDocument* Window) {
+        HighlightAllRows(Window->cvDBGrid1);
+        const int highlighted = Window->cvDBGrid1->SelectedCount();
+        TRunRecord record;
+        const double seconds = SecondsOf(
+            [&] { record = RunClick([Window] { ClickToolButton(Window->ToolBar2, Window->DataSetDelete2); }, ""); });
+        deleted = !record.ErrorShown;
+        std::printf("bench=delete count=%d highlighted=%d delete_s=%.2f wait_window=%s\n", count, highlighted, seconds,
+                    waitShown ? "yes" : "no");
+    });
+    return Finish(deleted);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -378,13 +484,17 @@ int main(int argc, char** argv) {
     const bool update = command == "update";
     const bool taskBook = command == "import-task-book";
     const bool bare = command == "bench-applications" || command == "start";
-    if (!((applications || documents || attachment || codes || update || taskBook) && argc == 5) && !(bare && argc == 3)) {
+    const bool deleting =
+        command == "delete-documents" || command == "delete-applications" || command == "bench-delete";
+    if (!((applications || documents || attachment || codes || update || taskBook) && argc == 5) &&
+        !(deleting && argc == 4) && !(bare && argc == 3)) {
         std::fputs(Usage, stderr);
         return 2;
     }
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     setenv("CORVANTA_PROGRAM_DIR", ExpandFileName(argv[2]).c_str(), 1);
     if (command == "bench-applications") return RunBenchmark();
+    if (command == "bench-delete") return RunDeleteBenchmark(argv[3]);
     // What the program's start puts right before its windows come up.
     if (command == "start") {
         ReconcileInterruptedImports();
@@ -399,6 +509,8 @@ int main(int argc, char** argv) {
         if (update)
             return Finish(
                 RunUserWindow(argv[3], &Tfrmflush::EdtPass, &Tfrmflush::btn_ok, argv[4], "数据强制更新成功！"));
+        if (command == "delete-documents") return Finish(RunDocumentDelete(argv[3]));
+        if (command == "delete-applications") return Finish(RunApplicationDelete(argv[3]));
         if (attachment) return Finish(RunDocumentItem(argv[3], "导入附件", argv[4], "导入附件成功"));
         if (documents)
             return Finish(RunDocumentItem(argv[3], exporting ? "导出所有项目" : "导入项目", argv[4],
