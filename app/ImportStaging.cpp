@@ -168,6 +168,10 @@ int LockFolder(const std::string& Folder, bool Wait) {
 void Unlock(int& Handle) {
     if (Handle >= 0) {
         HeldFolders().erase(Handle);
+        // Let go first: after a close that reports an error the descriptor,
+        // and with it the lock, may still be open, and the next import of
+        // this process would wait for it for ever.
+        ::flock(Handle, LOCK_UN);
         ::close(Handle);
     }
     Handle = -1;
