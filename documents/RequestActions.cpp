@@ -181,9 +181,15 @@ void TfrmRequest::DatasetDeleteExecute(TObject*) {
         return;
     }
     std::vector<std::string> names;
-    for (const auto& [id, name] : picked)
+    std::vector<std::pair<std::string, std::string>> taskBooks;
+    for (const auto& [id, name] : picked) {
         names.push_back(name.empty() ? id : name);
+        taskBooks.emplace_back(ApplicationFolderOf(id) + PathDelim + SysPublic::TaskBookFileName(id), names.back());
+    }
     if (Box(SysPublic::NamingQuestion("确定删除所选择内容吗？", names), MB_YESNO | MB_ICONINFORMATION) != IDYES) return;
+    // Before anything goes: the folder of a task book the word processor
+    // holds would come back with its next save.
+    if (!TaskBooksFree(taskBooks, true)) return;
     try {
         // Every picked row goes, or none does.
         TTransactionGuard transaction(frmMain->adocon);

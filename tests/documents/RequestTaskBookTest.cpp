@@ -5,6 +5,7 @@
 #include "tests/documents/StoredRequestWorld.h"
 
 #include "app/Message.h"
+#include "tests/dbgrid/GridByHand.h"
 #include "tests/support/InstallationSnapshot.h"
 #include "tests/support/ScopedEnvironmentVariable.h"
 
@@ -192,7 +193,7 @@ TEST_F(RequestTaskBookTest, DeleteAsksThenRemovesTheFileAndItsName) {
 // or user, or one that names nobody, asks, naming whom it names, and the
 // action goes on only after 是; one left by a word processor that no longer
 // runs is passed by unasked.
-TEST_F(RequestTaskBookTest, OpenAndDeleteOfTheTaskBookFollowTheOneLockRule) {
+TEST_F(RequestTaskBookTest, OpenDeleteTaskBookAndDeleteFollowTheOneLockRule) {
     const std::string held = "下列项目的任务书正在本机的文字处理软件中打开，请关闭后再删除：\n\n";
     const std::string asked = "下列项目的任务书可能正在其他计算机上或由其他用户打开（也可能是遗留的锁定文件）。"
                               "确定无人在使用时才可继续，是否继续？\n\n";
@@ -227,6 +228,11 @@ TEST_F(RequestTaskBookTest, OpenAndDeleteOfTheTaskBookFollowTheOneLockRule) {
          [this](const std::string& Id) {
              return !fs::exists(UserFolder + Id + "/" + Id + "@科技项目设计书.doc") && Stored("RWSWJM", Id).empty();
          },
+         held},
+        {"删除",
+         {IDYES},
+         &TfrmRequest::DatasetDeleteExecute,
+         [this](const std::string& Id) { return !fs::exists(UserFolder + Id) && Stored("XMMC", Id) == "<no row>"; },
          held},
     };
     struct TLock {
@@ -269,6 +275,47 @@ TEST_F(RequestTaskBookTest, OpenAndDeleteOfTheTaskBookFollowTheOneLockRule) {
                     EXPECT_TRUE(action.Done(id)) << testing::PrintToString(shown);
                 }
             }
+}
+
+// Several applications highlighted go together or not at all: one task book
+// held here refuses the whole delete, naming it; locks of other holders are
+// asked about together, each named with its holder.
+TEST_F(RequestTaskBookTest, ADeleteOfSeveralApplicationsIsRefusedWholeForOneTaskBookHeldHere) {
+    Insert("2026120002", "乙", "2026120002@科技项目设计书.doc");
+    Insert("2026120003", "丙", "2026120003@科技项目设计书.doc");
+    for (const char* id : {"2026120002", "2026120003"})
+        WriteFileContents(UserFolder + id + "/" + id + "@科技项目设计书.doc", "task");
+    WriteFileContents(UserFolder + "2026120002/.~lock.2026120002@科技项目设计书.doc#", LockText("zhang", "pc-2"));
+    const std::string heldLock = UserFolder + "2026120003/.~lock.2026120003@科技项目设计书.doc#";
+    WriteFileContents(heldLock, LockText(ThisUser(), ThisHost()));
+    std::ifstream keptOpen(UserFolder + "2026120003/2026120003@科技项目设计书.doc");
+    Refresh();
+    Form->cvDBGrid1->SetFocus();
+    gridtest::ClickRow(Form->cvDBGrid1, 0);
+    for (int row = 1; row < 3; ++row)
+        gridtest::ClickRow(Form->cvDBGrid1, row, MK_CONTROL);
+    ASSERT_EQ(Form->cvDBGrid1->SelectedCount(), 3);
+
+    const TInstallationSnapshot before(Program.Path());
+    Dialogs.Answers = {IDYES, IDYES};
+    const size_t boxes = Dialogs.Boxes().size();
+    Form->DatasetDelete->Execute();
+    EXPECT_EQ(BoxesSince(boxes).back(), "下列项目的任务书正在本机的文字处理软件中打开，请关闭后再删除：\n\n丙");
+    const TInstallationSnapshot after(Program.Path());
+    EXPECT_TRUE(after == before) << after.ChangesSince(before);
+
+    keptOpen.close();
+    fs::remove(heldLock);
+    Dialogs.Answers = {IDYES, IDNO};
+    Form->DatasetDelete->Execute();
+    EXPECT_EQ(Dialogs.Boxes().back().Text,
+              "下列项目的任务书可能正在其他计算机上或由其他用户打开（也可能是遗留的锁定文件）。"
+              "确定无人在使用时才可继续，是否继续？\n\n乙（用户：zhang，计算机：pc-2）");
+    EXPECT_EQ(Column("select count(*) from KJJHSB"), std::vector<std::string>{"3"});
+    Dialogs.Answers = {IDYES, IDYES};
+    Form->DatasetDelete->Execute();
+    EXPECT_EQ(Dialogs.Boxes().back().Text, "数据删除成功");
+    EXPECT_EQ(Column("select count(*) from KJJHSB"), std::vector<std::string>{"0"});
 }
 
 // Importing or deleting the task book of the second row leaves the list,
