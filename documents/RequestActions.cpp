@@ -5,6 +5,7 @@
 #include "documents/Request.h"
 
 #include "app/DataModule.h"
+#include "app/DeletedRows.h"
 #include "app/Main.h"
 #include "app/SysPublic.h"
 #include "platform/rtl/FileUtils.h"
@@ -191,15 +192,13 @@ void TfrmRequest::DatasetDeleteExecute(TObject*) {
     // holds would come back with its next save.
     if (!TaskBooksFree(taskBooks, true)) return;
     try {
-        // Every picked row goes, or none does.
-        TTransactionGuard transaction(frmMain->adocon);
+        // Every picked row goes with its folder, or none does.
+        TDeletedRows rows{"KJJHSB", "KJJHSBID", {}};
         for (const auto& [id, name] : picked)
-            Execute("delete from KJJHSB where KJJHSBID=:id", {{"id", IdValue(id)}});
-        transaction.Commit();
-        for (const auto& [id, name] : picked)
-            SysPublic::DeleteFolder2(ApplicationFolderOf(id));
-    } catch (const std::exception&) {
-        Box("删除失败", MB_ICONERROR);
+            rows.Keys.push_back(StrToInt64(id));
+        DeleteRowsAndFolders(frmMain->adocon, {rows}, ExtractFilePath(UserDbPath), rows);
+    } catch (const std::exception& failure) {
+        Box(failure.what() == std::string(UndecidedDeleteText) ? UndecidedDeleteText : "删除失败", MB_ICONERROR);
         return;
     }
     RequeryOn({});
