@@ -19,6 +19,8 @@ struct TDeletedRows {
     std::vector<Int64> Keys;
 };
 
+// Shown while a delete runs.
+inline constexpr const char* DeletingText = "正在删除，请稍候。。。";
 // Whether the rows were deleted cannot be told now; the next start puts the
 // folders right by the rows.
 inline constexpr const char* UndecidedDeleteText = "无法确认数据是否已删除，请重新启动程序后查看";

@@ -9,6 +9,7 @@
 #include "app/DeletedRows.h"
 #include "app/ImportedTables.h"
 #include "app/Main.h"
+#include "app/Message.h"
 #include "app/SysPublic.h"
 #include "dbgrid/DBGrid.h"
 #include "documents/DocumentToolBar.h"
@@ -441,6 +442,7 @@ void TfrmDocument::FormClose(TObject*, TCloseAction& Action) {
 }
 
 void TfrmDocument::ADODataSet1AfterScroll(TDataSet* DataSet) {
+    if (FWalking) return;
     LoadHandCopied(DataSet);
     EnableMenuItems(DocumentMenu);
 }
@@ -630,6 +632,13 @@ std::string TfrmDocument::ShownName() const {
     return shown.empty() ? CurrentKey() : shown;
 }
 
+void TfrmDocument::WalkUnseen(const std::function<void()>& Walk) {
+    const TDisableControlsScope unheard(ADODataSet1);
+    FWalking = true;
+    const TScopeGuard walked([this] { FWalking = false; });
+    Walk();
+}
+
 void TfrmDocument::DataSetDelete2Execute(TObject*) {
     // What goes is what the user sees: the document being edited, else the
     // highlighted rows, else the current one; the question names them.
@@ -652,15 +661,18 @@ void TfrmDocument::DataSetDelete2Execute(TObject*) {
     if (rows.front().empty()) {
         take();
     } else {
-        const std::string shown = ADODataSet1->Bookmark();
-        for (const std::string& row : rows) {
-            ADODataSet1->GotoBookmark(row);
-            take();
-        }
-        ADODataSet1->GotoBookmark(shown);
+        WalkUnseen([&] {
+            const std::string shown = ADODataSet1->Bookmark();
+            for (const std::string& row : rows) {
+                ADODataSet1->GotoBookmark(row);
+                take();
+            }
+            ADODataSet1->GotoBookmark(shown);
+        });
     }
     if (!SysPublic::Confirm(SysPublic::NamingQuestion("你真的要删除所选记录吗?", names), false)) return;
 
+    TWaitMessage wait(DeletingText);
     // The document being edited goes, and its edit with it; a new one was
     // never stored, so no row of the list goes with it.
     const bool inserting = ADODataSet1->State() == dsInsert;
@@ -676,15 +688,17 @@ void TfrmDocument::DataSetDelete2Execute(TObject*) {
     const std::vector<std::string> gone = !rows.front().empty() ? rows
                                           : inserting           ? std::vector<std::string>{}
                                                                 : std::vector{ADODataSet1->Bookmark()};
-    if (!gone.empty()) {
-        ADODataSet1->GotoBookmark(gone.back());
-        ADODataSet1->Next();
-        if (ADODataSet1->Eof()) {
-            ADODataSet1->GotoBookmark(gone.front());
-            ADODataSet1->Prior();
+    WalkUnseen([&] {
+        if (!gone.empty()) {
+            ADODataSet1->GotoBookmark(gone.back());
+            ADODataSet1->Next();
+            if (ADODataSet1->Eof()) {
+                ADODataSet1->GotoBookmark(gone.front());
+                ADODataSet1->Prior();
+            }
         }
-    }
-    ADODataSet1->Refresh();
+        ADODataSet1->Refresh();
+    });
     ADODataSet1AfterScroll(ADODataSet1);
     cvDBGrid1->SelectCurrentRecord();
 }

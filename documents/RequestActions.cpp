@@ -7,6 +7,7 @@
 #include "app/DataModule.h"
 #include "app/DeletedRows.h"
 #include "app/Main.h"
+#include "app/Message.h"
 #include "app/SysPublic.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/SysUtils.h"
@@ -192,6 +193,7 @@ void TfrmRequest::DatasetDeleteExecute(TObject*) {
     // holds would come back with its next save.
     if (!TaskBooksFree(taskBooks, true)) return;
     try {
+        TWaitMessage wait(DeletingText);
         // Every picked row goes with its folder, or none does.
         TDeletedRows rows{"KJJHSB", "KJJHSBID", {}};
         for (const auto& [id, name] : picked)
