@@ -168,6 +168,10 @@ int LockFolder(const std::string& Folder, bool Wait) {
 void Unlock(int& Handle) {
     if (Handle >= 0) {
         HeldFolders().erase(Handle);
+        // Let go first: after a close that reports an error the descriptor,
+        // and with it the lock, may still be open, and the next import of
+        // this process would wait for it for ever.
+        ::flock(Handle, LOCK_UN);
         ::close(Handle);
     }
     Handle = -1;
@@ -247,13 +251,14 @@ std::optional<std::vector<std::string>> SplitRecord(const std::string& Line) {
 }
 
 struct TJournalPlacement {
-    std::string Staged, Aside; // names in the work folder
+    std::string Staged, Aside; // names in the work folder; no Staged for a removal
     std::string Target;        // below the base folder
     TImportWitness Witness;    // its database relative to the base folder
 };
 
 // What Place is about to do, in its order: "M" folders it makes, "P" moves,
-// "E" the end of a whole journal; Keep appends "K".
+// "R" removals (the folder set aside, its witness a row that goes), "E" the
+// end of a whole journal; Keep appends "K".
 struct TJournal {
     std::vector<std::string> Made;
     std::vector<TJournalPlacement> Placements;
@@ -269,7 +274,10 @@ struct TJournal {
         for (const std::string& folder : Made)
             record({"M", folder});
         for (const TJournalPlacement& p : Placements) {
-            std::vector<std::string> fields{"P", p.Staged, p.Aside, p.Target, p.Witness.Database, p.Witness.Table};
+            std::vector<std::string> fields =
+                p.Staged.empty()
+                    ? std::vector<std::string>{"R", p.Aside, p.Target, p.Witness.Database, p.Witness.Table}
+                    : std::vector<std::string>{"P", p.Staged, p.Aside, p.Target, p.Witness.Database, p.Witness.Table};
             for (const auto& [column, value] : p.Witness.Values)
                 fields.insert(fields.end(), {column, value});
             record(fields);
@@ -302,6 +310,12 @@ struct TJournal {
                 for (size_t i = 6; i < fields->size(); i += 2)
                     placement.Witness.Values.emplace_back((*fields)[i], (*fields)[i + 1]);
                 journal.Placements.push_back(placement);
+            } else if (kind == "R" && fields->size() >= 5 && fields->size() % 2 == 1 &&
+                       IsPlainPath((*fields)[1], true) && IsPlainPath((*fields)[2], false)) {
+                TJournalPlacement removal{"", (*fields)[1], (*fields)[2], {(*fields)[3], (*fields)[4], {}, true}};
+                for (size_t i = 5; i < fields->size(); i += 2)
+                    removal.Witness.Values.emplace_back((*fields)[i], (*fields)[i + 1]);
+                journal.Placements.push_back(removal);
             } else {
                 return std::nullopt;
             }
@@ -316,7 +330,8 @@ class TWitnessReader {
 public:
     explicit TWitnessReader(std::string Base) : FBase(std::move(Base)) {}
 
-    // True when the witness row is there; nothing when it cannot be asked.
+    // True when the witness row is there (gone, for a delete's); nothing
+    // when it cannot be asked.
     std::optional<bool> Committed(const TImportWitness& Witness) {
         if (Witness.Database.empty()) return false;
         try {
@@ -341,7 +356,7 @@ public:
             for (size_t i = 0; i < Witness.Values.size(); ++i)
                 query.Parameters()->ParamByName(parameter(i))->SetValue(Witness.Values[i].second);
             query.Open();
-            return query.Fields()[0]->AsInteger() > 0;
+            return (query.Fields()[0]->AsInteger() > 0) != Witness.Gone;
         } catch (const std::exception&) {
             return std::nullopt;
         }
@@ -377,7 +392,8 @@ bool ReconcileJournal(const std::string& Base, const std::string& Work) {
         const TJournalPlacement& placement = journal->Placements[i];
         const std::string staged = Work + placement.Staged, aside = Work + placement.Aside;
         const std::string target = Base + placement.Target;
-        if (!Exists(staged) && Exists(target) && !Rename(target, staged)) reconciled = false;
+        if (!placement.Staged.empty() && !Exists(staged) && Exists(target) && !Rename(target, staged))
+            reconciled = false;
         if (Exists(aside) && !Exists(target) && !Rename(aside, target)) reconciled = false;
         touched.insert(ExtractFileDir(target));
     }
@@ -693,6 +709,12 @@ std::string TImportStaging::StageCopy(const std::string& Source, const std::stri
     return staged;
 }
 
+void TImportStaging::StageRemoval(const std::string& Folder, const TImportWitness& Row) {
+    TImportWitness gone = Row;
+    gone.Gone = true;
+    AddPlacement("", Folder, gone);
+}
+
 void TImportStaging::EnsureFolder(const std::string& Folder) {
     FEnsuredFolders.push_back(ExcludeTrailingPathDelimiter(Folder));
 }
@@ -702,8 +724,9 @@ void TImportStaging::WriteJournal(const std::vector<std::string>& Missing) {
     for (const std::string& folder : Missing)
         journal.Made.push_back(BelowBase(FBase, folder));
     for (const TPlacement& placement : FPlacements)
-        journal.Placements.push_back({placement.Staged.substr(FFolder.size()), placement.Aside.substr(FFolder.size()),
-                                      BelowBase(FBase, placement.Target), placement.Witness});
+        journal.Placements.push_back({placement.Staged.empty() ? "" : placement.Staged.substr(FFolder.size()),
+                                      placement.Aside.substr(FFolder.size()), BelowBase(FBase, placement.Target),
+                                      placement.Witness});
     for (TJournalPlacement& placement : journal.Placements)
         if (!placement.Witness.Database.empty())
             placement.Witness.Database = RelativePath(FBase, placement.Witness.Database);
@@ -723,7 +746,7 @@ void TImportStaging::Place() {
     if (FBaseLock < 0) throw EImportRefused(FileFailureText);
     // The bytes first: a placement the rows name holds them after a power cut.
     for (const TPlacement& placement : FPlacements)
-        if (!placement.Placed && !SyncStaged(placement.Staged))
+        if (!placement.Placed && !placement.Staged.empty() && !SyncStaged(placement.Staged))
             fail(errno == ENOSPC || errno == EDQUOT ? DiskFullText : FileFailureText);
     std::vector<std::string> missing;
     for (const std::string& folder : FEnsuredFolders)
@@ -743,6 +766,11 @@ void TImportStaging::Place() {
             if (!Rename(placement.Target, placement.Aside)) fail(FileFailureText);
             placement.SetAside = true;
             Step("renamed");
+        }
+        // A removal places nothing.
+        if (placement.Staged.empty()) {
+            touched.insert(ExtractFileDir(placement.Target));
+            continue;
         }
         placement.Placed = Rename(placement.Staged, placement.Target);
         if (!placement.Placed) fail(FileFailureText);

@@ -17,6 +17,9 @@
 // to the disk; the rows the import commits are the witness by which
 // ReconcileImports later moves the placed files back out or lets them stay,
 // so the user's folders end as before the import or as after it.
+// A delete stages the folders its rows name for removal: Place moves them
+// into the work folder, journalled as any placement, and they go with it
+// once the rows' delete is committed; rows that stay bring them back.
 // An import that commits rows reserves its database and its base folder
 // before its transaction begins: a second import waits for the first's end,
 // with the program told meanwhile (ImportWaitHook), never inside the
@@ -87,6 +90,8 @@ struct TImportWitness {
     std::string Database; // the database file
     std::string Table;
     std::vector<std::pair<std::string, std::string>> Values; // column, value
+    // Committed once no such row is left: a delete's witness.
+    bool Gone = false;
 };
 
 class TImportStaging {
@@ -135,6 +140,11 @@ public:
     // moves to Target, a path below the base folder. Raises EImportRefused
     // (DiskFullText, FileFailureText) when the copy fails.
     std::string StageCopy(const std::string& Source, const std::string& Target, const TImportWitness& Witness = {});
+    // Place moves Folder, a path below the base folder, into the work folder
+    // by one rename, to go with it once the delete of Row is committed (a
+    // later start tells so by that row's absence, as Gone says); where the
+    // row stays, the folder comes back.
+    void StageRemoval(const std::string& Folder, const TImportWitness& Row);
     // Place makes Folder, below the base folder, before it moves anything
     // when it is missing then; an import that is not kept removes it again.
     void EnsureFolder(const std::string& Folder);
@@ -168,13 +178,13 @@ public:
     // (UndecidedImportText) raises.
     void Commit(TADOConnection* Connection, TTransactionGuard& Transaction);
     // Called once the rows are committed: the placed files stay (for good
-    // with the journal, whatever their witnesses say); what they replaced
-    // goes with the work folder.
+    // with the journal, whatever their witnesses say); what they replaced,
+    // and what was staged for removal, goes with the work folder.
     void Keep() noexcept;
 
 private:
     struct TPlacement {
-        std::string Staged;
+        std::string Staged; // empty for a removal, which places nothing
         std::string Target;
         TImportWitness Witness;
         std::string Aside;     // where the target's old file or folder waits

@@ -64,14 +64,6 @@ bool DeleteFolder(const std::string& Path) {
     return ShellDeleteTree(path);
 }
 
-bool DeleteFolder2(const std::string& Path) {
-    try {
-        return ShellDeleteTree(Path);
-    } catch (...) {
-        return false;
-    }
-}
-
 bool FolderHasFiles(const std::string& Folder, const std::string& Key) {
     if (Key.empty()) return false;
     try {

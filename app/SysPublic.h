@@ -23,8 +23,6 @@ std::string NamingQuestion(const std::string& Question, const std::vector<std::s
 // Deletes a folder tree (or a file); one trailing "/" is dropped first.
 // Exceptions pass on.
 bool DeleteFolder(const std::string& Path);
-// The same with the path exactly as given; an exception yields false.
-bool DeleteFolder2(const std::string& Path);
 // True when at least one file lies below Folder + Key; false for an empty
 // key and on any failure.
 bool FolderHasFiles(const std::string& Folder, const std::string& Key);

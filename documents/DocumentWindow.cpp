@@ -6,8 +6,10 @@
 
 #include "app/ApplicationFolder.h"
 #include "app/DataModule.h"
+#include "app/DeletedRows.h"
 #include "app/ImportedTables.h"
 #include "app/Main.h"
+#include "app/Message.h"
 #include "app/SysPublic.h"
 #include "dbgrid/DBGrid.h"
 #include "documents/DocumentToolBar.h"
@@ -30,7 +32,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 
 namespace {
@@ -461,6 +462,7 @@ void TfrmDocument::FormClose(TObject*, TCloseAction& Action) {
 }
 
 void TfrmDocument::ADODataSet1AfterScroll(TDataSet* DataSet) {
+    if (FWalking) return;
     LoadHandCopied(DataSet);
     EnableMenuItems(DocumentMenu);
 }
@@ -638,55 +640,74 @@ std::string TfrmDocument::ShownName() const {
     return shown.empty() ? CurrentKey() : shown;
 }
 
+void TfrmDocument::WalkUnseen(const std::function<void()>& Walk) {
+    const TDisableControlsScope unheard(ADODataSet1);
+    FWalking = true;
+    const TScopeGuard walked([this] { FWalking = false; });
+    Walk();
+}
+
 void TfrmDocument::DataSetDelete2Execute(TObject*) {
     // What goes is what the user sees: the document being edited, else the
     // highlighted rows, else the current one; the question names them.
     if (CurrentKey().empty()) return;
-    const std::vector<std::string> rows = PickedRows();
+    std::vector<std::string> rows = PickedRows();
+    // Another control may have deleted a picked record meanwhile.
+    std::erase_if(rows, [this](const std::string& Row) { return !Row.empty() && !ADODataSet1->BookmarkValid(Row); });
+    if (rows.empty()) return;
     std::vector<std::string> names;
-    if (rows.front().empty()) {
+    TDeletedRows documents{FLayout.MainTable, FLayout.KeyColumn, {}};
+    TDeletedRows named{FLayout.MainTable, "NXMLXID", {}};
+    const auto take = [&] {
         names.push_back(ShownName());
+        // A row without its keys (put there by hand) cannot be told apart.
+        const TField* key = ADODataSet1->FieldByName(FLayout.KeyColumn);
+        const TField* folderKey = ADODataSet1->FieldByName("NXMLXID");
+        if (!key->IsNull()) documents.Keys.push_back(key->Value().AsInt64());
+        if (!folderKey->IsNull()) named.Keys.push_back(folderKey->Value().AsInt64());
+    };
+    if (rows.front().empty()) {
+        take();
     } else {
-        const std::string shown = ADODataSet1->Bookmark();
-        for (const std::string& row : rows) {
-            ADODataSet1->GotoBookmark(row);
-            names.push_back(ShownName());
-        }
-        ADODataSet1->GotoBookmark(shown);
+        WalkUnseen([&] {
+            const std::string shown = ADODataSet1->Bookmark();
+            for (const std::string& row : rows) {
+                ADODataSet1->GotoBookmark(row);
+                take();
+            }
+            ADODataSet1->GotoBookmark(shown);
+        });
     }
     if (!SysPublic::Confirm(SysPublic::NamingQuestion("你真的要删除所选记录吗?", names), false)) return;
-    std::vector<std::string> keys;
-    try {
-        // The children and the rows go together or not at all.
-        TTransactionGuard transaction(DM->ADOConnection1);
-        for (const std::string& row : rows) {
-            if (!row.empty()) {
-                if (!ADODataSet1->BookmarkValid(row)) continue;
-                ADODataSet1->GotoBookmark(row);
+
+    TWaitMessage wait(DeletingText);
+    // The document being edited goes, and its edit with it; a new one was
+    // never stored, so no row of the list goes with it.
+    const bool inserting = ADODataSet1->State() == dsInsert;
+    if (Editing()) ADODataSet1->Cancel();
+    std::vector<TDeletedRows> deleted;
+    for (const char* table : FLayout.ChildTables)
+        deleted.push_back({table, "NXMLXID", named.Keys});
+    deleted.push_back(documents);
+    DeleteRowsAndFolders(DM->ADOConnection1, deleted, BaseFolder(), named);
+
+    // The list without them, on the document after the last of them (or
+    // before the first), as a delete of one row leaves it.
+    const std::vector<std::string> gone = !rows.front().empty() ? rows
+                                          : inserting           ? std::vector<std::string>{}
+                                                                : std::vector{ADODataSet1->Bookmark()};
+    WalkUnseen([&] {
+        if (!gone.empty()) {
+            ADODataSet1->GotoBookmark(gone.back());
+            ADODataSet1->Next();
+            if (ADODataSet1->Eof()) {
+                ADODataSet1->GotoBookmark(gone.front());
+                ADODataSet1->Prior();
             }
-            const std::string key = CurrentKey();
-            for (const char* table : FLayout.ChildTables) {
-                ADOQuery1->Close();
-                ADOQuery1->SQL()->SetText("delete from " + std::string(table) + " where NXMLXID=?");
-                ADOQuery1->Parameters()->Items(0)->SetValue(key);
-                ADOQuery1->ExecSQL();
-            }
-            ADODataSet1->Delete();
-            keys.push_back(key);
         }
-        transaction.Commit();
-    } catch (...) {
-        // The rows rolled back are shown again.
-        if (keys.size() > 0) {
-            ADODataSet1->Close();
-            ADODataSet1->Open();
-        }
-        throw;
-    }
-    for (const std::string& key : keys) {
-        const std::string folder = BaseFolder() + key;
-        if (!key.empty() && std::filesystem::exists(folder)) SysPublic::DeleteFolder(folder);
-    }
+        ADODataSet1->Refresh();
+    });
+    ADODataSet1AfterScroll(ADODataSet1);
     cvDBGrid1->SelectCurrentRecord();
 }
 

@@ -235,6 +235,10 @@ private:
     std::vector<std::string> PickedRows();
     // The current document as a question names it: number and name, else its key.
     std::string ShownName() const;
+    // Runs Walk with the list's moves unseen: neither the grid nor the pages
+    // follow them, so walking thousands of rows loads none of them.
+    void WalkUnseen(const std::function<void()>& Walk);
+    bool FWalking = false;
 
     const TDocumentLayout& FLayout;
 };

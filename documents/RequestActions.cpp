@@ -5,7 +5,9 @@
 #include "documents/Request.h"
 
 #include "app/DataModule.h"
+#include "app/DeletedRows.h"
 #include "app/Main.h"
+#include "app/Message.h"
 #include "app/SysPublic.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/SysUtils.h"
@@ -191,19 +193,24 @@ void TfrmRequest::DatasetDeleteExecute(TObject*) {
         return;
     }
     std::vector<std::string> names;
-    for (const auto& [id, name] : picked)
+    std::vector<std::pair<std::string, std::string>> taskBooks;
+    for (const auto& [id, name] : picked) {
         names.push_back(name.empty() ? id : name);
+        taskBooks.emplace_back(ApplicationFolderOf(id) + PathDelim + SysPublic::TaskBookFileName(id), names.back());
+    }
     if (Box(SysPublic::NamingQuestion("确定删除所选择内容吗？", names), MB_YESNO | MB_ICONINFORMATION) != IDYES) return;
+    // Before anything goes: the folder of a task book the word processor
+    // holds would come back with its next save.
+    if (!TaskBooksFree(taskBooks, true)) return;
     try {
-        // Every picked row goes, or none does.
-        TTransactionGuard transaction(frmMain->adocon);
+        TWaitMessage wait(DeletingText);
+        // Every picked row goes with its folder, or none does.
+        TDeletedRows rows{"KJJHSB", "KJJHSBID", {}};
         for (const auto& [id, name] : picked)
-            Execute("delete from KJJHSB where KJJHSBID=:id", {{"id", IdValue(id)}});
-        transaction.Commit();
-        for (const auto& [id, name] : picked)
-            SysPublic::DeleteFolder2(ApplicationFolderOf(id));
-    } catch (const std::exception&) {
-        Box("删除失败", MB_ICONERROR);
+            rows.Keys.push_back(StrToInt64(id));
+        DeleteRowsAndFolders(frmMain->adocon, {rows}, ExtractFilePath(UserDbPath), rows);
+    } catch (const std::exception& failure) {
+        Box(failure.what() == std::string(UndecidedDeleteText) ? UndecidedDeleteText : "删除失败", MB_ICONERROR);
         return;
     }
     RequeryOn({});

@@ -23,6 +23,7 @@
 namespace {
 
 const char* const BoxCaption = "提示";
+const char* const OpenElsewhereText = "已有同名文件打开，请在已经打开的文件能修改";
 const char* const SheetTemplateName = "kjprjinfotable.doc";
 const char* const NoTaskBook = "该记录没有任务书";
 const char* const WordFilter = "WORD文件|*.doc";
@@ -99,6 +100,33 @@ std::unique_ptr<TADOQuery> CompletenessCheck(const std::string& Id) {
         }
     }
     return query;
+}
+
+bool TfrmRequest::TaskBooksFree(const std::vector<std::pair<std::string, std::string>>& TaskBooks, bool Deleting) {
+    const auto named = [](const std::string& Text) { return Text.empty() ? std::string("未知") : Text; };
+    std::vector<std::string> held, unknown;
+    for (const auto& [file, name] : TaskBooks) {
+        const TWordProcessorLock lock = WordProcessorLock(file);
+        if (lock.Holder == TLockHolder::ThisHost)
+            held.push_back(name);
+        else if (lock.Holder == TLockHolder::Unknown)
+            unknown.push_back(name + "（用户：" + named(lock.User) + "，计算机：" + named(lock.Host) + "）");
+    }
+    if (!held.empty()) {
+        // Deleted, a task book the word processor holds would come back with
+        // its next save, with no row to name it.
+        if (Deleting)
+            Box(SysPublic::NamingQuestion("下列项目的任务书正在本机的文字处理软件中打开，请关闭后再删除：", held),
+                MB_ICONERROR);
+        else
+            Box(OpenElsewhereText, MB_ICONQUESTION);
+        return false;
+    }
+    return unknown.empty() ||
+           Box(SysPublic::NamingQuestion("下列项目的任务书可能正在其他计算机上或由其他用户打开（也可能是遗留的锁定"
+                                         "文件）。确定无人在使用时才可继续，是否继续？",
+                                         unknown),
+               MB_YESNO | MB_ICONWARNING) == IDYES;
 }
 
 std::string TfrmRequest::ListText(const char* Column) const {
@@ -186,8 +214,7 @@ void TfrmRequest::OpenWordDocument(const std::string& File, TDataSet* Data, bool
         document->SaveAs(ApplicationFolderOf(id) + PathDelim + SysPublic::TaskBookFileName(id));
     } catch (const EOfficeError&) {
         wait.Close();
-        MessageBox(GetActiveWindow(), "已有同名文件打开，请在已经打开的文件能修改", BoxCaption,
-                   MB_OK | MB_ICONQUESTION);
+        MessageBox(GetActiveWindow(), OpenElsewhereText, BoxCaption, MB_OK | MB_ICONQUESTION);
         document->Close();
     }
 }
@@ -198,7 +225,9 @@ void TfrmRequest::ActionOpenTaskExecute(TObject*) {
         Box(NoTaskBook, MB_ICONERROR);
         return;
     }
-    OpenWordDocument(ApplicationFolderOf(ListText("KJJHSBID")) + PathDelim + taskBook, qry_main, false, false);
+    const std::string file = ApplicationFolderOf(ListText("KJJHSBID")) + PathDelim + taskBook;
+    if (!TaskBooksFree({{file, ListText("XMMC")}}, false)) return;
+    OpenWordDocument(file, qry_main, false, false);
 }
 
 void TfrmRequest::ActionInTaskExecute(TObject*) {
@@ -294,11 +323,12 @@ void TfrmRequest::ActionDeleteTaskExecute(TObject*) {
     stored.Open();
     const std::string file =
         ApplicationFolderOf(id) + PathDelim + (stored.IsEmpty() ? "" : FieldText(&stored, "RWSWJM"));
-    // The word processor would write an open task book back on its save,
-    // behind the row that no longer names it.
-    if (FileExists(file) && (WordProcessorHoldsOpen(file) || !DeleteFile(file))) {
-        Box(FileFailureText, MB_ICONERROR);
-        return;
+    if (FileExists(file)) {
+        if (!TaskBooksFree({{file, ListText("XMMC")}}, true)) return;
+        if (!DeleteFile(file)) {
+            Box(FileFailureText, MB_ICONERROR);
+            return;
+        }
     }
     TADOCommand update(nullptr);
     update.SetConnection(frmMain->adocon);

@@ -307,7 +307,7 @@ void TWordApplication::Show(TWordDocument& Document) {
         FCopies->Add(file);
     } else {
         // Asked once, before the start: afterwards the lock is our own.
-        Document.FHeldElsewhere = WordProcessorHoldsOpen(file);
+        Document.FHeldElsewhere = WordProcessorLock(file).Holder == TLockHolder::ThisHost;
         if (Document.FHeldElsewhere) return;
     }
     if (ShellExecute("open", file) <= 32 && StartWordProcessor(file) <= 32) throw EOfficeError("无法打开文档：" + file);

@@ -30,8 +30,8 @@ public:
     // Writes the document to FileName, which it stands for afterwards.
     // EOfficeError, with nothing written, when the word processor holds that
     // file open (its lock file lies beside it) or the file cannot be written.
-    // A shown document's own file counts as held only when it was held
-    // before the word processor was started on it.
+    // A shown document's own file counts as held only when a word processor
+    // of this host held it before ours was started on it.
     void SaveAs(const std::string& FileName);
     // Closes the document without saving; it is freed.
     void Close();
@@ -51,7 +51,8 @@ private:
     // A user's file opened as it is: never parsed, shown and saved as a file.
     bool FOpenedAsIs = false;
     bool FShown = false;
-    // Its file was held open by another word processor when it was shown.
+    // Its file was held open by another word processor of this host when it
+    // was shown.
     bool FHeldElsewhere = false;
     // The selection, as byte offsets into FContent.
     size_t FSelStart = 0;
@@ -84,8 +85,9 @@ public:
     bool Visible() const { return FVisible; }
     // Showing shows every open document that is not shown yet, in the
     // program the desktop names for its type, else in the word processor on
-    // the PATH: a saved or opened one as its file (unless the word processor holds that file open
-    // already), an unsaved one written to a new temporary folder under its
+    // the PATH: a saved or opened one as its file (unless a word processor
+    // of this host holds that file open already: a lock of another host or
+    // user is for the caller to ask about), an unsaved one written to a new temporary folder under its
     // template's name and started from there as a new document where the
     // word processor takes that (StartFromTemplate).
     // Nothing is ever written beside the template. EOfficeError when the
@@ -129,11 +131,30 @@ int StartFromTemplate(const std::string& FileName);
 using TTemplateStarter = std::function<int(const std::string& FileName)>;
 TTemplateStarter SetTemplateStarter(TTemplateStarter Starter);
 
-// True when the word processor holds FileName open: its lock file lies
-// beside it (".~lock.<name>#", or "~$" and the name less its first two
-// characters). A ".~lock" that names this host's user while no process here
-// has the file or the lock open was left by a word processor that ended
-// without removing it: it holds nothing.
+// Who holds a file open, by the lock file a word processor leaves beside it
+// (".~lock.<name>#" naming its user and host, or "~$" and the name less its
+// first two characters).
+enum class TLockHolder {
+    // No lock, or a ".~lock" of this host's user that no process here has
+    // open, the file neither: left by a word processor that ended without
+    // removing it.
+    None,
+    // A word processor of this host has it open.
+    ThisHost,
+    // A lock of another host or user, or one that names nobody: held there,
+    // or left by a folder copied from there, a renamed host or a power cut;
+    // nothing here can tell which.
+    Unknown,
+};
+struct TWordProcessorLock {
+    TLockHolder Holder = TLockHolder::None;
+    // As the lock names them; empty where it names none.
+    std::string User;
+    std::string Host;
+};
+TWordProcessorLock WordProcessorLock(const std::string& FileName);
+// True when a lock lies beside FileName that is not left behind (Holder is
+// not None).
 bool WordProcessorHoldsOpen(const std::string& FileName);
 // Whether a bare file name is one of those lock files, of whatever document.
 bool IsWordProcessorLock(const std::string& Name);

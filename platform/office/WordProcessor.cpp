@@ -3,7 +3,7 @@
 // first two, the lock files that word processors leave beside an open
 // document the last. A lock outlives a word processor that was killed; one
 // that names this host's user while no process here has the file open is
-// such a leftover.
+// such a leftover. One of another host or user cannot be told from one.
 #include "platform/office/Word.h"
 
 #include "platform/os/Shell.h"
@@ -113,15 +113,17 @@ bool OpenHere(const std::vector<std::string>& Files) {
     return false;
 }
 
-// A lock left by a word processor that no longer runs: it names this user
-// on this host, and no process here has the document or the lock open.
-// Another user's processes cannot be looked into, another host's not at all.
-bool LeftBehind(const std::string& Lock, const std::string& FileName) {
+// The lock file Lock beside FileName: held here when it names this user on
+// this host and a process here has the document or the lock open, left by a
+// word processor that no longer runs when none has; another user's
+// processes cannot be looked into, another host's not at all.
+TWordProcessorLock LockOf(const std::string& Lock, const std::string& FileName) {
     const std::vector<std::string> fields = LockFields(Lock);
-    if (fields.size() < 3 || fields[1].empty() || fields[1] != ThisUser() || fields[2].empty() ||
-        fields[2] != ThisHost())
-        return false;
-    return !OpenHere({FileName, Lock});
+    TWordProcessorLock found{TLockHolder::Unknown, fields.size() > 1 ? fields[1] : "",
+                             fields.size() > 2 ? fields[2] : ""};
+    if (found.User.empty() || found.User != ThisUser() || found.Host.empty() || found.Host != ThisHost()) return found;
+    found.Holder = OpenHere({FileName, Lock}) ? TLockHolder::ThisHost : TLockHolder::None;
+    return found;
 }
 
 } // namespace
@@ -147,12 +149,21 @@ TTemplateStarter SetTemplateStarter(TTemplateStarter Starter) {
     return previous;
 }
 
-bool WordProcessorHoldsOpen(const std::string& FileName) {
+TWordProcessorLock WordProcessorLock(const std::string& FileName) {
     const std::string folder = ExtractFilePath(FileName);
     const std::string name = ExtractFileName(FileName);
     const std::string lock = folder + LockPrefix + name + "#";
-    return (FileExists(lock) && !LeftBehind(lock, FileName)) ||
-           (Utf8Length(name) > 2 && FileExists(folder + OwnerFilePrefix + Utf8Copy(name, 2)));
+    TWordProcessorLock found;
+    if (FileExists(lock)) found = LockOf(lock, FileName);
+    // An owner file names no host that could be asked.
+    if (found.Holder == TLockHolder::None && Utf8Length(name) > 2 &&
+        FileExists(folder + OwnerFilePrefix + Utf8Copy(name, 2)))
+        found = {TLockHolder::Unknown, "", ""};
+    return found;
+}
+
+bool WordProcessorHoldsOpen(const std::string& FileName) {
+    return WordProcessorLock(FileName).Holder != TLockHolder::None;
 }
 
 bool IsWordProcessorLock(const std::string& Name) {

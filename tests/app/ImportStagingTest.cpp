@@ -10,6 +10,7 @@
 #include "tests/support/InstallationSnapshot.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/SmallDisk.h"
+#include "tests/support/SqliteFile.h"
 #include "tests/support/UndeletableFile.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +34,21 @@ protected:
     TScratchFolder Home;
     std::string Work = Home / "unzip";
     std::string Package = Home / "p.zip";
+
+    // Runs Import in a child process that ends without the staging's
+    // destructor, as after a kill.
+    void EndedWithoutDestructor(const std::function<void(TImportStaging& Staging)>& Import) const {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            TImportStaging staging(Home.Path());
+            Import(staging);
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
 };
 
 // Placed and not kept, the folder of the earlier import is back as it was;
@@ -185,20 +201,13 @@ TEST_F(ImportStagingTest, WithoutAWitnessAKilledPlacementStaysOnlyOnceKept) {
     const TInstallationSnapshot before(Home.Path());
     for (const bool kept : {false, true}) {
         SCOPED_TRACE(kept);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            TImportStaging staging(Home.Path());
-            staging.StageCopy(source, Home / "7/7@a.txt");
-            staging.EnsureFolder(Home / "8");
-            staging.StageCopy(source, Home / "8/8@b.txt");
-            staging.Place();
-            if (kept) staging.Keep();
-            _exit(0); // no destructor, as after a kill
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        EndedWithoutDestructor([&](TImportStaging& Staging) {
+            Staging.StageCopy(source, Home / "7/7@a.txt");
+            Staging.EnsureFolder(Home / "8");
+            Staging.StageCopy(source, Home / "8/8@b.txt");
+            Staging.Place();
+            if (kept) Staging.Keep();
+        });
         ReconcileImports(Home.Path());
         EXPECT_FALSE(fs::exists(Work));
         if (kept) {
@@ -209,6 +218,55 @@ TEST_F(ImportStagingTest, WithoutAWitnessAKilledPlacementStaysOnlyOnceKept) {
             EXPECT_TRUE(after == before) << after.ChangesSince(before);
         }
     }
+}
+
+// A delete's folder goes aside at Place and with the work folder once kept;
+// not kept, it comes back. Killed between, the start asks the delete's row:
+// the folder comes back while the row stays, and goes once it is gone.
+TEST_F(ImportStagingTest, AFolderStagedForRemovalGoesOnlyWithItsRow) {
+    const std::string database = Home / "rows.mdb";
+    RunSql(database, "create table T(K integer); insert into T values(7), (8)");
+    WriteFileContents(Home / "7/7@a.txt", "seven");
+    WriteFileContents(Home / "7/sub/7@b.txt", "seven too");
+    WriteFileContents(Home / "8/8@a.txt", "eight");
+    const TInstallationSnapshot before(Home.Path());
+    const auto stage = [&](TImportStaging& Staging) {
+        for (const char* key : {"7", "8"})
+            Staging.StageRemoval(Home / key, {database, "T", {{"K", key}}});
+        Staging.Place();
+        EXPECT_FALSE(fs::exists(Home / "7"));
+        EXPECT_FALSE(fs::exists(Home / "8"));
+    };
+    {
+        TImportStaging staging(Home.Path());
+        stage(staging);
+    }
+    const TInstallationSnapshot undone(Home.Path());
+    EXPECT_TRUE(undone == before) << undone.ChangesSince(before);
+
+    for (const bool committed : {false, true}) {
+        SCOPED_TRACE(committed);
+        EndedWithoutDestructor(stage);
+        // The delete of 7 only committed: 8 comes back however it is asked.
+        if (committed) RunSql(database, "delete from T where K = 7");
+        ReconcileImports(Home.Path());
+        EXPECT_FALSE(fs::exists(Work));
+        EXPECT_EQ(fs::exists(Home / "7"), !committed);
+        EXPECT_EQ(ReadFileContents(Home / "8/8@a.txt"), "eight");
+        if (!committed) {
+            const TInstallationSnapshot after(Home.Path());
+            EXPECT_TRUE(after == before) << after.ChangesSince(before);
+        }
+    }
+
+    {
+        TImportStaging staging(Home.Path());
+        staging.StageRemoval(Home / "8", {database, "T", {{"K", "8"}}});
+        staging.Place();
+        staging.Keep();
+    }
+    EXPECT_FALSE(fs::exists(Home / "8"));
+    EXPECT_FALSE(fs::exists(Work));
 }
 
 // A full disk is told as one, never as a damaged package: files that fit by

@@ -110,9 +110,6 @@ TEST_F(SysPublicTest, DeleteFolderDropsOneTrailingDelimiter) {
     EXPECT_TRUE(SysPublic::DeleteFolder((Root / "doc").string() + "/"));
     EXPECT_FALSE(fs::exists(Root / "doc"));
     EXPECT_FALSE(SysPublic::DeleteFolder((Root / "doc").string()));
-    Touch(Root / "doc2" / "f.txt");
-    EXPECT_TRUE(SysPublic::DeleteFolder2((Root / "doc2").string()));
-    EXPECT_FALSE(fs::exists(Root / "doc2"));
 }
 
 // The busy cursor shows while the desktop starts the program (which may

@@ -12,7 +12,10 @@
 # earlier file picked in the save dialog (the program's own question the
 # only one asked, the file then holding the task book), and opens the
 # information sheet in the word processor, the wait window off the task
-# bar; back from the word processor the browsed application stays read-only
+# bar; 删除 of the application is refused while the word processor holds
+# its task book, and a lock of another host is asked about, 否 keeping the
+# application and 是 deleting it with its folder; back from the word
+# processor the browsed application stays read-only
 # and closes at once; in a list of mid-term check tables longer than the
 # window it drags the scroll thumb, turns the wheel, selects a range with
 # Shift+click without the rows moving, exports eight documents picked by
@@ -745,9 +748,17 @@ wait_until "the word processor's lock beside the task book" test -f "$task_book_
 xdotool windowactivate --sync "$main"
 wait_active "$main" "the main window beside the word processor"
 choose_from_request_menu 182 # 删除任务书
-answer_question 是 task-book-delete-refused "文件I/O错误"
+answer_question 是 task-book-delete-refused "the refusal: the task book is open"
 [ -f "$task_book" ] && [ "$(stored_task_book)" = "$task_book_name" ] ||
   fail "the task book held by the word processor was deleted (RWSWJM '$(stored_task_book)')"
+
+step "the task book: 删除 of its application refused while the word processor holds it"
+# The word processor would make the folder again with its next save, with
+# no row behind it: the delete is refused before anything goes.
+xdotool mousemove 180 80 click 1 # 删除
+answer_question 是 held-application-delete-refused "the refusal naming the application"
+[ "$(stored_application "count(*)")" = 1 ] && [ -f "$task_book" ] && [ -f "$task_book_lock" ] ||
+  fail "删除 of the application whose task book the word processor holds took something: $(ls -A "$application_folder" 2>&1 | paste -sd,)"
 
 step "the task book: the lock of a killed word processor holds nothing"
 kill -KILL "$writer_pid"
@@ -760,6 +771,37 @@ choose_from_request_menu 182 # 删除任务书
 answer_question 是 task-book-deleted "任务书删除成功"
 [ ! -f "$task_book" ] && [ -z "$(stored_task_book)" ] ||
   fail "the task book was kept by the lock of a word processor that ended (RWSWJM '$(stored_task_book)')"
+
+step "the task book: a lock of another host asks, 否 keeps and 是 deletes"
+# A folder copied from another machine brings that machine's lock along:
+# 删除 asks, naming its user and host, and goes on only after 是.
+foreign=2026120009
+foreign_folder=$(dirname "$user_database")/$foreign
+sqlite3 "$user_database" "create temp table t as select * from KJJHSB where KJJHSBID = 2026120001;
+  update t set KJJHSBID = $foreign, XMMC = XMMC || '（外来）', RWSWJM = '$foreign@科技项目设计书.doc';
+  insert into KJJHSB select * from t"
+mkdir -p "$foreign_folder"
+printf '%s\n' "$task_book_text" >"$foreign_folder/$foreign@科技项目设计书.doc"
+printf 'Zhang San,zhang,another-pc,13.12.2026 09:00,file:///home/zhang/.config/libreoffice/4;' \
+  >"$foreign_folder/.~lock.$foreign@科技项目设计书.doc#"
+foreign_rows() { sqlite3 "$user_database" "select count(*) from KJJHSB where KJJHSBID = $1"; }
+xdotool mousemove 362 80 click 1 # 刷新
+sleep 0.5
+xdotool mousemove 140 149 click 1 # the second row: the application from the other machine
+sleep 0.3
+xdotool mousemove 180 80 click 1 # 删除
+answer_question 是 foreign-lock-delete
+answer_question 否 foreign-lock-declined
+sleep 0.5
+[ "$(foreign_rows $foreign)" = 1 ] && [ -f "$foreign_folder/$foreign@科技项目设计书.doc" ] ||
+  fail "否 to the lock of another host deleted something: $(ls -A "$foreign_folder" 2>&1 | paste -sd,)"
+xdotool mousemove 180 80 click 1 # 删除
+answer_question 是 foreign-lock-delete-again
+answer_question 是 foreign-lock-accepted "数据删除成功"
+[ "$(foreign_rows $foreign)" = 0 ] && [ ! -e "$foreign_folder" ] ||
+  fail "是 to the lock of another host left the row or the folder"
+[ "$(foreign_rows 2026120001)" = 1 ] && [ -d "$application_folder" ] || fail "the delete took the first application too"
+[ -z "$(ls -A "$(dirname "$user_database")/unzip" 2>/dev/null)" ] || fail "the delete left its work folder"
 
 step "project application: browsing after the sheet, then 退出"
 # The sheet showed the stored subdivision; the browsed application stays

@@ -3,6 +3,7 @@
 // only for a current key and filling it into their rows, and the delete
 // road with its children and attachment folder.
 #include "app/Attachment.h"
+#include "app/ImportStaging.h"
 #include "documents/SubTableBase.h"
 #include "documents/Yssq.h"
 #include "platform/rtl/DateTime.h"
@@ -10,6 +11,8 @@
 #include "tests/app/WhenModal.h"
 #include "tests/documents/DocumentWorld.h"
 #include "tests/platform/office/WordTestSupport.h"
+#include "tests/support/InstallationSnapshot.h"
+#include "tests/support/UndeletableFile.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +32,7 @@ public:
     void FillNew(const std::string& Number, const std::string& Name) {
         Act(Form->DataSetInsert2);
         Form->ADODataSet1->FieldByName("JHLBID")->SetAsInteger(1);
-        const std::pair<const char*, std::string> typed[] = {{"edt_XMBH", Number}, {"edt_XMMC", Name},
+        const std::pair<const char*, std::string> typed[] = {{"edt_XMBH", Number},       {"edt_XMMC", Name},
                                                              {"edt_SQYSDW", "测试单位"}, {"edt_TXDZ", "某路1号"},
                                                              {"edt_LXR", "张三"},        {"edt_DHHM", "12345678"}};
         for (const auto& [name, text] : typed)
@@ -187,6 +190,24 @@ TEST_F(YssqTest, AFailingChildDeleteDeletesNothing) {
     EXPECT_EQ(Field("NXMLXID"), "100");
 }
 
+// The folder goes aside before the rows' delete is committed: one that
+// cannot (the file system holds it) fails the delete, the document, its
+// sub-table rows and its folder as they were.
+TEST_F(YssqTest, ADocumentWhoseFolderCannotGoIsNotDeleted) {
+    Data.ADOConnection1->Execute("insert into KORIM_SQJJZBNB (NXMLXID, ZBMC) values (100, 'kept')");
+    const std::filesystem::path folder = Program.Folder() / "yssq" / "100";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "100@a.txt") << "x";
+    const TUndeletableFile held(folder.string());
+    if (!held.Held()) GTEST_SKIP() << "this file system keeps no folder from being moved";
+    const TInstallationSnapshot before(Program.Folder().string());
+    Dialogs.Answers = {IDYES};
+    EXPECT_THROW(Form->DataSetDelete2->Execute(), EImportRefused);
+    const TInstallationSnapshot after(Program.Folder().string());
+    EXPECT_TRUE(after == before) << after.ChangesSince(before);
+    EXPECT_EQ(Field("NXMLXID"), "100");
+}
+
 class EmptyYssqTest : public DocumentWorld, public ::testing::Test {
 public:
     EmptyYssqTest() { Open(frmMain->ActionYssq, frmyssq); }
@@ -203,4 +224,3 @@ TEST_F(EmptyYssqTest, AnEmptyListOffersOnlyImportAndNoSubTables) {
 }
 
 } // namespace
-

@@ -1,6 +1,8 @@
 // The mid-term check table window driven as the user drives it: a new
 // document's defaults and progress controls, its save checks in order, the
 // uniqueness of number and name, and the row written.
+#include "app/ImportStaging.h"
+#include "app/Message.h"
 #include "dbgrid/DBGrid.h"
 #include "documents/Zqjcb.h"
 #include "tests/dbgrid/GridByHand.h"
@@ -359,6 +361,35 @@ TEST_F(ZqjcbTest, DeleteTakesTheHighlightedDocumentsAndNamesThemFirst) {
     EXPECT_FALSE(std::filesystem::exists(Program.Folder() / "zqjcb" / "3"));
     // What is left current is what is highlighted.
     EXPECT_EQ(Highlighted(), std::vector<std::string>{Field("VXMBH")});
+}
+
+// A delete of many highlighted documents walks them unseen, under the wait
+// window, and leaves the list on the document after the last of them, its
+// pages loaded and it alone highlighted.
+TEST_F(ZqjcbTest, ADeleteOfARangeShowsTheWaitWindowAndLandsAfterIt) {
+    StoreMany(12);
+    Data.ADOConnection1->Execute("update KORIM_NWZQJCB set XMKSN='2024' where ZQJCBID=5");
+    for (int key = 6; key <= 10; ++key)
+        std::filesystem::create_directories(Program.Folder() / "zqjcb" / std::to_string(key));
+    // Rows 2 to 6 of the list (newest first): L0010 down to L0006.
+    ClickRow(2, 0);
+    ClickRow(6, MK_SHIFT);
+    ASSERT_EQ(Form->cvDBGrid1->SelectedCount(), 5);
+    bool waitShown = false;
+    ImportStepHook() = [&waitShown](const char*) { waitShown = waitShown || frmMessage->Visible(); };
+    const TScopeGuard unhooked([] { ImportStepHook() = nullptr; });
+    Dialogs.Answers = {IDYES};
+    Act(Form->DataSetDelete2);
+    EXPECT_TRUE(waitShown);
+    EXPECT_FALSE(frmMessage->Visible());
+    EXPECT_EQ(Shared("select VXMBH from KORIM_NWZQJCB order by VXMBH"),
+              (std::vector<std::string>{"L0001", "L0002", "L0003", "L0004", "L0005", "L0011", "L0012"}));
+    for (int key = 6; key <= 10; ++key)
+        EXPECT_FALSE(std::filesystem::exists(Program.Folder() / "zqjcb" / std::to_string(key))) << key;
+    EXPECT_EQ(Field("VXMBH"), "L0005");
+    EXPECT_EQ(Highlighted(), std::vector<std::string>{"L0005"});
+    EXPECT_EQ(Named<TWinControl>("edt_VXMBH")->Text(), "L0005");
+    EXPECT_EQ(Named<TComboBox>("ComboBox1")->Text(), "2024");
 }
 
 // The wheel, the bar and the thumb move the pages' document; the highlight

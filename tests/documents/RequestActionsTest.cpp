@@ -7,6 +7,9 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/MessageBoxCodes.h"
+#include "tests/support/FileContents.h"
+#include "tests/support/InstallationSnapshot.h"
+#include "tests/support/UndeletableFile.h"
 
 #include <filesystem>
 
@@ -192,6 +195,25 @@ TEST_F(RequestActionsTest, DeleteRemovesTheRowThenItsFolderOnlyWhenConfirmed) {
     EXPECT_FALSE(std::filesystem::exists(UserFolder + "2026120001"));
     EXPECT_EQ(Named("edt_XMMC")->Text(), "乙");
     EXPECT_TRUE(Browsing());
+}
+
+// The folder goes aside before the row's delete is committed: one that
+// cannot (the file system holds it) fails the delete with the row, the
+// folder and its files as they were, and the failure told.
+TEST_F(RequestActionsTest, AnApplicationWhoseFolderCannotGoIsNotDeleted) {
+    Insert("2026120001", "甲");
+    WriteFileContents(UserFolder + "2026120001/2026120001@a.txt", "attachment");
+    Refresh();
+    const TUndeletableFile held(UserFolder + "2026120001");
+    if (!held.Held()) GTEST_SKIP() << "this file system keeps no folder from being moved";
+    const TInstallationSnapshot before(Program.Path());
+    Dialogs.Answers = {IDYES};
+    const size_t boxes = Dialogs.Boxes().size();
+    Form->DatasetDelete->Execute();
+    EXPECT_EQ(BoxesSince(boxes), (std::vector<std::string>{"确定删除所选择内容吗？\n\n甲", "删除失败"}));
+    const TInstallationSnapshot after(Program.Path());
+    EXPECT_TRUE(after == before) << after.ChangesSince(before);
+    EXPECT_EQ(Named("edt_XMMC")->Text(), "甲");
 }
 
 // 取消 puts the stored application back on the pages: a cancelled text is

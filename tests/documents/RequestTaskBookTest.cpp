@@ -5,10 +5,13 @@
 #include "tests/documents/StoredRequestWorld.h"
 
 #include "app/Message.h"
+#include "tests/dbgrid/GridByHand.h"
 #include "tests/support/InstallationSnapshot.h"
 #include "tests/support/ScopedEnvironmentVariable.h"
 
 #include <algorithm>
+#include <fstream>
+#include <functional>
 
 namespace fs = std::filesystem;
 
@@ -82,9 +85,14 @@ TEST_F(RequestTaskBookTest, OpenShowsTheFileItselfUnlessTheWordProcessorHoldsItO
     EXPECT_EQ(LastBox(), WindowBox("该记录没有任务书", MB_ICONERROR));
 
     ImportTaskBook("user's own file");
-    // The word processor leaves its lock beside the file as it opens it.
+    // The word processor leaves its lock beside the file as it opens it,
+    // and keeps the file open.
     const std::string lock = Folder + "/.~lock.2026120001@科技项目设计书.doc#";
-    Shell.OnLaunch = [&lock](const std::string&) { WriteFileContents(lock, "held"); };
+    std::ifstream keptOpen;
+    Shell.OnLaunch = [&](const std::string&) {
+        WriteFileContents(lock, LockText(ThisUser(), ThisHost()));
+        keptOpen.open(TaskBook);
+    };
     Form->ModifiedFlag = true;
     const size_t boxes = Dialogs.Boxes().size();
     Form->ActionOpenTaskExecute(nullptr);
@@ -171,18 +179,6 @@ TEST_F(RequestTaskBookTest, DeleteAsksThenRemovesTheFileAndItsName) {
     Form->ActionDeleteTaskExecute(nullptr);
     EXPECT_TRUE(fs::exists(TaskBook));
 
-    // Open in the word processor, which would write it back on its save:
-    // refused, and nothing changes.
-    const std::string lock = Folder + "/.~lock.2026120001@科技项目设计书.doc#";
-    Put(".~lock.2026120001@科技项目设计书.doc#", "held");
-    const TInstallationSnapshot before(Program.Path());
-    Dialogs.Answers = {IDYES};
-    Form->ActionDeleteTaskExecute(nullptr);
-    EXPECT_EQ(LastBox(), WindowBox("文件I/O错误", MB_ICONERROR));
-    const TInstallationSnapshot after(Program.Path());
-    EXPECT_TRUE(after == before) << after.ChangesSince(before);
-    fs::remove(lock);
-
     Dialogs.Answers = {IDYES};
     Form->ActionDeleteTaskExecute(nullptr);
     EXPECT_FALSE(fs::exists(TaskBook));
@@ -190,6 +186,136 @@ TEST_F(RequestTaskBookTest, DeleteAsksThenRemovesTheFileAndItsName) {
     EXPECT_EQ(Stored("RWSWJM"), "");
     EXPECT_EQ(Form->qry_main->FieldByName("RWSWJM")->AsString(), "");
     EXPECT_EQ(LastBox(), WindowBox("任务书删除成功", MB_ICONINFORMATION));
+}
+
+// One rule for the task book's lock, whichever action meets it: a lock held
+// by a word processor here refuses and changes nothing; one of another host
+// or user, or one that names nobody, asks, naming whom it names, and the
+// action goes on only after 是; one left by a word processor that no longer
+// runs is passed by unasked.
+TEST_F(RequestTaskBookTest, OpenDeleteTaskBookAndDeleteFollowTheOneLockRule) {
+    const std::string held = "下列项目的任务书正在本机的文字处理软件中打开，请关闭后再删除：\n\n";
+    const std::string asked = "下列项目的任务书可能正在其他计算机上或由其他用户打开（也可能是遗留的锁定文件）。"
+                              "确定无人在使用时才可继续，是否继续？\n\n";
+    int number = 10;
+    // A new application with its task book and Lock beside it, current and highlighted.
+    const auto application = [&](const std::string& Lock) {
+        const std::string id = "20261200" + std::to_string(++number), name = "锁定" + std::to_string(number);
+        Insert(id, name, id + "@科技项目设计书.doc");
+        const std::string folder = UserFolder + id + "/";
+        WriteFileContents(folder + id + "@科技项目设计书.doc", "task");
+        WriteFileContents(folder + ".~lock." + id + "@科技项目设计书.doc#", Lock);
+        Form->RequeryOn(id);
+        return std::pair{id, name};
+    };
+    struct TTaskBookAction {
+        const char* Name;
+        std::vector<int> Answers; // to the action's own question
+        void (TfrmRequest::*Run)(TObject*);
+        std::function<bool(const std::string& Id)> Done;
+        std::string Refusal; // the names follow
+    } const actions[] = {
+        {"打开任务书",
+         {},
+         &TfrmRequest::ActionOpenTaskExecute,
+         [this](const std::string& Id) {
+             return Shell.Launched == std::vector<std::string>{UserFolder + Id + "/" + Id + "@科技项目设计书.doc"};
+         },
+         "已有同名文件打开，请在已经打开的文件能修改"},
+        {"删除任务书",
+         {IDYES},
+         &TfrmRequest::ActionDeleteTaskExecute,
+         [this](const std::string& Id) {
+             return !fs::exists(UserFolder + Id + "/" + Id + "@科技项目设计书.doc") && Stored("RWSWJM", Id).empty();
+         },
+         held},
+        {"删除",
+         {IDYES},
+         &TfrmRequest::DatasetDeleteExecute,
+         [this](const std::string& Id) { return !fs::exists(UserFolder + Id) && Stored("XMMC", Id) == "<no row>"; },
+         held},
+    };
+    struct TLock {
+        const char* Name;
+        std::string Text;
+        bool KeptOpen;     // by a process here, as a word processor keeps it
+        std::string Named; // in the question; empty: not asked
+        bool Refused;
+    } const locks[] = {
+        {"held here", LockText(ThisUser(), ThisHost()), true, "", true},
+        {"left behind", LockText(ThisUser(), ThisHost()), false, "", false},
+        {"another host's", LockText("zhang", "pc-2"), false, "（用户：zhang，计算机：pc-2）", false},
+        {"another user's", LockText("zhang", ThisHost()), false, "（用户：zhang，计算机：" + ThisHost() + "）", false},
+        {"empty", "", false, "（用户：未知，计算机：未知）", false},
+    };
+    for (const TTaskBookAction& action : actions)
+        for (const TLock& lock : locks)
+            for (const int answer : !lock.Named.empty() ? std::vector<int>{IDNO, IDYES} : std::vector<int>{IDYES}) {
+                SCOPED_TRACE(std::string(action.Name) + ", a lock " + lock.Name + (answer == IDNO ? ", 否" : ""));
+                const auto [id, name] = application(lock.Text);
+                std::ifstream keptOpen;
+                if (lock.KeptOpen) keptOpen.open(UserFolder + id + "/" + id + "@科技项目设计书.doc");
+                Shell.Launched.clear();
+                Dialogs.Answers.assign(action.Answers.begin(), action.Answers.end());
+                Dialogs.Answers.push_back(answer);
+                const size_t boxes = Dialogs.Boxes().size();
+                const TInstallationSnapshot before(Program.Path());
+                (Form->*action.Run)(nullptr);
+                const std::vector<std::string> shown = BoxesSince(boxes);
+                const bool wasAsked = std::find(shown.begin(), shown.end(), asked + name + lock.Named) != shown.end();
+                EXPECT_EQ(wasAsked, !lock.Named.empty()) << testing::PrintToString(shown);
+                if (lock.Refused) {
+                    EXPECT_EQ(shown.back(), action.Refusal == held ? held + name : action.Refusal);
+                }
+                if (lock.Refused || answer == IDNO) {
+                    const TInstallationSnapshot after(Program.Path());
+                    EXPECT_TRUE(after == before) << after.ChangesSince(before);
+                    EXPECT_TRUE(Shell.Launched.empty());
+                } else {
+                    EXPECT_TRUE(action.Done(id)) << testing::PrintToString(shown);
+                }
+            }
+}
+
+// Several applications highlighted go together or not at all: one task book
+// held here refuses the whole delete, naming it; locks of other holders are
+// asked about together, each named with its holder.
+TEST_F(RequestTaskBookTest, ADeleteOfSeveralApplicationsIsRefusedWholeForOneTaskBookHeldHere) {
+    Insert("2026120002", "乙", "2026120002@科技项目设计书.doc");
+    Insert("2026120003", "丙", "2026120003@科技项目设计书.doc");
+    for (const char* id : {"2026120002", "2026120003"})
+        WriteFileContents(UserFolder + id + "/" + id + "@科技项目设计书.doc", "task");
+    WriteFileContents(UserFolder + "2026120002/.~lock.2026120002@科技项目设计书.doc#", LockText("zhang", "pc-2"));
+    const std::string heldLock = UserFolder + "2026120003/.~lock.2026120003@科技项目设计书.doc#";
+    WriteFileContents(heldLock, LockText(ThisUser(), ThisHost()));
+    std::ifstream keptOpen(UserFolder + "2026120003/2026120003@科技项目设计书.doc");
+    Refresh();
+    Form->cvDBGrid1->SetFocus();
+    gridtest::ClickRow(Form->cvDBGrid1, 0);
+    for (int row = 1; row < 3; ++row)
+        gridtest::ClickRow(Form->cvDBGrid1, row, MK_CONTROL);
+    ASSERT_EQ(Form->cvDBGrid1->SelectedCount(), 3);
+
+    const TInstallationSnapshot before(Program.Path());
+    Dialogs.Answers = {IDYES, IDYES};
+    const size_t boxes = Dialogs.Boxes().size();
+    Form->DatasetDelete->Execute();
+    EXPECT_EQ(BoxesSince(boxes).back(), "下列项目的任务书正在本机的文字处理软件中打开，请关闭后再删除：\n\n丙");
+    const TInstallationSnapshot after(Program.Path());
+    EXPECT_TRUE(after == before) << after.ChangesSince(before);
+
+    keptOpen.close();
+    fs::remove(heldLock);
+    Dialogs.Answers = {IDYES, IDNO};
+    Form->DatasetDelete->Execute();
+    EXPECT_EQ(Dialogs.Boxes().back().Text,
+              "下列项目的任务书可能正在其他计算机上或由其他用户打开（也可能是遗留的锁定文件）。"
+              "确定无人在使用时才可继续，是否继续？\n\n乙（用户：zhang，计算机：pc-2）");
+    EXPECT_EQ(Column("select count(*) from KJJHSB"), std::vector<std::string>{"3"});
+    Dialogs.Answers = {IDYES, IDYES};
+    Form->DatasetDelete->Execute();
+    EXPECT_EQ(Dialogs.Boxes().back().Text, "数据删除成功");
+    EXPECT_EQ(Column("select count(*) from KJJHSB"), std::vector<std::string>{"0"});
 }
 
 // Importing or deleting the task book of the second row leaves the list,

@@ -11,7 +11,10 @@
 // docpackages save-application PROGRAM_DIR USER NAME
 // docpackages register PROGRAM_DIR USER PASSWORD
 // docpackages change-password PROGRAM_DIR USER OLD NEW
+// docpackages delete-documents PROGRAM_DIR KIND
+// docpackages delete-applications PROGRAM_DIR USER
 // docpackages bench-applications PROGRAM_DIR
+// docpackages bench-delete PROGRAM_DIR COUNT
 // docpackages start PROGRAM_DIR
 // Runs the project application window headless for a registered user as
 // after the login, or the document window of KIND (1 mid-term table, 2
@@ -20,9 +23,11 @@
 // application's task-book import or export; or the user's code-table import
 // or forced data update through their windows' buttons. The windows' own
 // writes too: a document's or an application's 保存 (its first one renamed
-// NAME), 注册 through the login and the password change through 信息维护. Every file dialog gets the
-// given file, every Yes/No question a Yes, and each message box, from the
-// start of the run, is printed as one line.
+// NAME), 注册 through the login and the password change through 信息维护;
+// or highlights every row of the window's list, as Ctrl+Home and
+// Shift+Ctrl+End do, and clicks its tool bar's 删除. Every file dialog gets
+// the given file, every Yes/No question a Yes, and each message box, from
+// the start of the run, is printed as one line.
 // With DOCPACKAGES_STOP_AT=STEP (a step's name from ImportStaging.h, or its
 // number counted over all steps of the run from 1) an import stops there: it
 // prints "stopped at NAME" and goes on when a line arrives on its input, so
@@ -49,6 +54,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/MessageBoxCodes.h"
+#include "platform/ui/testhooks/WmTestHooks.h"
 #include "tests/app/WhenModal.h"
 
 #include <algorithm>
@@ -57,6 +63,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -79,7 +86,10 @@ const char* const Usage = "usage: docpackages export-applications PROGRAM_DIR US
                           "       docpackages save-application PROGRAM_DIR USER NAME\n"
                           "       docpackages register PROGRAM_DIR USER PASSWORD\n"
                           "       docpackages change-password PROGRAM_DIR USER OLD NEW\n"
+                          "       docpackages delete-documents PROGRAM_DIR KIND\n"
+                          "       docpackages delete-applications PROGRAM_DIR USER\n"
                           "       docpackages bench-applications PROGRAM_DIR\n"
+                          "       docpackages bench-delete PROGRAM_DIR COUNT\n"
                           "       docpackages start PROGRAM_DIR\n";
 
 std::string IconName(UINT Flags) {
@@ -362,6 +372,46 @@ bool ChangePassword(const std::string& User, const std::string& Old, const std::
     return record.Showed("数据更新成功");
 }
 
+// Every row of Grid highlighted as the keys do it in the list: Ctrl+Home,
+// then Shift+End.
+void HighlightAllRows(TcvDBGrid* Grid) {
+    Grid->SetFocus();
+    Application->ProcessMessages();
+    platform_ui::test::SendQtKey(Grid->Handle(), VK_HOME, MK_CONTROL, "");
+    platform_ui::test::SendQtKey(Grid->Handle(), VK_END, MK_SHIFT, "");
+}
+
+// Clicks the button of Action on Bar.
+void ClickToolButton(TToolBar* Bar, TBasicAction* Action) {
+    for (int i = 0; i < Bar->ButtonCount(); ++i)
+        if (Bar->Buttons(i)->Action() == Action) Bar->Buttons(i)->Click();
+}
+
+// Every row of Grid highlighted, then the button of Action on Bar clicked.
+void DeleteAllRows(TcvDBGrid* Grid, TToolBar* Bar, TBasicAction* Action) {
+    HighlightAllRows(Grid);
+    ClickToolButton(Bar, Action);
+}
+
+// 删除 of every document of the window of Kind; true when it told no failure.
+bool RunDocumentDelete(const std::string& Kind) {
+    bool ran = false;
+    const auto record = RunDocumentWindow(Kind, "", [&ran](TfrmDocument& Window) {
+        DeleteAllRows(Window.cvDBGrid1, Window.ToolBar2, Window.DataSetDelete2);
+        ran = true;
+    });
+    return record && ran && !record->ErrorShown;
+}
+
+// 删除 of every application of User; true when it said so.
+bool RunApplicationDelete(const std::string& User) {
+    if (!OpenRegisteredSession(User)) return false;
+    const TRunRecord record =
+        RunClick([] { DeleteAllRows(frmRequest->cvDBGrid1, frmRequest->ToolBar2, frmRequest->DatasetDelete); }, "");
+    CloseSession();
+    return record.Showed("数据删除成功");
+}
+
 void StopAtImportStep(const std::string& Wanted) {
     ImportStepHook() = [Wanted, count = 0](const char* Step) mutable {
         const std::string number = std::to_string(++count);
@@ -469,6 +519,45 @@ int RunBenchmark() {
     return Finish(record.Showed("数据导出成功") && zipStatus == 0);
 }
 
+// Count mid-term tables, each with its folder (every tenth with a file in
+// it), added to the scratch program folder, highlighted all in their window
+// and deleted with 删除: the seconds the click held the window, and whether
+// the wait window showed meanwhile.
+int RunDeleteBenchmark(const std::string& Count) {
+    const int count = std::atoi(Count.c_str());
+    if (count <= 0) return Finish(false);
+    {
+        TADOConnection connection(nullptr);
+        connection.SetConnectionString(DatabaseConnectionString(ApplicationFolder() + SharedDatabaseFile));
+        connection.Open();
+        connection.Execute("with recursive n(i) as (select 1 union all select i + 1 from n where i < " + Count +
+                           ") insert into KORIM_NWZQJCB(ZQJCBID,NXMLXID,VXMBH,XMMC) "
+                           "select i, i, 'B-' || i, '基准检查表' || i from n");
+    }
+    for (int i = 1; i <= count; ++i) {
+        const std::string folder = ApplicationFolder() + "zqjcb/" + std::to_string(i);
+        ForceDirectories(folder);
+        if (i % 10 == 0) std::ofstream(folder + "/" + std::to_string(i) + "@附件.txt") << "附件";
+    }
+    // On the disk before the delete, as documents are long before they go:
+    // the delete's syncs are not to carry the setup's writes.
+    ::sync();
+    bool waitShown = false;
+    ImportStepHook() = [&waitShown](const char*) { waitShown = waitShown || frmMessage->Visible(); };
+    const auto record = RunDocumentWindow("1", "", [&waitShown](TfrmDocument& Window) {
+        HighlightAllRows(Window.cvDBGrid1);
+        const int highlighted = Window.cvDBGrid1->SelectedCount();
+        const double seconds = SecondsOf([&Window] {
+            ClickToolButton(Window.ToolBar2, Window.DataSetDelete2);
+            Application->ProcessMessages();
+        });
+        std::printf("bench=delete count=%s highlighted=%d delete_s=%.2f wait_window=%s\n", Count.c_str(), highlighted,
+                    seconds, waitShown ? "yes" : "no");
+    });
+    const bool deleted = record && !record->ErrorShown;
+    return Finish(deleted);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -483,14 +572,17 @@ int main(int argc, char** argv) {
                              command == "save-application" || command == "register";
     const bool passwordChange = command == "change-password";
     const bool bare = command == "bench-applications" || command == "start";
+    const bool deleting =
+        command == "delete-documents" || command == "delete-applications" || command == "bench-delete";
     if (!((applications || documents || attachment || codes || update || taskBook || windowWrite) && argc == 5) &&
-        !(passwordChange && argc == 6) && !(bare && argc == 3)) {
+        !(passwordChange && argc == 6) && !(deleting && argc == 4) && !(bare && argc == 3)) {
         std::fputs(Usage, stderr);
         return 2;
     }
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     setenv("CORVANTA_PROGRAM_DIR", ExpandFileName(argv[2]).c_str(), 1);
     if (command == "bench-applications") return RunBenchmark();
+    if (command == "bench-delete") return RunDeleteBenchmark(argv[3]);
     // What the program's start puts right before its windows come up.
     if (command == "start") {
         ReconcileInterruptedImports();
@@ -501,7 +593,7 @@ int main(int argc, char** argv) {
     // a date another program stored, as it opens): answered and printed as
     // every other, so no run ever waits on one.
     TRunRecord beforeTheItem;
-    TDialogHookScope everyBox(Answering(ExpandFileName(argv[4]), beforeTheItem));
+    TDialogHookScope everyBox(Answering(argc > 4 ? ExpandFileName(argv[4]) : "", beforeTheItem));
     const bool exporting = command.starts_with("export-");
     try {
         if (codes)
@@ -510,6 +602,8 @@ int main(int argc, char** argv) {
         if (update)
             return Finish(
                 RunUserWindow(argv[3], &Tfrmflush::EdtPass, &Tfrmflush::btn_ok, argv[4], "数据强制更新成功！"));
+        if (command == "delete-documents") return Finish(RunDocumentDelete(argv[3]));
+        if (command == "delete-applications") return Finish(RunApplicationDelete(argv[3]));
         if (attachment) return Finish(RunDocumentItem(argv[3], "导入附件", argv[4], "导入附件成功"));
         if (documents)
             return Finish(RunDocumentItem(argv[3], exporting ? "导出所有项目" : "导入项目", argv[4],

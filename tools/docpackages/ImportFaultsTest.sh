@@ -18,14 +18,9 @@ docpackages=$1 program=$2 scratch=$3 points=${4:-${IMPORT_FAULT_POINTS:-3}}
 # The windows' imports and writes, at the first and the last occurrence
 # only, to keep the test's time; POINTS, when given, holds for all.
 window_points=${4:-${IMPORT_FAULT_POINTS:-2}}
-command -v strace >/dev/null || { echo "SKIP: strace is not installed"; exit 0; }
-strace -o /dev/null true 2>/dev/null || { echo "SKIP: strace cannot trace here"; exit 0; }
-# In the sanitizer build: the leak check stops the world by ptrace, which a
-# traced program cannot, and would fail every run.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+. "$(dirname "$0")/FaultRuns.sh"
 rm -rf "$scratch"
 mkdir -p "$scratch"
-fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # A sender with two mid-term tables, one with an attachment, and a user
 # with two applications, each with its task book and an attachment.
@@ -81,13 +76,8 @@ sqlite3 "$scratch/base/user/$user/maindata.mdb" "update KJJHSB set $columns;
 mkdir "$scratch/base/user/$user/2026010003"
 head -c 20000 /dev/urandom >"$scratch/任务书.doc"
 
-# Every file with its bytes, and every database by its rows.
-snapshot() {
-  (cd "$1" && find . -type f ! -name '*.mdb' -print0 | sort -z | xargs -0r sha1sum
-   find . -name '*.mdb' -print | sort | while read -r db; do echo "== $db"; sqlite3 "$db" .dump; done)
-}
-run_import() { # INSTALLATION KIND [TRACER...] -> exit status of the import
-  local installation=$1 kind=$2
+run_import() { # KIND INSTALLATION [TRACER...] -> exit status of the import
+  local kind=$1 installation=$2
   shift 2
   case $kind in
     documents) "$@" "$docpackages" import-documents "$installation" 1 "$scratch/documents.zip" ;;
@@ -102,55 +92,17 @@ run_import() { # INSTALLATION KIND [TRACER...] -> exit status of the import
     password) "$@" "$docpackages" change-password "$installation" "$user" x y ;;
   esac
 }
-start() { "$docpackages" start "$1" >/dev/null 2>&1 || fail "the start after $2 failed"; }
 
 calls=write,pwrite64,fsync,fdatasync,rename,unlink,close
-checked=0
 for kind in documents applications attachment task-book codes update save-document save-application register \
   password; do
-  rm -rf "$scratch/run"
-  cp -a "$scratch/base" "$scratch/run"
-  snapshot "$scratch/run" >"$scratch/before"
-  run_import "$scratch/run" $kind >/dev/null 2>&1 || fail "the clean $kind run failed"
-  cp -a "$scratch/base" "$scratch/run2"
-  # The main thread runs the import; injection counts its calls alone.
-  run_import "$scratch/run2" $kind strace -qq -o "$scratch/trace" -e trace=$calls >/dev/null 2>&1 ||
-    fail "the traced $kind run failed"
-  rm -rf "$scratch/run2"
-  start "$scratch/run" "the clean $kind run"
-  snapshot "$scratch/run" >"$scratch/after"
-  cmp -s "$scratch/before" "$scratch/after" && fail "the clean $kind run changed nothing"
+  trace_clean "$kind run" $calls run_import $kind
   for call in ${calls//,/ }; do
     count=$(grep -c "^$call(" "$scratch/trace" || true)
     [ "$count" -gt 0 ] || continue
     # Evenly sampled occurrences: 1, count and points-2 between.
     case $kind in documents | applications) p=$points ;; *) p=$window_points ;; esac
-    samples=$(awk -v c="$count" -v p="$p" 'BEGIN { if (p < 2) p = 2; for (i = 0; i < p; i++) print int(1 + (c - 1) * i / (p - 1) + 0.5) }' | sort -nu)
-    for when in $samples; do
-      for fault in error=EIO error=ENOSPC signal=KILL; do
-        what="$kind, $call #$when of $count, $fault"
-        rm -rf "$scratch/run"
-        cp -a "$scratch/base" "$scratch/run"
-        status=0
-        # In a subshell of its own, so the shell says nothing of the kill.
-        (run_import "$scratch/run" $kind strace -qq -o /dev/null -e trace=$call -e inject=$call:$fault:when=$when) \
-          >"$scratch/out" 2>&1 || status=$?
-        # In the sanitizer build the runtime probes memory by writes of its
-        # own; a fault injected there stops the runtime before the program.
-        grep -q "SanitizerTool: CHECK failed" "$scratch/out" && continue
-        start "$scratch/run" "$what"
-        snapshot "$scratch/run" >"$scratch/now"
-        if cmp -s "$scratch/now" "$scratch/before"; then
-          [ $status != 0 ] || fail "$what: nothing done, yet success was told"
-        elif cmp -s "$scratch/now" "$scratch/after"; then
-          [ $status = 0 ] || [ $fault = signal=KILL ] || fail "$what: done, yet failure was told"
-        else
-          { diff "$scratch/before" "$scratch/now" || true; } | head -20 >&2
-          fail "$what: the installation is neither as before nor as after"
-        fi
-        checked=$((checked + 1))
-      done
-    done
+    inject "$kind run" $call "$(sampled 1 "$count" $p)" run_import $kind
   done
 done
 echo "PASS ($checked injected runs)"

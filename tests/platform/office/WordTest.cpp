@@ -7,7 +7,6 @@
 #include "tests/platform/office/WordTestSupport.h"
 #include "tests/support/ScopedEnvironmentVariable.h"
 
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -91,71 +90,98 @@ TEST_F(WordTest, SavingIsRefusedWhileTheWordProcessorHoldsTheFileOpen) {
 
 // A lock names its holder: "name,user,host,time,profile;". One of this host's
 // user with no process here holding the document or the lock was left by a
-// word processor that was killed: it holds nothing. Whatever cannot be told
-// so still holds the file.
-TEST_F(WordTest, ALockLeftByAWordProcessorThatEndedHoldsNothing) {
-    char host[256] = {};
-    ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
-    const std::string user = getpwuid(geteuid())->pw_name;
+// word processor that was killed: it holds nothing. One of this host's user
+// that a process here holds is held here; any other cannot be told held or
+// left over, and says whom it names.
+TEST_F(WordTest, ALockIsHeldHereLeftBehindOrOfAnotherHolder) {
+    const std::string user = ThisUser(), host = ThisHost();
     const std::string taskBook = Folder / "2026120001@科技项目设计书.doc";
     const std::string lock = Folder / ".~lock.2026120001@科技项目设计书.doc#";
+    const std::string ownerFile = Folder / "~$26120001@科技项目设计书.doc";
     WriteFileContents(taskBook, "task");
     struct TCase {
-        std::string Lock;
+        std::string File, Text;
         bool KeptOpen; // a process here has the document open
-        bool Held;
+        TLockHolder Holder;
+        std::string User, Host;
     } const cases[] = {
-        {"Zhang\\, San," + user + "," + host + ",12.12.2026 10:00,file:///home/x/.config/libreoffice/4;", false, false},
-        {"Zhang San," + user + "," + host + ",12.12.2026 10:00,file:///p;", true, true},
-        {"Zhang San," + user + ",another-host,12.12.2026 10:00,file:///p;", false, true},
-        {"Zhang San,another-user," + std::string(host) + ",12.12.2026 10:00,file:///p;", false, true},
-        {"held", false, true},
+        {lock, "Zhang\\, San," + user + "," + host + ",12.12.2026 10:00,file:///home/x/.config/libreoffice/4;", false,
+         TLockHolder::None, user, host},
+        {lock, LockText(user, host), true, TLockHolder::ThisHost, user, host},
+        {lock, LockText(user, "another-host"), false, TLockHolder::Unknown, user, "another-host"},
+        {lock, LockText("another-user", host), true, TLockHolder::Unknown, "another-user", host},
+        {lock, "held", false, TLockHolder::Unknown, "", ""},
+        {lock, "", false, TLockHolder::Unknown, "", ""},
+        {ownerFile, "owner", false, TLockHolder::Unknown, "", ""},
     };
     for (const TCase& c : cases) {
-        SCOPED_TRACE(c.Lock);
-        WriteFileContents(lock, c.Lock);
+        SCOPED_TRACE(c.Text);
+        WriteFileContents(c.File, c.Text);
         std::ifstream open;
         if (c.KeptOpen) open.open(taskBook);
-        EXPECT_EQ(WordProcessorHoldsOpen(taskBook), c.Held);
+        const TWordProcessorLock found = WordProcessorLock(taskBook);
+        EXPECT_EQ(found.Holder, c.Holder);
+        EXPECT_EQ(found.User, c.User);
+        EXPECT_EQ(found.Host, c.Host);
+        EXPECT_EQ(WordProcessorHoldsOpen(taskBook), c.Holder != TLockHolder::None);
+        fs::remove(c.File);
     }
     // Gone with its document, the lock still holds nothing; a pipe in its
     // place is never read.
-    WriteFileContents(lock, cases[0].Lock);
+    WriteFileContents(lock, cases[0].Text);
     fs::remove(taskBook);
-    EXPECT_FALSE(WordProcessorHoldsOpen(taskBook));
+    EXPECT_EQ(WordProcessorLock(taskBook).Holder, TLockHolder::None);
     fs::remove(lock);
     ASSERT_EQ(mkfifo(lock.c_str(), 0600), 0);
-    EXPECT_TRUE(WordProcessorHoldsOpen(taskBook));
+    EXPECT_EQ(WordProcessorLock(taskBook).Holder, TLockHolder::Unknown);
 }
 
 // The word processor we start leaves its lock beside the file at once: that
-// is no other holder, and the save over the shown file goes through; a lock
-// there before the start refuses it, and so does ours for a second document.
-TEST_F(WordTest, AShownFileSavedOverItselfIsRefusedOnlyForAHolderBeforeTheStart) {
+// is no other holder, and the save over the shown file goes through; one of
+// this host holding it before the start refuses it, and so does ours for a
+// second document. A lock of another host was the caller's to ask about: the
+// file is shown.
+TEST_F(WordTest, AShownFileSavedOverItselfIsRefusedOnlyForAHolderHereBeforeTheStart) {
     const std::string taskBook = Folder / "2026120001@科技项目设计书.doc";
     const std::string lock = Folder / ".~lock.2026120001@科技项目设计书.doc#";
-    Shell.OnLaunch = [](const std::string& Target) {
+    // Ours, as a word processor leaves it: naming us, the file kept open.
+    std::ifstream keptOpen;
+    Shell.OnLaunch = [&keptOpen](const std::string& Target) {
         WriteFileContents(fs::path(Target).parent_path() / (".~lock." + fs::path(Target).filename().string() + "#"),
-                          "ours");
+                          LockText(ThisUser(), ThisHost()));
+        keptOpen.open(Target);
     };
-    for (const bool heldBefore : {false, true}) {
-        SCOPED_TRACE(heldBefore ? "held before the start" : "free before the start");
+    struct TCase {
+        const char* Before; // the lock before the start, if any
+        bool Refused;
+    } const cases[] = {{"", false}, {"here", true}, {"another host", false}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Before);
         WriteFileContents(taskBook, "user's own");
         fs::remove(lock);
-        if (heldBefore) WriteFileContents(lock, "another");
+        keptOpen.close();
+        std::ifstream heldHere;
+        if (c.Before == std::string("here")) {
+            WriteFileContents(lock, LockText(ThisUser(), ThisHost()));
+            heldHere.open(taskBook);
+        } else if (*c.Before) {
+            WriteFileContents(lock, LockText(ThisUser(), "another-host"));
+        }
         Shell.Launched.clear();
         TWordDocument* document = Word.Open(taskBook);
         Word.SetVisible(true);
-        EXPECT_EQ(Shell.Launched.size(), heldBefore ? 0u : 1u);
-        if (heldBefore)
+        EXPECT_EQ(Shell.Launched.size(), c.Refused ? 0u : 1u);
+        if (c.Refused)
             EXPECT_THROW(document->SaveAs(taskBook), EOfficeError);
         else
             EXPECT_NO_THROW(document->SaveAs(taskBook));
         EXPECT_EQ(ReadFileContents(taskBook), "user's own");
         document->Close();
     }
-    TWordDocument* first = Word.Open(taskBook);
     fs::remove(lock);
+    keptOpen.close();
+    Shell.Launched.clear();
+    TWordDocument* first = Word.Open(taskBook);
     Word.SetVisible(true);
     first->SaveAs(taskBook);
     TWordDocument* second = Word.Open(taskBook);
@@ -183,10 +209,11 @@ TEST_F(WordTest, ShowingWritesAnUnsavedSheetToATemporaryFolderAndOpensAFileItsel
     EXPECT_EQ(std::distance(fs::directory_iterator(Folder / "worddot"), fs::directory_iterator()), 1);
     fs::remove_all(fs::path(shown).parent_path());
 
-    // Shown ones are not shown again; a file held open is not opened twice.
+    // Shown ones are not shown again; a file held open here is not opened twice.
     const std::string held = Folder / "held.doc";
     WriteFileContents(held, "x");
-    WriteFileContents(Folder / ".~lock.held.doc#", "lock");
+    WriteFileContents(Folder / ".~lock.held.doc#", LockText(ThisUser(), ThisHost()));
+    std::ifstream heldHere(held);
     Word.Open(held);
     Word.SetVisible(true);
     EXPECT_EQ(Shell.Launched.size(), 2u);
@@ -249,10 +276,7 @@ TEST_F(WordTest, ACopyTheUserSavedIntoIsNeverRemoved) {
 TEST_F(WordTest, CopiesLeftByAnEarlierRunGoAtTheStartOnlyUnchangedAndUnheld) {
     TScratchFolder temporary;
     TScopedEnvironmentVariable tmpdir("TMPDIR", temporary.Path());
-    char host[256] = {};
-    ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
-    const std::string leftLock =
-        std::string("A,") + getpwuid(geteuid())->pw_name + "," + host + ",12.12.2026 10:00,file:///p;";
+    const std::string leftLock = LockText(ThisUser(), ThisHost());
     struct TCase {
         const char* Name;
         std::function<void(const fs::path& Copy)> Then;

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -68,4 +71,20 @@ inline std::optional<std::string> TextAsTheWordProcessorReadsIt(const std::strin
     std::string stem = Document.substr(Document.find_last_of('/') + 1);
     stem = stem.substr(0, stem.find_last_of('.'));
     return ReadFileContents(work / ("out/" + stem + ".txt"));
+}
+
+inline std::string ThisUser() {
+    const passwd* entry = getpwuid(geteuid());
+    return entry ? entry->pw_name : "";
+}
+
+inline std::string ThisHost() {
+    char host[256] = {};
+    gethostname(host, sizeof host - 1);
+    return host;
+}
+
+// A lock file's text as a word processor writes it, naming User on Host.
+inline std::string LockText(const std::string& User, const std::string& Host) {
+    return "Zhang San," + User + "," + Host + ",12.12.2026 10:00,file:///home/x/.config/libreoffice/4;";
 }

@@ -1,0 +1,46 @@
+// One statement per table takes every key at once (a JSON array that SQLite
+// unpacks), so a delete of tens of thousands of rows scans a table without
+// an index on its key column once, not once a row.
+#include "app/DeletedRows.h"
+
+#include "app/ImportStaging.h"
+#include "platform/data/ADODB.h"
+#include "platform/rtl/FileUtils.h"
+
+namespace {
+
+std::string JsonArray(const std::vector<Int64>& Keys) {
+    std::string array = "[";
+    for (const Int64 key : Keys)
+        array.append(array.size() > 1 ? "," : "").append(std::to_string(key));
+    return array + "]";
+}
+
+} // namespace
+
+void DeleteRowsAndFolders(TADOConnection* Connection, const std::vector<TDeletedRows>& Rows,
+                          const std::string& BaseFolder, const TDeletedRows& Named) {
+    const std::string database = Connection->DatabaseFileName();
+    TImportStaging staging(BaseFolder);
+    for (const Int64 key : Named.Keys)
+        if (const std::string folder = IncludeTrailingPathDelimiter(BaseFolder) + std::to_string(key);
+            DirectoryExists(folder))
+            staging.StageRemoval(folder, {database, Named.Table, {{Named.Column, std::to_string(key)}}});
+    staging.Reserve(database);
+    TTransactionGuard transaction(Connection);
+    for (const TDeletedRows& rows : Rows) {
+        TADOCommand remove(nullptr);
+        remove.SetConnection(Connection);
+        remove.SetCommandText("delete from " + SQLQuotedName(rows.Table) + " where " + SQLQuotedName(rows.Column) +
+                              " in (select value from json_each(:keys))");
+        remove.Parameters()->ParamByName("keys")->SetValue(JsonArray(rows.Keys));
+        remove.Execute();
+    }
+    staging.Place();
+    try {
+        staging.Commit(Connection, transaction);
+    } catch (const EImportRefused& refused) {
+        if (std::string(refused.what()) == UndecidedImportText) throw EImportRefused(UndecidedDeleteText);
+        throw;
+    }
+}

@@ -1,0 +1,37 @@
+// Rows deleted together with the folders their keys name, as one: each
+// folder is moved aside into a work folder of the import staging,
+// journalled, before the rows' delete is committed, and removed after it. A
+// kill, a power cut or a disk error at any moment leaves the rows with their
+// folders, or neither: the start finishes a removal that was cut short.
+#pragma once
+
+#include "platform/rtl/SysUtils.h"
+
+#include <string>
+#include <vector>
+
+class TADOConnection;
+
+// The rows of Table whose Column holds one of Keys.
+struct TDeletedRows {
+    std::string Table;
+    std::string Column;
+    std::vector<Int64> Keys;
+};
+
+// Shown while a delete runs.
+inline constexpr const char* DeletingText = "正在删除，请稍候。。。";
+// Whether the rows were deleted cannot be told now; the next start puts the
+// folders right by the rows.
+inline constexpr const char* UndecidedDeleteText = "无法确认数据是否已删除，请重新启动程序后查看";
+
+// Deletes Rows, table by table in their order, in one transaction of
+// Connection, and BaseFolder + key for each key of Named (where such a
+// folder is), whose rows are the ones that name those folders. Raises with
+// everything as before when the rows or a folder cannot go (a folder's
+// failure as EImportRefused: FileFailureText or DiskFullText), or
+// EImportRefused (UndecidedDeleteText) when the commit failed in a way the
+// rows cannot tell yet. Once it returns the delete is committed, though a
+// folder that could not be removed at once waits for the next start.
+void DeleteRowsAndFolders(TADOConnection* Connection, const std::vector<TDeletedRows>& Rows,
+                          const std::string& BaseFolder, const TDeletedRows& Named);
