@@ -40,6 +40,7 @@
 #include "app/ImportStaging.h"
 #include "app/Login.h"
 #include "app/Main.h"
+#include "app/Message.h"
 #include "app/Msgassert.h"
 #include "app/OneUseForm.h"
 #include "app/Startup.h"
@@ -544,7 +545,7 @@ int RunDeleteBenchmark(const std::string& Count) {
     ::sync();
     bool waitShown = false;
     ImportStepHook() = [&waitShown](const char*) { waitShown = waitShown || frmMessage->Visible(); };
-    const auto record = RunDocumentWindow("1", "", [&waitShown](TfrmDocument& Window) {
+    const auto record = RunDocumentWindow("1", "", [&waitShown, &Count](TfrmDocument& Window) {
         HighlightAllRows(Window.cvDBGrid1);
         const int highlighted = Window.cvDBGrid1->SelectedCount();
         const double seconds = SecondsOf([&Window] {
