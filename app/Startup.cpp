@@ -36,6 +36,9 @@ void ReconcileInterruptedImports() {
         if (user->is_directory(ignored)) {
             ReconcileImports(user->path().string());
             RemoveStrayJournals(UserDatabaseFile(user->path().filename().string()));
+            // A registration cut short before its database was placed leaves
+            // its folder empty: no user lives there, so the code stays free.
+            std::filesystem::remove(user->path(), ignored);
         }
 }
 

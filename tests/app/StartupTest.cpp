@@ -87,6 +87,18 @@ TEST_F(StartupTest, TheStartClearsWhatInterruptedImportsLeft) {
     EXPECT_TRUE(std::filesystem::exists(Program.Path() + "user/abc/maindata.mdb"));
 }
 
+// A registration killed before its database was placed leaves the user's
+// folder with nothing but its work folder: the start clears both, so the
+// code is as before the registration; a folder holding anything stays.
+TEST_F(StartupTest, TheStartRemovesAUserFolderARegistrationLeftEmpty) {
+    WriteFileContents(Program.Path() + "user/newcomer/unzip/import.killed/staged1/maindata.mdb", "half");
+    std::filesystem::create_directories(Program.Path() + "user/other/2026010001");
+    ReconcileInterruptedImports();
+    EXPECT_FALSE(std::filesystem::exists(Program.Path() + "user/newcomer"));
+    EXPECT_TRUE(std::filesystem::exists(Program.Path() + "user/other/2026010001"));
+    EXPECT_TRUE(std::filesystem::exists(Program.Path() + "user/abc/maindata.mdb"));
+}
+
 TEST_F(StartupTest, WindowsAreCreatedInOrderUnderTheProgramTitle) {
     const int before = Application->ComponentCount();
     CreateProgramWindows();
