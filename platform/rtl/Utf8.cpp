@@ -109,9 +109,15 @@ size_t Utf8PrevCharBoundary(std::string_view S, size_t ByteOffset) {
 }
 
 char32_t Utf8CodePointAt(std::string_view S, size_t ByteOffset) {
+    size_t length = 0;
+    return Utf8CodePointAt(S, ByteOffset, length);
+}
+
+char32_t Utf8CodePointAt(std::string_view S, size_t ByteOffset, size_t& Length) {
+    Length = 0;
     if (ByteOffset >= S.size()) return 0;
     char32_t cp = 0;
-    SequenceLength(S, ByteOffset, &cp);
+    Length = SequenceLength(S, ByteOffset, &cp);
     return cp;
 }
 

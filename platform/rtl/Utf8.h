@@ -24,6 +24,8 @@ size_t Utf8NextCharBoundary(std::string_view S, size_t ByteOffset);
 size_t Utf8PrevCharBoundary(std::string_view S, size_t ByteOffset);
 // The code point at ByteOffset (U+FFFD for an invalid byte) and the UTF-8 of one code point.
 char32_t Utf8CodePointAt(std::string_view S, size_t ByteOffset);
+// The same, with the bytes its character takes (1 for an invalid byte).
+char32_t Utf8CodePointAt(std::string_view S, size_t ByteOffset, size_t& Length);
 std::string Utf8FromCodePoint(char32_t CodePoint);
 // The whole text as code points, one per character, and back.
 std::u32string Utf8ToCodePoints(std::string_view S);
