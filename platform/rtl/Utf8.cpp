@@ -5,45 +5,10 @@
 
 // Length in bytes of the well-formed sequence at S[i], or 1 for a stray byte.
 static size_t SequenceLength(std::string_view S, size_t i, char32_t* CodePoint = nullptr) {
-    const auto b0 = static_cast<unsigned char>(S[i]);
-    auto set = [&](char32_t cp) {
-        if (CodePoint) *CodePoint = cp;
-    };
-    if (b0 < 0x80) {
-        set(b0);
-        return 1;
-    }
-    size_t n;
-    char32_t cp;
-    char32_t min;
-    if ((b0 & 0xE0) == 0xC0)
-        n = 2, cp = b0 & 0x1F, min = 0x80;
-    else if ((b0 & 0xF0) == 0xE0)
-        n = 3, cp = b0 & 0x0F, min = 0x800;
-    else if ((b0 & 0xF8) == 0xF0)
-        n = 4, cp = b0 & 0x07, min = 0x10000;
-    else {
-        set(0xFFFD);
-        return 1;
-    }
-    if (i + n > S.size()) {
-        set(0xFFFD);
-        return 1;
-    }
-    for (size_t k = 1; k < n; ++k) {
-        const auto b = static_cast<unsigned char>(S[i + k]);
-        if ((b & 0xC0) != 0x80) {
-            set(0xFFFD);
-            return 1;
-        }
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-        set(0xFFFD);
-        return 1;
-    }
-    set(cp);
-    return n;
+    size_t length = 0;
+    const char32_t cp = Utf8CodePointAt(S, i, length);
+    if (CodePoint) *CodePoint = cp;
+    return length;
 }
 
 size_t Utf8Length(std::string_view S) {
@@ -109,11 +74,10 @@ size_t Utf8PrevCharBoundary(std::string_view S, size_t ByteOffset) {
 }
 
 char32_t Utf8CodePointAt(std::string_view S, size_t ByteOffset) {
-    if (ByteOffset >= S.size()) return 0;
-    char32_t cp = 0;
-    SequenceLength(S, ByteOffset, &cp);
-    return cp;
+    size_t length = 0;
+    return Utf8CodePointAt(S, ByteOffset, length);
 }
+
 
 std::string Utf8FromCodePoint(char32_t c) {
     std::string r;

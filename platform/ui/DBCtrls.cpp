@@ -13,20 +13,36 @@
 #include "platform/ui/NonClient.h"
 #include "platform/ui/ScrollBar.h"
 #include "platform/ui/SystemMetrics.h"
+#include "platform/ui/TextWidthBound.h"
 #include "platform/ui/private/Wheel_p.h"
 
 #include <algorithm>
 #include <optional>
 #include <unordered_map>
 
+namespace {
+
+// A row's text as the list draws it.
+int TextWidth(const std::string& Text, HDC DC) {
+    SIZE size{};
+    GetTextExtentPoint32(DC, Text.c_str(), static_cast<int>(Text.size()), &size);
+    return size.cx;
+}
+
+} // namespace
+
 // The widest text of the list fields over every record of the list. The
 // answer stands while the records (ChangeCount tells their change from a
 // move), the fields and the font stay, so only the first drop-down after a
 // change walks the records; each text's width is kept too, so that walk
-// measures only the texts it has not met before. A walk mostly meets the
+// looks only at the texts it has not met before. A walk mostly meets the
 // texts of the one before in the same order, so it looks for each first
 // where that walk had it next, in memory read in order, and only then in
-// the table of all texts.
+// the table of all texts. Measuring shapes a text, too dear for every name
+// of a long list: a text met for the first time is known by a bound on its
+// width, and only the texts whose bound passes the widest measured width
+// are measured, the widest bound first, so the answer is what measuring
+// every text would give.
 class TListTextWidths {
 public:
     int Widest(TDataSet* DataSet, const std::vector<TField*>& Fields, TFont* Font);
@@ -50,15 +66,19 @@ private:
         int Width;
     };
     struct TTextWidth {
-        int Width;
+        int Width; // measured, or a bound while not Measured
+        bool Measured;
         unsigned Walk; // the last walk that met the text
         size_t Place;  // where in that walk's order
     };
     using TTexts = std::unordered_map<std::string, TTextWidth>;
 
     TTexts::value_type& Find(std::string&& Text, HDC DC, unsigned Walk);
+    // The widest of the texts the last walk met, Widest being the widest measured of them.
+    int MeasureWidest(int Widest, HDC DC);
 
     TFontKey FFont;
+    std::unique_ptr<TTextWidthBound> FBound; // for FFont
     TTexts FTexts;
     std::vector<TTexts::value_type*> FOrder; // the texts in the order the last walk met them
     unsigned FWalk = 0;
@@ -67,13 +87,36 @@ private:
 };
 
 TListTextWidths::TTexts::value_type& TListTextWidths::Find(std::string&& Text, HDC DC, unsigned Walk) {
-    const auto [kept, added] = FTexts.try_emplace(std::move(Text), TTextWidth{0, Walk, 0});
+    const auto [kept, added] = FTexts.try_emplace(std::move(Text), TTextWidth{0, false, Walk, 0});
     if (added) {
-        SIZE size{};
-        GetTextExtentPoint32(DC, kept->first.c_str(), static_cast<int>(kept->first.size()), &size);
-        kept->second.Width = size.cx;
+        kept->second.Width = FBound->Bound(kept->first);
+        if (kept->second.Width < 0) {
+            kept->second.Width = TextWidth(kept->first, DC);
+            kept->second.Measured = true;
+        }
     }
     return *kept;
+}
+
+int TListTextWidths::MeasureWidest(int Widest, HDC DC) {
+    std::vector<TTexts::value_type*> open;
+    for (TTexts::value_type* kept : FOrder)
+        if (!kept->second.Measured && kept->second.Width > Widest) open.push_back(kept);
+    const auto narrower = [](const TTexts::value_type* A, const TTexts::value_type* B) {
+        return A->second.Width < B->second.Width;
+    };
+    std::make_heap(open.begin(), open.end(), narrower);
+    while (!open.empty() && open.front()->second.Width > Widest) {
+        std::pop_heap(open.begin(), open.end(), narrower);
+        TTextWidth& width = open.back()->second;
+        if (!width.Measured) {
+            width.Width = TextWidth(open.back()->first, DC);
+            width.Measured = true;
+        }
+        Widest = std::max(Widest, width.Width);
+        open.pop_back();
+    }
+    return Widest;
 }
 
 int TListTextWidths::Widest(TDataSet* DataSet, const std::vector<TField*>& Fields, TFont* Font) {
@@ -83,6 +126,7 @@ int TListTextWidths::Widest(TDataSet* DataSet, const std::vector<TField*>& Field
         FTexts.clear();
         FMostMet = 0;
         FWidest.reset();
+        FBound.reset();
         FFont = font;
     }
     // An edit or an insert changes texts before ChangeCount tells of it.
@@ -93,6 +137,7 @@ int TListTextWidths::Widest(TDataSet* DataSet, const std::vector<TField*>& Field
     HDC dc = CreateCompatibleDC(nullptr);
     TScopeGuard release([dc] { DeleteDC(dc); });
     SelectObject(dc, Font->Handle());
+    if (!FBound) FBound = std::make_unique<TTextWidthBound>(dc);
     const unsigned walk = ++FWalk;
     int widest = 0;
     std::vector<TTexts::value_type*> order;
@@ -110,10 +155,11 @@ int TListTextWidths::Widest(TDataSet* DataSet, const std::vector<TField*>& Field
             kept.second.Walk = walk;
             kept.second.Place = order.size();
             order.push_back(&kept);
-            widest = std::max(widest, kept.second.Width);
+            if (kept.second.Measured) widest = std::max(widest, kept.second.Width);
         }
     });
     FOrder = std::move(order);
+    widest = MeasureWidest(widest, dc);
     // Texts no record holds any more stay, for a list filtered and then
     // shown whole again, but never more than the most the list has held.
     FMostMet = std::max(FMostMet, FOrder.size());

@@ -2,10 +2,13 @@
 // its list a code table of N names, default 100,000, as the acceptance forms
 // set it up) dropped down and closed again: once on the opened list, then
 // after each change of the list (a name made longer and posted, a record
-// appended, one deleted, the list filtered, the list reopened) once and then
-// five times more. The list is as wide as its longest name, so each change
-// may change its width. One line per change:
-//   change=<opened|edited|appended|deleted|filtered|reopened> rows=<N> first_ms=<t> later_ms=<median> width=<pixels>
+// appended, one deleted, the list filtered, the list reopened, a fresh editor
+// on it in place of the first) once and then five times more. The list is as
+// wide as its longest name, so each change may change its width; the first
+// drop-down of an editor meets every name for the first time. One line per
+// change:
+//   change=<opened|edited|appended|deleted|filtered|reopened|fresh> rows=<N>
+//   first_ms=<t> later_ms=<median> width=<pixels>
 // Usage: lookupbench [N]   (QT_QPA_PLATFORM=offscreen without a display)
 #include <sqlite3.h>
 
@@ -69,19 +72,26 @@ public:
         connection->Open();
         Codes = Query(connection, "select * from CODES order by CODE");
         TADOQuery* document = Query(connection, "select * from DOC");
-        auto* codeSource = new TDataSource(FForm.get());
-        codeSource->SetDataSet(Codes);
-        auto* documentSource = new TDataSource(FForm.get());
-        documentSource->SetDataSet(document);
+        FCodeSource = new TDataSource(FForm.get());
+        FCodeSource->SetDataSet(Codes);
+        FDocumentSource = new TDataSource(FForm.get());
+        FDocumentSource->SetDataSet(document);
+        FForm->Show();
+        NewEditor();
+    }
+
+    // An editor of its own on the same list, in place of the one before:
+    // its list has measured nothing yet.
+    void NewEditor() {
+        delete Edit;
         Edit = new TcvDBLookupEdit(FForm.get());
         Edit->SetParent(FForm.get());
         Edit->SetBounds(10, 10, 160, 24);
-        Edit->SetListSource(codeSource);
+        Edit->SetListSource(FCodeSource);
         Edit->SetKeyFieldName("CODE");
         Edit->SetListFieldName("NAME");
-        Edit->SetDataSource(documentSource);
+        Edit->SetDataSource(FDocumentSource);
         Edit->SetDataField("CODE");
-        FForm->Show();
         Application->ProcessMessages();
         Edit->SetFocus();
     }
@@ -107,6 +117,8 @@ private:
     }
 
     std::unique_ptr<TForm> FForm;
+    TDataSource* FCodeSource = nullptr;
+    TDataSource* FDocumentSource = nullptr;
 };
 
 } // namespace
@@ -152,6 +164,7 @@ int main(int argc, char** argv) {
              codes->SetFiltered(false);
              codes->Open();
          }},
+        {"fresh", [&bench] { bench.NewEditor(); }},
     };
     for (const auto& change : changes) {
         change.Change();

@@ -16,8 +16,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <random>
+#include <string>
+#include <vector>
 
 using namespace uitest;
 using namespace platform_ui::test;
@@ -275,6 +279,105 @@ TEST(UiPopupDataList, WidthForRowsFollowsTheLookOfTheTexts) {
     }
     amounts->Cancel();
     w.List->SetListSource(nullptr);
+}
+
+// The widest text shown, every record's text measured: what the list's width
+// must come to however few texts it measures itself.
+int WidestShown(TDataSet* DataSet, TField* Field, TFont* Font) {
+    TBitmap measure;
+    measure.Canvas()->Font()->Assign(Font);
+    int widest = 0;
+    for (DataSet->First(); !DataSet->Eof(); DataSet->Next())
+        widest = std::max(widest, measure.Canvas()->TextWidth(Field->DisplayText()));
+    return widest;
+}
+
+// Names whose widths summed from their characters do not order them as
+// measuring does: kerned Latin pairs, Chinese, mixed names with characters
+// shaped in context, surrogate pairs; numbers and dates in display formats;
+// each list in several fonts, met cold and after the others.
+TEST(UiPopupDataList, WidthForRowsIsThatOfTheWidestTextMeasured) {
+    ListWorld w;
+    const int frame = w.List->WidthForRows() - WidestShown(w.Query.get(), w.Query->FieldByName("NAME"), w.List->Font());
+    std::mt19937 random(49);
+    const auto pick = [&random](const std::vector<std::string>& From) { return From[random() % From.size()]; };
+    std::vector<std::string> kerned, chinese, mixed, surrogates;
+    // Orders of one set of letters: one sum, but kerning pairs that take
+    // from the width (AV, To, P.) and pairs that add to it (W$, f), 'Y).
+    std::string letters = "AVAVToTyLTP.W$W$f)f)(L'Y\"Y";
+    for (int n = 0; n < 500; ++n) {
+        std::shuffle(letters.begin(), letters.end(), random);
+        kerned.push_back(letters);
+    }
+    const std::vector<std::string> words = {"科技", "攻关", "软件", "研究", "创新", "企业", "农业", "示范", "工程"};
+    const std::vector<std::string> plain = {"科", "技", "（", "）", "，", "A", "V", "W", "T", "o", "y",
+                                            "1",  ".",  " ",  "　", "α",  "Ж", "é", "©", "€", "½"};
+    const std::vector<std::string> inContext = {"\t", "\u0301", "عربي", "😀", "𠀀", "\u200d", "\u00a0", "ไทย"};
+    for (int n = 0; n < 1000; ++n) {
+        std::string name, other;
+        for (int i = 0, count = 2 + static_cast<int>(random() % 6); i < count; ++i)
+            name += pick(words);
+        chinese.push_back(name + std::to_string(random() % 100000));
+        for (int i = 0, count = 1 + static_cast<int>(random() % 20); i < count; ++i)
+            other += random() % 20 == 0 ? pick(inContext) : pick(plain);
+        mixed.push_back(other);
+        surrogates.push_back(n % 50 == 0 ? chinese.back() + "😀𠀀" : chinese.back());
+    }
+    const struct {
+        const char* What;
+        std::vector<std::string> Names;
+        const char* Field;
+        const char* Format;
+    } lists[] = {
+        {"kerned Latin", kerned, "NAME", ""},
+        {"Chinese names", chinese, "NAME", ""},
+        {"mixed names", mixed, "NAME", ""},
+        {"surrogate pairs", surrogates, "NAME", ""},
+        {"amounts", chinese, "AMOUNT", ""},
+        {"amounts in a display format", chinese, "AMOUNT", "#,##0.00 万元"},
+        {"dates in a display format", chinese, "DAY", "yyyy年m月d日"},
+    };
+    const struct {
+        const char* Face;
+        int Height;
+        TFontStyles Style;
+    } fonts[] = {
+        {"宋体", -12, {}}, {"Tahoma", -9, {fsBold}}, {"Courier New", -16, {fsItalic}}, {"黑体", -21, {fsBold}}};
+    std::vector<std::unique_ptr<TADOQuery>> queries;
+    std::vector<std::unique_ptr<TDataSource>> sources;
+    for (size_t l = 0; l < std::size(lists); ++l) {
+        const std::string table = "LIST" + std::to_string(l);
+        std::string sql = "create table " + table + " (ID integer primary key, NAME varchar(200), AMOUNT double, " +
+                          "DAY datetime); insert into " + table + " values ";
+        for (size_t i = 0; i < lists[l].Names.size(); ++i) {
+            std::string name = lists[l].Names[i];
+            for (size_t quote = name.find('\''); quote != std::string::npos; quote = name.find('\'', quote + 2))
+                name.insert(quote, "'");
+            sql += (i ? ", (" : "(") + std::to_string(i) + ", '" + name + "', " + std::to_string(i * i) + ".25 * " +
+                   std::to_string(1 + i % 7) + ", date('2000-01-01', '+" + std::to_string(i * 37) + " days'))";
+        }
+        RunSql(w.File, sql);
+        queries.push_back(OpenQuery(w.Connection.get(), "select * from " + table + " order by ID"));
+        sources.push_back(std::make_unique<TDataSource>(nullptr));
+        sources.back()->SetDataSet(queries.back().get());
+        TField* field = queries.back()->FieldByName(lists[l].Field);
+        if (auto* number = dynamic_cast<TNumericField*>(field)) number->SetDisplayFormat(lists[l].Format);
+        if (auto* date = dynamic_cast<TDateTimeField*>(field)) date->SetDisplayFormat(lists[l].Format);
+    }
+    for (const auto& f : fonts) {
+        w.List->Font()->SetName(f.Face);
+        w.List->Font()->SetHeight(f.Height);
+        w.List->Font()->SetStyle(f.Style);
+        for (size_t l = 0; l < std::size(lists); ++l) {
+            w.List->SetListSource(sources[l].get());
+            w.List->SetListField(lists[l].Field);
+            TADOQuery* query = queries[l].get();
+            EXPECT_EQ(w.List->WidthForRows(),
+                      frame + WidestShown(query, query->FieldByName(lists[l].Field), w.List->Font()))
+                << lists[l].What << " in " << f.Face << " " << f.Height;
+        }
+    }
+    w.List->SetListSource(&w.Source);
 }
 
 } // namespace
