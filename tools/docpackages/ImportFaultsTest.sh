@@ -68,9 +68,10 @@ sqlite3 "$scratch/base/user/$user/maindata.mdb" "insert into pass(username,passo
 mkdir "$scratch/base/user/$user/2026010003"
 head -c 20000 /dev/urandom >"$scratch/任务书.doc"
 
-# Every file with its bytes, and every database by its rows.
+# Every folder, every file with its bytes, and every database by its rows.
 snapshot() {
-  (cd "$1" && find . -type f ! -name '*.mdb' -print0 | sort -z | xargs -0r sha1sum
+  (cd "$1" && find . -type d | sort
+   find . -type f ! -name '*.mdb' -print0 | sort -z | xargs -0r sha1sum
    find . -name '*.mdb' -print | sort | while read -r db; do echo "== $db"; sqlite3 "$db" .dump; done)
 }
 run_import() { # INSTALLATION KIND [TRACER...] -> exit status of the import

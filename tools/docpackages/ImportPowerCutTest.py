@@ -8,9 +8,9 @@ that let the file system's journal commit what it holds), an installation
 on a fresh ext4 file system in a loop device imports a mid-term table
 package and a project application package; both say so, then the power is
 cut (POWERCUT), the file system is mounted again and the program starts.
-Every row the packages brought is there, every file of theirs in its
-row's folder holds the package's bytes, and no SQLite or temporary file
-stays. Without root or loop devices the test is skipped (exit 77).
+Every row the packages brought is there with its folder (one without
+files too), every file of theirs in its row's folder holds the package's
+bytes, and no SQLite or temporary file stays. Without root or loop devices the test is skipped (exit 77).
 """
 import os
 import shutil
@@ -107,6 +107,9 @@ def lost(installation, kind):
         if name not in here:
             problems.append("the row %s is missing" % name)
             continue
+        # Every row keeps its folder, one without files too.
+        if not os.path.isdir(os.path.join(installation, folder % here[name])):
+            problems.append("the folder of the row %s is missing" % name)
         # An imported document may take a new key; its files are named after it.
         for entry, data in entries.items():
             if entry.split("@", 1)[0] != key:
