@@ -684,6 +684,7 @@ std::string TImportStaging::StageFolder(const std::string& Target, const TImport
     const std::string staged = NextWorkName("staged");
     if (!CreateDir(staged)) throw EImportRefused(FileFailureText);
     AddPlacement(staged, Target, Witness);
+    FPlacements.back().Empty = true;
     return staged;
 }
 
@@ -691,6 +692,11 @@ void TImportStaging::MoveEntry(const std::string& Name, const std::string& Stage
     const std::string folder = IncludeTrailingPathDelimiter(StagedFolder);
     if (!FMovedEntries.insert(Name).second || !Rename(EntryFile(Name), folder + FittingFileName(folder, FileName)))
         throw EImportRefused(FileFailureText);
+    // Searched from the back: an importer fills the folder it staged last.
+    const std::string staged = ExcludeTrailingPathDelimiter(StagedFolder);
+    const auto placement = std::find_if(FPlacements.rbegin(), FPlacements.rend(),
+                                        [&staged](const TPlacement& P) { return P.Staged == staged; });
+    if (placement != FPlacements.rend()) placement->Empty = false;
 }
 
 std::string TImportStaging::StageCopy(const std::string& Source, const std::string& Target,
@@ -732,9 +738,11 @@ void TImportStaging::Place() {
     };
     if (FBaseLock < 0) FBaseLock = LockFolder(FBase, true);
     if (FBaseLock < 0) throw EImportRefused(FileFailureText);
-    // The bytes first: a placement the rows name holds them after a power cut.
+    // The bytes first: a placement the rows name holds them after a power
+    // cut. An empty folder holds none: one sync of the folder it goes into
+    // below puts its name there, however many there are.
     for (const TPlacement& placement : FPlacements)
-        if (!placement.Placed && !SyncStaged(placement.Staged))
+        if (!placement.Placed && !placement.Empty && !SyncStaged(placement.Staged))
             fail(errno == ENOSPC || errno == EDQUOT ? DiskFullText : FileFailureText);
     std::vector<std::string> missing;
     for (const std::string& folder : FEnsuredFolders)

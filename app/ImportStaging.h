@@ -176,6 +176,9 @@ private:
         std::string Aside;     // where the target's old file or folder waits
         bool SetAside = false; // it waits there
         bool Placed = false;
+        // A staged folder nothing was moved into: it holds no bytes, and the
+        // sync of the folder it is renamed into puts it on the disk.
+        bool Empty = false;
     };
     void AddPlacement(const std::string& Staged, const std::string& Target, const TImportWitness& Witness);
     void WriteJournal(const std::vector<std::string>& Missing);
