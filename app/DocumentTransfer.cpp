@@ -267,6 +267,7 @@ void CopyIntoSharedDatabase(TADOConnection* Connection, std::span<const TTransfe
         if (KeyedApartFromDocument(Tables[i])) values[Tables[i].Key] = ":NewKey";
         TADOCommand copy(nullptr);
         copy.SetConnection(Connection);
+        copy.SetPrepared(true); // it runs once a row
         copy.SetCommandText(
             CopyRowsByNameSQL(Connection, Tables[i].Name, "main", TransferAlias, "rowid = :RowId", values));
         TParameters* parameters = copy.Parameters();
