@@ -67,11 +67,20 @@ void CopyInAttachments(const std::string& Folder, const std::string& Key, const 
 }
 
 Integer NewDocumentKey(const std::string& BaseFolder, const std::string& TableName) {
-    for (;;) {
-        const Integer key = DM->GetMaxID(TableName);
-        const std::string folder = AttachmentFolder(BaseFolder, IntToStr(key));
-        if (!FileExists(folder) && !DirectoryExists(folder)) return key;
+    return NewDocumentKeys(BaseFolder, TableName, 1).front();
+}
+
+std::vector<Integer> NewDocumentKeys(const std::string& BaseFolder, const std::string& TableName, Integer Count) {
+    std::vector<Integer> keys;
+    while (Integer(keys.size()) < Count) {
+        const Integer wanted = Count - Integer(keys.size());
+        const Integer first = DM->GetMaxIDs(TableName, wanted);
+        for (Integer i = 0; i < wanted; ++i) {
+            const std::string folder = AttachmentFolder(BaseFolder, IntToStr(first + i));
+            if (!FileExists(folder) && !DirectoryExists(folder)) keys.push_back(first + i);
+        }
     }
+    return keys;
 }
 
 void ImportAttachment(const std::string& BaseFolder, const std::string& Key) {
