@@ -241,8 +241,17 @@ bool IsPlainPath(const std::string& Path, bool OneName) {
 // backslash in a name is escaped.
 std::string Escaped(const std::string& Field) {
     std::string escaped;
-    for (const char c : Field)
-        escaped += c == '\\' ? "\\\\" : c == '\t' ? "\\t" : c == '\n' ? "\\n" : std::string(1, c);
+    escaped.reserve(Field.size());
+    for (const char c : Field) {
+        if (c == '\\')
+            escaped += "\\\\";
+        else if (c == '\t')
+            escaped += "\\t";
+        else if (c == '\n')
+            escaped += "\\n";
+        else
+            escaped += c;
+    }
     return escaped;
 }
 
@@ -721,9 +730,15 @@ void TImportStaging::WriteJournal(const std::vector<std::string>& Missing) {
     for (const TPlacement& placement : FPlacements)
         journal.Placements.push_back({placement.Staged.substr(FFolder.size()), placement.Aside.substr(FFolder.size()),
                                       BelowBase(FBase, placement.Target), placement.Witness});
-    for (TJournalPlacement& placement : journal.Placements)
-        if (!placement.Witness.Database.empty())
-            placement.Witness.Database = RelativePath(FBase, placement.Witness.Database);
+    // Every placement of an import names the same database or two.
+    std::map<std::string, std::string> relative;
+    for (TJournalPlacement& placement : journal.Placements) {
+        std::string& database = placement.Witness.Database;
+        if (database.empty()) continue;
+        const auto known = relative.try_emplace(database);
+        if (known.second) known.first->second = RelativePath(FBase, database);
+        database = known.first->second;
+    }
     const std::string next = FFolder + JournalName + ".new";
     // Renamed into place whole and synced first, so a journal is never torn.
     if (!WriteDurably(next, journal.Text(), O_TRUNC) || !Rename(next, FFolder + JournalName) || !SyncFolder(FFolder))
