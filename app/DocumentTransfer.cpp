@@ -255,17 +255,23 @@ std::vector<std::vector<TRenumberedRow>> PlanRenumbering(TPackageRows& Package, 
 // Stages each document's attachment folder: the unpacked files named after
 // its package key, renamed to its new key. A file that names no document of
 // the package stays behind. The document's row in Table is the witness that
-// the folder belongs to committed rows.
+// the folder belongs to committed rows. A document without files gets its
+// folder made in place: nothing lies at its new key (NewDocumentKeys).
 void StageAttachments(TImportStaging& Staging, const std::string& BaseFolder, const TPackageRows& Package,
                       const TTransferTable& Table) {
     const std::string database = DM->ADOConnection1->DatabaseFileName();
     for (const TImportedDocument& document : Package.Documents) {
         const std::string packageKey = IntToStr(document.PackageKey);
         const std::string newKey = IntToStr(document.NewKey);
-        const std::string folder =
-            Staging.StageFolder(BaseFolder + newKey, {database, Table.Name, {{Table.Key, newKey}}});
+        const TImportWitness witness{database, Table.Name, {{Table.Key, newKey}}};
+        const std::vector<std::string> entries = Staging.EntriesOf(packageKey);
+        if (entries.empty()) {
+            Staging.EnsureFolder(BaseFolder + newKey, witness);
+            continue;
+        }
+        const std::string folder = Staging.StageFolder(BaseFolder + newKey, witness);
         // The key ends at the first "@"; the file's own name may hold more.
-        for (const std::string& entry : Staging.EntriesOf(packageKey))
+        for (const std::string& entry : entries)
             Staging.MoveEntry(entry, folder, newKey + entry.substr(packageKey.size()));
     }
 }

@@ -191,6 +191,11 @@ bool WriteDurably(const std::string& FileName, const std::string& Text, int Flag
     return written;
 }
 
+// What the user is told of the disk's failure that errno holds.
+const char* DiskErrorText() {
+    return errno == ENOSPC || errno == EDQUOT ? DiskFullText : FileFailureText;
+}
+
 // Puts a file's bytes, or a folder's entries (names made, renamed or
 // removed), on the disk; errno tells why not.
 bool SyncPath(const std::string& Path, int Flags = 0) {
@@ -277,10 +282,31 @@ struct TJournalPlacement {
     TImportWitness Witness;    // its database relative to the base folder
 };
 
-// What Place is about to do, in its order: "M" folders it makes, "P" moves,
-// "E" the end of a whole journal; Keep appends "K".
+struct TJournalFolder {
+    std::string Folder;     // below the base folder
+    TImportWitness Witness; // none, or as a placement's
+};
+
+// A record's witness fields from First on: its database, its table, then
+// pairs of a column and its value.
+void AppendWitness(std::vector<std::string>& Fields, const TImportWitness& Witness) {
+    Fields.insert(Fields.end(), {Witness.Database, Witness.Table});
+    for (const auto& [column, value] : Witness.Values)
+        Fields.insert(Fields.end(), {column, value});
+}
+
+TImportWitness WitnessFrom(const std::vector<std::string>& Fields, size_t First) {
+    TImportWitness witness{Fields[First], Fields[First + 1], {}};
+    for (size_t i = First + 2; i < Fields.size(); i += 2)
+        witness.Values.emplace_back(Fields[i], Fields[i + 1]);
+    return witness;
+}
+
+// What Place is about to do, in its order: "M" folders it makes (with the
+// witness of a document's own folder), "P" moves, "E" the end of a whole
+// journal; Keep appends "K".
 struct TJournal {
-    std::vector<std::string> Made;
+    std::vector<TJournalFolder> Made;
     std::vector<TJournalPlacement> Placements;
     bool Kept = false;
 
@@ -291,12 +317,14 @@ struct TJournal {
                 text.append(i ? "\t" : "").append(Escaped(Fields[i]));
             text += '\n';
         };
-        for (const std::string& folder : Made)
-            record({"M", folder});
+        for (const TJournalFolder& made : Made) {
+            std::vector<std::string> fields{"M", made.Folder};
+            if (!made.Witness.Database.empty()) AppendWitness(fields, made.Witness);
+            record(fields);
+        }
         for (const TJournalPlacement& p : Placements) {
-            std::vector<std::string> fields{"P", p.Staged, p.Aside, p.Target, p.Witness.Database, p.Witness.Table};
-            for (const auto& [column, value] : p.Witness.Values)
-                fields.insert(fields.end(), {column, value});
+            std::vector<std::string> fields{"P", p.Staged, p.Aside, p.Target};
+            AppendWitness(fields, p.Witness);
             record(fields);
         }
         return text + "E\n";
@@ -318,15 +346,13 @@ struct TJournal {
                 journal.Kept = true;
             } else if (kind == "E" && fields->size() == 1) {
                 ended = true;
-            } else if (kind == "M" && fields->size() == 2 && IsPlainPath((*fields)[1], false)) {
-                journal.Made.push_back((*fields)[1]);
+            } else if (kind == "M" && (fields->size() == 2 || (fields->size() >= 4 && fields->size() % 2 == 0)) &&
+                       IsPlainPath((*fields)[1], false)) {
+                journal.Made.push_back({(*fields)[1], fields->size() > 2 ? WitnessFrom(*fields, 2) : TImportWitness{}});
             } else if (kind == "P" && fields->size() >= 6 && fields->size() % 2 == 0 &&
                        IsPlainPath((*fields)[1], true) && IsPlainPath((*fields)[2], true) &&
                        IsPlainPath((*fields)[3], false)) {
-                TJournalPlacement placement{(*fields)[1], (*fields)[2], (*fields)[3], {(*fields)[4], (*fields)[5], {}}};
-                for (size_t i = 6; i < fields->size(); i += 2)
-                    placement.Witness.Values.emplace_back((*fields)[i], (*fields)[i + 1]);
-                journal.Placements.push_back(placement);
+                journal.Placements.push_back({(*fields)[1], (*fields)[2], (*fields)[3], WitnessFrom(*fields, 4)});
             } else {
                 return std::nullopt;
             }
@@ -387,11 +413,16 @@ bool ReconcileJournal(const std::string& Base, const std::string& Work) {
     if (!journal) return false;
     if (journal->Kept) return true;
     TWitnessReader witnesses(Base);
-    std::vector<bool> committed;
+    std::vector<bool> committed, madeCommitted;
     for (const TJournalPlacement& placement : journal->Placements) {
         const auto rows = witnesses.Committed(placement.Witness);
         if (!rows) return false;
         committed.push_back(*rows);
+    }
+    for (const TJournalFolder& made : journal->Made) {
+        const auto rows = witnesses.Committed(made.Witness);
+        if (!rows) return false;
+        madeCommitted.push_back(*rows);
     }
     // Each move is one rename, so where the staged and set-aside names are
     // tells how far it got; undone in reverse order, as Undo does.
@@ -406,8 +437,10 @@ bool ReconcileJournal(const std::string& Base, const std::string& Work) {
         if (Exists(aside) && !Exists(target) && !Rename(aside, target)) reconciled = false;
         touched.insert(ExtractFileDir(target));
     }
-    for (auto folder = journal->Made.rbegin(); folder != journal->Made.rend(); ++folder)
-        if (RemoveDir(Base + *folder)) touched.insert(ExtractFileDir(Base + *folder));
+    // A folder whose own row is committed stays, even without files.
+    for (size_t i = journal->Made.size(); i-- > 0;)
+        if (!madeCommitted[i] && RemoveDir(Base + journal->Made[i].Folder))
+            touched.insert(ExtractFileDir(Base + journal->Made[i].Folder));
     // Back on the disk before the journal goes with the work folder.
     for (const std::string& folder : touched)
         if (DirectoryExists(folder)) reconciled = SyncFolder(folder) && reconciled;
@@ -719,30 +752,30 @@ std::string TImportStaging::StageCopy(const std::string& Source, const std::stri
     return staged;
 }
 
-void TImportStaging::EnsureFolder(const std::string& Folder) {
-    FEnsuredFolders.push_back(ExcludeTrailingPathDelimiter(Folder));
+void TImportStaging::EnsureFolder(const std::string& Folder, const TImportWitness& Witness) {
+    FEnsuredFolders.push_back({ExcludeTrailingPathDelimiter(Folder), Witness});
 }
 
-void TImportStaging::WriteJournal(const std::vector<std::string>& Missing) {
+void TImportStaging::WriteJournal(const std::vector<TEnsuredFolder>& Missing) {
+    // Every witness of an import names the same database or two.
+    std::map<std::string, std::string> relative;
+    const auto journalled = [&](TImportWitness Witness) {
+        if (Witness.Database.empty()) return Witness;
+        const auto known = relative.try_emplace(Witness.Database);
+        if (known.second) known.first->second = RelativePath(FBase, Witness.Database);
+        Witness.Database = known.first->second;
+        return Witness;
+    };
     TJournal journal;
-    for (const std::string& folder : Missing)
-        journal.Made.push_back(BelowBase(FBase, folder));
+    for (const TEnsuredFolder& folder : Missing)
+        journal.Made.push_back({BelowBase(FBase, folder.Folder), journalled(folder.Witness)});
     for (const TPlacement& placement : FPlacements)
         journal.Placements.push_back({placement.Staged.substr(FFolder.size()), placement.Aside.substr(FFolder.size()),
-                                      BelowBase(FBase, placement.Target), placement.Witness});
-    // Every placement of an import names the same database or two.
-    std::map<std::string, std::string> relative;
-    for (TJournalPlacement& placement : journal.Placements) {
-        std::string& database = placement.Witness.Database;
-        if (database.empty()) continue;
-        const auto known = relative.try_emplace(database);
-        if (known.second) known.first->second = RelativePath(FBase, database);
-        database = known.first->second;
-    }
+                                      BelowBase(FBase, placement.Target), journalled(placement.Witness)});
     const std::string next = FFolder + JournalName + ".new";
     // Renamed into place whole and synced first, so a journal is never torn.
     if (!WriteDurably(next, journal.Text(), O_TRUNC) || !Rename(next, FFolder + JournalName) || !SyncFolder(FFolder))
-        throw EImportRefused(errno == ENOSPC || errno == EDQUOT ? DiskFullText : FileFailureText);
+        throw EImportRefused(DiskErrorText());
 }
 
 void TImportStaging::Place() {
@@ -757,19 +790,21 @@ void TImportStaging::Place() {
     // cut. An empty folder holds none: one sync of the folder it goes into
     // below puts its name there, however many there are.
     for (const TPlacement& placement : FPlacements)
-        if (!placement.Placed && !placement.Empty && !SyncStaged(placement.Staged))
-            fail(errno == ENOSPC || errno == EDQUOT ? DiskFullText : FileFailureText);
-    std::vector<std::string> missing;
-    for (const std::string& folder : FEnsuredFolders)
-        if (!DirectoryExists(folder) && std::find(missing.begin(), missing.end(), folder) == missing.end())
-            missing.push_back(folder);
+        if (!placement.Placed && !placement.Empty && !SyncStaged(placement.Staged)) fail(DiskErrorText());
+    std::vector<TEnsuredFolder> missing;
+    std::set<std::string> listed;
+    for (const TEnsuredFolder& folder : FEnsuredFolders)
+        if (!DirectoryExists(folder.Folder) && listed.insert(folder.Folder).second) missing.push_back(folder);
     WriteJournal(missing);
     Step("journal");
+    // A folder made here is named in the folder that holds it, which the
+    // sync below puts on the disk with the moves.
     std::set<std::string> touched{FFolder};
-    for (const std::string& folder : missing) {
-        if (!CreateDir(folder)) fail(FileFailureText);
-        FMadeFolders.push_back(folder);
-        touched.insert(ExtractFileDir(folder));
+    for (const TEnsuredFolder& folder : missing) {
+        if (!CreateDir(folder.Folder)) fail(DiskErrorText());
+        FMadeFolders.push_back(folder.Folder);
+        Step("made");
+        touched.insert(ExtractFileDir(folder.Folder));
     }
     for (TPlacement& placement : FPlacements) {
         if (placement.Placed) continue;
@@ -804,6 +839,8 @@ void TImportStaging::Commit(TADOConnection* Connection, TTransactionGuard& Trans
         std::set<std::optional<bool>> answers;
         for (const TPlacement& placement : FPlacements)
             if (!placement.Witness.Database.empty()) answers.insert(witnesses.Committed(placement.Witness));
+        for (const TEnsuredFolder& folder : FEnsuredFolders)
+            if (!folder.Witness.Database.empty()) answers.insert(witnesses.Committed(folder.Witness));
         if (answers.empty() || answers == std::set<std::optional<bool>>{false}) throw;
         if (answers != std::set<std::optional<bool>>{true}) {
             FUndecided = true;

@@ -4,7 +4,7 @@
 # application's task-book import, the code-table window's import and the
 # forced data update.
 # A clean run of each import is traced once to count its calls of write,
-# pwrite64, fsync, fdatasync, rename, unlink and close; then at evenly
+# pwrite64, fsync, fdatasync, mkdir, rename, unlink and close; then at evenly
 # sampled occurrences of each (the first, the last and POINTS-2 between)
 # the call fails with EIO or ENOSPC, or the process is killed there
 # (strace's fault injection). After the next start the installation must
@@ -88,7 +88,7 @@ run_import() { # INSTALLATION KIND [TRACER...] -> exit status of the import
 }
 start() { "$docpackages" start "$1" >/dev/null 2>&1 || fail "the start after $2 failed"; }
 
-calls=write,pwrite64,fsync,fdatasync,rename,unlink,close
+calls=write,pwrite64,fsync,fdatasync,mkdir,rename,unlink,close
 checked=0
 for kind in documents applications attachment task-book codes update; do
   rm -rf "$scratch/run"
