@@ -790,6 +790,11 @@ std::string CurrToStr(Int64 ScaledValue) {
 
 Int64 DoubleToCurr(double Value) {
     const double scaled = Value * CurrencyScale;
+    // Below 1e13, rounding through 15 significant digits moves a value by
+    // less than 0.01: one within a quarter of an integer is that integer,
+    // which spares the text below to nearly every amount a table holds.
+    const double nearest = std::round(scaled);
+    if (std::fabs(scaled) < 1e13 && std::fabs(scaled - nearest) <= 0.25) return Int64(nearest);
     // Correct the binary error (1.00005 * 10000 = 10000.499999...) before
     // rounding half to even, by rounding through 15 significant digits.
     TDecimal d = ToDecimal(scaled, 15);
