@@ -12,6 +12,8 @@
 #include "platform/rtl/FileUtils.h"
 #include "platform/ui/Dialogs.h"
 
+#include <sys/stat.h>
+
 #include <functional>
 #include <set>
 
@@ -21,6 +23,12 @@ namespace {
 
 std::string AttachmentFolder(const std::string& BaseFolder, const std::string& Key) {
     return IncludeTrailingPathDelimiter(BaseFolder) + Key;
+}
+
+// A file or a folder at Path (FileExists or DirectoryExists), asked once.
+bool SomethingAt(const std::string& Path) {
+    struct stat st;
+    return ::stat(Path.c_str(), &st) == 0;
 }
 
 // Runs one operation for a non-empty key; any failure is told with Prefix.
@@ -75,10 +83,8 @@ std::vector<Integer> NewDocumentKeys(const std::string& BaseFolder, const std::s
     while (Integer(keys.size()) < Count) {
         const Integer wanted = Count - Integer(keys.size());
         const Integer first = DM->GetMaxIDs(TableName, wanted);
-        for (Integer i = 0; i < wanted; ++i) {
-            const std::string folder = AttachmentFolder(BaseFolder, IntToStr(first + i));
-            if (!FileExists(folder) && !DirectoryExists(folder)) keys.push_back(first + i);
-        }
+        for (Integer i = 0; i < wanted; ++i)
+            if (!SomethingAt(AttachmentFolder(BaseFolder, IntToStr(first + i)))) keys.push_back(first + i);
     }
     return keys;
 }
