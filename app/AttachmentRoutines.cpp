@@ -12,6 +12,8 @@
 #include "platform/rtl/FileUtils.h"
 #include "platform/ui/Dialogs.h"
 
+#include <sys/stat.h>
+
 #include <functional>
 #include <set>
 
@@ -21,6 +23,12 @@ namespace {
 
 std::string AttachmentFolder(const std::string& BaseFolder, const std::string& Key) {
     return IncludeTrailingPathDelimiter(BaseFolder) + Key;
+}
+
+// A file or a folder at Path (FileExists or DirectoryExists), asked once.
+bool SomethingAt(const std::string& Path) {
+    struct stat st;
+    return ::stat(Path.c_str(), &st) == 0;
 }
 
 // Runs one operation for a non-empty key; any failure is told with Prefix.
@@ -67,11 +75,18 @@ void CopyInAttachments(const std::string& Folder, const std::string& Key, const 
 }
 
 Integer NewDocumentKey(const std::string& BaseFolder, const std::string& TableName) {
-    for (;;) {
-        const Integer key = DM->GetMaxID(TableName);
-        const std::string folder = AttachmentFolder(BaseFolder, IntToStr(key));
-        if (!FileExists(folder) && !DirectoryExists(folder)) return key;
+    return NewDocumentKeys(BaseFolder, TableName, 1).front();
+}
+
+std::vector<Integer> NewDocumentKeys(const std::string& BaseFolder, const std::string& TableName, Integer Count) {
+    std::vector<Integer> keys;
+    while (Integer(keys.size()) < Count) {
+        const Integer wanted = Count - Integer(keys.size());
+        const Integer first = DM->GetMaxIDs(TableName, wanted);
+        for (Integer i = 0; i < wanted; ++i)
+            if (!SomethingAt(AttachmentFolder(BaseFolder, IntToStr(first + i)))) keys.push_back(first + i);
     }
+    return keys;
 }
 
 void ImportAttachment(const std::string& BaseFolder, const std::string& Key) {

@@ -6,7 +6,9 @@
 #include "platform/ui/FormBuilder.h"
 #include "platform/ui/Graphics.h"
 
+#include <cstdint>
 #include <functional>
+#include <limits>
 
 TDM* DM = nullptr;
 
@@ -136,6 +138,10 @@ void TDM::DataModuleDestroy(TObject*) {
 }
 
 Integer TDM::GetMaxID(const std::string& TableName) {
+    return GetMaxIDs(TableName, 1);
+}
+
+Integer TDM::GetMaxIDs(const std::string& TableName, Integer Count) {
     TTransactionGuard transaction(ADOConnection1);
     Integer result = 1;
     ADOQuery1->Close();
@@ -145,12 +151,15 @@ Integer TDM::GetMaxID(const std::string& TableName) {
     const bool known = !ADOQuery1->IsEmpty();
     if (known) result = ADOQuery1->Fields()[0]->AsInteger();
     ADOQuery1->Close();
+    if (Count < 1 || int64_t(result) + Count - 1 > std::numeric_limits<Integer>::max())
+        throw EDatabaseError("The id counter " + TableName + " cannot hand out " + IntToStr(Count) + " more ids");
     if (known) {
-        ADOQuery1->SQL()->SetText("UPDATE SYS_MaxID SET CurrentMaxID=CurrentMaxID+1 WHERE TableName = :TableName");
+        ADOQuery1->SQL()->SetText("UPDATE SYS_MaxID SET CurrentMaxID=CurrentMaxID+:Count WHERE TableName = :TableName");
     } else {
-        ADOQuery1->SQL()->SetText("INSERT INTO SYS_MaxID(TableName,CurrentMaxID) VALUES (:TableName,2)");
+        ADOQuery1->SQL()->SetText("INSERT INTO SYS_MaxID(TableName,CurrentMaxID) VALUES (:TableName,1+:Count)");
     }
     ADOQuery1->Parameters()->ParamByName("TableName")->SetValue(TableName);
+    ADOQuery1->Parameters()->ParamByName("Count")->SetValue(Count);
     ADOQuery1->ExecSQL();
     transaction.Commit();
     return result;

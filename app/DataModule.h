@@ -45,6 +45,10 @@ public:
     // update run in one immediate transaction, so two running copies never
     // receive the same id. Database errors raise to the caller.
     Integer GetMaxID(const std::string& TableName);
+    // The first of the Count (at least 1) ids that as many GetMaxID calls in
+    // a row would hand out, taken in one step. Raises EDatabaseError when
+    // the last of them would not fit an Integer.
+    Integer GetMaxIDs(const std::string& TableName, Integer Count);
 };
 
 extern TDM* DM;

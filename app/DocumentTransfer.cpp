@@ -231,16 +231,28 @@ TPackageRows ReadPackageRows(TADOConnection* Connection, std::span<const TTransf
 // copied, so a new key that equals a package key still to come can never
 // pull a row under the wrong document. Rows are known by their place in the
 // file, not by their keys. Runs inside the import's transaction: a failed
-// import gives the keys back. A document's key has no folder yet.
+// import gives the keys back. A document's key has no folder yet. Each
+// table's keys are taken in one step and handed out in document order, as
+// one request a row would hand them out.
 std::vector<std::vector<TRenumberedRow>> PlanRenumbering(TPackageRows& Package, std::span<const TTransferTable> Tables,
                                                          const std::string& BaseFolder) {
     std::vector<std::vector<TRenumberedRow>> plan(Tables.size());
-    for (TImportedDocument& document : Package.Documents) {
-        document.NewKey = NewDocumentKey(BaseFolder, Tables[0].Name);
+    const std::vector<Integer> documentKeys =
+        NewDocumentKeys(BaseFolder, Tables[0].Name, Integer(Package.Documents.size()));
+    std::vector<Integer> firstKeys(Tables.size()), taken(Tables.size());
+    for (size_t i = 1; i < Tables.size(); ++i) {
+        Integer rows = 0;
+        for (const auto& [document, places] : Package.Children[i - 1])
+            rows += Integer(places.size());
+        if (rows > 0) firstKeys[i] = DM->GetMaxIDs(Tables[i].Name, rows);
+    }
+    for (size_t d = 0; d < Package.Documents.size(); ++d) {
+        TImportedDocument& document = Package.Documents[d];
+        document.NewKey = documentKeys[d];
         plan[0].push_back({document.RowId, document.NewKey, document.NewKey});
         for (size_t i = 1; i < Tables.size(); ++i)
             for (const Variant& row : Package.Children[i - 1][document.PackageKey])
-                plan[i].push_back({row, DM->GetMaxID(Tables[i].Name), document.NewKey});
+                plan[i].push_back({row, firstKeys[i] + taken[i]++, document.NewKey});
     }
     return plan;
 }
@@ -248,17 +260,23 @@ std::vector<std::vector<TRenumberedRow>> PlanRenumbering(TPackageRows& Package, 
 // Stages each document's attachment folder: the unpacked files named after
 // its package key, renamed to its new key. A file that names no document of
 // the package stays behind. The document's row in Table is the witness that
-// the folder belongs to committed rows.
+// the folder belongs to committed rows. A document without files gets its
+// folder made in place: nothing lies at its new key (NewDocumentKeys).
 void StageAttachments(TImportStaging& Staging, const std::string& BaseFolder, const TPackageRows& Package,
                       const TTransferTable& Table) {
     const std::string database = DM->ADOConnection1->DatabaseFileName();
     for (const TImportedDocument& document : Package.Documents) {
         const std::string packageKey = IntToStr(document.PackageKey);
         const std::string newKey = IntToStr(document.NewKey);
-        const std::string folder =
-            Staging.StageFolder(BaseFolder + newKey, {database, Table.Name, {{Table.Key, newKey}}});
+        const TImportWitness witness{database, Table.Name, {{Table.Key, newKey}}};
+        const std::vector<std::string> entries = Staging.EntriesOf(packageKey);
+        if (entries.empty()) {
+            Staging.EnsureFolder(BaseFolder + newKey, witness);
+            continue;
+        }
+        const std::string folder = Staging.StageFolder(BaseFolder + newKey, witness);
         // The key ends at the first "@"; the file's own name may hold more.
-        for (const std::string& entry : Staging.EntriesOf(packageKey))
+        for (const std::string& entry : entries)
             Staging.MoveEntry(entry, folder, newKey + entry.substr(packageKey.size()));
     }
 }
@@ -272,6 +290,7 @@ void CopyIntoSharedDatabase(TADOConnection* Connection, std::span<const TTransfe
         if (KeyedApartFromDocument(Tables[i])) values[Tables[i].Key] = ":NewKey";
         TADOCommand copy(nullptr);
         copy.SetConnection(Connection);
+        copy.SetPrepared(true); // it runs once a row
         copy.SetCommandText(
             CopyRowsByNameSQL(Connection, Tables[i].Name, "main", TransferAlias, "rowid = :RowId", values));
         TParameters* parameters = copy.Parameters();

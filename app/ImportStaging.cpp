@@ -195,6 +195,11 @@ bool WriteDurably(const std::string& FileName, const std::string& Text, int Flag
     return written;
 }
 
+// What the user is told of the disk's failure that errno holds.
+const char* DiskErrorText() {
+    return errno == ENOSPC || errno == EDQUOT ? DiskFullText : FileFailureText;
+}
+
 // A staged file, or a staged folder with the files in it, on the disk.
 bool SyncStaged(const std::string& Staged) {
     if (!DirectoryExists(Staged)) return SyncFile(Staged);
@@ -229,8 +234,17 @@ bool IsPlainPath(const std::string& Path, bool OneName) {
 // backslash in a name is escaped.
 std::string Escaped(const std::string& Field) {
     std::string escaped;
-    for (const char c : Field)
-        escaped += c == '\\' ? "\\\\" : c == '\t' ? "\\t" : c == '\n' ? "\\n" : std::string(1, c);
+    escaped.reserve(Field.size());
+    for (const char c : Field) {
+        if (c == '\\')
+            escaped += "\\\\";
+        else if (c == '\t')
+            escaped += "\\t";
+        else if (c == '\n')
+            escaped += "\\n";
+        else
+            escaped += c;
+    }
     return escaped;
 }
 
@@ -256,11 +270,32 @@ struct TJournalPlacement {
     TImportWitness Witness;    // its database relative to the base folder
 };
 
-// What Place is about to do, in its order: "M" folders it makes, "P" moves,
-// "R" removals (the folder set aside, its witness a row that goes), "E" the
-// end of a whole journal; Keep appends "K".
+struct TJournalFolder {
+    std::string Folder;     // below the base folder
+    TImportWitness Witness; // none, or as a placement's
+};
+
+// A record's witness fields from First on: its database, its table, then
+// pairs of a column and its value.
+void AppendWitness(std::vector<std::string>& Fields, const TImportWitness& Witness) {
+    Fields.insert(Fields.end(), {Witness.Database, Witness.Table});
+    for (const auto& [column, value] : Witness.Values)
+        Fields.insert(Fields.end(), {column, value});
+}
+
+TImportWitness WitnessFrom(const std::vector<std::string>& Fields, size_t First, bool Gone = false) {
+    TImportWitness witness{Fields[First], Fields[First + 1], {}, Gone};
+    for (size_t i = First + 2; i < Fields.size(); i += 2)
+        witness.Values.emplace_back(Fields[i], Fields[i + 1]);
+    return witness;
+}
+
+// What Place is about to do, in its order: "M" folders it makes (with the
+// witness of a document's own folder), "P" moves, "R" removals (the folder
+// set aside, its witness a row that goes), "E" the end of a whole journal;
+// Keep appends "K".
 struct TJournal {
-    std::vector<std::string> Made;
+    std::vector<TJournalFolder> Made;
     std::vector<TJournalPlacement> Placements;
     bool Kept = false;
 
@@ -271,15 +306,16 @@ struct TJournal {
                 text.append(i ? "\t" : "").append(Escaped(Fields[i]));
             text += '\n';
         };
-        for (const std::string& folder : Made)
-            record({"M", folder});
+        for (const TJournalFolder& made : Made) {
+            std::vector<std::string> fields{"M", made.Folder};
+            if (!made.Witness.Database.empty()) AppendWitness(fields, made.Witness);
+            record(fields);
+        }
         for (const TJournalPlacement& p : Placements) {
-            std::vector<std::string> fields =
-                p.Staged.empty()
-                    ? std::vector<std::string>{"R", p.Aside, p.Target, p.Witness.Database, p.Witness.Table}
-                    : std::vector<std::string>{"P", p.Staged, p.Aside, p.Target, p.Witness.Database, p.Witness.Table};
-            for (const auto& [column, value] : p.Witness.Values)
-                fields.insert(fields.end(), {column, value});
+            std::vector<std::string> fields = p.Staged.empty()
+                                                  ? std::vector<std::string>{"R", p.Aside, p.Target}
+                                                  : std::vector<std::string>{"P", p.Staged, p.Aside, p.Target};
+            AppendWitness(fields, p.Witness);
             record(fields);
         }
         return text + "E\n";
@@ -301,21 +337,16 @@ struct TJournal {
                 journal.Kept = true;
             } else if (kind == "E" && fields->size() == 1) {
                 ended = true;
-            } else if (kind == "M" && fields->size() == 2 && IsPlainPath((*fields)[1], false)) {
-                journal.Made.push_back((*fields)[1]);
+            } else if (kind == "M" && (fields->size() == 2 || (fields->size() >= 4 && fields->size() % 2 == 0)) &&
+                       IsPlainPath((*fields)[1], false)) {
+                journal.Made.push_back({(*fields)[1], fields->size() > 2 ? WitnessFrom(*fields, 2) : TImportWitness{}});
             } else if (kind == "P" && fields->size() >= 6 && fields->size() % 2 == 0 &&
                        IsPlainPath((*fields)[1], true) && IsPlainPath((*fields)[2], true) &&
                        IsPlainPath((*fields)[3], false)) {
-                TJournalPlacement placement{(*fields)[1], (*fields)[2], (*fields)[3], {(*fields)[4], (*fields)[5], {}}};
-                for (size_t i = 6; i < fields->size(); i += 2)
-                    placement.Witness.Values.emplace_back((*fields)[i], (*fields)[i + 1]);
-                journal.Placements.push_back(placement);
+                journal.Placements.push_back({(*fields)[1], (*fields)[2], (*fields)[3], WitnessFrom(*fields, 4)});
             } else if (kind == "R" && fields->size() >= 5 && fields->size() % 2 == 1 &&
                        IsPlainPath((*fields)[1], true) && IsPlainPath((*fields)[2], false)) {
-                TJournalPlacement removal{"", (*fields)[1], (*fields)[2], {(*fields)[3], (*fields)[4], {}, true}};
-                for (size_t i = 5; i < fields->size(); i += 2)
-                    removal.Witness.Values.emplace_back((*fields)[i], (*fields)[i + 1]);
-                journal.Placements.push_back(removal);
+                journal.Placements.push_back({"", (*fields)[1], (*fields)[2], WitnessFrom(*fields, 3, true)});
             } else {
                 return std::nullopt;
             }
@@ -377,11 +408,16 @@ bool ReconcileJournal(const std::string& Base, const std::string& Work) {
     if (!journal) return false;
     if (journal->Kept) return true;
     TWitnessReader witnesses(Base);
-    std::vector<bool> committed;
+    std::vector<bool> committed, madeCommitted;
     for (const TJournalPlacement& placement : journal->Placements) {
         const auto rows = witnesses.Committed(placement.Witness);
         if (!rows) return false;
         committed.push_back(*rows);
+    }
+    for (const TJournalFolder& made : journal->Made) {
+        const auto rows = witnesses.Committed(made.Witness);
+        if (!rows) return false;
+        madeCommitted.push_back(*rows);
     }
     // Each move is one rename, so where the staged and set-aside names are
     // tells how far it got; undone in reverse order, as Undo does.
@@ -397,8 +433,10 @@ bool ReconcileJournal(const std::string& Base, const std::string& Work) {
         if (Exists(aside) && !Exists(target) && !Rename(aside, target)) reconciled = false;
         touched.insert(ExtractFileDir(target));
     }
-    for (auto folder = journal->Made.rbegin(); folder != journal->Made.rend(); ++folder)
-        if (RemoveDir(Base + *folder)) touched.insert(ExtractFileDir(Base + *folder));
+    // A folder whose own row is committed stays, even without files.
+    for (size_t i = journal->Made.size(); i-- > 0;)
+        if (!madeCommitted[i] && RemoveDir(Base + journal->Made[i].Folder))
+            touched.insert(ExtractFileDir(Base + journal->Made[i].Folder));
     // Back on the disk before the journal goes with the work folder.
     for (const std::string& folder : touched)
         if (DirectoryExists(folder)) reconciled = SyncFolder(folder) && reconciled;
@@ -689,6 +727,7 @@ std::string TImportStaging::StageFolder(const std::string& Target, const TImport
     const std::string staged = NextWorkName("staged");
     if (!CreateDir(staged)) throw EImportRefused(FileFailureText);
     AddPlacement(staged, Target, Witness);
+    FPlacements.back().Empty = true;
     return staged;
 }
 
@@ -696,6 +735,11 @@ void TImportStaging::MoveEntry(const std::string& Name, const std::string& Stage
     const std::string folder = IncludeTrailingPathDelimiter(StagedFolder);
     if (!FMovedEntries.insert(Name).second || !Rename(EntryFile(Name), folder + FittingFileName(folder, FileName)))
         throw EImportRefused(FileFailureText);
+    // Searched from the back: an importer fills the folder it staged last.
+    const std::string staged = ExcludeTrailingPathDelimiter(StagedFolder);
+    const auto placement = std::find_if(FPlacements.rbegin(), FPlacements.rend(),
+                                        [&staged](const TPlacement& P) { return P.Staged == staged; });
+    if (placement != FPlacements.rend()) placement->Empty = false;
 }
 
 std::string TImportStaging::StageCopy(const std::string& Source, const std::string& Target,
@@ -715,25 +759,31 @@ void TImportStaging::StageRemoval(const std::string& Folder, const TImportWitnes
     AddPlacement("", Folder, gone);
 }
 
-void TImportStaging::EnsureFolder(const std::string& Folder) {
-    FEnsuredFolders.push_back(ExcludeTrailingPathDelimiter(Folder));
+void TImportStaging::EnsureFolder(const std::string& Folder, const TImportWitness& Witness) {
+    FEnsuredFolders.push_back({ExcludeTrailingPathDelimiter(Folder), Witness});
 }
 
-void TImportStaging::WriteJournal(const std::vector<std::string>& Missing) {
+void TImportStaging::WriteJournal(const std::vector<TEnsuredFolder>& Missing) {
+    // Every witness of an import names the same database or two.
+    std::map<std::string, std::string> relative;
+    const auto journalled = [&](TImportWitness Witness) {
+        if (Witness.Database.empty()) return Witness;
+        const auto known = relative.try_emplace(Witness.Database);
+        if (known.second) known.first->second = RelativePath(FBase, Witness.Database);
+        Witness.Database = known.first->second;
+        return Witness;
+    };
     TJournal journal;
-    for (const std::string& folder : Missing)
-        journal.Made.push_back(BelowBase(FBase, folder));
+    for (const TEnsuredFolder& folder : Missing)
+        journal.Made.push_back({BelowBase(FBase, folder.Folder), journalled(folder.Witness)});
     for (const TPlacement& placement : FPlacements)
         journal.Placements.push_back({placement.Staged.empty() ? "" : placement.Staged.substr(FFolder.size()),
                                       placement.Aside.substr(FFolder.size()), BelowBase(FBase, placement.Target),
-                                      placement.Witness});
-    for (TJournalPlacement& placement : journal.Placements)
-        if (!placement.Witness.Database.empty())
-            placement.Witness.Database = RelativePath(FBase, placement.Witness.Database);
+                                      journalled(placement.Witness)});
     const std::string next = FFolder + JournalName + ".new";
     // Renamed into place whole and synced first, so a journal is never torn.
     if (!WriteDurably(next, journal.Text(), O_TRUNC) || !Rename(next, FFolder + JournalName) || !SyncFolder(FFolder))
-        throw EImportRefused(errno == ENOSPC || errno == EDQUOT ? DiskFullText : FileFailureText);
+        throw EImportRefused(DiskErrorText());
 }
 
 void TImportStaging::Place() {
@@ -744,21 +794,26 @@ void TImportStaging::Place() {
     };
     if (FBaseLock < 0) FBaseLock = LockFolder(FBase, true);
     if (FBaseLock < 0) throw EImportRefused(FileFailureText);
-    // The bytes first: a placement the rows name holds them after a power cut.
+    // The bytes first: a placement the rows name holds them after a power
+    // cut. An empty folder holds none: one sync of the folder it goes into
+    // below puts its name there, however many there are.
     for (const TPlacement& placement : FPlacements)
-        if (!placement.Placed && !placement.Staged.empty() && !SyncStaged(placement.Staged))
-            fail(errno == ENOSPC || errno == EDQUOT ? DiskFullText : FileFailureText);
-    std::vector<std::string> missing;
-    for (const std::string& folder : FEnsuredFolders)
-        if (!DirectoryExists(folder) && std::find(missing.begin(), missing.end(), folder) == missing.end())
-            missing.push_back(folder);
+        if (!placement.Placed && !placement.Empty && !placement.Staged.empty() && !SyncStaged(placement.Staged))
+            fail(DiskErrorText());
+    std::vector<TEnsuredFolder> missing;
+    std::set<std::string> listed;
+    for (const TEnsuredFolder& folder : FEnsuredFolders)
+        if (!DirectoryExists(folder.Folder) && listed.insert(folder.Folder).second) missing.push_back(folder);
     WriteJournal(missing);
     Step("journal");
+    // A folder made here is named in the folder that holds it, which the
+    // sync below puts on the disk with the moves.
     std::set<std::string> touched{FFolder};
-    for (const std::string& folder : missing) {
-        if (!CreateDir(folder)) fail(FileFailureText);
-        FMadeFolders.push_back(folder);
-        touched.insert(ExtractFileDir(folder));
+    for (const TEnsuredFolder& folder : missing) {
+        if (!CreateDir(folder.Folder)) fail(DiskErrorText());
+        FMadeFolders.push_back(folder.Folder);
+        Step("made");
+        touched.insert(ExtractFileDir(folder.Folder));
     }
     for (TPlacement& placement : FPlacements) {
         if (placement.Placed) continue;
@@ -798,6 +853,8 @@ void TImportStaging::Commit(TADOConnection* Connection, TTransactionGuard& Trans
         std::set<std::optional<bool>> answers;
         for (const TPlacement& placement : FPlacements)
             if (!placement.Witness.Database.empty()) answers.insert(witnesses.Committed(placement.Witness));
+        for (const TEnsuredFolder& folder : FEnsuredFolders)
+            if (!folder.Witness.Database.empty()) answers.insert(witnesses.Committed(folder.Witness));
         if (answers.empty() || answers == std::set<std::optional<bool>>{false}) throw;
         if (answers != std::set<std::optional<bool>>{true}) {
             FUndecided = true;

@@ -4,7 +4,8 @@
 // whole directory passed the checks below, the importer checks the rows
 // (ImportedTables.h) and stages each file or folder under its future name;
 // Place then moves them into the user's folders by renames, setting aside
-// what they replace, and Keep makes that final once the rows are committed.
+// what they replace (a new folder without files it makes in place), and
+// Keep makes that final once the rows are committed.
 // Until then the destructor moves everything back, so a refused or failed
 // import leaves the user's folders exactly as they were. A refusal raises
 // EImportRefused, whose message is the text the user is shown.
@@ -146,8 +147,10 @@ public:
     // row stays, the folder comes back.
     void StageRemoval(const std::string& Folder, const TImportWitness& Row);
     // Place makes Folder, below the base folder, before it moves anything
-    // when it is missing then; an import that is not kept removes it again.
-    void EnsureFolder(const std::string& Folder);
+    // when it is missing then; an import that is not kept removes it again,
+    // unless Witness, the row that commits it, says it was committed. So a
+    // new document's folder without files is made in place, one mkdir.
+    void EnsureFolder(const std::string& Folder, const TImportWitness& Witness = {});
 
     // Called before the transaction that commits the rows begins: waits
     // until no other import into Database (the file of those rows) or into
@@ -190,9 +193,16 @@ private:
         std::string Aside;     // where the target's old file or folder waits
         bool SetAside = false; // it waits there
         bool Placed = false;
+        // A staged folder nothing was moved into: it holds no bytes, and the
+        // sync of the folder it is renamed into puts it on the disk.
+        bool Empty = false;
     };
     void AddPlacement(const std::string& Staged, const std::string& Target, const TImportWitness& Witness);
-    void WriteJournal(const std::vector<std::string>& Missing);
+    struct TEnsuredFolder {
+        std::string Folder;
+        TImportWitness Witness;
+    };
+    void WriteJournal(const std::vector<TEnsuredFolder>& Missing);
     // True when everything placed is back where it was.
     bool Undo() noexcept;
     // Lets go of the work folder, then removes "unzip" and the folders made
@@ -212,7 +222,7 @@ private:
     std::map<std::string, std::vector<std::string>> FEntriesByKey;
     std::set<std::string> FMovedEntries;
     std::vector<TPlacement> FPlacements;
-    std::vector<std::string> FEnsuredFolders;
+    std::vector<TEnsuredFolder> FEnsuredFolders;
     std::vector<std::string> FMadeFolders;
     unsigned FWorkNames = 0;
     bool FKept = false;
@@ -261,5 +271,5 @@ std::function<void(bool Waiting)>& ImportWaitHook();
 
 // Tests and tools only: told the name of each step of an import at which a
 // kill leaves something to put right ("begun", "unpacked", "staged",
-// "journal", "renamed", "placed", "committed", "cleaning").
+// "journal", "made", "renamed", "placed", "committed", "cleaning").
 std::function<void(const char* Step)>& ImportStepHook();

@@ -70,6 +70,9 @@ void DeleteAttachments(const std::string& BaseFolder, const std::string& Key);
 // import cut short, a deletion that failed) never passes to another
 // document. Keys passed over stay drawn. Database errors raise.
 Integer NewDocumentKey(const std::string& BaseFolder, const std::string& TableName);
+// The next Count such keys, in order, drawn from the counter in one step
+// (and one more for the keys passed over).
+std::vector<Integer> NewDocumentKeys(const std::string& BaseFolder, const std::string& TableName, Integer Count);
 // A project application's task book, named by its key: Key + "@科技项目设计书.doc".
 std::string TaskBookFileName(const std::string& Key);
 // The files below Folder, in listing order, that are attachments of Key: all

@@ -320,6 +320,7 @@ std::string TfrmRequest::ImportApplications(const std::string& Package, const st
 
     TADOCommand copy(nullptr);
     copy.SetConnection(connection);
+    copy.SetPrepared(true); // it runs once an application
     copy.SetCommandText(CopyRowsByNameSQL(connection, "KJJHSB", "main", TransferAlias, "rowid=:row",
                                           {{"KJJHSBID", ":new"}, {"RWSWJM", ":taskbook"}}));
     for (const TPackagedApplication& application : applications) {

@@ -162,6 +162,8 @@ TADOConnection::~TADOConnection() {
     Close();
     for (TCustomADODataSet* dataSet : std::vector<TCustomADODataSet*>(FDataSets))
         dataSet->SetConnection(nullptr);
+    for (TADOCommand* command : std::vector<TADOCommand*>(FCommands))
+        command->SetConnection(nullptr);
 }
 
 void TADOConnection::Loaded() {
@@ -208,6 +210,9 @@ void TADOConnection::Close() {
             dataSet->CloseForDestroy();
         else
             dataSet->Close();
+    // Their statements belong to the database that goes now.
+    for (TADOCommand* command : FCommands)
+        command->Unprepare();
     FDatabase.reset();
     FAttachments.clear();
 }
@@ -341,6 +346,10 @@ void TADOConnection::Detach(const std::string& Alias) {
 
 // ---- TADOCommand ------------------------------------------------------------
 
+struct TADOCommand::TStatements {
+    std::vector<TSqliteStatement> List;
+};
+
 TADOCommand::TADOCommand(TComponent* AOwner) : TComponent(AOwner) {}
 
 TADOCommand::~TADOCommand() {
@@ -349,22 +358,45 @@ TADOCommand::~TADOCommand() {
 
 void TADOCommand::SetConnection(TADOConnection* Value) {
     if (Value == FConnection) return;
-    if (FConnection) FConnection->RemoveFreeNotification(this);
+    Unprepare();
+    if (FConnection) {
+        FConnection->RemoveFreeNotification(this);
+        std::erase(FConnection->FCommands, this);
+    }
     FConnection = Value;
-    if (Value) Value->FreeNotification(this);
+    if (Value) {
+        Value->FreeNotification(this);
+        Value->FCommands.push_back(this);
+    }
 }
 
 void TADOCommand::SetCommandText(const std::string& Value) {
+    Unprepare();
     FCommandText = Value;
     FParameters.ParseSQL(Value);
 }
 
+void TADOCommand::SetPrepared(bool Value) {
+    if (!Value) Unprepare();
+    FPrepared = Value;
+}
+
+void TADOCommand::Unprepare() noexcept {
+    FStatements.reset();
+}
+
 Integer TADOCommand::Execute() {
     if (!FConnection) throw EDatabaseError("Missing Connection or ConnectionString");
-    return FConnection->Database().ExecuteAll(FCommandText, &FParameters);
+    TSqliteDatabase& database = FConnection->Database();
+    if (!FPrepared) return database.ExecuteAll(FCommandText, &FParameters);
+    if (!FStatements) FStatements = std::make_unique<TStatements>();
+    return database.ExecuteAll(FCommandText, &FParameters, &FStatements->List);
 }
 
 void TADOCommand::Notification(TComponent* AComponent, TOperation Operation) {
     TComponent::Notification(AComponent, Operation);
-    if (Operation == opRemove && AComponent == FConnection) FConnection = nullptr;
+    if (Operation == opRemove && AComponent == FConnection) {
+        Unprepare();
+        FConnection = nullptr;
+    }
 }

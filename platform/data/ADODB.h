@@ -28,6 +28,7 @@
 
 struct TSqliteDatabase;
 class TCustomADODataSet;
+class TADOCommand;
 
 // The one quoting helper, for the rare literal that cannot be a bound
 // parameter: 'it''s'. Identifiers (table names, aliases) use SQLQuotedName.
@@ -119,6 +120,7 @@ private:
         bool ReadOnly;
     };
     std::vector<TAttachment> FAttachments; // in the order attached
+    std::vector<TADOCommand*> FCommands;
 };
 
 // Holds a transaction on a connection for its scope, or joins the one the
@@ -262,12 +264,23 @@ public:
     TParameters* Parameters() { return &FParameters; }
     // Runs the statements; returns the rows changed.
     Integer Execute();
+    // A prepared command keeps its statements compiled from one Execute to
+    // the next, for a command run again and again with new parameters; a
+    // new text or connection, or the connection's Close, lets them go.
+    bool Prepared() const { return FPrepared; }
+    void SetPrepared(bool Value);
 
 protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
+    friend class TADOConnection;
+    struct TStatements;
+    void Unprepare() noexcept;
+
     TADOConnection* FConnection = nullptr;
     std::string FCommandText;
     TParameters FParameters;
+    bool FPrepared = false;
+    std::unique_ptr<TStatements> FStatements; // while prepared, once run
 };

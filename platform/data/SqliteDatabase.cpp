@@ -9,6 +9,7 @@
 #include "platform/data/ADODB.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/FileUtils.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Utf8.h"
 
 TSqliteDatabase::~TSqliteDatabase() {
@@ -37,7 +38,8 @@ bool TSqliteDatabase::FinishedTransactionOnRetry() const {
     return true;
 }
 
-Integer TSqliteDatabase::ExecuteAll(const std::string& Sql, const TParameters* Parameters) {
+Integer TSqliteDatabase::ExecuteAll(const std::string& Sql, const TParameters* Parameters,
+                                    std::vector<TSqliteStatement>* Prepared) {
     // A later statement's date that cannot be stored must not leave the
     // earlier statements done.
     if (Parameters)
@@ -45,20 +47,25 @@ Integer TSqliteDatabase::ExecuteAll(const std::string& Sql, const TParameters* P
             if (const Variant& value = Parameters->Items(i)->Value(); value.VarType() == varDate)
                 CheckStorableDate(value.AsDateTime());
     Integer changed = 0;
-    size_t start = 0, nextPositional = 0;
+    size_t nextPositional = 0;
+    if (Prepared && !Prepared->empty()) {
+        for (TSqliteStatement& statement : *Prepared)
+            changed += statement.Run(Parameters, nextPositional);
+        return changed;
+    }
+    // Each statement is prepared once the one before has run: it may name
+    // what that one made.
+    std::vector<TSqliteStatement> ran;
+    size_t start = 0;
     while (start < Sql.size()) {
         size_t tail = 0;
         TSqliteStatement statement(*this, Sql.substr(start), &tail);
         start += tail;
         if (statement.Empty()) continue; // blanks or a comment
-        statement.BindParameters(Parameters, nextPositional);
-        // sqlite3_changes keeps the count of the last INSERT/UPDATE/DELETE
-        // across other statements; the running total does not.
-        int before = sqlite3_total_changes(Handle);
-        while (statement.Step()) {
-        }
-        changed += sqlite3_total_changes(Handle) - before;
+        changed += statement.Run(Parameters, nextPositional);
+        if (Prepared) ran.push_back(std::move(statement));
     }
+    if (Prepared) *Prepared = std::move(ran);
     return changed;
 }
 
@@ -96,6 +103,18 @@ bool TSqliteStatement::Step() {
     if (result == SQLITE_DONE) return false;
     if (inTransaction && FDatabase->FinishedTransactionOnRetry()) return false;
     FDatabase->RaiseError();
+}
+
+Integer TSqliteStatement::Run(const TParameters* Parameters, size_t& NextPositional) {
+    sqlite3* const handle = FDatabase->Handle;
+    TScopeGuard reset([this] { sqlite3_reset(FHandle); });
+    BindParameters(Parameters, NextPositional);
+    // sqlite3_changes keeps the count of the last INSERT/UPDATE/DELETE
+    // across other statements; the running total does not.
+    const int before = sqlite3_total_changes(handle);
+    while (Step()) {
+    }
+    return sqlite3_total_changes(handle) - before;
 }
 
 void TSqliteStatement::Bind(int Index, const Variant& Value, TFieldType DataType) {

@@ -68,6 +68,22 @@ TEST_F(DataModuleTest, GetMaxIdHandsOutTheStoredValueAndAddsOne) {
     EXPECT_EQ(StoredMaxID(dm, "KORIM_YSSQNB"), 42);
 }
 
+// A run of ids taken at once is what as many single requests would have
+// given; one that would run past the largest Integer is refused whole.
+TEST_F(DataModuleTest, GetMaxIdsTakesARunOfIdsInOneStep) {
+    TDM dm(nullptr);
+    EXPECT_EQ(dm.GetMaxIDs("T", 5), 1);
+    EXPECT_EQ(StoredMaxID(dm, "T"), 6);
+    EXPECT_EQ(dm.GetMaxIDs("T", 3), 6);
+    EXPECT_EQ(dm.GetMaxID("T"), 9);
+    EXPECT_EQ(StoredMaxID(dm, "T"), 10);
+    dm.ADOConnection1->Execute("UPDATE SYS_MaxID SET CurrentMaxID = 2147483600 WHERE TableName = 'T'");
+    EXPECT_THROW(dm.GetMaxIDs("T", 49), EDatabaseError);
+    EXPECT_EQ(StoredMaxID(dm, "T"), 2147483600);
+    EXPECT_FALSE(dm.ADOConnection1->InTransaction());
+    EXPECT_EQ(dm.GetMaxIDs("T", 48), 2147483600);
+}
+
 TEST_F(DataModuleTest, GetMaxIdCountsEachNameOnItsOwn) {
     TDM dm(nullptr);
     struct Step {

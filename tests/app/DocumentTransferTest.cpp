@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -317,19 +318,45 @@ TEST_F(DocumentTransferTest, KeysThatCollideWithNewKeysKeepEachDocumentsOwnRows)
                                            ".txt=" + std::to_string(key)});
 }
 
-// A folder that outlived its rows lies where the counter's next key points:
-// no imported document takes it over, and it stays as it was.
+// Folders that outlived their rows lie where the counter's next keys point:
+// no imported document takes one over, and they stay as they were.
 TEST_F(DocumentTransferTest, AnImportedDocumentNeverInheritsAFolderLeftWithoutItsRow) {
     MakePackage(MidTerm);
     Installation receiver;
     receiver.SetCounters(MidTerm, 100);
     receiver.AddAttachment(MidTerm, "100", "100@旧.txt", "left");
+    receiver.AddAttachment(MidTerm, "102", "102@旧.txt", "left too");
     EXPECT_EQ(receiver.Import(MidTerm, Package), ImportDone);
-    receiver.ExpectDocuments(MidTerm, {{101, "甲"}, {102, "乙"}});
+    receiver.ExpectDocuments(MidTerm, {{101, "甲"}, {103, "乙"}});
+    EXPECT_EQ(receiver.Counters(), std::vector<std::string>{"KORIM_NWZQJCB|104"});
     EXPECT_EQ(FolderFiles(receiver.Base(MidTerm) + "100"), std::vector<std::string>{"100@旧.txt=left"});
+    EXPECT_EQ(FolderFiles(receiver.Base(MidTerm) + "102"), std::vector<std::string>{"102@旧.txt=left too"});
     EXPECT_EQ(FolderFiles(receiver.Base(MidTerm) + "101"),
               (std::vector<std::string>{"101@a\\b.txt=one file", "101@it's.txt=quote", "101@报告.doc=one",
                                         "101@报告~2.doc=one deep"}));
+}
+
+// Each sub-table's rows take their keys in document order, then in the
+// order of the file, whatever order the file keeps them in.
+TEST_F(DocumentTransferTest, SubTableRowsTakeTheirKeysInDocumentOrder) {
+    const KindCase& kind = AcceptanceApplication;
+    const TableCase& units = kind.Tables[4];
+    {
+        Installation sender;
+        sender.AddDocument(kind, 1, "甲");
+        sender.AddDocument(kind, 11, "乙");
+        for (const auto& [key, document, text] : {std::tuple{30, 11, "乙2"}, {40, 1, "甲2"}, {50, 11, "乙3"}})
+            sender.Exec(std::string("insert into ") + units.Name + " (DWID, NXMLXID, DWMC) values (?, ?, ?)",
+                        {key, document, text});
+        ASSERT_EQ(sender.Export(kind, {"1", "11"}, Package), ExportDone);
+    }
+    Installation receiver;
+    receiver.SetCounters(kind, 100);
+    EXPECT_EQ(receiver.Import(kind, Package), ImportDone);
+    EXPECT_EQ(receiver.TableRows(units),
+              (std::vector<std::string>{"100|100|甲/4", "101|100|甲2", "102|101|乙/4", "103|101|乙2", "104|101|乙3"}));
+    EXPECT_EQ(receiver.Rows("select CurrentMaxID from SYS_MaxID where TableName = 'KORIM_SQZYCJDWNB'"),
+              std::vector<std::string>{"105"});
 }
 
 TEST_F(DocumentTransferTest, ImportingTwiceAddsTwoSetsOfDocuments) {

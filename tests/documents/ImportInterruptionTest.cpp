@@ -178,9 +178,11 @@ protected:
         WriteFileContents(user + "2026010001/2026010001@科技项目设计书.doc", "here");
         WriteFileContents(user + "2026110002/stray.txt", "no row");
 
-        const std::string documents = "insert into KORIM_YSSQNB (NXMLXID, XMMC) values (1, '甲'), (11, '乙');"
-                                      "insert into KORIM_SQJJZBNB (JJZBID, NXMLXID, ZBMC) values (1, 1, '甲/1'),"
-                                      "(2, 11, '乙/1')";
+        // The third document brings no file: its folder is made in place.
+        const std::string documents =
+            "insert into KORIM_YSSQNB (NXMLXID, XMMC) values (1, '甲'), (11, '乙'), (21, '丙');"
+            "insert into KORIM_SQJJZBNB (JJZBID, NXMLXID, ZBMC) values (1, 1, '甲/1'),"
+            "(2, 11, '乙/1')";
         WriteFileContents(Packages / "2", HandMadePackage(BuiltProgramFolder() + "iovoltrane.mdb", documents,
                                                           {{"1@报告.doc", "one"}, {"11@a@b.txt", "eleven"}}));
         WriteFileContents(Packages / User, ApplicationPackage({"2026110001", "2026110002"}, {"2026110002@图纸.dwg"}));
@@ -267,7 +269,7 @@ TEST_F(ImportInterruptionTest, AKillAtAnyStepLeavesTheInstallationAsBeforeOrAsAf
                                          << (committed ? "not as after:\n" : "not as before:\n")
                                          << now.ChangesSince(expected);
         }
-        // begun, unpacked, staged, journal, the renames, placed, committed, cleaning
+        // begun, unpacked, staged, journal, made, the renames, placed, committed, cleaning
         EXPECT_GE(kills, 9);
     }
 }
@@ -297,8 +299,9 @@ TEST_F(ImportInterruptionTest, TwoImportsAtOnceIntoOneFolderBothSucceed) {
             }
             if (import.Target != std::string(User)) {
                 EXPECT_EQ(QueryText(folder + "voltrane.mdb", "select group_concat(NXMLXID) from KORIM_YSSQNB"),
-                          "7,40,41,42,43");
-                for (const char* file : {"40/40@报告.doc", "41/41@a@b.txt", "42/42@报告.doc", "43/43@a@b.txt"})
+                          "7,40,41,42,43,44,45");
+                for (const char* file :
+                     {"40/40@报告.doc", "41/41@a@b.txt", "42", "43/43@报告.doc", "44/44@a@b.txt", "45"})
                     EXPECT_TRUE(fs::exists(folder + "yssq/" + file)) << file;
                 EXPECT_FALSE(fs::exists(folder + "yssq/unzip"));
             } else {
@@ -363,9 +366,9 @@ TEST_F(ImportInterruptionTest, TheSecondImportWaitsForTheFirstHoweverLongItTakes
         EXPECT_TRUE(running[i].Second->Succeeded()) << running[i].Second->Output;
     }
     EXPECT_EQ(QueryText(running[0].Folder + "voltrane.mdb", "select group_concat(NXMLXID) from KORIM_YSSQNB"),
-              "7,40,41,42,43");
+              "7,40,41,42,43,44,45");
     EXPECT_EQ(QueryText(running[1].Folder + "voltrane.mdb", "select group_concat(NXMLXID) from KORIM_YSSQNB"),
-              "7,40,41");
+              "7,40,41,42");
     EXPECT_EQ(QueryText(running[1].Folder + "voltrane.mdb", "select group_concat(ZQJCBID) from KORIM_NWZQJCB"), "1");
     EXPECT_EQ(ReadFileContents(running[1].Folder + "zqjcb/1/1@表.doc"), "three");
     EXPECT_EQ(QueryText(running[2].Folder + "user/" + User + "/maindata.mdb", "select count(*) from KJJHSB"), "5");

@@ -5,7 +5,7 @@
 # code-table window's import and the forced data update; a mid-term
 # table's and an application's 保存, 注册 and the password change.
 # A clean run of each is traced once to count its calls of write,
-# pwrite64, fsync, fdatasync, rename, unlink and close; then at evenly
+# pwrite64, fsync, fdatasync, mkdir, rename, unlink and close; then at evenly
 # sampled occurrences of each (the first, the last and POINTS-2 between)
 # the call fails with EIO or ENOSPC, or the process is killed there
 # (strace's fault injection). After the next start the installation must
@@ -93,7 +93,7 @@ run_import() { # KIND INSTALLATION [TRACER...] -> exit status of the import
   esac
 }
 
-calls=write,pwrite64,fsync,fdatasync,rename,unlink,close
+calls=write,pwrite64,fsync,fdatasync,mkdir,rename,unlink,close
 for kind in documents applications attachment task-book codes update save-document save-application register \
   password; do
   trace_clean "$kind run" $calls run_import $kind

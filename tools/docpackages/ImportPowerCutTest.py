@@ -8,15 +8,15 @@ the file system's journal commit what it holds), an installation on a
 fresh ext4 file system in a loop device imports a mid-term table package
 and a project application package; both say so, then the power is cut
 (POWERCUT), the file system is mounted again and the program starts.
-Every row the packages brought is there, every file of theirs in its
-row's folder holds the package's bytes, and no SQLite or temporary file
-stays. Before them, on the same file system, each write a window reports
-done (a mid-term table's and an application's 保存, 注册, the password
-change, the code-table import and 导出任务书) in turn, with its own power
-cut after it said so (at the last moment one cut after all of them: by
-then the journal has committed what any of them left unsynced but its
-files' bytes), and its change is there after the start. Without root or
-loop devices the test is skipped (exit 77).
+Every row the packages brought is there with its folder (one without files
+too), every file of theirs in its row's folder holds the package's bytes,
+and no SQLite or temporary file stays. Before them, on the same file
+system, each write a window reports done (a mid-term table's and an
+application's 保存, 注册, the password change, the code-table import and
+导出任务书) in turn, with its own power cut after it said so (at the last
+moment one cut after all of them: by then the journal has committed what
+any of them left unsynced but its files' bytes), and its change is there
+after the start. Without root or loop devices the test is skipped (exit 77).
 """
 import os
 import shutil
@@ -150,6 +150,9 @@ def lost(installation, kind):
         if name not in here:
             problems.append("the row %s is missing" % name)
             continue
+        # Every row keeps its folder, one without files too.
+        if not os.path.isdir(os.path.join(installation, folder % here[name])):
+            problems.append("the folder of the row %s is missing" % name)
         # An imported document may take a new key; its files are named after it.
         for entry, data in entries.items():
             if entry.split("@", 1)[0] != key:

@@ -6,8 +6,9 @@
         ...                  # check what is on the disk now
 
 POWERCUT is the powercut program (EXT4_IOC_SHUTDOWN without flushing the
-journal). Without root, mkfs.ext4 or a loop device the test is skipped:
-the process exits with SKIPPED.
+journal); the import bench, which cuts nothing, passes None and OPTIONS
+for mkfs.ext4. Without root, mkfs.ext4 or a loop device the test is
+skipped: the process exits with SKIPPED.
 """
 import os
 import re
@@ -26,12 +27,12 @@ def sh(*command):
 
 
 class PowerCutDisk:
-    def __init__(self, folder, powercut, size="64M"):
+    def __init__(self, folder, powercut, size="64M", options=()):
         self.image, self.mount, self.powercut = os.path.join(folder, "ext4.img"), os.path.join(folder, "mnt"), powercut
         os.makedirs(self.mount, exist_ok=True)
         tools = all(shutil.which(t) for t in ("mkfs.ext4", "losetup", "mount", "umount"))
         if os.geteuid() != 0 or not tools or not sh("truncate", "-s", size, self.image) or \
-                not sh("mkfs.ext4", "-q", "-F", self.image) or not sh("mount", "-o", "loop", self.image, self.mount):
+                not sh("mkfs.ext4", "-q", "-F", *options, self.image) or not sh("mount", "-o", "loop", self.image, self.mount):
             print("SKIP: power cuts need root, mkfs.ext4 and a loop device (mount -o loop)")
             sys.exit(SKIPPED)
         self.mounted = True

@@ -10,10 +10,12 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/data/DB.h"
 
 class TParameters;
+class TSqliteStatement;
 
 struct TSqliteDatabase {
     sqlite3* Handle = nullptr;
@@ -36,7 +38,11 @@ struct TSqliteDatabase {
         if (Result != SQLITE_OK && Result != SQLITE_ROW && Result != SQLITE_DONE) RaiseError();
     }
     // Runs every statement of Sql (no result rows); returns the rows changed.
-    Integer ExecuteAll(const std::string& Sql, const TParameters* Parameters);
+    // With Prepared empty, each statement is kept there once it has run
+    // (all of them, or none when one fails); with Prepared filled, those
+    // run again and Sql is not read.
+    Integer ExecuteAll(const std::string& Sql, const TParameters* Parameters,
+                       std::vector<TSqliteStatement>* Prepared = nullptr);
 };
 
 class TSqliteStatement {
@@ -57,6 +63,9 @@ public:
     void Bind(int Index, const Variant& Value, TFieldType DataType = ftUnknown);
     // Binds :name parameters by name and ? parameters in order.
     void BindParameters(const TParameters* Parameters, size_t& NextPositional);
+    // Binds Parameters and steps to the end; returns the rows changed. Reset
+    // afterwards, however it ended, so it can run again.
+    Integer Run(const TParameters* Parameters, size_t& NextPositional);
 
 private:
     const TSqliteDatabase* FDatabase = nullptr;

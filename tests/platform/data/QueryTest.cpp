@@ -91,6 +91,37 @@ TEST_F(QueryTest, ParametersBindByNameAndPositionAndTextStaysText) {
     EXPECT_EQ(QueryText(File, "select count(*) from KJJHSB"), "1");
 }
 
+// A prepared command runs all its statements again with each run's values:
+// after a failed run, after a new text, and after its connection closed and
+// opened again, or went.
+TEST_F(QueryTest, APreparedCommandRunsEveryStatementAgainWithNewValues) {
+    const auto names = [this] { return QueryText(File, "select group_concat(ID || XMMC, ',') from KJJHSB"); };
+    auto command = std::make_unique<TADOCommand>(nullptr);
+    command->SetConnection(Connection.get());
+    command->SetPrepared(true);
+    const auto insert = [&command](int Id, const char* Name) {
+        command->Parameters()->ParamByName("id")->SetValue(Id);
+        command->Parameters()->ParamByName("n")->SetValue(Variant(Name));
+        return command->Execute();
+    };
+    // The first run fails in its second statement, and the next still runs both.
+    command->SetCommandText("insert into KJJHSB (ID, XMMC) values (:id, :n); insert into KJJHSB (ID, XMMC) "
+                            "values (:id + 10, case when :n = 'bad' then null else :n end)");
+    EXPECT_THROW(insert(3, "bad"), EDatabaseError);
+    EXPECT_EQ(insert(4, "d"), 2);
+    command->SetCommandText("insert into KJJHSB (ID, XMMC) values (:id, :n); update KJJHSB set XMMC = XMMC || '+' "
+                            "where ID = :id");
+    EXPECT_EQ(insert(5, "e"), 2);
+    EXPECT_THROW(insert(5, "again"), EDatabaseError); // the key is taken
+    EXPECT_EQ(insert(6, "f"), 2);
+    Connection->Close();
+    EXPECT_EQ(insert(7, "g"), 2);
+    EXPECT_EQ(names(), "1first,2second,3bad,4d,5e+,6f+,7g+,14d");
+    Connection.reset();
+    EXPECT_THROW(insert(8, "h"), EDatabaseError);
+    command.reset();
+}
+
 TEST_F(QueryTest, ValuesAreStoredReadablyForTheShell) {
     auto query = OpenQuery(Connection.get(), "select * from KJJHSB where ID = 2");
     query->Edit();

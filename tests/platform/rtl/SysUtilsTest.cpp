@@ -275,6 +275,16 @@ TEST_F(SysUtilsTest, CurrencyKeepsFourDecimalsExactly) {
                                                                              {-98765432109.8765, -987654321098765}})
         EXPECT_EQ(DoubleToCurr(value), scaled) << value;
     EXPECT_THROW(StrToCurr("1,5"), EConvertError);
+    // Every amount of four decimals comes back from its double, whatever
+    // binary error the double holds; a half between two is rounded to even.
+    for (Int64 amount = -300000; amount <= 300000; ++amount)
+        ASSERT_EQ(DoubleToCurr(double(amount) / 10000), amount);
+    for (const Int64 amount : {Int64(123456789012345), Int64(-922337203685477), Int64(9999999999)})
+        EXPECT_EQ(DoubleToCurr(double(amount) / 10000), amount);
+    EXPECT_EQ(DoubleToCurr(0.00005), 0);
+    EXPECT_EQ(DoubleToCurr(-0.00015), -2);
+    EXPECT_EQ(DoubleToCurr(2.67505), 26750);
+    EXPECT_EQ(DoubleToCurr(2.67515), 26752);
     EXPECT_EQ(FloatToStrF(-1234.5, ffCurrency, 15, 2), "\xC2\xA5-1,234.50");
 }
 
