@@ -9,9 +9,10 @@
 # POINTS-2 between) and faults injected there as FaultRuns.sh says: after the
 # next start no folder is left without its row, no row without its folder,
 # nothing in the work folders, and the truth was told.
-# Usage: DeleteFaultsTest.sh DOCPACKAGES PROGRAM_FOLDER SCRATCH [POINTS]
+# Usage: DeleteFaultsTest.sh DOCPACKAGES PROGRAM_FOLDER SCRATCH [KINDS [POINTS]]
+# KINDS: documents, applications or both, comma-separated (the default).
 set -euo pipefail
-docpackages=$1 program=$2 scratch=$3 points=${4:-${DELETE_FAULT_POINTS:-3}}
+docpackages=$1 program=$2 scratch=$3 kinds=${4:-documents,applications} points=${5:-${DELETE_FAULT_POINTS:-3}}
 . "$(dirname "$0")/FaultRuns.sh"
 rm -rf "$scratch"
 mkdir -p "$scratch"
@@ -53,7 +54,7 @@ run_delete() { # KIND INSTALLATION [TRACER...] -> exit status of the delete
 }
 
 calls=write,pwrite64,fsync,fdatasync,rename,renameat,renameat2,unlink,unlinkat,rmdir,mkdir,close
-for kind in documents applications; do
+for kind in ${kinds//,/ }; do
   trace_clean "$kind delete" $calls run_delete $kind
   case $kind in
     documents) left=$(sqlite3 "$scratch/run/voltrane.mdb" "select count(*) from KORIM_YSSQNB") ;;

@@ -12,12 +12,16 @@
 # be as before with a failure told (exit 1), or as after with success told
 # (exit 0; a killed one may be either), with no stray file: so no user
 # code is left registered without its registration.
-# Usage: ImportFaultsTest.sh DOCPACKAGES PROGRAM_FOLDER SCRATCH [POINTS]
+# Usage: ImportFaultsTest.sh DOCPACKAGES PROGRAM_FOLDER SCRATCH [KINDS [POINTS]]
+# KINDS, a comma-separated list of the kinds below (all by default), lets
+# the kinds run as tests of their own, side by side.
 set -euo pipefail
-docpackages=$1 program=$2 scratch=$3 points=${4:-${IMPORT_FAULT_POINTS:-3}}
+docpackages=$1 program=$2 scratch=$3
+kinds=${4:-documents,applications,attachment,task-book,codes,update,save-document,save-application,register,password}
+points=${5:-${IMPORT_FAULT_POINTS:-3}}
 # The windows' imports and writes, at the first and the last occurrence
 # only, to keep the test's time; POINTS, when given, holds for all.
-window_points=${4:-${IMPORT_FAULT_POINTS:-2}}
+window_points=${5:-${IMPORT_FAULT_POINTS:-2}}
 . "$(dirname "$0")/FaultRuns.sh"
 rm -rf "$scratch"
 mkdir -p "$scratch"
@@ -94,8 +98,7 @@ run_import() { # KIND INSTALLATION [TRACER...] -> exit status of the import
 }
 
 calls=write,pwrite64,fsync,fdatasync,mkdir,rename,unlink,close
-for kind in documents applications attachment task-book codes update save-document save-application register \
-  password; do
+for kind in ${kinds//,/ }; do
   trace_clean "$kind run" $calls run_import $kind
   for call in ${calls//,/ }; do
     count=$(grep -c "^$call(" "$scratch/trace" || true)
