@@ -258,7 +258,8 @@ TGridFigures RunMemoryGrid(const std::string& FileName, bool PageThrough) {
 }
 
 // The record-buffer mode: open, every page until EOF (the first run), then
-// Ctrl+Home, Shift+End and the export's loop over the selected rows.
+// Ctrl+Home, Down and Up, Shift+End and the export's loop over the selected
+// rows.
 TGridFigures RunBufferGrid(const std::string& FileName, bool PageThrough, int Rows) {
     TBenchGrid bench(FileName, false);
     TGridFigures figures;
@@ -266,7 +267,11 @@ TGridFigures RunBufferGrid(const std::string& FileName, bool PageThrough, int Ro
     if (PageThrough) figures.ScrollMs = bench.PageThrough([&bench] { return bench.Query->Eof(); }, figures.Pages);
     long long idSum = 0;
     figures.LastStepMs = bench::Milliseconds([&] {
+        // Ctrl+Home only moves, and the paging left the range's start on the
+        // last row: a plain move starts it where it ends.
         bench.Key(VK_HOME, MK_CONTROL);
+        bench.Key(VK_DOWN, 0);
+        bench.Key(VK_UP, 0);
         bench.Key(VK_END, MK_SHIFT);
         for (int i = 0; i < bench.Grid->SelectedCount(); ++i) {
             bench.Query->SetBookmark(bench.Grid->GetSelectedRow(i));
