@@ -10,8 +10,9 @@ the window fills it, are imported by `docpackages import-documents` into a
 fresh installation: on an ext4 file system in a loop device and on a tmpfs
 at 10,000 and 70,000, and at 100,000 beside the floor on both: unzip, the
 sqlite3 shell's INSERT ... SELECT of the rows and a mkdir of the same
-folders, with that folder synced as the import syncs it. Each figure is the
-median over N runs (3 by default), the two sides taken in turns. Not a test:
+folders, with that folder synced as the import syncs it. Beside each
+ext4/tmpfs ratio, the same folders made alone on each file system, and the
+ratio of the import without them. Each figure is the median over N runs (3 by default), the two sides taken in turns. Not a test:
 it prints the figures and their ratios, and the goals beside them.
 """
 import argparse
@@ -132,14 +133,26 @@ class Bench:
         subprocess.run(["sqlite3", os.path.join(folder, "voltrane.mdb"),
                         "attach '%s' as t; insert into KORIM_NWZQJCB select * from t.KORIM_NWZQJCB"
                         % os.path.join(unpacked, "iovoltrane.mdb")], check=True)
-        subprocess.run(["xargs", "mkdir"], input="\n".join(str(i) for i in range(1, count + 1)), text=True,
-                       cwd=base, check=True)
-        handle = os.open(base, os.O_RDONLY)
-        os.fsync(handle)
-        os.close(handle)
+        make_folders(base, count)
         seconds = time.perf_counter() - start
         self.check(folder, count)
         return seconds
+
+    def folders_seconds(self, mount, count):
+        """The import's folders alone: what the file system itself asks for them."""
+        base = os.path.join(self.installation(mount), "zqjcb")
+        start = time.perf_counter()
+        make_folders(base, count)
+        return time.perf_counter() - start
+
+
+def make_folders(base, count):
+    """The folders of documents 1 to COUNT in BASE, synced as the import syncs them."""
+    subprocess.run(["xargs", "mkdir"], input="\n".join(str(i) for i in range(1, count + 1)), text=True,
+                   cwd=base, check=True)
+    handle = os.open(base, os.O_RDONLY)
+    os.fsync(handle)
+    os.close(handle)
 
 
 def in_turns(runs, first, second):
@@ -174,6 +187,12 @@ def main():
                                        lambda: bench.import_seconds(tmpfs.mount, packages[count], count))
             print("import %6d  ext4 %6.2f s  tmpfs %6.2f s  ext4/tmpfs %.2fx (goal %.1fx)"
                   % (count, ext4_s, tmpfs_s, ext4_s / tmpfs_s, EXT4_GOAL))
+            # Every document keeps its folder: what mkdir itself costs on each
+            # file system bounds the ratio from below, whatever the import does.
+            ext4_f, tmpfs_f = in_turns(arguments.runs, lambda: bench.folders_seconds(ext4.mount, count),
+                                       lambda: bench.folders_seconds(tmpfs.mount, count))
+            print("folders %5d  ext4 %6.2f s  tmpfs %6.2f s  (mkdir alone)  the import without them: "
+                  "ext4/tmpfs %.2fx" % (count, ext4_f, tmpfs_f, (ext4_s - ext4_f) / (tmpfs_s - tmpfs_f)))
         for name, mount in disks:
             import_s, floor_s = in_turns(arguments.runs,
                                          lambda: bench.import_seconds(mount, packages[FLOOR_SIZE], FLOOR_SIZE),
