@@ -134,7 +134,9 @@ wait_window() { wait_for "the window \"$1\"" find_window "$1"; }
 window_gone() { ! window_shown "$1"; }
 wait_gone() { wait_until "the window \"$1\" to close" window_gone "$1"; }
 
-viewable() { { xwininfo -id "$1" 2>/dev/null || true; } | grep -q IsViewable; }
+# Here-strings, not pipes, feed grep -q: under pipefail its early exit would
+# fail the writer with SIGPIPE and so the test.
+viewable() { grep -q IsViewable <<<"$(xwininfo -id "$1" 2>/dev/null || true)"; }
 hidden() { ! viewable "$1"; }
 hex() { printf '0x%x' "$1"; }
 active_window() { xprop -root _NET_ACTIVE_WINDOW | sed -n 's/.*# \(0x[0-9a-f]*\).*/\1/p'; }
@@ -148,7 +150,7 @@ maximised() {
   grep -q _NET_WM_STATE_MAXIMIZED_VERT <<<"$state" && grep -q _NET_WM_STATE_MAXIMIZED_HORZ <<<"$state" &&
     [ "$top" -gt 0 ]
 }
-on_task_bar() { ! xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR; }
+on_task_bar() { ! grep -q _NET_WM_STATE_SKIP_TASKBAR <<<"$(xprop -id "$1" _NET_WM_STATE)"; }
 transient_for() { xprop -id "$1" WM_TRANSIENT_FOR | sed -n 's/.*# \(0x[0-9a-f]*\).*/\1/p'; }
 # Stacking from bottom to top, as the window manager keeps it.
 stacking() { xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g'; }
@@ -216,7 +218,7 @@ openbox >"$work/openbox.log" 2>&1 &
 pids+=($!)
 # xprop answers even for a property that is not there: the window manager
 # is up when the property names its window.
-wm_up() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
+wm_up() { grep -q 'window id' <<<"$(xprop -root _NET_SUPPORTING_WM_CHECK)"; }
 wait_until "openbox" wm_up
 tint2 >"$work/tint2.log" 2>&1 &
 pids+=($!)
@@ -1070,7 +1072,8 @@ done_box=$(wait_window 提示信息)
 shot eight-exported
 click_box_button "$done_box" # 确定
 wait_gone 提示信息
-unzip -l "$work/picked.zip" | grep -q ' iovoltrane.mdb$' || fail "the package holds no transfer file: $(unzip -l "$work/picked.zip")"
+picked_listing=$(unzip -l "$work/picked.zip")
+grep -q ' iovoltrane.mdb$' <<<"$picked_listing" || fail "the package holds no transfer file: $picked_listing"
 unzip -p "$work/picked.zip" iovoltrane.mdb >"$work/picked.mdb"
 exported_numbers=$(sqlite3 "$work/picked.mdb" "select VXMBH from KORIM_NWZQJCB order by 1" | paste -sd' ')
 [ "$exported_numbers" = "$picked_numbers" ] ||

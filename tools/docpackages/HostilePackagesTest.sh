@@ -127,7 +127,7 @@ for package in "$scratch"/packages/*.zip; do
   [ "$status" = 1 ] && [ "$(tail -n1 <<<"$out")" = result=failed ] || fail "$name was not refused: $out"
   grep -q '^box icon=error' <<<"$out" || fail "$name was refused without an error box"
   # English words or paths in a box are a raw message that reached the user.
-  if grep '^box' <<<"$out" | sed 's/^.* text=//' | grep -qE '[a-z]{3,}|/'; then fail "$name told the user raw text: $out"; fi
+  if grep -qE '[a-z]{3,}|/' <<<"$(grep '^box' <<<"$out" | sed 's/^.* text=//')"; then fail "$name told the user raw text: $out"; fi
   [ "$(fingerprint)" = "$before" ] || fail "$name changed the installation"
 done
 echo PASS
