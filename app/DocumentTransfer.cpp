@@ -326,6 +326,9 @@ void ImportPackage(const std::string& BaseFolder, const std::string& Package, in
     StageAttachments(staging, BaseFolder, rows, tables[0]);
     frmProgress->Gauge->SetProgress(100);
     StartPhase("正在导入数据.....");
+    // Every document without files gets a folder: they are made while the
+    // rows are copied.
+    staging.BeginPlace();
     CopyIntoSharedDatabase(connection, tables, plan);
     staging.Place();
     staging.Commit(connection, transaction);

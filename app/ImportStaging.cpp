@@ -592,6 +592,7 @@ TImportStaging::TImportStaging(const std::string& BaseFolder) : FBase(IncludeTra
 }
 
 TImportStaging::~TImportStaging() {
+    AwaitFolders();
     try {
         Step("cleaning");
     } catch (...) {
@@ -786,12 +787,13 @@ void TImportStaging::WriteJournal(const std::vector<TEnsuredFolder>& Missing) {
         throw EImportRefused(DiskErrorText());
 }
 
-void TImportStaging::Place() {
+void TImportStaging::Fail(const char* Text) {
+    Undo();
+    throw EImportRefused(Text);
+}
+
+void TImportStaging::BeginPlace() {
     Step("staged");
-    const auto fail = [this](const char* Text) {
-        Undo();
-        throw EImportRefused(Text);
-    };
     if (FBaseLock < 0) FBaseLock = LockFolder(FBase, true);
     if (FBaseLock < 0) throw EImportRefused(FileFailureText);
     // The bytes first: a placement the rows name holds them after a power
@@ -799,26 +801,44 @@ void TImportStaging::Place() {
     // below puts its name there, however many there are.
     for (const TPlacement& placement : FPlacements)
         if (!placement.Placed && !placement.Empty && !placement.Staged.empty() && !SyncStaged(placement.Staged))
-            fail(DiskErrorText());
+            Fail(DiskErrorText());
     std::vector<TEnsuredFolder> missing;
     std::set<std::string> listed;
     for (const TEnsuredFolder& folder : FEnsuredFolders)
         if (!DirectoryExists(folder.Folder) && listed.insert(folder.Folder).second) missing.push_back(folder);
     WriteJournal(missing);
     Step("journal");
+    FPlaceBegun = true;
+    // Nothing else touches FMadeFolders or FMakeFailure until AwaitFolders.
+    FFolderMaker = std::thread([this, missing = std::move(missing)] {
+        for (const TEnsuredFolder& folder : missing) {
+            if (!CreateDir(folder.Folder)) {
+                FMakeFailure = DiskErrorText();
+                return;
+            }
+            FMadeFolders.push_back(folder.Folder);
+            Step("made");
+        }
+    });
+}
+
+void TImportStaging::AwaitFolders() noexcept {
+    if (FFolderMaker.joinable()) FFolderMaker.join();
+}
+
+void TImportStaging::Place() {
+    if (!FPlaceBegun) BeginPlace();
+    AwaitFolders();
+    if (FMakeFailure) Fail(FMakeFailure);
     // A folder made here is named in the folder that holds it, which the
     // sync below puts on the disk with the moves.
     std::set<std::string> touched{FFolder};
-    for (const TEnsuredFolder& folder : missing) {
-        if (!CreateDir(folder.Folder)) fail(DiskErrorText());
-        FMadeFolders.push_back(folder.Folder);
-        Step("made");
-        touched.insert(ExtractFileDir(folder.Folder));
-    }
+    for (const std::string& folder : FMadeFolders)
+        touched.insert(ExtractFileDir(folder));
     for (TPlacement& placement : FPlacements) {
         if (placement.Placed) continue;
         if (Exists(placement.Target)) {
-            if (!Rename(placement.Target, placement.Aside)) fail(FileFailureText);
+            if (!Rename(placement.Target, placement.Aside)) Fail(FileFailureText);
             placement.SetAside = true;
             Step("renamed");
         }
@@ -828,13 +848,13 @@ void TImportStaging::Place() {
             continue;
         }
         placement.Placed = Rename(placement.Staged, placement.Target);
-        if (!placement.Placed) fail(FileFailureText);
+        if (!placement.Placed) Fail(FileFailureText);
         Step("renamed");
         touched.insert(ExtractFileDir(placement.Target));
     }
     // The moves reach the disk before the rows are committed.
     for (const std::string& folder : touched)
-        if (!SyncFolder(folder)) fail(FileFailureText);
+        if (!SyncFolder(folder)) Fail(FileFailureText);
     Step("placed");
 }
 
@@ -872,6 +892,7 @@ void TImportStaging::Keep() noexcept {
 }
 
 bool TImportStaging::Undo() noexcept {
+    AwaitFolders();
     bool undone = true;
     for (auto placement = FPlacements.rbegin(); placement != FPlacements.rend(); ++placement) {
         if (placement->Placed && Rename(placement->Target, placement->Staged)) placement->Placed = false;

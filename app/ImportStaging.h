@@ -37,6 +37,7 @@ class TTransactionGuard;
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 class EImportRefused : public Exception {
@@ -173,6 +174,11 @@ public:
     // fails, those made are undone and EImportRefused raises (DiskFullText
     // or FileFailureText).
     void Place();
+    // Place's first half, for an importer with work left before Place: up
+    // to the journal, and the missing folders of EnsureFolder are made on a
+    // thread of their own meanwhile (making many folders takes seconds on
+    // some file systems). Place then goes on from there. Raises as Place.
+    void BeginPlace();
     // Commits Transaction (of Connection, which holds the rows) and keeps
     // what was placed. A commit that raises may have failed after its rows
     // reached the file: then the witnesses decide. Committed, the import is
@@ -203,6 +209,10 @@ private:
         TImportWitness Witness;
     };
     void WriteJournal(const std::vector<TEnsuredFolder>& Missing);
+    // Undoes what was placed and raises EImportRefused(Text).
+    [[noreturn]] void Fail(const char* Text);
+    // Waits until the folders BeginPlace makes are made or have failed.
+    void AwaitFolders() noexcept;
     // True when everything placed is back where it was.
     bool Undo() noexcept;
     // Lets go of the work folder, then removes "unzip" and the folders made
@@ -224,6 +234,9 @@ private:
     std::vector<TPlacement> FPlacements;
     std::vector<TEnsuredFolder> FEnsuredFolders;
     std::vector<std::string> FMadeFolders;
+    std::thread FFolderMaker;             // makes the missing folders from BeginPlace on
+    const char* FMakeFailure = nullptr;  // why one could not be made
+    bool FPlaceBegun = false;
     unsigned FWorkNames = 0;
     bool FKept = false;
     bool FUndecided = false; // a failed commit whose rows could not be asked
@@ -271,5 +284,7 @@ std::function<void(bool Waiting)>& ImportWaitHook();
 
 // Tests and tools only: told the name of each step of an import at which a
 // kill leaves something to put right ("begun", "unpacked", "staged",
-// "journal", "made", "renamed", "placed", "committed", "cleaning").
+// "journal", "made", "renamed", "placed", "committed", "cleaning"). After
+// BeginPlace, "made" is told on the thread that makes the folders, while
+// the importer's own thread goes on.
 std::function<void(const char* Step)>& ImportStepHook();

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -84,6 +85,39 @@ TEST_F(ImportStagingTest, UnpacksEveryEntryAndPlacesTheStagedFoldersOnlyForGood)
     EXPECT_EQ(ReadFileContents(Home / "7/9@报告.doc"), "report");
     EXPECT_FALSE(fs::exists(Home / "7/old.txt"));
     EXPECT_TRUE(fs::exists(Home / "new/p.zip"));
+}
+
+// The folders BeginPlace makes while the importer goes on: kept with the
+// import, and gone again when the importer's work fails before Place or when
+// one of them cannot be made, which Place tells.
+TEST_F(ImportStagingTest, FoldersMadeBesideTheImportersWorkGoUnlessKept) {
+    WriteFileContents(Home / "5", "a file where a folder would go");
+    const TInstallationSnapshot before(Home.Path());
+    for (const std::string ending : {"the importer's work fails", "a folder cannot be made", "kept"}) {
+        SCOPED_TRACE(ending);
+        try {
+            TImportStaging staging(Home.Path());
+            for (int key = 1000; key < 1500; ++key)
+                staging.EnsureFolder(Home / std::to_string(key));
+            if (ending == "a folder cannot be made") staging.EnsureFolder(Home / "5");
+            staging.BeginPlace();
+            if (ending == "the importer's work fails") throw std::runtime_error("no rows");
+            staging.Place();
+            staging.Keep();
+            EXPECT_EQ(ending, "kept");
+        } catch (const EImportRefused& refusal) {
+            EXPECT_EQ(ending, "a folder cannot be made");
+            EXPECT_EQ(refusal.Message(), FileFailureText);
+        } catch (const std::runtime_error&) {
+        }
+        if (ending != "kept") {
+            const TInstallationSnapshot after(Home.Path());
+            EXPECT_TRUE(after == before) << after.ChangesSince(before);
+        }
+    }
+    for (int key = 1000; key < 1500; ++key)
+        EXPECT_TRUE(fs::is_directory(Home / std::to_string(key))) << key;
+    EXPECT_FALSE(fs::exists(Work));
 }
 
 // A work folder below folders that did not exist takes them with it.

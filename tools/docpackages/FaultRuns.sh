@@ -34,6 +34,8 @@ trace_clean() {
   "$@" "$scratch/run" >/dev/null 2>&1 || fail "the clean $what failed"
   cp -a "$scratch/base" "$scratch/run2"
   # The main thread runs the operation; injection counts its calls alone.
+  # (The document import's new empty folders are made beside it on a thread
+  # of their own: the staging's tests fail and kill that thread's work.)
   "$@" "$scratch/run2" strace -qq -o "$scratch/trace" -e trace="$calls" >/dev/null 2>&1 ||
     fail "the traced $what failed"
   rm -rf "$scratch/run2"
