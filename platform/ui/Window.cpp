@@ -626,8 +626,9 @@ bool EnableWindow(HWND Wnd, bool Enable) {
         SendMessage(Wnd, WM_CANCELMODE, 0, 0);
         if (!IsLiveWindow(Wnd)) return false;
         Wnd->Style |= WS_DISABLED;
-        // A disabled window can hold neither the focus nor the capture.
-        if (GetFocus() == Wnd) SetFocus(nullptr);
+        // A disabled window, and so each of its children, can hold neither
+        // the focus nor the capture.
+        if (HWND focus = GetFocus(); focus == Wnd || IsChild(Wnd, focus)) SetFocus(nullptr);
         if (GetCapture() == Wnd) ReleaseCapture();
         if (Wnd->Native)
             if (QWidget* widget = Wnd->Widget.data()) widget->setEnabled(false);

@@ -211,6 +211,17 @@ TEST_F(WmWindowPosTest, EnableWindowSendsCancelModeAndEnableAndDropsTheFocus) {
     EXPECT_TRUE(EnableWindow(child, true));
     ExpectExactly(watched, {Sent(WM_ENABLE, 1)}, "enable");
     EXPECT_NE(GetFocus(), child) << "enabling gives no focus back";
+
+    // A disabled window's children are disabled with it: a combo box's edit
+    // keeps neither the focus nor its caret.
+    HWND inner = Recorder.Create(WS_CHILD | WS_VISIBLE, Bounds(1, 1, 20, 10), child);
+    SetFocus(inner);
+    ASSERT_EQ(GetFocus(), inner);
+    Recorder.Clear();
+    EXPECT_FALSE(EnableWindow(child, false));
+    ExpectExactly(watched, {Sent(WM_CANCELMODE, 0, {}, child), Sent(WM_KILLFOCUS, {}, {}, inner), Sent(WM_ENABLE, 0, {}, child)},
+                  "disable the parent of the focus");
+    EXPECT_EQ(GetFocus(), nullptr);
 }
 
 } // namespace
