@@ -189,6 +189,10 @@ HWND SetFocus(HWND Wnd) {
         RetargetQueuedKeyboardInput(Wnd);
         MoveQtFocus(Wnd);
         SendMessage(Wnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(IsLiveWindow(previous) ? previous : nullptr), 0);
+    } else if (!Wnd && IsLiveWindow(state.Active)) {
+        // Qt's focus leaves the control too (a disabled box's edit would
+        // keep its caret blinking): the active window holds it, as ours.
+        MoveQtFocus(state.Active);
     }
     return IsLiveWindow(previous) ? previous : nullptr;
 }

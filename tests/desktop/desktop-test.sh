@@ -1383,6 +1383,11 @@ shot staff-choices
 click "$staff_list" 270 19 # 取消
 wait_until "the stored choices to show again" eval '! differs_from staff-boxes-stored $staff_boxes'
 shot staff-cancelled
+# Over more than a blink: no caret is left in a box disabled with the focus.
+for _ in 1 2 3 4 5 6; do
+  sleep 0.25
+  ! differs_from staff-boxes-stored $staff_boxes || { shot staff-caret; fail "a caret blinks in a disabled box"; }
+done
 click "$staff_list" 90 19 # 修改
 wait_until "the staff row to be edited again" staff_editing
 click "$staff_list" 208 19 # 保存
