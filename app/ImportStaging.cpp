@@ -809,15 +809,22 @@ void TImportStaging::BeginPlace() {
     WriteJournal(missing);
     Step("journal");
     FPlaceBegun = true;
+    // So that no folder made goes unrecorded for want of memory.
+    FMadeFolders.reserve(FMadeFolders.size() + missing.size());
     // Nothing else touches FMadeFolders or FMakeFailure until AwaitFolders.
     FFolderMaker = std::thread([this, missing = std::move(missing)] {
-        for (const TEnsuredFolder& folder : missing) {
-            if (!CreateDir(folder.Folder)) {
-                FMakeFailure = DiskErrorText();
-                return;
+        try {
+            for (const TEnsuredFolder& folder : missing) {
+                if (!CreateDir(folder.Folder)) {
+                    FMakeFailure = DiskErrorText();
+                    return;
+                }
+                FMadeFolders.push_back(folder.Folder);
+                Step("made");
             }
-            FMadeFolders.push_back(folder.Folder);
-            Step("made");
+        } catch (const std::exception&) {
+            // A hook's failure: Place tells it.
+            FMakeFailure = FileFailureText;
         }
     });
 }
