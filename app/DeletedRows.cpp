@@ -26,7 +26,7 @@ void DeleteRowsAndFolders(TADOConnection* Connection, const std::vector<TDeleted
         if (const std::string folder = IncludeTrailingPathDelimiter(BaseFolder) + std::to_string(key);
             DirectoryExists(folder))
             staging.StageRemoval(folder, {database, Named.Table, {{Named.Column, std::to_string(key)}}});
-    staging.Reserve(database);
+    staging.Reserve(Connection);
     TTransactionGuard transaction(Connection);
     for (const TDeletedRows& rows : Rows) {
         TADOCommand remove(nullptr);
