@@ -210,9 +210,7 @@ void TADOConnection::Close() {
             dataSet->CloseForDestroy();
         else
             dataSet->Close();
-    // Their statements belong to the database that goes now.
-    for (TADOCommand* command : FCommands)
-        command->Unprepare();
+    UnprepareCommands();
     FDatabase.reset();
     FAttachments.clear();
 }
@@ -224,9 +222,15 @@ void TADOConnection::ReopenIfReplaced() {
     if (stat(FDatabase->FileName.c_str(), &named) != 0 ||
         (named.st_dev == FDatabase->Device && named.st_ino == FDatabase->Inode))
         return;
+    UnprepareCommands();
     FDatabase = OpenDatabaseFile(DatabaseFileName(), FMode == cmRead);
     for (const TAttachment& attachment : std::exchange(FAttachments, {}))
         Attach(attachment.FileName, attachment.Alias, attachment.ReadOnly);
+}
+
+void TADOConnection::UnprepareCommands() noexcept {
+    for (TADOCommand* command : FCommands)
+        command->Unprepare();
 }
 
 TSqliteDatabase& TADOConnection::Database() {

@@ -107,6 +107,8 @@ private:
     friend class TADOCommand;
     TSqliteDatabase& Database();
     void CheckNotInTransaction(const char* Operation) const;
+    // The commands' prepared statements belong to the database about to go.
+    void UnprepareCommands() noexcept;
 
     std::string FConnectionString;
     TConnectMode FMode = cmUnknown;
