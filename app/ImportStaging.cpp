@@ -809,6 +809,7 @@ void TImportStaging::BeginPlace() {
     WriteJournal(missing);
     Step("journal");
     FPlaceBegun = true;
+    if (missing.empty()) return;
     // So that no folder made goes unrecorded for want of memory.
     FMadeFolders.reserve(FMadeFolders.size() + missing.size());
     // Nothing else touches FMadeFolders or FMakeFailure until AwaitFolders.
