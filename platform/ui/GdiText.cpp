@@ -372,7 +372,8 @@ QString ShortenedToFit(const QString& line, const std::vector<TKept>& ways, cons
 QString EndEllipsis(const QString& line, const QFontMetrics& m, int width) {
     if (m.horizontalAdvance(line) <= width) return line;
     const int size = static_cast<int>(line.size());
-    return ShortenedToFit(line, ShorterHeads(line, size - 1, size), m, width);
+    // An empty line, in a box too narrow for nothing, has one way: the ellipsis.
+    return ShortenedToFit(line, ShorterHeads(line, std::max(size - 1, 0), size), m, width);
 }
 
 // A line without a separator loses characters from its middle: from the

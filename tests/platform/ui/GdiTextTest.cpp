@@ -133,6 +133,12 @@ TEST_F(TextSurface, EndEllipsisShortensTheTextToTheBox) {
             EXPECT_EQ(shortened, Pixels()) << c.kept;
         }
     }
+    // In a box too narrow for nothing, every line, an empty one too, is the ellipsis alone.
+    const RECT none{0, 0, -4, 60};
+    Draw("a\n\nb", none, DT_NOCLIP | DT_END_ELLIPSIS);
+    const auto threeLines = Pixels();
+    Draw("...\n...\n...", none, DT_NOCLIP);
+    EXPECT_EQ(threeLines, Pixels());
     // Path ellipsis fits the box too.
     const std::string path = "/home/user/documents/archive/2026/report.txt";
     const RECT pathBox{0, 0, Extent("/home/...report.txt").cx, 20};
