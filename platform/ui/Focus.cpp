@@ -79,6 +79,12 @@ void FocusWindowGone(HWND Wnd) {
     if (state.Active == Wnd) SetActiveWindow(NextActive(Wnd));
 }
 
+void FocusWindowDisabled(HWND Wnd) {
+    auto& state = State();
+    if (Contains(Wnd, state.Focus)) SetFocus(nullptr);
+    if (Contains(Wnd, state.Capture)) ReleaseCapture();
+}
+
 void WindowDestroyed(HWND Wnd) {
     auto& state = State();
     if (state.Focus == Wnd) state.Focus = nullptr;

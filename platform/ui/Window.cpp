@@ -626,10 +626,7 @@ bool EnableWindow(HWND Wnd, bool Enable) {
         SendMessage(Wnd, WM_CANCELMODE, 0, 0);
         if (!IsLiveWindow(Wnd)) return false;
         Wnd->Style |= WS_DISABLED;
-        // A disabled window, and so each of its children, can hold neither
-        // the focus nor the capture.
-        if (HWND focus = GetFocus(); focus == Wnd || IsChild(Wnd, focus)) SetFocus(nullptr);
-        if (GetCapture() == Wnd) ReleaseCapture();
+        FocusWindowDisabled(Wnd);
         if (Wnd->Native)
             if (QWidget* widget = Wnd->Widget.data()) widget->setEnabled(false);
         SendMessage(Wnd, WM_ENABLE, 0, 0);

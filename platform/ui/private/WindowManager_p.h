@@ -277,6 +277,9 @@ const QPointingDevice* PointerDevice();
 
 // Focus bookkeeping when a window goes away or hides.
 void FocusWindowGone(HWND Wnd);
+// A disabled window, and so each of its children, can hold neither the
+// focus nor the capture.
+void FocusWindowDisabled(HWND Wnd);
 void KillWindowTimers(HWND Wnd);
 // A timer message with a callback goes to the callback; false for others.
 bool DispatchTimerCallback(const TMsg& Msg);
