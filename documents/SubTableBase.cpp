@@ -276,8 +276,7 @@ void TfrmYSXMRYB::ADODataSet1BeforePost(TDataSet* DataSet) {
 }
 
 void TfrmYSXMRYB::StoreBox(TComboBox* Box, const char* Column) {
-    if (ADODataSet1->State() == dsInsert || ADODataSet1->State() == dsEdit)
-        ADODataSet1->FieldByName(Column)->SetAsString(Box->Text());
+    if (Editing()) ADODataSet1->FieldByName(Column)->SetAsString(Box->Text());
 }
 
 std::array<std::pair<TComboBox*, const char*>, 3> TfrmYSXMRYB::Boxes() const {
@@ -307,7 +306,7 @@ void TfrmYSXMRYB::LoadBoxes(TDataSet* DataSet) {
 }
 
 void TfrmYSXMRYB::DataSource1StateChange(TObject*) {
-    const bool editing = ADODataSet1->State() == dsInsert || ADODataSet1->State() == dsEdit;
+    const bool editing = Editing();
     // Typed text goes to its column as it is: a box takes no more than
     // the column holds, as every import holds it.
     for (const auto& [box, column] : Boxes()) {

@@ -78,10 +78,11 @@ protected:
     const TSubTableLayout& Layout() const { return FLayout; }
     // Shows Message as an error, focuses Control and aborts the post.
     [[noreturn]] void Refuse(TWinControl* Control, const std::string& Message);
+    // A row is being added or changed.
+    bool Editing() const;
 
 private:
     void BuildForm();
-    bool Editing() const;
 
     const TSubTableLayout& FLayout;
 };
