@@ -59,15 +59,6 @@ bool IsNumeric(TFieldType Type) {
     }
 }
 
-// The label as a message names it: without the colon and the mark of a
-// required field.
-std::string LabelName(std::string Label) {
-    Label = Trim(Label);
-    for (const char* end : {"：", ":", "＊", "*"})
-        if (Label.ends_with(end)) Label = Trim(Label.substr(0, Label.size() - std::strlen(end)));
-    return Label;
-}
-
 // What a user sees a box by: its label; a box of a line without a label of
 // its own, the line's label; a box of a table's line (a labelled box and
 // unlabelled ones), the line's label and the heading it stands under.

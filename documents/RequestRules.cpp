@@ -14,10 +14,8 @@
 EFieldConvertError::EFieldConvertError(TWinControl* Field) : EConvertError(""), Control(Field) {
     std::string label;
     for (const TRequestField& field : RequestFields())
-        if (Field && ControlName(field.Row.ControlClass, field.Row.Column) == Field->Name()) label = field.Row.Label;
-    label = Trim(label);
-    for (const std::string colon : {"：", ":"})
-        if (label.ends_with(colon)) label.erase(label.size() - colon.size());
+        if (Field && ControlName(field.Row.ControlClass, field.Row.Column) == Field->Name())
+            label = LabelName(field.Row.Label);
     SetMessage((label.empty() ? std::string("输入的数字") : "\"" + label + "\"") + "不是有效的数字，请修改");
 }
 

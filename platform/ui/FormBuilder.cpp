@@ -7,8 +7,16 @@
 #include "platform/ui/StdCtrls.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 #include <vector>
+
+std::string LabelName(std::string Label) {
+    Label = Trim(Label);
+    for (const char* end : {"：", ":", "＊", "*"})
+        if (Label.ends_with(end)) Label = Trim(Label.substr(0, Label.size() - std::strlen(end)));
+    return Label;
+}
 
 namespace {
 

@@ -40,6 +40,9 @@ struct TFieldRow {
     int LabelLeft;
     TBounds Position;
 };
+// A row's Label as a message names its field: without the colon and the
+// mark of a required field.
+std::string LabelName(std::string Label);
 
 class TFormBuilder;
 // Makes the control of one class for a row, on Parent at the row's position.
