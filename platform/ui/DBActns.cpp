@@ -74,8 +74,8 @@ bool TDataSetAction::Execute() {
     Update();
     if (!Enabled()) return false;
     // The list, then the action's own handler, may take it; else the
-    // dataset's own operation runs.
-    if (TAction::Execute()) return true;
+    // dataset's own operation runs. Updated just now: not again.
+    if (TContainedAction::Execute()) return true;
     if (TDataSet* d = DataSet())
         Run(d);
     else
