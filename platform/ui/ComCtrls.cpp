@@ -754,8 +754,9 @@ void TToolBar::AlignControls(TControl* AControl, TRect& Rect) {
     for (const auto& [button, place] : ButtonPlaces(Rect, bottom))
         button->SetBoundsRect(place);
     TCustomControl::AlignControls(AControl, Rect);
-    // Buttons that came, went or changed may take other rows.
-    if (SizesItsHeight()) SetBounds(Left(), Top(), Width(), Height());
+    // Buttons that came, went or changed may take other rows; their places
+    // were just laid out at this width.
+    if (SizesItsHeight()) TCustomControl::SetBounds(Left(), Top(), Width(), bottom + Height() - ClientHeight());
 }
 
 void TToolBar::Paint() {
