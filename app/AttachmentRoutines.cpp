@@ -12,7 +12,6 @@
 #include "platform/rtl/FileUtils.h"
 #include "platform/ui/Dialogs.h"
 
-#include <sys/stat.h>
 
 #include <functional>
 #include <set>
@@ -23,12 +22,6 @@ namespace {
 
 std::string AttachmentFolder(const std::string& BaseFolder, const std::string& Key) {
     return IncludeTrailingPathDelimiter(BaseFolder) + Key;
-}
-
-// A file or a folder at Path (FileExists or DirectoryExists), asked once.
-bool SomethingAt(const std::string& Path) {
-    struct stat st;
-    return ::stat(Path.c_str(), &st) == 0;
 }
 
 // Runs one operation for a non-empty key; any failure is told with Prefix.
@@ -84,7 +77,7 @@ std::vector<Integer> NewDocumentKeys(const std::string& BaseFolder, const std::s
         const Integer wanted = Count - Integer(keys.size());
         const Integer first = DM->GetMaxIDs(TableName, wanted);
         for (Integer i = 0; i < wanted; ++i)
-            if (!SomethingAt(AttachmentFolder(BaseFolder, IntToStr(first + i)))) keys.push_back(first + i);
+            if (!PathExists(AttachmentFolder(BaseFolder, IntToStr(first + i)))) keys.push_back(first + i);
     }
     return keys;
 }

@@ -50,11 +50,6 @@ void Step(const char* Name) {
     if (const auto& hook = ImportStepHook()) hook(Name);
 }
 
-bool Exists(const std::string& Path) {
-    struct stat st;
-    return ::lstat(Path.c_str(), &st) == 0;
-}
-
 bool Rename(const std::string& From, const std::string& To) {
     return ::rename(From.c_str(), To.c_str()) == 0;
 }
@@ -402,7 +397,7 @@ private:
 // gone) placed below Base: true when the folder may go.
 bool ReconcileJournal(const std::string& Base, const std::string& Work) {
     // Written before the first move: without it nothing was placed.
-    if (!Exists(Work + JournalName)) return true;
+    if (!PathExists(Work + JournalName)) return true;
     std::ifstream in(Work + JournalName, std::ios::binary);
     const auto journal = TJournal::Parse({std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
     if (!journal) return false;
@@ -428,9 +423,9 @@ bool ReconcileJournal(const std::string& Base, const std::string& Work) {
         const TJournalPlacement& placement = journal->Placements[i];
         const std::string staged = Work + placement.Staged, aside = Work + placement.Aside;
         const std::string target = Base + placement.Target;
-        if (!placement.Staged.empty() && !Exists(staged) && Exists(target) && !Rename(target, staged))
+        if (!placement.Staged.empty() && !PathExists(staged) && PathExists(target) && !Rename(target, staged))
             reconciled = false;
-        if (Exists(aside) && !Exists(target) && !Rename(aside, target)) reconciled = false;
+        if (PathExists(aside) && !PathExists(target) && !Rename(aside, target)) reconciled = false;
         touched.insert(ExtractFileDir(target));
     }
     // A folder whose own row is committed stays, even without files.
@@ -537,8 +532,8 @@ void RemoveStrayJournals(const std::string& Database) {
         connection.Open();
         TTransactionGuard locked(&connection);
         const std::string journal = Database + "-journal";
-        if (Exists(journal) && !IsHotJournal(journal)) removed = ::unlink(journal.c_str()) == 0;
-        if (!Exists(journal))
+        if (PathExists(journal) && !IsHotJournal(journal)) removed = ::unlink(journal.c_str()) == 0;
+        if (!PathExists(journal))
             for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error))
                 if (entry->path().filename().string().compare(0, prefix.size(), prefix) == 0)
                     removed = fs::remove(entry->path(), ignored) || removed;
@@ -567,7 +562,7 @@ void ReconcileImports(const std::string& BaseFolder) {
 }
 
 TImportStaging::TImportStaging(const std::string& BaseFolder) : FBase(IncludeTrailingPathDelimiter(BaseFolder)) {
-    for (std::string folder = ExcludeTrailingPathDelimiter(FBase); !folder.empty() && !Exists(folder);
+    for (std::string folder = ExcludeTrailingPathDelimiter(FBase); !folder.empty() && !PathExists(folder);
          folder = ExtractFileDir(folder)) {
         FMadeRoot = folder;
         if (ExtractFileDir(folder) == folder) break;
@@ -845,7 +840,7 @@ void TImportStaging::Place() {
         touched.insert(ExtractFileDir(folder));
     for (TPlacement& placement : FPlacements) {
         if (placement.Placed) continue;
-        if (Exists(placement.Target)) {
+        if (PathExists(placement.Target)) {
             if (!Rename(placement.Target, placement.Aside)) Fail(FileFailureText);
             placement.SetAside = true;
             Step("renamed");
@@ -928,7 +923,7 @@ std::string FittingFileName(const std::string& Folder, const std::string& Name, 
         while (cut > 0 && (static_cast<unsigned char>(stem[cut]) & 0xC0) == 0x80)
             --cut;
         const std::string candidate = stem.substr(0, cut) + suffix + extension;
-        if (!Taken.count(candidate) && !Exists(folder + candidate)) return candidate;
+        if (!Taken.count(candidate) && !PathExists(folder + candidate)) return candidate;
     }
     throw EImportRefused(FileFailureText);
 }

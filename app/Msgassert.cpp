@@ -18,7 +18,6 @@
 #include "platform/ui/FormBuilder.h"
 #include "platform/ui/MessageQueue.h"
 
-#include <filesystem>
 #include <initializer_list>
 #include <utility>
 
@@ -484,7 +483,7 @@ void Tfrmmsgassert::RegisterUser() {
             tellRegistered();
             return;
         }
-        if (!FileExists(database) && std::filesystem::exists(std::filesystem::symlink_status(database)))
+        if (!FileExists(database) && PathExists(database))
             throw EInOutError(failed);
         const std::string made = staging.StageCopy(ApplicationFolder() + TemplateFile, database);
         failed = "用户信息无法写入用户数据库";

@@ -96,6 +96,11 @@ bool DirectoryExists(const std::string& Directory) {
     return !Directory.empty() && ::stat(Directory.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool PathExists(const std::string& Path) {
+    struct stat st;
+    return !Path.empty() && ::lstat(Path.c_str(), &st) == 0;
+}
+
 bool CreateDir(const std::string& Dir) {
     return !Dir.empty() && ::mkdir(Dir.c_str(), 0777) == 0;
 }

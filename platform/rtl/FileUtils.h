@@ -23,6 +23,8 @@ std::string ExpandFileName(std::string_view FileName);
 
 bool FileExists(const std::string& FileName); // a file, not a folder
 bool DirectoryExists(const std::string& Directory);
+// Anything at Path: a file, a folder, a link even where it leads nowhere.
+bool PathExists(const std::string& Path);
 bool CreateDir(const std::string& Dir);
 bool ForceDirectories(const std::string& Dir);
 bool RemoveDir(const std::string& Dir); // empty folders only
