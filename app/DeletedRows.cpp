@@ -37,10 +37,5 @@ void DeleteRowsAndFolders(TADOConnection* Connection, const std::vector<TDeleted
         remove.Execute();
     }
     staging.Place();
-    try {
-        staging.Commit(Connection, transaction);
-    } catch (const EImportRefused& refused) {
-        if (std::string(refused.what()) == UndecidedImportText) throw EImportRefused(UndecidedDeleteText);
-        throw;
-    }
+    staging.Commit(Connection, transaction, UndecidedDeleteText);
 }

@@ -861,7 +861,7 @@ void TImportStaging::Place() {
     Step("placed");
 }
 
-void TImportStaging::Commit(TADOConnection* Connection, TTransactionGuard& Transaction) {
+void TImportStaging::Commit(TADOConnection* Connection, TTransactionGuard& Transaction, const char* UndecidedText) {
     try {
         Transaction.Commit();
     } catch (const std::exception&) {
@@ -881,7 +881,7 @@ void TImportStaging::Commit(TADOConnection* Connection, TTransactionGuard& Trans
         if (answers.empty() || answers == std::set<std::optional<bool>>{false}) throw;
         if (answers != std::set<std::optional<bool>>{true}) {
             FUndecided = true;
-            throw EImportRefused(UndecidedImportText);
+            throw EImportRefused(UndecidedText);
         }
     }
     Keep();

@@ -184,8 +184,9 @@ public:
     // reached the file: then the witnesses decide. Committed, the import is
     // kept as any other; not committed, the failure passes on; where they
     // cannot tell, everything stays for ReconcileImports and EImportRefused
-    // (UndecidedImportText) raises.
-    void Commit(TADOConnection* Connection, TTransactionGuard& Transaction);
+    // (UndecidedText) raises.
+    void Commit(TADOConnection* Connection, TTransactionGuard& Transaction,
+                const char* UndecidedText = UndecidedImportText);
     // Called once the rows are committed: the placed files stay (for good
     // with the journal, whatever their witnesses say); what they replaced,
     // and what was staged for removal, goes with the work folder.
