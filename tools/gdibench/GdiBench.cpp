@@ -7,6 +7,7 @@
 // Usage: gdibench [pages [characters]]    (QT_QPA_PLATFORM=offscreen without a display)
 #include "QtPeer.h"
 
+#include "platform/rtl/Utf8.h"
 #include "platform/ui/Gdi.h"
 #include "tools/benchsupport/BenchRuns.h"
 
@@ -77,8 +78,7 @@ std::string LongPath(int characters) {
     int count = 0;
     for (int i = 0;; ++i) {
         const std::string folder = std::string("/") + folders[i % 6];
-        const int length =
-            folder[1] & 0x80 ? 1 + static_cast<int>(folder.size() - 1) / 3 : static_cast<int>(folder.size());
+        const int length = static_cast<int>(Utf8Length(folder));
         if (count + length + static_cast<int>(file.size()) > characters) break;
         path += folder;
         count += length;
@@ -93,7 +93,7 @@ std::string LongText(int characters) {
     int count = 0;
     for (int i = 0;; ++i) {
         const std::string word = words[(i * 7 + i / 3) % 8];
-        const int length = word[0] & 0x80 ? static_cast<int>(word.size()) / 3 : static_cast<int>(word.size());
+        const int length = static_cast<int>(Utf8Length(word));
         if (count + length > characters) break;
         text += word;
         count += length;
