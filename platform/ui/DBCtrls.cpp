@@ -14,7 +14,10 @@
 #include "platform/ui/ScrollBar.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/TextWidthBound.h"
+#include "platform/ui/private/GdiObjects_p.h"
 #include "platform/ui/private/Wheel_p.h"
+
+#include <QFont>
 
 #include <algorithm>
 #include <optional>
@@ -50,15 +53,6 @@ public:
     void Forget() { FWidest.reset(); }
 
 private:
-    // What a text's width depends on in a font.
-    struct TFontKey {
-        std::string Name;
-        Integer Height = 0;
-        TFontStyles Style;
-        TFontCharset Charset = DEFAULT_CHARSET;
-        TFontPitch Pitch = fpDefault;
-        bool operator==(const TFontKey&) const = default;
-    };
     struct TWidest {
         TDataSet* DataSet;
         Int64 ChangeCount;
@@ -77,7 +71,7 @@ private:
     // The widest of the texts the last walk met, Widest being the widest measured of them.
     int MeasureWidest(int Widest, HDC DC);
 
-    TFontKey FFont;
+    QFont FFont; // the font the widths were taken in, as it measures
     std::unique_ptr<TTextWidthBound> FBound; // for FFont
     TTexts FTexts;
     std::vector<TTexts::value_type*> FOrder; // the texts in the order the last walk met them
@@ -120,7 +114,7 @@ int TListTextWidths::MeasureWidest(int Widest, HDC DC) {
 }
 
 int TListTextWidths::Widest(TDataSet* DataSet, const std::vector<TField*>& Fields, TFont* Font) {
-    const TFontKey font{Font->Name(), Font->Height(), Font->Style(), Font->Charset(), Font->Pitch()};
+    const QFont font = platform_ui::QFontOf(Font->Handle());
     if (font != FFont) {
         FOrder.clear();
         FTexts.clear();
