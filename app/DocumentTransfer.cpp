@@ -349,7 +349,7 @@ void ExportProjects(const std::string& BaseFolder, const TStrings& Keys, int Kin
         const std::string package = ChooseExportPackage();
         if (package.empty()) return std::string();
 
-        const std::string transferFile = base + "temp" + PathDelim + TransferFileName;
+        const std::string transferFile = base + ExportWorkFolder + PathDelim + TransferFileName;
         StartPhase("正在进行数据导出.....");
         FillTransferFile(transferFile, Keys, Kind);
         frmProgress->Gauge->SetProgress(100);

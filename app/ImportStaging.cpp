@@ -39,7 +39,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const WorkRoot = "unzip";
 const char* const JournalName = "journal";
 const char* const JournalHeader = "corvanta import journal 1";
 const char* const KeptRecord = "K\n";
@@ -450,7 +449,7 @@ void RemoveWorkFolder(const std::string& Work) {
 // The staging folders of imports that ended without their destructor go,
 // with whatever else lies in "unzip"; the base folder's lock is held.
 void ClearDeadImports(const std::string& Base) {
-    const std::string root = Base + WorkRoot;
+    const std::string root = Base + ImportWorkRoot;
     std::error_code error, ignored;
     for (fs::directory_iterator entry(root, error), end; !error && entry != end; entry.increment(error)) {
         const std::string path = entry->path().string();
@@ -550,7 +549,7 @@ std::function<void(bool Waiting)>& ImportWaitHook() {
 
 void ReconcileImports(const std::string& BaseFolder) {
     const std::string base = IncludeTrailingPathDelimiter(BaseFolder);
-    if (!DirectoryExists(base + WorkRoot)) return;
+    if (!DirectoryExists(base + ImportWorkRoot)) return;
     int held = -1;
     try {
         held = LockFolder(base, true);
@@ -570,8 +569,8 @@ TImportStaging::TImportStaging(const std::string& BaseFolder) : FBase(IncludeTra
     int baseLock = LockFolder(FBase, true);
     if (baseLock >= 0) {
         ClearDeadImports(FBase);
-        std::string folder = FBase + WorkRoot + "/import.XXXXXX";
-        if (ForceDirectories(FBase + WorkRoot) && ::mkdtemp(folder.data())) {
+        std::string folder = FBase + ImportWorkRoot + "/import.XXXXXX";
+        if (ForceDirectories(FBase + ImportWorkRoot) && ::mkdtemp(folder.data())) {
             FFolder = folder + "/";
             FWorkLock = LockFolder(folder, false);
         }
@@ -606,7 +605,7 @@ void TImportStaging::RemoveWorkFolders() noexcept {
     // at its own end, when this one's folder is gone.
     if (FBaseLock < 0 && DirectoryExists(FBase)) FBaseLock = LockFolder(FBase, false);
     if (FBaseLock >= 0) {
-        RemoveDir(FBase + WorkRoot);
+        RemoveDir(FBase + ImportWorkRoot);
         // Folders made for the base folder go too, unless an import put files there.
         if (!FKept && !FMadeRoot.empty())
             for (std::string folder = ExcludeTrailingPathDelimiter(FBase); RemoveDir(folder) && folder != FMadeRoot;)

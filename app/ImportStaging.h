@@ -45,6 +45,9 @@ public:
     using Exception::Exception;
 };
 
+// The folder, below a base folder, that holds the imports' work folders.
+inline constexpr const char* ImportWorkRoot = "unzip";
+
 // The refusals every import shares.
 inline constexpr const char* DamagedPackageText = "导入压缩包失败，请尝试重新导入";
 inline constexpr const char* OversizedPackageText = "压缩包解压后过大或文件过多，无法导入";

@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+// The folder, below a document kind's folder or a user's, where an export
+// fills its transfer file before packing it.
+inline constexpr const char* ExportWorkFolder = "temp";
+
 // A file a package should carry that does not go in: this text, then the file.
 inline constexpr const char* UnpackedFileText = "无法读取文件，未能导出：";
 // One named so that no import would take it (IsPlainFileName), put there by

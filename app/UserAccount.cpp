@@ -2,6 +2,8 @@
 
 #include "app/ApplicationFolder.h"
 #include "app/DataModule.h"
+#include "app/ImportStaging.h"
+#include "app/PackagedFiles.h"
 #include "platform/data/ADODB.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/SysUtils.h"
@@ -32,7 +34,7 @@ bool IsUntouchedTemplateCopy(const std::string& Database) {
     for (fs::directory_iterator entry(ExtractFilePath(Database), error), end; !error && entry != end;
          entry.increment(error))
         if (const std::string name = entry->path().filename().string();
-            entry->is_directory(error) && name != "unzip" && name != "temp")
+            entry->is_directory(error) && name != ImportWorkRoot && name != ExportWorkFolder)
             return false;
     if (error) return false;
     if (fs::file_size(Database, error) == 0) return !error;

@@ -168,7 +168,7 @@ void TfrmRequest::ExportApplications(const std::vector<std::string>& Ids) {
     // The package takes the file's place once it is written whole.
     if (FileExists(package) && ActiveWindowBox("有文件存在，是否覆盖？", MB_YESNO | MB_ICONWARNING) != IDYES) return;
 
-    const std::string transferFile = userFolder + "temp" + PathDelim + TransferFileName;
+    const std::string transferFile = userFolder + ExportWorkFolder + PathDelim + TransferFileName;
     std::unique_ptr<TTransferFile> transfer;
     try {
         transfer = std::make_unique<TTransferFile>(frmMain->adocon, ApplicationFolder() + TransferFileName,
