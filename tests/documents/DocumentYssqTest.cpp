@@ -4,6 +4,7 @@
 // road with its children and attachment folder.
 #include "app/Attachment.h"
 #include "app/ImportStaging.h"
+#include "dbgrid/DBGrid.h"
 #include "documents/SubTableBase.h"
 #include "documents/Yssq.h"
 #include "platform/rtl/DateTime.h"
@@ -18,6 +19,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <ostream>
 
 namespace {
 
@@ -107,7 +110,20 @@ TEST_F(YssqTest, SubTablesCarryTheDocumentKeyAndTheirOwnCounter) {
               (std::vector<std::string>{"1:1:A", "1:2:B", "1:50:seed", "100:60:other"}));
 }
 
-TEST_F(YssqTest, DeleteRemovesChildrenRowAndFolderButNotOtherDocuments) {
+// The ways a user deletes the current document: the tool button, and Ctrl+Del
+// in the list, whose own delete would take the document's row alone.
+struct TDeleteWay {
+    const char* Name;
+    std::function<void(TfrmDocument*)> Delete;
+};
+
+void PrintTo(const TDeleteWay& Way, std::ostream* Out) {
+    *Out << Way.Name;
+}
+
+class YssqDeleteTest : public YssqTest, public ::testing::WithParamInterface<TDeleteWay> {};
+
+TEST_P(YssqDeleteTest, DeleteRemovesChildrenRowAndFolderButNotOtherDocuments) {
     FillNew("YS-1", "第一项");
     Act(Form->DataSetPost2);
     FillNew("YS-2", "第二项");
@@ -122,13 +138,25 @@ TEST_F(YssqTest, DeleteRemovesChildrenRowAndFolderButNotOtherDocuments) {
     std::ofstream(folder / "2@a.txt") << "x";
 
     Dialogs.Answers = {IDYES};
-    Act(Form->DataSetDelete2);
+    GetParam().Delete(Form);
+    EXPECT_EQ(BoxTexts().back(), "你真的要删除所选记录吗?\n\nYS-2 第二项");
     EXPECT_EQ(Shared("select NXMLXID from KORIM_YSSQNB order by NXMLXID"), (std::vector<std::string>{"1", "100"}));
     for (const char* table : {"KORIM_SQJJZBNB", "KORIM_SQJSHZBNB", "KORIM_SQJSZBNB", "KORIM_SQZYCJDWNB"})
         EXPECT_EQ(Shared(std::string("select NXMLXID from ") + table), std::vector<std::string>{"1"}) << table;
     EXPECT_FALSE(std::filesystem::exists(folder));
     EXPECT_TRUE(std::filesystem::exists(Program.Folder() / "yssq"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, YssqDeleteTest,
+                         ::testing::Values(TDeleteWay{"ToolButton", [](TfrmDocument* Form) { DocumentWorld::Act(Form->DataSetDelete2); }},
+                                           TDeleteWay{"CtrlDelInTheList",
+                                                      [](TfrmDocument* Form) {
+                                                          Form->cvDBGrid1->SetFocus();
+                                                          ProcessMessages();
+                                                          uitest::Type(Form->cvDBGrid1, VK_DELETE, "", MK_CONTROL);
+                                                          ProcessMessages();
+                                                      }}),
+                         [](const ::testing::TestParamInfo<TDeleteWay>& Info) { return std::string(Info.param.Name); });
 
 TEST_F(YssqTest, AttachmentsAreImportedOpenedExportedAndDeletedInTheOwnFolder) {
     LaunchRecorder shell;
