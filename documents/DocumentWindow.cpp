@@ -147,6 +147,7 @@ void TfrmDocument::BuildForm() {
     DataSource1->SetAutoEdit(false);
     DataSource1->SetDataSet(ADODataSet1);
     DataSource1->OnStateChange = [this](TObject* Sender) { DataSource1StateChange(Sender); };
+    DataSource1->OnDataChange = [this](TObject* Sender, TField* Field) { DataSource1DataChange(Sender, Field); };
     ADOQuery1 = build.Component<TADOQuery>("ADOQuery1");
     ADOQuery1->SetConnection(DM->ADOConnection1);
     if (FLayout.HasPlanCategory) {
@@ -455,9 +456,17 @@ void TfrmDocument::FormClose(TObject*, TCloseAction& Action) {
 }
 
 void TfrmDocument::ADODataSet1AfterScroll(TDataSet* DataSet) {
-    if (FWalking) return;
+    // A walk over the list with its controls disabled (a range highlighted,
+    // the picked rows read) loads none of the rows it passes: the pages
+    // follow once the controls listen again.
+    FPagesBehind = DataSet->ControlsDisabled();
+    if (FPagesBehind) return;
     LoadHandCopied(DataSet);
     EnableMenuItems(DocumentMenu);
+}
+
+void TfrmDocument::DataSource1DataChange(TObject*, TField* Field) {
+    if (!Field && FPagesBehind) ADODataSet1AfterScroll(ADODataSet1);
 }
 
 void TfrmDocument::ADODataSet1AfterCancel(TDataSet* DataSet) {
@@ -641,13 +650,6 @@ std::string TfrmDocument::ShownName() const {
     return shown.empty() ? CurrentKey() : shown;
 }
 
-void TfrmDocument::WalkUnseen(const std::function<void()>& Walk) {
-    const TDisableControlsScope unheard(ADODataSet1);
-    FWalking = true;
-    const TScopeGuard walked([this] { FWalking = false; });
-    Walk();
-}
-
 void TfrmDocument::DataSetDelete2Execute(TObject*) {
     // What goes is what the user sees: the document being edited, else the
     // highlighted rows, else the current one; the question names them.
@@ -670,14 +672,14 @@ void TfrmDocument::DataSetDelete2Execute(TObject*) {
     if (rows.front().empty()) {
         take();
     } else {
-        WalkUnseen([&] {
-            const std::string shown = ADODataSet1->Bookmark();
-            for (const std::string& row : rows) {
-                ADODataSet1->GotoBookmark(row);
-                take();
-            }
-            ADODataSet1->GotoBookmark(shown);
-        });
+        // Read unseen, and the list left where it was.
+        const TDisableControlsScope unseen(ADODataSet1);
+        const std::string shown = ADODataSet1->Bookmark();
+        for (const std::string& row : rows) {
+            ADODataSet1->GotoBookmark(row);
+            take();
+        }
+        ADODataSet1->GotoBookmark(shown);
     }
     if (!SysPublic::Confirm(SysPublic::NamingQuestion("你真的要删除所选记录吗?", names), false)) return;
 
@@ -697,7 +699,8 @@ void TfrmDocument::DataSetDelete2Execute(TObject*) {
     const std::vector<std::string> gone = !rows.front().empty() ? rows
                                           : inserting           ? std::vector<std::string>{}
                                                                 : std::vector{ADODataSet1->Bookmark()};
-    WalkUnseen([&] {
+    {
+        const TDisableControlsScope unseen(ADODataSet1);
         if (!gone.empty()) {
             ADODataSet1->GotoBookmark(gone.back());
             ADODataSet1->Next();
@@ -707,16 +710,20 @@ void TfrmDocument::DataSetDelete2Execute(TObject*) {
             }
         }
         ADODataSet1->Refresh();
-    });
+    }
     ADODataSet1AfterScroll(ADODataSet1);
     cvDBGrid1->SelectCurrentRecord();
 }
 
 void TfrmDocument::ActionOutProjectExecute(TObject*) {
     TStringList keys;
-    for (int i = 0; i < cvDBGrid1->SelectedCount(); ++i) {
-        ADODataSet1->SetBookmark(cvDBGrid1->GetSelectedRow(i));
-        keys.Add(CurrentKey());
+    {
+        // The last of them stays current; the pages load it alone.
+        const TDisableControlsScope unseen(ADODataSet1);
+        for (int i = 0; i < cvDBGrid1->SelectedCount(); ++i) {
+            ADODataSet1->SetBookmark(cvDBGrid1->GetSelectedRow(i));
+            keys.Add(CurrentKey());
+        }
     }
     // No highlighted row (a list just opened or imported): the document the
     // pages show is the one meant.

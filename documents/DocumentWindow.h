@@ -24,6 +24,7 @@ class TcvDBGrid;
 class TComboBox;
 class TDataSource;
 class TDataSet;
+class TField;
 class TMainMenu;
 class TMenuItem;
 class TPageControl;
@@ -180,6 +181,7 @@ public:
     void ADODataSet1BeforeClose(TDataSet* DataSet);
     void ADODataSet1AfterCancel(TDataSet* DataSet);
     void DataSource1StateChange(TObject* Sender);
+    void DataSource1DataChange(TObject* Sender, TField* Field);
     void DataSetDelete2Execute(TObject* Sender);
     void ActionOutProjectExecute(TObject* Sender);
     void ActionOutAllProjectExecute(TObject* Sender);
@@ -237,10 +239,8 @@ private:
     std::vector<std::string> PickedRows();
     // The current document as a question names it: number and name, else its key.
     std::string ShownName() const;
-    // Runs Walk with the list's moves unseen: neither the grid nor the pages
-    // follow them, so walking thousands of rows loads none of them.
-    void WalkUnseen(const std::function<void()>& Walk);
-    bool FWalking = false;
+    // A row passed with the controls disabled is not on the pages yet.
+    bool FPagesBehind = false;
 
     const TDocumentLayout& FLayout;
 };

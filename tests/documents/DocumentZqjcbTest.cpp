@@ -392,6 +392,33 @@ TEST_F(ZqjcbTest, ADeleteOfARangeShowsTheWaitWindowAndLandsAfterIt) {
     EXPECT_EQ(Named<TComboBox>("ComboBox1")->Text(), "2024");
 }
 
+// A range highlighted by keys and the export of the picked rows walk the
+// list without loading each row they pass; the pages then show the document
+// the list lands on.
+TEST_F(ZqjcbTest, ThePagesFollowTheListWhereAWalkOverItEnds) {
+    StoreMany(30);
+    Data.ADOConnection1->Execute("update KORIM_NWZQJCB set XMKSN='2024' where ZQJCBID in (1, 20)");
+    Form->ADODataSet1->Refresh();
+    ClickRow(0, 0);
+    uitest::Type(Form->cvDBGrid1, VK_END, "", MK_SHIFT | MK_CONTROL);
+    ASSERT_EQ(Form->cvDBGrid1->SelectedCount(), 30);
+    EXPECT_EQ(Field("VXMBH"), "L0001");
+    EXPECT_EQ(Named<TWinControl>("edt_VXMBH")->Text(), "L0001");
+    EXPECT_EQ(Named<TComboBox>("ComboBox1")->Text(), "2024");
+
+    // Rows 10 and 15 of the list (newest first): the export leaves L0015 current.
+    ClickRow(15, 0);
+    ClickRow(10, MK_CONTROL);
+    ASSERT_EQ(Field("VXMBH"), "L0020");
+    Dialogs.Answers = {IDOK};
+    Dialogs.Files = {(Program.Folder() / "two.zip").string()};
+    Act(Form->ActionOutProject);
+    ASSERT_EQ(BoxTexts().back(), "项目导出成功");
+    EXPECT_EQ(Field("VXMBH"), "L0015");
+    EXPECT_EQ(Named<TWinControl>("edt_VXMBH")->Text(), "L0015");
+    EXPECT_EQ(Named<TComboBox>("ComboBox1")->Text(), "2025");
+}
+
 // The wheel, the bar and the thumb move the pages' document; the highlight
 // and the document 删除 names follow it.
 TEST_F(ZqjcbTest, AScrolledListDeletesTheDocumentItShowsAndHighlights) {

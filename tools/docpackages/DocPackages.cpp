@@ -522,8 +522,8 @@ int RunBenchmark() {
 
 // Count mid-term tables, each with its folder (every tenth with a file in
 // it), added to the scratch program folder, highlighted all in their window
-// and deleted with 删除: the seconds the click held the window, and whether
-// the wait window showed meanwhile.
+// and deleted with 删除: the seconds the highlighting and the click held the
+// window, and whether the wait window showed meanwhile.
 int RunDeleteBenchmark(const std::string& Count) {
     const int count = std::atoi(Count.c_str());
     if (count <= 0) return Finish(false);
@@ -546,14 +546,14 @@ int RunDeleteBenchmark(const std::string& Count) {
     bool waitShown = false;
     ImportStepHook() = [&waitShown](const char*) { waitShown = waitShown || frmMessage->Visible(); };
     const auto record = RunDocumentWindow("1", "", [&waitShown, &Count](TfrmDocument& Window) {
-        HighlightAllRows(Window.cvDBGrid1);
+        const double highlighting = SecondsOf([&Window] { HighlightAllRows(Window.cvDBGrid1); });
         const int highlighted = Window.cvDBGrid1->SelectedCount();
         const double seconds = SecondsOf([&Window] {
             ClickToolButton(Window.ToolBar2, Window.DataSetDelete2);
             Application->ProcessMessages();
         });
-        std::printf("bench=delete count=%s highlighted=%d delete_s=%.2f wait_window=%s\n", Count.c_str(), highlighted,
-                    seconds, waitShown ? "yes" : "no");
+        std::printf("bench=delete count=%s highlighted=%d highlight_s=%.2f delete_s=%.2f wait_window=%s\n",
+                    Count.c_str(), highlighted, highlighting, seconds, waitShown ? "yes" : "no");
     });
     const bool deleted = record && !record->ErrorShown;
     return Finish(deleted);
