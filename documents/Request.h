@@ -210,6 +210,7 @@ public:
                                  std::string& AText, TColor& AColor, TFont* AFont, TAlignment& AAlignment, bool& ADone);
     void qry_mainBeforeScroll(TDataSet* DataSet);
     void qry_mainAfterScroll(TDataSet* DataSet);
+    void DataSource1DataChange(TObject* Sender, TField* Field);
     void qry_mainBeforeClose(TDataSet* DataSet);
     // With unsaved input, asks "保存修改吗？": true when the input is stored
     // (是) or dropped (否), false when it stays (取消, or a refused save).
@@ -295,6 +296,8 @@ private:
     void EnableItems(const std::vector<TMenuItem*>& Items);
     std::vector<TMenuItem*> FMainItems;
     std::vector<TMenuItem*> FPopupItems;
+    // A row passed with the list's controls disabled is not on the pages yet.
+    bool FPagesBehind = false;
     void BuildForm();
     void LayOutFields(TFormBuilder& Build);
     void LayOutCheckGroups(TFormBuilder& Build);

@@ -176,12 +176,13 @@ std::vector<std::pair<std::string, std::string>> TfrmRequest::PickedApplications
         take();
         return picked;
     }
+    // Read unseen, and the list left where the user left it.
+    const TDisableControlsScope unseen(qry_main);
     const std::string shown = qry_main->Bookmark();
     for (int i = 0; i < cvDBGrid1->SelectedCount(); ++i) {
         qry_main->SetBookmark(cvDBGrid1->GetSelectedRow(i));
         take();
     }
-    // Reading the picked rows leaves the list where the user left it.
     qry_main->SetBookmark(shown);
     return picked;
 }

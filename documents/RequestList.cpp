@@ -47,6 +47,7 @@ void TfrmRequest::BuildList(TFormBuilder& Build) {
     DataSource1 = Build.Component<TDataSource>("DataSource1");
     DataSource1->SetAutoEdit(false);
     DataSource1->SetDataSet(qry_main);
+    DataSource1->OnDataChange = [this](TObject* Sender, TField* Field) { DataSource1DataChange(Sender, Field); };
     qry_main->BeforeScroll = [this](TDataSet* DataSet) { qry_mainBeforeScroll(DataSet); };
     qry_main->AfterScroll = [this](TDataSet* DataSet) { qry_mainAfterScroll(DataSet); };
     qry_main->BeforeClose = [this](TDataSet* DataSet) { qry_mainBeforeClose(DataSet); };
@@ -186,8 +187,16 @@ void TfrmRequest::qry_mainBeforeScroll(TDataSet*) {
     if (EditGuard->RefusedWhilePending()) Abort();
 }
 
-void TfrmRequest::qry_mainAfterScroll(TDataSet*) {
-    ShowListedRow();
+void TfrmRequest::qry_mainAfterScroll(TDataSet* DataSet) {
+    // A walk over the list with its controls disabled (a range highlighted,
+    // the picked rows read) shows none of the rows it passes: the pages
+    // follow once the controls listen again.
+    FPagesBehind = DataSet->ControlsDisabled();
+    if (!FPagesBehind) ShowListedRow();
+}
+
+void TfrmRequest::DataSource1DataChange(TObject*, TField* Field) {
+    if (!Field && FPagesBehind) qry_mainAfterScroll(qry_main);
 }
 
 void TfrmRequest::ShowListedRow() {

@@ -80,6 +80,8 @@ struct TPackagedApplication {
 void TfrmRequest::ActionOutProjectExecute(TObject*) {
     std::vector<std::string> ids;
     try {
+        // The last of them stays current; the pages load it alone.
+        const TDisableControlsScope unseen(qry_main);
         for (int i = 0; i < cvDBGrid1->SelectedCount(); ++i) {
             qry_main->SetBookmark(cvDBGrid1->GetSelectedRow(i));
             ids.push_back(ListText("KJJHSBID"));

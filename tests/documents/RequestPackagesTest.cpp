@@ -56,6 +56,18 @@ protected:
         frmProgress = nullptr;
     }
 
+    // Copies of the stored application as 2026120002 to 2026120004, named
+    // "项目" and their id, each with its task book.
+    void AddCopies() {
+        for (const char* id : {"2026120002", "2026120003", "2026120004"}) {
+            Exec("create temp table copied as select * from KJJHSB where KJJHSBID=2026120001");
+            Exec("update copied set KJJHSBID=?, XMMC=?, RWSWJM=?",
+                 {StrToInt64(id), std::string("项目") + id, std::string(id) + "@科技项目设计书.doc"});
+            Exec("insert into KJJHSB select * from copied");
+            Exec("drop table copied");
+            WriteFileContents(UserFolder + id + "/" + id + "@科技项目设计书.doc", "task book");
+        }
+    }
     // Exports every row into Package, answering yes.
     void ExportAll(const std::string& Package) {
         Dialogs.Answers = {IDYES, IDOK};
@@ -177,14 +189,7 @@ TEST_F(RequestPackagesTest, TheExportRefusesAnIncompleteRowOrOneWithoutItsTaskBo
 // on the application it named: the pages, the focus and the highlight show
 // that one, and the next 导出项目 takes it again.
 TEST_F(RequestPackagesTest, AnExportWithoutItsTaskBookStaysOnTheApplicationItNames) {
-    for (const char* id : {"2026120002", "2026120003", "2026120004"}) {
-        Exec("create temp table copied as select * from KJJHSB where KJJHSBID=2026120001");
-        Exec("update copied set KJJHSBID=?, XMMC=?, RWSWJM=?",
-             {StrToInt64(id), std::string("项目") + id, std::string(id) + "@科技项目设计书.doc"});
-        Exec("insert into KJJHSB select * from copied");
-        Exec("drop table copied");
-        WriteFileContents(UserFolder + id + "/" + id + "@科技项目设计书.doc", "task book");
-    }
+    AddCopies();
     fs::remove(UserFolder + "2026120003/2026120003@科技项目设计书.doc");
     const std::string refused = "项目”项目2026120003“没有任务书，无法导出";
     const std::pair<const char*, std::function<void()>> exports[] = {
@@ -270,6 +275,28 @@ TEST_F(RequestPackagesTest, TheSelectedRowsAreExportedUnderTheOneRowsName) {
     Form->ActionOutProject->Execute();
     EXPECT_EQ(ProposedPackageName(), "张's 项目.ZIP");
     EXPECT_TRUE(fs::exists(Sources / "one.ZIP"));
+}
+
+// A range highlighted by keys and the export of the picked rows walk the
+// list without showing each row they pass; the pages then show the
+// application the list lands on.
+TEST_F(RequestPackagesTest, ThePagesFollowTheListWhereAWalkOverItEnds) {
+    AddCopies();
+    Refresh();
+    gridtest::ClickRow(Form->cvDBGrid1, 0);
+    uitest::Type(Form->cvDBGrid1, VK_END, "", MK_SHIFT | MK_CONTROL);
+    ASSERT_EQ(Form->cvDBGrid1->SelectedCount(), 4);
+    EXPECT_EQ(Form->edt_XMMC->Text(), Form->qry_main->FieldByName("XMMC")->AsString());
+
+    gridtest::ClickRow(Form->cvDBGrid1, 2);
+    gridtest::ClickRow(Form->cvDBGrid1, 1, MK_CONTROL);
+    const std::string clicked = Form->qry_main->FieldByName("KJJHSBID")->AsString();
+    Dialogs.Files = {Sources / "two"};
+    Form->ActionOutProject->Execute();
+    ProcessMessages();
+    ASSERT_TRUE(fs::exists(Sources / "two.ZIP"));
+    ASSERT_NE(Form->qry_main->FieldByName("KJJHSBID")->AsString(), clicked) << "the export left the last row current";
+    EXPECT_EQ(Form->edt_XMMC->Text(), Form->qry_main->FieldByName("XMMC")->AsString());
 }
 
 // Right after the list opens no row is highlighted: the application the
