@@ -19,7 +19,8 @@
 # and closes at once; in a list of mid-term check tables longer than the
 # window it drags the scroll thumb, turns the wheel, selects a range with
 # Shift+click without the rows moving, exports eight documents picked by
-# Ctrl and Shift after a wheel notch, shows the widest amounts and counts
+# Ctrl and Shift after a wheel notch, deletes two by Ctrl+Del in the list,
+# their folders with them, shows the widest amounts and counts
 # whole, types an amount to four decimals
 # and one past its column's precision, which is refused where typed; then
 # it leaves through the exit question.
@@ -1078,6 +1079,23 @@ unzip -p "$work/picked.zip" iovoltrane.mdb >"$work/picked.mdb"
 exported_numbers=$(sqlite3 "$work/picked.mdb" "select VXMBH from KORIM_NWZQJCB order by 1" | paste -sd' ')
 [ "$exported_numbers" = "$picked_numbers" ] ||
   fail "导出项目 after a wheel notch packed '$exported_numbers', not the eight picked '$picked_numbers'"
+
+step "picked rows: Ctrl+Del in the list takes two documents as 删除 does"
+# The list's own Ctrl+Del asked under "Confirm" and took the rows alone,
+# leaving their folders behind; the window's 删除 question comes instead.
+for key in $(sqlite3 "$work/program/voltrane.mdb" "select NXMLXID from KORIM_NWZQJCB"); do
+  mkdir -p "$work/program/zqjcb/$key" && echo 附件 >"$work/program/zqjcb/$key/$key@附件.txt"
+done
+documents_before=$(shared_count 1)
+xdotool mousemove 140 "$(list_row_y 3)" click 1
+xdotool keydown ctrl mousemove 140 "$(list_row_y 5)" click 1 keyup ctrl
+xdotool key ctrl+Delete
+confirm_delete picked-ctrl-delete 提示信息
+wait_until "the two to be deleted" eval '[ "$(shared_count 1)" = $((documents_before - 2)) ]'
+folders=$(cd "$work/program/zqjcb" && ls -d [0-9]* | sort -n | paste -sd' ')
+keys=$(sqlite3 "$work/program/voltrane.mdb" "select NXMLXID from KORIM_NWZQJCB order by 1" | paste -sd' ')
+[ "$folders" = "$keys" ] || fail "after Ctrl+Del the folders ($folders) are not the documents' ($keys)"
+shot ctrl-delete-done
 
 step "mid-term check tables: the widest amounts and counts show whole"
 # The first document holds the widest value of every amount (-9999999.9999)
