@@ -433,6 +433,7 @@ void TCustomForm::VisibleChanged() {
     } else if (FHandle) {
         DoHide();
         const bool wasActive = GetActiveWindow() == FHandle;
+        const bool heldFocus = GetFocus() && (GetFocus() == FHandle || IsChild(FHandle, GetFocus()));
         ShowWindow(FHandle, SW_HIDE);
         // Only a focus still inside goes: the window that took the activation
         // may have put it where the user works already.
@@ -442,6 +443,11 @@ void TCustomForm::VisibleChanged() {
         if (wasActive && Application->MainForm() && Application->MainForm() != this &&
             Application->MainForm()->HandleAllocated() && Application->MainForm()->Visible())
             SetActiveWindow(Application->MainForm()->FHandle);
+        // A popup that never took the activation (a wait or progress window)
+        // took the focus from the active window: it goes back there, as the
+        // activation coming back would put it.
+        if (heldFocus && !wasActive && FFormStyle != fsMDIChild && !GetFocus())
+            if (auto* active = dynamic_cast<TCustomForm*>(FindControl(GetActiveWindow()))) active->SetWindowFocus();
     }
 }
 

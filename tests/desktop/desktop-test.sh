@@ -19,7 +19,8 @@
 # and closes at once; in a list of mid-term check tables longer than the
 # window it drags the scroll thumb, turns the wheel, selects a range with
 # Shift+click without the rows moving, exports eight documents picked by
-# Ctrl and Shift after a wheel notch, deletes two by Ctrl+Del in the list,
+# Ctrl and Shift after a wheel notch (the keys back in the list after it),
+# deletes two by Ctrl+Del in the list,
 # their folders with them, shows the widest amounts and counts
 # whole, types an amount to four decimals
 # and one past its column's precision, which is refused where typed; then
@@ -1073,6 +1074,10 @@ done_box=$(wait_window 提示信息)
 shot eight-exported
 click_box_button "$done_box" # 确定
 wait_gone 提示信息
+# The keys come back to the list, which the progress window held meanwhile.
+picture exported-list $list
+xdotool key Down
+wait_until "Down to move the list after 导出项目" differs_from exported-list $list
 picked_listing=$(unzip -l "$work/picked.zip")
 grep -q ' iovoltrane.mdb$' <<<"$picked_listing" || fail "the package holds no transfer file: $picked_listing"
 unzip -p "$work/picked.zip" iovoltrane.mdb >"$work/picked.mdb"

@@ -488,6 +488,25 @@ TEST(UiForm, AShownFormStaysShownWhenItsWindowIsMadeAgain) {
     EXPECT_FALSE(IsWindowVisible(form->Handle()));
 }
 
+// A wait or progress window never takes the activation, yet takes the focus
+// while it shows; once it hides, the keys go where the user was typing.
+TEST(UiForm, APopupThatHeldTheFocusGivesItBackToTheActiveForm) {
+    Dialog d;
+    d.Form->Show();
+    d.Edit2->SetFocus();
+    TForm* popup = nullptr;
+    CreateFormInstance(popup, nullptr);
+    const std::unique_ptr<TForm> owned(popup);
+    popup->SetBorderStyle(bsNone);
+    popup->SetBounds(150, 150, 200, 40);
+    popup->Show();
+    ASSERT_EQ(GetActiveWindow(), d.Form->Handle());
+    ASSERT_EQ(GetFocus(), popup->Handle());
+    popup->Hide();
+    EXPECT_EQ(GetActiveWindow(), d.Form->Handle());
+    EXPECT_EQ(FocusedControl(), d.Edit2);
+}
+
 TEST(UiForm, ScrollBoxScrollsToTheFocusedControlAndBack) {
     TForm* form = nullptr;
     CreateFormInstance(form, nullptr);
