@@ -3,6 +3,7 @@
 #include "documents/DocumentToolBar.h"
 
 #include "app/DataModule.h"
+#include "dbgrid/DBGrid.h"
 #include "platform/data/DB.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/ComCtrls.h"
@@ -76,4 +77,13 @@ TDataSetToolBar BuildDataSetToolBar(TFormBuilder& Build, TCustomForm* Form, TDat
     bar.ToolButton9->SetImageIndex(image);
     bar.ToolButton9->OnClick = [Form](TObject*) { Form->Close(); };
     return bar;
+}
+
+void RouteListKeys(TcvDBGrid* List, const TDataSetToolBar& Bar) {
+    List->OnKeyDown = [Delete = Bar.DataSetDelete2](TObject*, Word& Key, TShiftState Shift) {
+        if (Key == VK_DELETE && Shift.Contains(ssCtrl)) {
+            Key = 0;
+            Delete->Execute();
+        }
+    };
 }

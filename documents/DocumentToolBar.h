@@ -16,6 +16,7 @@ class TDataSet;
 class TDataSource;
 class TToolBar;
 class TToolButton;
+class TcvDBGrid;
 
 // The windows inherit these parts, so they carry the names the windows give them.
 struct TDataSetToolBar {
@@ -38,6 +39,11 @@ struct TDataSetToolBar {
 // to the guard: 保存 stores the edit, 取消 and 删除 end it, find leaves it
 // alone, the others wait for it.
 TDataSetToolBar BuildDataSetToolBar(TFormBuilder& Build, TCustomForm* Form, TDataSource* Source);
+
+// The keys of the window's List that would go past the tool bar and its
+// guard: Ctrl+Del runs 删除 (the list's own delete takes the row alone,
+// after a question of its own). Takes List's OnKeyDown.
+void RouteListKeys(TcvDBGrid* List, const TDataSetToolBar& Bar);
 
 // The component Name of Owner as a T; raises EComponentError when there is none.
 template <class T> T* NamedComponent(const TComponent* Owner, const std::string& Name) {

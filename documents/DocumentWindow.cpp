@@ -171,9 +171,7 @@ void TfrmDocument::BuildForm() {
     cvDBGrid1->SetKeyField(FLayout.KeyColumn);
     cvDBGrid1->SetOptionsView(cvDBGrid1->OptionsView() + edgoRowSelect);
     cvDBGrid1->SetOptionsBehavior(cvDBGrid1->OptionsBehavior() + edgoMultiSelect + edgoAutoSort);
-    cvDBGrid1->OnKeyDown = [this](TObject* Sender, Word& Key, TShiftState Shift) {
-        cvDBGrid1KeyDown(Sender, Key, Shift);
-    };
+    RouteListKeys(cvDBGrid1, *this);
     int index = 0;
     for (const auto& [field, caption] : FLayout.ListColumns) {
         auto* column = build.Component<TcvDBGridColumn>("cvDBGrid1" + std::string(field));
@@ -496,14 +494,6 @@ void TfrmDocument::EnableMenuItems(TMenuItem* Menu) {
     const bool enabled[] = {rows, rows, true, true, files, rows, files, files};
     for (int i = 0; i < Menu->Count() && i < int(std::size(enabled)); ++i)
         Menu->Items(i)->SetEnabled(enabled[i]);
-}
-
-void TfrmDocument::cvDBGrid1KeyDown(TObject*, Word& Key, TShiftState Shift) {
-    // The list's own Ctrl+Del would take the document's row alone and leave
-    // its sub-table rows and its folder behind.
-    if (Key != VK_DELETE || !Shift.Contains(ssCtrl)) return;
-    Key = 0;
-    DataSetDelete2->Execute();
 }
 
 void TfrmDocument::PopupMenu1Popup(TObject*) {

@@ -191,8 +191,6 @@ public:
     void ActionOutAttachmentExecute(TObject* Sender);
     void ActionDeleteAttachmentExecute(TObject* Sender);
     void PopupMenu1Popup(TObject* Sender);
-    // Ctrl+Del in the list deletes as 删除 does.
-    void cvDBGrid1KeyDown(TObject* Sender, Word& Key, TShiftState Shift);
     // The sub-table button of that index in the layout.
     void SubTableClick(size_t Index);
     void ResetImeModes(TWinControl* Container);

@@ -120,6 +120,7 @@ void TfrmBase::BuildForm() {
     cvDBGrid1->SetWidth(ListWidth);
     cvDBGrid1->SetDataSource(DataSource1);
     cvDBGrid1->SetKeyField(FLayout.KeyColumn);
+    RouteListKeys(cvDBGrid1, *this);
     // The columns share the list's width: a list this narrow needs no
     // horizontal scroll bar.
     cvDBGrid1->SetOptionsView(cvDBGrid1->OptionsView() + edgoRowSelect + edgoAutoWidth);

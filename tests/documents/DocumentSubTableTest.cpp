@@ -95,6 +95,32 @@ TEST_P(SubTableTest, MovingTheListWhileEditingIsRefusedOnceAndStoresNothing) {
     EXPECT_EQ(stored(), std::vector<std::string>{"XYZ"});
 }
 
+// Ctrl+Del in the list asks 删除's question, not the list's own in English.
+TEST_P(SubTableTest, CtrlDelInTheListAsksTheWindowsQuestion) {
+    const TEditorCase& c = GetParam();
+    StoreRows(c, "(1, 100, '行1'), (2, 100, '行2')");
+    const std::unique_ptr<TfrmBase> editor = Editor(c);
+    const auto stored = [&] {
+        return Shared(std::string("select ") + c.Key + "||':'||" + c.Required + " from " + c.Table + " order by 1");
+    };
+    const auto press = [&](Word Key, WPARAM Keys) {
+        editor->cvDBGrid1->SetFocus();
+        ProcessMessages();
+        uitest::Type(editor->cvDBGrid1, Key, "", Keys);
+        ProcessMessages();
+    };
+    WhenModal work([&] { return editor->Modal(); },
+                   [&] {
+                       gridtest::ClickRow(editor->cvDBGrid1, 0);
+                       Dialogs.Answers = {IDYES};
+                       press(VK_DELETE, MK_CONTROL);
+                       editor->Close();
+                   });
+    editor->ShowModal();
+    EXPECT_EQ(BoxTexts().back(), "你真的要删除所选记录吗?");
+    EXPECT_EQ(stored(), std::vector<std::string>{"2:行2"});
+}
+
 INSTANTIATE_TEST_SUITE_P(Editors, SubTableTest, ::testing::ValuesIn(PlainSubTableEditors()));
 
 } // namespace
