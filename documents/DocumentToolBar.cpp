@@ -80,8 +80,11 @@ TDataSetToolBar BuildDataSetToolBar(TFormBuilder& Build, TCustomForm* Form, TDat
 }
 
 void RouteListKeys(TcvDBGrid* List, const TDataSetToolBar& Bar) {
-    List->OnKeyDown = [Delete = Bar.DataSetDelete2](TObject*, Word& Key, TShiftState Shift) {
-        if (Key == VK_DELETE && Shift.Contains(ssCtrl)) {
+    List->OnKeyDown = [Delete = Bar.DataSetDelete2, Guard = Bar.EditGuard.get()](TObject*, Word& Key,
+                                                                               TShiftState Shift) {
+        if (Key == VK_ESCAPE && Guard->Pending()) {
+            Key = 0;
+        } else if (Key == VK_DELETE && Shift.Contains(ssCtrl)) {
             Key = 0;
             Delete->Execute();
         }

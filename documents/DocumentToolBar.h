@@ -42,7 +42,8 @@ TDataSetToolBar BuildDataSetToolBar(TFormBuilder& Build, TCustomForm* Form, TDat
 
 // The keys of the window's List that would go past the tool bar and its
 // guard: Ctrl+Del runs 删除 (the list's own delete takes the row alone,
-// after a question of its own). Takes List's OnKeyDown.
+// after a question of its own), and Esc leaves a pending edit alone (the
+// list's own drops it unasked; 取消 ends it). Takes List's OnKeyDown.
 void RouteListKeys(TcvDBGrid* List, const TDataSetToolBar& Bar);
 
 // The component Name of Owner as a T; raises EComponentError when there is none.

@@ -95,11 +95,14 @@ TEST_P(SubTableTest, MovingTheListWhileEditingIsRefusedOnceAndStoresNothing) {
     EXPECT_EQ(stored(), std::vector<std::string>{"XYZ"});
 }
 
-// Ctrl+Del in the list asks 删除's question, not the list's own in English.
-TEST_P(SubTableTest, CtrlDelInTheListAsksTheWindowsQuestion) {
+// The list's keys go through the tool bar: Ctrl+Del asks 删除's question
+// (the list's own asked in English), and Esc leaves an edit alone (the
+// list's own dropped it unasked).
+TEST_P(SubTableTest, TheListsKeysGoThroughTheToolBar) {
     const TEditorCase& c = GetParam();
     StoreRows(c, "(1, 100, '行1'), (2, 100, '行2')");
     const std::unique_ptr<TfrmBase> editor = Editor(c);
+    const std::string required = std::string("edt_") + c.Required;
     const auto stored = [&] {
         return Shared(std::string("select ") + c.Key + "||':'||" + c.Required + " from " + c.Table + " order by 1");
     };
@@ -112,6 +115,14 @@ TEST_P(SubTableTest, CtrlDelInTheListAsksTheWindowsQuestion) {
     WhenModal work([&] { return editor->Modal(); },
                    [&] {
                        gridtest::ClickRow(editor->cvDBGrid1, 0);
+                       Act(editor->DataSetEdit2);
+                       TypeInto(editor.get(), required, "XYZ");
+                       const size_t before = Dialogs.Boxes().size();
+                       press(VK_ESCAPE, 0);
+                       EXPECT_EQ(Dialogs.Boxes().size(), before);
+                       EXPECT_EQ(editor->ADODataSet1->State(), dsEdit);
+                       Act(editor->DataSetPost2);
+                       EXPECT_EQ(stored(), (std::vector<std::string>{"1:XYZ", "2:行2"}));
                        Dialogs.Answers = {IDYES};
                        press(VK_DELETE, MK_CONTROL);
                        editor->Close();

@@ -457,6 +457,22 @@ TEST_F(ZqjcbTest, AScrolledListDeletesTheDocumentsPickedBeforeTheScroll) {
     EXPECT_EQ(Shared("select count(*) from KORIM_NWZQJCB where VXMBH='" + shown + "'"), std::vector<std::string>{"1"});
 }
 
+// Esc in the list leaves the edit on the pages alone: only 取消 drops it.
+TEST_F(ZqjcbTest, EscInTheListLeavesTheEditOnThePages) {
+    StoreMany(3);
+    ClickRow(0, 0);
+    Act(Form->DataSetEdit2);
+    Type("edt_XMMC", "未保存的名称");
+    Form->cvDBGrid1->SetFocus();
+    ProcessMessages();
+    uitest::Type(Form->cvDBGrid1, VK_ESCAPE);
+    ProcessMessages();
+    EXPECT_EQ(State(), dsEdit);
+    EXPECT_EQ(Named<TWinControl>("edt_XMMC")->Text(), "未保存的名称");
+    Act(Form->DataSetPost2);
+    EXPECT_EQ(Shared("select XMMC from KORIM_NWZQJCB where ZQJCBID=3"), std::vector<std::string>{"未保存的名称"});
+}
+
 // 取消 shows the stored document again: nothing typed or chosen stays, and
 // the next edit saved untouched stores nothing of it.
 TEST_F(ZqjcbTest, CancelShowsTheStoredDocumentAgain) {
