@@ -432,13 +432,16 @@ void TCustomForm::VisibleChanged() {
         }
     } else if (FHandle) {
         DoHide();
+        const auto focusInside = [this] {
+            const HWND focus = GetFocus();
+            return focus && (focus == FHandle || IsChild(FHandle, focus));
+        };
         const bool wasActive = GetActiveWindow() == FHandle;
-        const bool heldFocus = GetFocus() && (GetFocus() == FHandle || IsChild(FHandle, GetFocus()));
+        const bool heldFocus = focusInside();
         ShowWindow(FHandle, SW_HIDE);
         // Only a focus still inside goes: the window that took the activation
         // may have put it where the user works already.
-        const HWND focus = GetFocus();
-        if (focus && (focus == FHandle || IsChild(FHandle, focus))) ::SetFocus(nullptr);
+        if (focusInside()) ::SetFocus(nullptr);
         if (FFormStyle == fsMDIChild && Application->MainForm()) Application->MainForm()->MDIChildGone(this);
         if (wasActive && Application->MainForm() && Application->MainForm() != this &&
             Application->MainForm()->HandleAllocated() && Application->MainForm()->Visible())
