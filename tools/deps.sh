@@ -10,5 +10,5 @@ apt-get install -y -qq \
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n libqt6sql6-sqlite \
   zip unzip p7zip-full python3 xdg-utils libreoffice-writer \
   libxcb1-dev xvfb xauth x11-utils libx11-dev imagemagick fonts-wqy-microhei \
-  openbox tint2 xdotool dbus-x11 ibus ibus-libpinyin \
+  openbox tint2 xdotool xclip dbus-x11 ibus ibus-libpinyin \
   clang libclang-rt-14-dev ccache strace e2fsprogs mount >/dev/null

@@ -196,6 +196,23 @@ type_text() {
   xdotool type --delay 15 "$1"
   sleep 0.3
 }
+# A file dialog's name field pops its completer up between keys, and under
+# load a key may pass the input method's round trip of the one before it
+# (/mtp for /tmp). The field is read back, as a user looks before pressing
+# Return, and typed again while it holds something else.
+type_file_name() {
+  local held try
+  for try in 1 2 3; do
+    xdotool key ctrl+a
+    type_text "$1"
+    xdotool key ctrl+a ctrl+c
+    sleep 0.2
+    held=$(xclip -o -selection clipboard 2>/dev/null) || held=
+    [ "$held" != "$1" ] || return 0
+    echo "  the name field held '$held' for '$1'"
+  done
+  fail "the name field would not hold $1"
+}
 
 # ---- the desktop -----------------------------------------------------------
 step "desktop"
@@ -1067,8 +1084,7 @@ dialog=$(wait_window 另存为)
 wait_active "$dialog" "the save dialog of 导出项目"
 eval "$(geometry_of "$dialog")"
 wait_until "the save dialog to settle" steady picked-dialog "${WIDTH}x$HEIGHT+$X+$Y"
-xdotool key ctrl+a
-type_text "$work/picked.zip"
+type_file_name "$work/picked.zip"
 xdotool key Return
 done_box=$(wait_window 提示信息)
 shot eight-exported
@@ -1187,7 +1203,7 @@ dialog=$(active_window)
 # order; a clerk starts typing once it stands.
 eval "$(geometry_of "$dialog")"
 wait_until "the file dialog to settle" steady task-book-dialog "${WIDTH}x$HEIGHT+$X+$Y"
-type_text "$work/newtask.doc"
+type_file_name "$work/newtask.doc"
 xdotool key Return
 wait_until "the file dialog to close" hidden "$dialog"
 box=$(wait_window 提示)
