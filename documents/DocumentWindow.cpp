@@ -700,8 +700,10 @@ void TfrmDocument::DataSetDelete2Execute(TObject*) {
             }
         }
         ADODataSet1->Refresh();
+        // Where the list lands loads once, as the controls listen again,
+        // even when nothing moved (an inserted document's delete).
+        FPagesBehind = true;
     }
-    ADODataSet1AfterScroll(ADODataSet1);
     cvDBGrid1->SelectCurrentRecord();
 }
 

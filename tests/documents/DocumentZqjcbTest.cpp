@@ -392,6 +392,28 @@ TEST_F(ZqjcbTest, ADeleteOfARangeShowsTheWaitWindowAndLandsAfterIt) {
     EXPECT_EQ(Named<TComboBox>("ComboBox1")->Text(), "2024");
 }
 
+// A new document was never stored: 删除 drops it alone, and the pages show
+// the listed document again, hand-copied boxes too.
+TEST_F(ZqjcbTest, DeletingANewDocumentLeavesTheStoredOnesAndShowsTheListedOneAgain) {
+    for (const char* number : {"A1", "A2", "A3"}) {
+        FillNew(number, std::string("项目") + number);
+        Act(Form->DataSetPost2);
+    }
+    Data.ADOConnection1->Execute("update KORIM_NWZQJCB set XMKSN='2024' where VXMBH='A2'");
+    Form->ADODataSet1->Refresh();
+    ClickRow(1, 0);
+    ASSERT_EQ(Field("VXMBH"), "A2");
+    ASSERT_EQ(Named<TComboBox>("ComboBox1")->Text(), "2024");
+    Act(Form->DataSetInsert2);
+    Named<TComboBox>("ComboBox1")->SetText("2027");
+    Dialogs.Answers = {IDYES};
+    Act(Form->DataSetDelete2);
+    EXPECT_EQ(Field("VXMBH"), "A2");
+    EXPECT_EQ(Named<TWinControl>("edt_VXMBH")->Text(), "A2");
+    EXPECT_EQ(Named<TComboBox>("ComboBox1")->Text(), "2024");
+    EXPECT_EQ(Shared("select count(*) from KORIM_NWZQJCB"), std::vector<std::string>{"3"});
+}
+
 // A range highlighted by keys and the export of the picked rows walk the
 // list without loading each row they pass; the pages then show the document
 // the list lands on.
