@@ -308,8 +308,9 @@ void TfrmYSXMRYB::LoadBoxes(TDataSet* DataSet) {
 
 void TfrmYSXMRYB::DataSource1StateChange(TObject*) {
     const bool editing = Editing();
-    // Typed text goes to its column as it is: a box takes no more than
-    // the column holds, as every import holds it.
+    // Typed text goes to its column as it is: a box takes no more typing
+    // than the column holds, as every import holds it. A longer text that
+    // another program stored still shows whole and saves unchanged.
     for (const auto& [box, column] : Boxes()) {
         if (const TField* field = ADODataSet1->FindField(column)) box->SetMaxLength(MaxTextLength(*field));
         box->SetEnabled(editing);
