@@ -256,8 +256,8 @@ TfrmYSXMRYB::TfrmYSXMRYB(TComponent* AOwner) : TfrmBase(AOwner, YSXMRYB) {
     }
     // Written at once, as a bound editor's text is: the edit counts as
     // changed, so a move of the list is refused instead of dropping it.
-    for (const auto& [box, column] : Boxes())
-        box->OnChange = [this, box, column](TObject*) { StoreBox(box, column); };
+    for (const auto& carried : Boxes())
+        carried.first->OnChange = [this, carried](TObject*) { StoreBox(carried.first, carried.second); };
     TFormBuilder::TabInReadingOrder(Panel1);
 }
 
