@@ -728,8 +728,10 @@ void TfrmRequest::ResetImeModes(TWinControl* Container) {
 void RegisterRequestWindow(TfrmMain* Main) {
     Main->ActionRequest->SetEnabled(true);
     Main->ActionRequest->OnExecute = [Main](TObject*) { Main->OpenChild(frmRequest, Main); };
+    // 取消 keeps the input without a word; a save refused after 是 says why
+    // nothing was updated, the refusal's box still focused.
     Main->OnUserDatabaseCloseQuery = [](TObject*, bool& CanClose) {
-        if (frmRequest) CanClose = frmRequest->AskToEndEdit();
+        if (frmRequest) CanClose = frmRequest->AskToEndEdit("数据未更新：请先完成并保存当前项目");
     };
     Main->OnUserDatabaseReopened = [](TObject*) {
         if (frmRequest) frmRequest->ReopenList();

@@ -213,8 +213,9 @@ public:
     void DataSource1DataChange(TObject* Sender, TField* Field);
     void qry_mainBeforeClose(TDataSet* DataSet);
     // With unsaved input, asks "保存修改吗？": true when the input is stored
-    // (是) or dropped (否), false when it stays (取消, or a refused save).
-    bool AskToEndEdit();
+    // (是) or dropped (否), false when it stays (取消, or a refused save, after
+    // which RefusedText is said when there is one).
+    bool AskToEndEdit(const std::string& RefusedText = {});
     // The list closed and opened again, after its database file was replaced.
     void ReopenList();
     // The pages show the current row of the list as stored, read-only (blank

@@ -226,9 +226,13 @@ void TfrmRequest::qry_mainBeforeClose(TDataSet*) {
     if (!AskToEndEdit()) Abort();
 }
 
-bool TfrmRequest::AskToEndEdit() {
-    return EditGuard->AskToEnd(
-        Caption(), [this] { return StoreApplication(); }, [this] { ShowListedRow(); });
+bool TfrmRequest::AskToEndEdit(const std::string& RefusedText) {
+    const auto store = [this, &RefusedText] {
+        if (StoreApplication()) return true;
+        if (!RefusedText.empty()) Box(RefusedText, MB_ICONINFORMATION);
+        return false;
+    };
+    return EditGuard->AskToEnd(Caption(), store, [this] { ShowListedRow(); });
 }
 
 void TfrmRequest::ReopenList() {

@@ -256,8 +256,8 @@ TfrmYSXMRYB::TfrmYSXMRYB(TComponent* AOwner) : TfrmBase(AOwner, YSXMRYB) {
     }
     // Written at once, as a bound editor's text is: the edit counts as
     // changed, so a move of the list is refused instead of dropping it.
-    for (const auto& [box, column] : Boxes())
-        box->OnChange = [this, box, column](TObject*) { StoreBox(box, column); };
+    for (const auto& carried : Boxes())
+        carried.first->OnChange = [this, carried](TObject*) { StoreBox(carried.first, carried.second); };
     TFormBuilder::TabInReadingOrder(Panel1);
 }
 
@@ -308,8 +308,9 @@ void TfrmYSXMRYB::LoadBoxes(TDataSet* DataSet) {
 
 void TfrmYSXMRYB::DataSource1StateChange(TObject*) {
     const bool editing = Editing();
-    // Typed text goes to its column as it is: a box takes no more than
-    // the column holds, as every import holds it.
+    // Typed text goes to its column as it is: a box takes no more typing
+    // than the column holds, as every import holds it. A longer text that
+    // another program stored still shows whole and saves unchanged.
     for (const auto& [box, column] : Boxes()) {
         if (const TField* field = ADODataSet1->FindField(column)) box->SetMaxLength(MaxTextLength(*field));
         box->SetEnabled(editing);

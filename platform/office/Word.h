@@ -112,9 +112,10 @@ private:
     std::unique_ptr<TCopyWatcher> FCopies;
 };
 
-// Removes the temporary copies that an earlier run of the program left in
-// the temporary folder, unchanged, and no word processor holds open any
-// more. The program calls it as it starts.
+// Removes the temporary copies that runs of the program which have ended
+// left in the temporary folder, unchanged, and no word processor holds open
+// any more; a running copy's may not have reached its word processor yet.
+// The program calls it as it starts.
 void RemoveLeftTemporaryCopies();
 
 // Starts the first of soffice, libreoffice and lowriter found on the PATH

@@ -12,6 +12,7 @@
 #include "tests/support/UndeletableFile.h"
 
 #include <filesystem>
+#include <memory>
 
 namespace {
 
@@ -87,6 +88,28 @@ TEST_F(RequestActionsTest, SaveStoresTheRowMakesItsFolderAndShowsItInTheList) {
     EXPECT_EQ(Dialogs.Boxes().back().Text, "数据保存成功");
     EXPECT_EQ(Stored("XMMC"), "改名后的项目");
     EXPECT_EQ(Column("select count(*) from KJJHSB"), std::vector<std::string>{"2"});
+}
+
+// 退出 while the unsaved input lies behind another window: the program stays,
+// and the window that holds the input comes forward with its box focused.
+TEST_F(RequestActionsTest, ExitBringsTheUnsavedInputForwardWithItsBoxFocused) {
+    Insert("2026120001", "甲");
+    Refresh();
+    Form->DatasetEdit->Execute();
+    Type("edt_DWMC", "改过的单位");
+    std::unique_ptr<TForm> inFront(new TForm(frmMain));
+    inFront->SetFormStyle(fsMDIChild);
+    inFront->Show();
+    ProcessMessages();
+    ASSERT_EQ(frmMain->ActiveMDIChild(), inFront.get());
+    const size_t before = Dialogs.Boxes().size();
+    Dialogs.Answers = {IDOK};
+    EXPECT_FALSE(frmMain->CloseQuery());
+    ProcessMessages();
+    EXPECT_EQ(BoxesSince(before), (std::vector<std::string>{"您真的要退出系统吗？", "请先保存或取消数据"}));
+    EXPECT_EQ(frmMain->ActiveMDIChild(), Form);
+    EXPECT_EQ(uitest::FocusedControl(), Named("edt_DWMC"));
+    EXPECT_EQ(Named("edt_DWMC")->Text(), "改过的单位");
 }
 
 TEST_F(RequestActionsTest, ARefusedSaveKeepsEditingWithTheInput) {
