@@ -717,7 +717,7 @@ void TfrmDocument::ActionOutProjectExecute(TObject*) {
             keys.Add(CurrentKey());
         }
     }
-    // No highlighted row (a list just opened or imported): the document the
+    // No highlighted row (the user took it off by Ctrl+click): the document the
     // pages show is the one meant.
     if (keys.Count() == 0 && !CurrentKey().empty()) keys.Add(CurrentKey());
     if (keys.Count() == 0) {

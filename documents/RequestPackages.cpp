@@ -90,7 +90,7 @@ void TfrmRequest::ActionOutProjectExecute(TObject*) {
         // The list refused to move off unsaved input: nothing is exported.
         return;
     }
-    // No highlighted row (a list just opened or imported): the application
+    // No highlighted row (the user took it off by Ctrl+click): the application
     // the pages show is the one meant, unless they show one not stored yet.
     if (ids.empty() && FBrowsing && qry_main->Active() && !qry_main->IsEmpty()) ids.push_back(ListText("KJJHSBID"));
     if (ids.empty()) {

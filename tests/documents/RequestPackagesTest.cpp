@@ -267,9 +267,7 @@ TEST_F(RequestPackagesTest, TheSelectedRowsAreExportedUnderTheOneRowsName) {
     // A selection as large as the list would be named for the whole list.
     Insert("2026120002", "未选的项目");
     Refresh();
-    Form->cvDBGrid1->SetFocus();
-    ProcessMessages();
-    uitest::Type(Form->cvDBGrid1, VK_SPACE, " ", MK_CONTROL);
+    gridtest::ClickRow(Form->cvDBGrid1, 0);
     ASSERT_EQ(Form->cvDBGrid1->SelectedCount(), 1);
     Dialogs.Files = {Sources / "one"};
     Form->ActionOutProject->Execute();
@@ -299,11 +297,12 @@ TEST_F(RequestPackagesTest, ThePagesFollowTheListWhereAWalkOverItEnds) {
     EXPECT_EQ(Form->edt_XMMC->Text(), Form->qry_main->FieldByName("XMMC")->AsString());
 }
 
-// Right after the list opens no row is highlighted: the application the
-// pages show is exported, never nothing without a word.
+// With no row highlighted (the user took the highlight off by Ctrl+click)
+// the application the pages show is exported, never nothing without a word.
 TEST_F(RequestPackagesTest, WithNoRowSelectedTheShownApplicationIsExported) {
     Insert("2026120002", "显示的项目");
     Refresh();
+    gridtest::ClickRow(Form->cvDBGrid1, 0, MK_CONTROL);
     ASSERT_EQ(Form->cvDBGrid1->SelectedCount(), 0);
     Dialogs.Files = {Sources / "shown"};
     Form->ActionOutProject->Execute();
