@@ -220,6 +220,20 @@ TEST_F(RequestPackagesTest, AnExportWithoutItsTaskBookStaysOnTheApplicationItNam
     EXPECT_FALSE(fs::exists(Sources / "refused.zip"));
 }
 
+// An import reads the list anew: the application the pages show is the one
+// highlighted, whatever was picked before.
+TEST_F(RequestPackagesTest, AnImportHighlightsTheApplicationShown) {
+    const std::string package = Sources / "all.zip";
+    ExportAll(package);
+    AddCopies();
+    Refresh();
+    gridtest::ClickRow(Form->cvDBGrid1, 1);
+    gridtest::ClickRow(Form->cvDBGrid1, 2, MK_CONTROL);
+    Import(package);
+    ASSERT_EQ(Form->qry_main->RecordCount(), 5);
+    EXPECT_EQ(gridtest::HighlightedTexts(Form->cvDBGrid1, "XMMC"), std::vector<std::string>{Form->edt_XMMC->Text()});
+}
+
 // A value another program stored (a name longer than its column) leaves
 // in no package, since no import would take it: the export names the field.
 TEST_F(RequestPackagesTest, TheExportRefusesAValueNoImportTakesByItsField) {
