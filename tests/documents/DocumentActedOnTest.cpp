@@ -1,6 +1,7 @@
 // In each shared document window the document the pages show after 保存 of
 // a new one is the one highlighted, and so the one 导出项目 packs and 删除
-// takes, whatever the user had highlighted before 新建.
+// takes, whatever the user had highlighted before 新建; rows the user picks
+// stay picked through an export.
 #include "dbgrid/DBGrid.h"
 #include "documents/Yssq.h"
 #include "documents/Yszs.h"
@@ -149,6 +150,23 @@ TEST_P(DocumentActedOnTest, TheSavedNewDocumentIsWhatExportAndDeleteTake) {
             EXPECT_EQ(StoredKeys(GetParam().ChildTable), (std::vector<std::string>{"101", "102"}));
         }
     }
+
+    // The export's walk over the picked rows keeps them picked and leaves
+    // the last of them current.
+    gridtest::ClickRow(Form->cvDBGrid1, 0);
+    gridtest::ClickRow(Form->cvDBGrid1, 1, MK_CONTROL);
+    const std::vector<std::string> picked = Highlighted();
+    ASSERT_EQ(picked.size(), 2u);
+    Dialogs.Answers = {IDOK};
+    Dialogs.Files = {(Program.Folder() / "picked.zip").string()};
+    Act(Form->ActionOutProject);
+    ASSERT_EQ(BoxTexts().back(), "项目导出成功");
+    EXPECT_EQ(QueryText(Form->BaseFolder() + "temp/iovoltrane.mdb",
+                        std::string("select group_concat(NXMLXID) from (select NXMLXID from ") + GetParam().Table +
+                            " order by NXMLXID)"),
+              "101,102");
+    EXPECT_EQ(Highlighted(), picked);
+    EXPECT_EQ(Field(GetParam().NumberColumn), picked.back());
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, DocumentActedOnTest, ::testing::ValuesIn(Kinds));
