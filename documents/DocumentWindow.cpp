@@ -717,8 +717,8 @@ void TfrmDocument::ActionOutProjectExecute(TObject*) {
             keys.Add(CurrentKey());
         }
     }
-    // No highlighted row (a list just opened or imported): the document the
-    // pages show is the one meant.
+    // No highlighted row (taken off by Ctrl+click, or gone with its record
+    // at a refresh): the document the pages show is the one meant.
     if (keys.Count() == 0 && !CurrentKey().empty()) keys.Add(CurrentKey());
     if (keys.Count() == 0) {
         SysPublic::ShowMsg(nullptr, SysPublic::NothingToExportText, 1);

@@ -90,8 +90,8 @@ void TfrmRequest::ActionOutProjectExecute(TObject*) {
         // The list refused to move off unsaved input: nothing is exported.
         return;
     }
-    // No highlighted row (a list just opened or imported): the application
-    // the pages show is the one meant, unless they show one not stored yet.
+    // No highlighted row (taken off by Ctrl+click): the application the
+    // pages show is the one meant, unless they show one not stored yet.
     if (ids.empty() && FBrowsing && qry_main->Active() && !qry_main->IsEmpty()) ids.push_back(ListText("KJJHSBID"));
     if (ids.empty()) {
         SysPublic::ShowMsg(nullptr, SysPublic::NothingToExportText, 1);

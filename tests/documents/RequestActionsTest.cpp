@@ -276,6 +276,30 @@ TEST_F(RequestActionsTest, DeleteAfterACancelledNewTakesTheRowShown) {
     EXPECT_EQ(Column("select XMMC from KJJHSB"), std::vector<std::string>{"甲"});
 }
 
+// After 刷新 and after 保存 of a new application the application the pages
+// show is the one highlighted, whatever was picked before: 删除 takes it.
+TEST_F(RequestActionsTest, RefreshAndSaveHighlightTheApplicationShown) {
+    Insert("2026110001", "甲");
+    Insert("2026110002", "乙");
+    Refresh();
+    const auto pickBoth = [this] {
+        gridtest::ClickRow(Form->cvDBGrid1, 0);
+        gridtest::ClickRow(Form->cvDBGrid1, 1, MK_CONTROL);
+    };
+    pickBoth();
+    Refresh();
+    EXPECT_EQ(Highlighted(), std::vector<std::string>{Named("edt_XMMC")->Text()});
+
+    pickBoth();
+    FillComplete();
+    Form->DatasetPost->Execute();
+    ASSERT_EQ(Dialogs.Boxes().back().Text, "数据保存成功");
+    EXPECT_EQ(Highlighted(), std::vector<std::string>{"节水灌溉技术"});
+    Dialogs.Answers = {IDYES};
+    Form->DatasetDelete->Execute();
+    EXPECT_EQ(Column("select XMMC from KJJHSB order by XMMC"), (std::vector<std::string>{"乙", "甲"}));
+}
+
 // With several rows highlighted every one goes, after a question naming each.
 TEST_F(RequestActionsTest, DeleteTakesEveryHighlightedRowNamedInTheQuestion) {
     for (const auto& [id, name] : {std::pair{"2026120001", "甲"}, {"2026120002", "乙"}, {"2026120003", "丙"}}) {

@@ -7,6 +7,7 @@
 #include "app/Flush.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/Painting.h"
+#include "tests/dbgrid/GridByHand.h"
 #include "tests/platform/ui/UiTestSupport.h"
 #include "tests/support/InstallationSnapshot.h"
 
@@ -79,10 +80,7 @@ TEST_F(RequestListTest, EveryRowPaintsItsOwnRedNumberAndABlueStarForATaskBook) {
 
     // A selected row's number and star read on the selection colour: a
     // brightness apart of at least half the scale.
-    Form->qry_main->First();
-    Form->cvDBGrid1->SetFocus();
-    ProcessMessages();
-    uitest::Type(Form->cvDBGrid1, VK_SPACE, " ", MK_CONTROL);
+    gridtest::ClickRow(Form->cvDBGrid1, 0);
     const auto selected = PaintedCells();
     const auto brightness = [](TColor c) {
         c = static_cast<TColor>(ColorToRGB(c));

@@ -220,6 +220,20 @@ TEST_F(RequestPackagesTest, AnExportWithoutItsTaskBookStaysOnTheApplicationItNam
     EXPECT_FALSE(fs::exists(Sources / "refused.zip"));
 }
 
+// An import reads the list anew: the application the pages show is the one
+// highlighted, whatever was picked before.
+TEST_F(RequestPackagesTest, AnImportHighlightsTheApplicationShown) {
+    const std::string package = Sources / "all.zip";
+    ExportAll(package);
+    AddCopies();
+    Refresh();
+    gridtest::ClickRow(Form->cvDBGrid1, 1);
+    gridtest::ClickRow(Form->cvDBGrid1, 2, MK_CONTROL);
+    Import(package);
+    ASSERT_EQ(Form->qry_main->RecordCount(), 5);
+    EXPECT_EQ(gridtest::HighlightedTexts(Form->cvDBGrid1, "XMMC"), std::vector<std::string>{Form->edt_XMMC->Text()});
+}
+
 // A value another program stored (a name longer than its column) leaves
 // in no package, since no import would take it: the export names the field.
 TEST_F(RequestPackagesTest, TheExportRefusesAValueNoImportTakesByItsField) {
@@ -267,9 +281,7 @@ TEST_F(RequestPackagesTest, TheSelectedRowsAreExportedUnderTheOneRowsName) {
     // A selection as large as the list would be named for the whole list.
     Insert("2026120002", "未选的项目");
     Refresh();
-    Form->cvDBGrid1->SetFocus();
-    ProcessMessages();
-    uitest::Type(Form->cvDBGrid1, VK_SPACE, " ", MK_CONTROL);
+    gridtest::ClickRow(Form->cvDBGrid1, 0);
     ASSERT_EQ(Form->cvDBGrid1->SelectedCount(), 1);
     Dialogs.Files = {Sources / "one"};
     Form->ActionOutProject->Execute();
@@ -299,11 +311,12 @@ TEST_F(RequestPackagesTest, ThePagesFollowTheListWhereAWalkOverItEnds) {
     EXPECT_EQ(Form->edt_XMMC->Text(), Form->qry_main->FieldByName("XMMC")->AsString());
 }
 
-// Right after the list opens no row is highlighted: the application the
-// pages show is exported, never nothing without a word.
+// With no row highlighted (the user took the highlight off by Ctrl+click)
+// the application the pages show is exported, never nothing without a word.
 TEST_F(RequestPackagesTest, WithNoRowSelectedTheShownApplicationIsExported) {
     Insert("2026120002", "显示的项目");
     Refresh();
+    gridtest::ClickRow(Form->cvDBGrid1, 0, MK_CONTROL);
     ASSERT_EQ(Form->cvDBGrid1->SelectedCount(), 0);
     Dialogs.Files = {Sources / "shown"};
     Form->ActionOutProject->Execute();
