@@ -41,12 +41,6 @@ public:
         for (const auto& [name, text] : typed)
             Type(name, text);
     }
-    // The sub-table editor of Form that shows modally, if any.
-    TfrmBase* ModalEditor() const {
-        for (int i = 0; i < Form->ComponentCount(); ++i)
-            if (auto* editor = dynamic_cast<TfrmBase*>(Form->Components(i)); editor && editor->Modal()) return editor;
-        return nullptr;
-    }
     // Presses the sub-table button and, in its editor, adds rows named Names.
     void AddChildRows(const std::string& Button, const std::vector<std::string>& Names) {
         WhenModal adding([this] { return ModalEditor() != nullptr; },
