@@ -653,6 +653,11 @@ std::vector<std::string> TfrmDocument::PickedRows() {
 }
 
 std::string TfrmDocument::ShownName() const {
+    // A new one's key would mean nothing to the user; its number is where
+    // it is typed until 保存.
+    if (ADODataSet1->State() == dsInsert)
+        return Trim("新建的" + std::string(FLayout.Caption) + " " +
+                    Trim(Named("edt_" + std::string(FLayout.NumberColumn))->Text()));
     const std::string number = Trim(ADODataSet1->FieldByName(FLayout.NumberColumn)->AsString());
     const std::string name = Trim(ADODataSet1->FieldByName("XMMC")->AsString());
     const std::string shown = Trim(number + " " + name);

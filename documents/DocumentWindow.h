@@ -237,7 +237,8 @@ private:
     void HandCopiedChanged(const THandCopied& Control);
     // The bookmarks of the rows 删除 takes; one empty one: the current row.
     std::vector<std::string> PickedRows();
-    // The current document as a question names it: number and name, else its key.
+    // The current document as a question names it: number and name, else its
+    // key; a new one as such, with the number typed so far.
     std::string ShownName() const;
     // The key of the insert a cancel is ending, from before it ends to after.
     std::optional<Int64> FEndingInsert;

@@ -28,6 +28,7 @@ struct TWindowCase {
     const char* Name;
     std::function<void(DocumentWorld&)> Open;
     const char* MainTable;
+    const char* Caption;
 };
 
 void PrintTo(const TWindowCase& Case, std::ostream* Out) {
@@ -35,9 +36,9 @@ void PrintTo(const TWindowCase& Case, std::ostream* Out) {
 }
 
 const TWindowCase Windows[] = {
-    {"zqjcb", [](DocumentWorld& World) { World.Open(frmMain->ActionZqjcb, frmzqjcb); }, "KORIM_NWZQJCB"},
-    {"yssq", [](DocumentWorld& World) { World.Open(frmMain->ActionYssq, frmyssq); }, "KORIM_YSSQNB"},
-    {"yszs", [](DocumentWorld& World) { World.Open(frmMain->ActionYszs, frmyszs); }, "KORIM_YSZSBNB"},
+    {"zqjcb", [](DocumentWorld& World) { World.Open(frmMain->ActionZqjcb, frmzqjcb); }, "KORIM_NWZQJCB", "中期检查表"},
+    {"yssq", [](DocumentWorld& World) { World.Open(frmMain->ActionYssq, frmyssq); }, "KORIM_YSSQNB", "验收申请表"},
+    {"yszs", [](DocumentWorld& World) { World.Open(frmMain->ActionYszs, frmyszs); }, "KORIM_YSZSBNB", "验收证书"},
 };
 
 // How the user ends an edit without 保存.
@@ -155,6 +156,9 @@ TEST_P(InsertEndTest, WhatANewDocumentStoredGoesWithItsInsert) {
 
     const size_t asked = BoxTexts().size();
     End(end);
+    if (end == TEnd::Delete) {
+        EXPECT_EQ(BoxTexts().at(asked), std::string("你真的要删除所选记录吗?\n\n新建的") + window.Caption + " NEW-1");
+    }
     if (Form) {
         EXPECT_EQ(State(), dsBrowse);
         EXPECT_EQ(Field("NXMLXID"), "100");
@@ -204,7 +208,11 @@ TEST_P(FailedCleanUpTest, TheInsertEndsAndEverythingStays) {
     const TUndeletableFile held(Folder(key).string());
     if (!held.Held()) GTEST_SKIP() << "this file system keeps no folder from being moved";
     const TInstallationSnapshot before = Installation();
+    const size_t asked = BoxTexts().size();
     End(GetParam());
+    if (GetParam() == TEnd::Delete) {
+        EXPECT_EQ(BoxTexts().at(asked), "你真的要删除所选记录吗?\n\n新建的验收申请表");
+    }
     EXPECT_EQ(BoxTexts().back(), FileFailureText);
     if (Form) {
         EXPECT_EQ(State(), dsBrowse);
