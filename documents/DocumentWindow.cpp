@@ -705,13 +705,14 @@ void TfrmDocument::DataSetDelete2Execute(TObject*) {
         return;
     }
     TWaitMessage wait(DeletingText);
-    // The document being edited goes, and its edit with it.
-    if (Editing()) ADODataSet1->Cancel();
     std::vector<TDeletedRows> deleted;
     for (const char* table : FLayout.ChildTables)
         deleted.push_back({table, "NXMLXID", named.Keys});
     deleted.push_back(documents);
     DeleteRowsAndFolders(DM->ADOConnection1, deleted, BaseFolder(), named);
+    // The document being edited went, and its edit goes with it now: a
+    // delete that failed keeps what was typed.
+    ADODataSet1->Cancel();
 
     // The list without them, on the document after the last of them (or
     // before the first), as a delete of one row leaves it.
