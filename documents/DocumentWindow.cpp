@@ -203,7 +203,8 @@ void TfrmDocument::BuildToolBar(TFormBuilder& Build) {
 
 void TfrmDocument::BuildMenus(TFormBuilder& Build) {
     // The packages wait for an edit: they read and replace stored rows. The
-    // attachments are files of the document the pages show, new or not.
+    // attachments are files of the document the pages show, new or not:
+    // opening and exporting read them, importing and deleting write them.
     struct TInOutRow {
         TAction** Action;
         const char* Name;
@@ -215,9 +216,9 @@ void TfrmDocument::BuildMenus(TFormBuilder& Build) {
         {&ActionOutAllProject, "ActionOutAllProject", "导出所有项目", TEditRelation::Waits},
         {&ActionInProject, "ActionInProject", "导入项目", TEditRelation::Waits},
         {&ActionOpenAttachment, "ActionOpenAttachment", "打开附件", TEditRelation::Untouched},
-        {&ActionInAttachment, "ActionInAttachment", "导入附件", TEditRelation::Untouched},
+        {&ActionInAttachment, "ActionInAttachment", "导入附件", TEditRelation::Beside},
         {&ActionOutAttachment, "ActionOutAttachment", "导出附件", TEditRelation::Untouched},
-        {&ActionDeleteAttachment, "ActionDeleteAttachment", "删除附件", TEditRelation::Untouched},
+        {&ActionDeleteAttachment, "ActionDeleteAttachment", "删除附件", TEditRelation::Beside},
     };
     for (const TInOutRow& row : rows) {
         *row.Action = Build.Action(ActionList1, row.Name, row.Caption, scNone);
