@@ -39,3 +39,24 @@ void DeleteRowsAndFolders(TADOConnection* Connection, const std::vector<TDeleted
     staging.Place();
     staging.Commit(Connection, transaction, UndecidedDeleteText);
 }
+
+void DeleteUnsavedDocument(TADOConnection* Connection, const std::vector<std::string>& ChildTables,
+                           const std::string& OwnTable, const std::string& Column, Int64 Key,
+                           const std::string& BaseFolder) {
+    std::vector<TDeletedRows> rows;
+    for (const std::string& table : ChildTables) {
+        TADOQuery held(nullptr);
+        held.SetConnection(Connection);
+        held.SQL()->SetText("select 1 from " + SQLQuotedName(table) + " where " + SQLQuotedName(Column) +
+                            " = :key limit 1");
+        held.Parameters()->ParamByName("key")->SetValue(Key);
+        held.Open();
+        if (!held.IsEmpty()) rows.push_back({table, Column, {Key}});
+    }
+    const bool folder = DirectoryExists(IncludeTrailingPathDelimiter(BaseFolder) + std::to_string(Key));
+    if (rows.empty() && !folder) return;
+    // A row that goes in the same commit: the start tells by its absence
+    // that the folder went with it, and by its presence that both stay.
+    const TDeletedRows witness{rows.empty() ? OwnTable : rows.front().Table, Column, {Key}};
+    DeleteRowsAndFolders(Connection, rows, BaseFolder, witness);
+}

@@ -35,3 +35,13 @@ inline constexpr const char* UndecidedDeleteText = "无法确认数据是否已�
 // folder that could not be removed at once waits for the next start.
 void DeleteRowsAndFolders(TADOConnection* Connection, const std::vector<TDeletedRows>& Rows,
                           const std::string& BaseFolder, const TDeletedRows& Named);
+
+// What a new document stored under Key before it was ever saved: the rows of
+// ChildTables whose Column holds Key, and the folder BaseFolder + Key,
+// deleted as DeleteRowsAndFolders deletes them, raising as it does. Its own
+// row never was, so one of those rows witnesses the folder's removal, or,
+// with none of them, OwnTable, where no row holds Key. Touches nothing when
+// nothing is stored there.
+void DeleteUnsavedDocument(TADOConnection* Connection, const std::vector<std::string>& ChildTables,
+                           const std::string& OwnTable, const std::string& Column, Int64 Key,
+                           const std::string& BaseFolder);

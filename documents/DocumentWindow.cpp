@@ -142,6 +142,7 @@ void TfrmDocument::BuildForm() {
     ADODataSet1->AfterEdit = [this](TDataSet* DataSet) { ADODataSet1AfterEdit(DataSet); };
     ADODataSet1->BeforePost = [this](TDataSet* DataSet) { ADODataSet1BeforePost(DataSet); };
     ADODataSet1->BeforeClose = [this](TDataSet* DataSet) { ADODataSet1BeforeClose(DataSet); };
+    ADODataSet1->BeforeCancel = [this](TDataSet* DataSet) { ADODataSet1BeforeCancel(DataSet); };
     ADODataSet1->AfterCancel = [this](TDataSet* DataSet) { ADODataSet1AfterCancel(DataSet); };
     DataSource1 = build.Component<TDataSource>("DataSource1");
     DataSource1->SetAutoEdit(false);
@@ -202,7 +203,8 @@ void TfrmDocument::BuildToolBar(TFormBuilder& Build) {
 
 void TfrmDocument::BuildMenus(TFormBuilder& Build) {
     // The packages wait for an edit: they read and replace stored rows. The
-    // attachments are files of the document the pages show, new or not.
+    // attachments are files of the document the pages show, new or not:
+    // opening and exporting read them, importing and deleting write them.
     struct TInOutRow {
         TAction** Action;
         const char* Name;
@@ -214,9 +216,9 @@ void TfrmDocument::BuildMenus(TFormBuilder& Build) {
         {&ActionOutAllProject, "ActionOutAllProject", "导出所有项目", TEditRelation::Waits},
         {&ActionInProject, "ActionInProject", "导入项目", TEditRelation::Waits},
         {&ActionOpenAttachment, "ActionOpenAttachment", "打开附件", TEditRelation::Untouched},
-        {&ActionInAttachment, "ActionInAttachment", "导入附件", TEditRelation::Untouched},
+        {&ActionInAttachment, "ActionInAttachment", "导入附件", TEditRelation::Beside},
         {&ActionOutAttachment, "ActionOutAttachment", "导出附件", TEditRelation::Untouched},
-        {&ActionDeleteAttachment, "ActionDeleteAttachment", "删除附件", TEditRelation::Untouched},
+        {&ActionDeleteAttachment, "ActionDeleteAttachment", "删除附件", TEditRelation::Beside},
     };
     for (const TInOutRow& row : rows) {
         *row.Action = Build.Action(ActionList1, row.Name, row.Caption, scNone);
@@ -467,10 +469,28 @@ void TfrmDocument::DataSource1DataChange(TObject*, TField* Field) {
     if (!Field && FPagesBehind) ADODataSet1AfterScroll(ADODataSet1);
 }
 
+void TfrmDocument::ADODataSet1BeforeCancel(TDataSet* DataSet) {
+    FEndingInsert.reset();
+    if (DataSet->State() == dsInsert)
+        if (const TField* key = DataSet->FieldByName("NXMLXID"); !key->IsNull()) FEndingInsert = key->Value().AsInt64();
+}
+
 void TfrmDocument::ADODataSet1AfterCancel(TDataSet* DataSet) {
     // The bound editors show the stored row again; the controls copied by
     // hand are loaded from it too, so nothing cancelled stays on the pages.
     LoadHandCopied(DataSet);
+    // A new document ended without 保存 (取消, 否 to the close question,
+    // 删除) takes along what it stored under its key: no window, export or
+    // delete would reach those sub-table rows and attachments again.
+    const std::optional<Int64> ended = std::exchange(FEndingInsert, std::nullopt);
+    if (!ended) return;
+    std::vector<std::string> children(FLayout.ChildTables.begin(), FLayout.ChildTables.end());
+    try {
+        DeleteUnsavedDocument(DM->ADOConnection1, children, FLayout.MainTable, "NXMLXID", *ended, BaseFolder());
+    } catch (const std::exception& failure) {
+        // The insert has ended all the same; what stays is told as 删除 tells it.
+        Application->HandleException(failure);
+    }
 }
 
 void TfrmDocument::LoadHandCopied(TDataSet* DataSet) {
@@ -634,6 +654,11 @@ std::vector<std::string> TfrmDocument::PickedRows() {
 }
 
 std::string TfrmDocument::ShownName() const {
+    // A new one's key would mean nothing to the user; its number is where
+    // it is typed until 保存.
+    if (ADODataSet1->State() == dsInsert)
+        return Trim("新建的" + std::string(FLayout.Caption) + " " +
+                    Trim(Named("edt_" + std::string(FLayout.NumberColumn))->Text()));
     const std::string number = Trim(ADODataSet1->FieldByName(FLayout.NumberColumn)->AsString());
     const std::string name = Trim(ADODataSet1->FieldByName("XMMC")->AsString());
     const std::string shown = Trim(number + " " + name);
@@ -673,35 +698,36 @@ void TfrmDocument::DataSetDelete2Execute(TObject*) {
     }
     if (!SysPublic::Confirm(SysPublic::NamingQuestion("你真的要删除所选记录吗?", names), false)) return;
 
+    // A new document was never stored: its insert ends, and takes along
+    // what it stored under its key, as 取消 does.
+    if (ADODataSet1->State() == dsInsert) {
+        ADODataSet1->Cancel();
+        cvDBGrid1->SelectCurrentRecord();
+        return;
+    }
     TWaitMessage wait(DeletingText);
-    // The document being edited goes, and its edit with it; a new one was
-    // never stored, so no row of the list goes with it.
-    const bool inserting = ADODataSet1->State() == dsInsert;
-    if (Editing()) ADODataSet1->Cancel();
     std::vector<TDeletedRows> deleted;
     for (const char* table : FLayout.ChildTables)
         deleted.push_back({table, "NXMLXID", named.Keys});
     deleted.push_back(documents);
     DeleteRowsAndFolders(DM->ADOConnection1, deleted, BaseFolder(), named);
+    // The document being edited went, and its edit goes with it now: a
+    // delete that failed keeps what was typed.
+    ADODataSet1->Cancel();
 
     // The list without them, on the document after the last of them (or
     // before the first), as a delete of one row leaves it.
-    const std::vector<std::string> gone = !rows.front().empty() ? rows
-                                          : inserting           ? std::vector<std::string>{}
-                                                                : std::vector{ADODataSet1->Bookmark()};
+    const std::vector<std::string> gone = rows.front().empty() ? std::vector{ADODataSet1->Bookmark()} : rows;
     {
         const TDisableControlsScope unseen(ADODataSet1);
-        if (!gone.empty()) {
-            ADODataSet1->GotoBookmark(gone.back());
-            ADODataSet1->Next();
-            if (ADODataSet1->Eof()) {
-                ADODataSet1->GotoBookmark(gone.front());
-                ADODataSet1->Prior();
-            }
+        ADODataSet1->GotoBookmark(gone.back());
+        ADODataSet1->Next();
+        if (ADODataSet1->Eof()) {
+            ADODataSet1->GotoBookmark(gone.front());
+            ADODataSet1->Prior();
         }
         ADODataSet1->Refresh();
-        // Where the list lands loads once, as the controls listen again,
-        // even when nothing moved (an inserted document's delete).
+        // Where the list lands loads once, as the controls listen again.
         FPagesBehind = true;
     }
     cvDBGrid1->SelectCurrentRecord();
@@ -776,6 +802,8 @@ void TfrmDocument::SubTableClick(size_t Index) {
         SysPublic::ShowMsg(nullptr, "请先新增或保存主表记录", 3);
         return;
     }
+    // A new document's rows are stored under its key at once, and go with
+    // its insert unless it is saved.
     std::unique_ptr<TfrmBase> editor(FLayout.SubTables[Index].Create(this));
     editor->NXMLXID = key;
     editor->ShowModal();

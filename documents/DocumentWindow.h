@@ -11,6 +11,7 @@
 #include "platform/ui/Forms.h"
 
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -179,6 +180,7 @@ public:
     void ADODataSet1AfterEdit(TDataSet* DataSet);
     void ADODataSet1BeforePost(TDataSet* DataSet);
     void ADODataSet1BeforeClose(TDataSet* DataSet);
+    void ADODataSet1BeforeCancel(TDataSet* DataSet);
     void ADODataSet1AfterCancel(TDataSet* DataSet);
     void DataSource1StateChange(TObject* Sender);
     void DataSource1DataChange(TObject* Sender, TField* Field);
@@ -235,8 +237,11 @@ private:
     void HandCopiedChanged(const THandCopied& Control);
     // The bookmarks of the rows 删除 takes; one empty one: the current row.
     std::vector<std::string> PickedRows();
-    // The current document as a question names it: number and name, else its key.
+    // The current document as a question names it: number and name, else its
+    // key; a new one as such, with the number typed so far.
     std::string ShownName() const;
+    // The key of the insert a cancel is ending, from before it ends to after.
+    std::optional<Int64> FEndingInsert;
     // A row passed with the controls disabled is not on the pages yet.
     bool FPagesBehind = false;
 

@@ -82,7 +82,8 @@ void TEditGuard::AskBeforeClose(TCustomForm* Form, TDataSet* DataSet) {
         DataSet->Post();
         return true;
     };
-    if (!AskToEnd(Form->Caption(), post, [] {})) Abort();
+    // 否 ends the edit as 取消 does, so a window learns of it the one way.
+    if (!AskToEnd(Form->Caption(), post, [DataSet] { DataSet->Cancel(); })) Abort();
 }
 
 void TEditGuard::RefuseUnaskedStore() const {
