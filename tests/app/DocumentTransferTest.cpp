@@ -15,6 +15,7 @@
 #include "tests/support/HandMadeZip.h"
 #include "tests/support/InstallationSnapshot.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/support/SqliteFile.h"
 #include "tests/support/UndeletableFile.h"
 #include "zip/ZipReader.h"
@@ -442,6 +443,22 @@ TEST_F(DocumentTransferTest, FailedImportsTellWhyBeforeAnyCounterMoves) {
         EXPECT_TRUE(receiver.Rows("select * from KORIM_YSSQNB").empty());
         EXPECT_TRUE(SubFolders(receiver.Base(AcceptanceApplication)).empty());
     }
+}
+
+// No room on the disk even for the import's work folder: the import says
+// the disk is full, and nothing changes.
+TEST_F(DocumentTransferTest, AnImportOntoAFullDiskIsToldAsAFullDisk) {
+    MakePackage(AcceptanceApplication);
+    Installation receiver;
+    const TSmallDisk disk(receiver.Base(AcceptanceApplication), 1 << 20, 64);
+    if (!disk.Mounted()) GTEST_SKIP() << "no rights to mount a small file system";
+    disk.Fill();
+    const TInstallationSnapshot before(receiver.Program.Path());
+    EXPECT_EQ(receiver.Import(AcceptanceApplication, Package),
+              std::vector<std::string>{"项目导入出错：\r\n磁盘空间不足，无法导入"});
+    receiver.ExpectSettled();
+    const TInstallationSnapshot after(receiver.Program.Path());
+    EXPECT_TRUE(after == before) << after.ChangesSince(before);
 }
 
 // The final copy meets a key the receiving database holds already: nothing

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "app/DataModule.h"
+#include "app/DeletedRows.h"
 #include "app/Progress.h"
 #include "documents/DocumentWindow.h"
 #include "platform/data/ADODB.h"
@@ -91,6 +92,16 @@ public:
         for (int i = 0; i < Bar.ToolBar2->ButtonCount(); ++i)
             if (Bar.ToolBar2->Buttons(i)->Visible()) shown.push_back(Bar.ToolBar2->Buttons(i)->ImageIndex());
         EXPECT_EQ(shown, (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
+    }
+    // What 删除 tells the user when it fails (its questions answered by
+    // Dialogs), "deleted" when it does not.
+    std::string DeleteFailure() const {
+        try {
+            Form->DataSetDelete2->Execute();
+        } catch (const EDeleteFailed& failure) {
+            return failure.what();
+        }
+        return "deleted";
     }
     TDataSetState State() const { return Form->ADODataSet1->State(); }
     std::string Field(const std::string& Column) const { return Form->ADODataSet1->FieldByName(Column)->AsString(); }
