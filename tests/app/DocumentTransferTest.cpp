@@ -5,6 +5,7 @@
 #include "app/SysPublic.h"
 
 #include "app/DataModule.h"
+#include "app/ImportedTables.h"
 #include "app/PackagedFiles.h"
 #include "app/Progress.h"
 #include "platform/rtl/StringList.h"
@@ -62,6 +63,23 @@ const KindCase Certificate{3,
                             {"KORIM_YSJSZBNB", "JSZBID", "ZBMC"},
                             {"KORIM_YSWYHRYBNB", "RYID", "XM"},
                             {"KORIM_YSXMRYBNB", "RYID", "XM"}}};
+
+// The kind's tables named by themselves, its documents "文档" without a
+// number or name: the windows' words are theirs to test.
+TPackageNames Names(const KindCase& Kind) {
+    TPackageNames names;
+    names.Title = "文档";
+    names.DocumentTable = Kind.Tables[0].Name;
+    names.KeyColumn = Kind.Tables[0].Key;
+    names.TableTitle = [](const std::string& Table) { return Table; };
+    names.FieldLabel = [](const std::string&, const std::string& Column) { return Column; };
+    return names;
+}
+
+// Where Names places a value of Table.Column.
+std::string Place(const KindCase& Kind, const std::string& Table, const std::string& Column) {
+    return "文档" + (Table == Kind.Tables[0].Name ? "" : "，" + Table) + "的 " + Column;
+}
 
 // One installation: a scratch program folder, its shared database as DM and
 // the progress window.
@@ -152,10 +170,11 @@ public:
         TStringList keys;
         for (const std::string& key : Keys)
             keys.Add(key);
-        return Answered(File, std::move(Answers), [&] { SysPublic::ExportProjects(Base(Kind), keys, Kind.Kind); });
+        return Answered(File, std::move(Answers),
+                        [&] { SysPublic::ExportProjects(Base(Kind), keys, Kind.Kind, Names(Kind)); });
     }
     std::vector<std::string> Import(const KindCase& Kind, const std::string& File) {
-        return Answered(File, {}, [&] { SysPublic::ImportProject(Base(Kind), Kind.Kind); });
+        return Answered(File, {}, [&] { SysPublic::ImportProject(Base(Kind), Kind.Kind, Names(Kind)); });
     }
 
     // Closed progress window, nothing attached, no transaction left open.
@@ -495,7 +514,8 @@ TEST_F(DocumentTransferTest, AHostilePackageIsRefusedWithItsCauseAndChangesNothi
     const std::string broken = "压缩文件损坏,无法导入";
     const std::string noDocuments = "压缩包中没有验收申请，未导入任何数据";
     const auto value = [](const char* Column) {
-        return std::string("导入项目中 KORIM_YSSQNB 表的 ") + Column + " 字段不正确，请更换项目文件";
+        return "导入项目中 " + Place(AcceptanceApplication, "KORIM_YSSQNB", Column) +
+               " 不正确，请发送单位修改后重新导出";
     };
     const auto key = [](const std::string& Key) {
         return "insert into KORIM_YSSQNB (NXMLXID, XMMC) values (" + Key + ", '甲');";
@@ -593,8 +613,8 @@ TEST_F(DocumentTransferTest, AHostilePackageIsRefusedWithItsCauseAndChangesNothi
 
 // Values a package may hold that no window can read or save again: dates
 // the data layer does not read, texts of no UTF-8, texts past the GBK bytes
-// a window's rule counts. Each is refused naming its table and column, and
-// nothing changes; a text at the window's limit comes in.
+// a window's rule counts. Each is refused naming where it lies, and nothing
+// changes; a text at the window's limit comes in.
 namespace {
 
 // Values another program may store that no window reads or saves again:
@@ -649,8 +669,8 @@ TEST_F(DocumentTransferTest, AValueNoWindowReadsOrSavesAgainIsRefusedByName) {
         receiver.SetCounters(*c.Kind, 100);
         const TInstallationSnapshot before(receiver.Program.Path());
         EXPECT_EQ(receiver.Import(*c.Kind, package),
-                  std::vector<std::string>{std::string("项目导入出错：\r\n导入项目中 ") + c.Table + " 表的 " +
-                                           c.Column + " 字段不正确，请更换项目文件"});
+                  std::vector<std::string>{"项目导入出错：\r\n导入项目中 " + Place(*c.Kind, c.Table, c.Column) +
+                                           " 不正确，请发送单位修改后重新导出"});
         receiver.ExpectSettled();
         const TInstallationSnapshot after(receiver.Program.Path());
         EXPECT_TRUE(after == before) << after.ChangesSince(before);
@@ -668,8 +688,8 @@ TEST_F(DocumentTransferTest, AValueNoWindowReadsOrSavesAgainIsRefusedByName) {
               std::vector<std::string>{"100|100|0001-01-01 00:00:00|9999-12-31 23:59:59.999"});
 }
 
-// What no import takes never leaves in a package: the export says which
-// table and field hold it, and writes nothing.
+// What no import takes never leaves in a package: the export says where it
+// lies, and writes nothing.
 TEST_F(DocumentTransferTest, AValueNoImportTakesFailsTheExportByName) {
     for (const auto& c : UnimportableValues) {
         SCOPED_TRACE(c.Sql);
@@ -677,8 +697,8 @@ TEST_F(DocumentTransferTest, AValueNoImportTakesFailsTheExportByName) {
         sender.Exec(FirstDocument(*c.Kind));
         sender.Exec(c.Sql);
         EXPECT_EQ(sender.Export(*c.Kind, {"1"}, Package),
-                  std::vector<std::string>{std::string("项目导出出错：\r\n导出项目中 ") + c.Table + " 表的 " +
-                                           c.Column + " 字段不正确，请修改后再导出"});
+                  std::vector<std::string>{"项目导出出错：\r\n" + Place(*c.Kind, c.Table, c.Column) +
+                                           " 不正确，请修改后再导出"});
         sender.ExpectSettled();
         EXPECT_FALSE(fs::exists(Package));
     }
@@ -749,7 +769,7 @@ TEST_F(DocumentTransferTest, AnAttachmentThatCannotBeReadFailsTheExportAndWrites
 TEST_F(DocumentTransferTest, ExportOfNoKeysShowsNothing) {
     Installation sender;
     uitest::DialogRecorder dialogs;
-    SysPublic::ExportProjects(sender.Base(MidTerm), TStringList(), MidTerm.Kind);
+    SysPublic::ExportProjects(sender.Base(MidTerm), TStringList(), MidTerm.Kind, Names(MidTerm));
     EXPECT_TRUE(dialogs.Requests.empty());
     EXPECT_FALSE(frmProgress->Visible());
 }
