@@ -3,20 +3,10 @@
 // an index on its key column once, not once a row.
 #include "app/DeletedRows.h"
 
+#include "app/DatabaseCopy.h"
 #include "app/ImportStaging.h"
 #include "platform/data/ADODB.h"
 #include "platform/rtl/FileUtils.h"
-
-namespace {
-
-std::string JsonArray(const std::vector<Int64>& Keys) {
-    std::string array = "[";
-    for (const Int64 key : Keys)
-        array.append(array.size() > 1 ? "," : "").append(std::to_string(key));
-    return array + "]";
-}
-
-} // namespace
 
 std::string DeleteFailureText(const std::exception& Failure) {
     if (dynamic_cast<const EDeleteFailed*>(&Failure)) return Failure.what();
@@ -40,8 +30,8 @@ void DeleteRowsAndFolders(TADOConnection* Connection, const std::vector<TDeleted
             TADOCommand remove(nullptr);
             remove.SetConnection(Connection);
             remove.SetCommandText("delete from " + SQLQuotedName(rows.Table) + " where " + SQLQuotedName(rows.Column) +
-                                  " in (select value from json_each(:keys))");
-            remove.Parameters()->ParamByName("keys")->SetValue(JsonArray(rows.Keys));
+                                  InKeyList("keys"));
+            remove.Parameters()->ParamByName("keys")->SetValue(KeyList(rows.Keys));
             remove.Execute();
         }
         staging.Place();

@@ -107,6 +107,25 @@ void RunWithProgress(const std::string& FailurePrefix, const std::function<std::
 
 const char* const InsertFailed = "在表插入记录时出错";
 
+// Refuses, before a row is copied, an export whose package would hold more
+// rows in one table than any import takes; told by the table's title.
+void RefuseOversizedExport(const TStrings& Keys, int Kind, const TPackageNames& Names) {
+    std::vector<Int64> keys;
+    for (int i = 0; i < Keys.Count(); ++i)
+        if (Int64 key = 0; TryStrToInt64(Keys.Get(i), key)) keys.push_back(key);
+    const auto tables = KindTables(Kind);
+    for (size_t i = 0; i < tables.size(); ++i) {
+        TADOQuery count(nullptr);
+        count.SetConnection(DM->ADOConnection1);
+        count.SQL()->SetText(std::string("select count(*) from ") + tables[i].Name + " where " +
+                             DocumentColumn(tables, i) + InKeyList("Keys"));
+        count.Parameters()->ParamByName("Keys")->SetValue(KeyList(keys));
+        count.Open();
+        if (count.Fields()[0]->AsInteger() > MaxImportedRows)
+            throw Exception(TooManyExportedRowsText(i == 0 ? Names.Title : Names.TableTitle(tables[i].Name)));
+    }
+}
+
 // Copies each document with its sub-table rows into a new transfer file at
 // TransferFile, in one transaction: the file is scratch until it is packed.
 // A failed statement is told as InsertFailed; a value no import would take
@@ -342,6 +361,7 @@ void ExportProjects(const std::string& BaseFolder, const TStrings& Keys, int Kin
     if (Keys.Count() == 0) return;
     RunWithProgress("项目导出出错：", [&] {
         const std::string base = AbsoluteFolder(BaseFolder);
+        RefuseOversizedExport(Keys, Kind, Names);
         StartPhase("正在获取项目的附件列表.....");
         TPackagedFiles attachments;
         for (int i = 0; i < Keys.Count(); ++i)

@@ -207,6 +207,10 @@ int MaxTextLength(const TField& Field) {
 EWrongValue::EWrongValue(const std::string& Place)
     : EImportRefused("导入项目中 " + Place + " 不正确，请发送单位修改后重新导出"), Place(Place) {}
 
+std::string TooManyExportedRowsText(const std::string& Title) {
+    return "导出的记录过多（" + Title + " 超过 " + std::to_string(MaxImportedRows) + " 条），请分批导出";
+}
+
 std::string ExportRefusedText(const EImportRefused& Refusal) {
     if (const auto* value = dynamic_cast<const EWrongValue*>(&Refusal)) return value->Place + " 不正确，请修改后再导出";
     return Refusal.Message();

@@ -54,9 +54,15 @@ public:
 // own words.
 std::string ExportRefusedText(const EImportRefused& Refusal);
 
-// Rows per table that a real package holds, and the characters of a memo.
-inline constexpr int MaxImportedRows = 100000;
+// Rows per table that a real package holds: an office's whole scale (some
+// 100,000 documents of a kind with six rows in each of their sub-tables) and
+// room beside it. The characters of a memo.
+inline constexpr int MaxImportedRows = 2000000;
 inline constexpr int MaxMemoLength = 65535;
+// What an export says, before it copies a row, when a table of its package
+// would hold more than MaxImportedRows: "导出的记录过多（" + Title + " 超过
+// 2000000 条），请分批导出", Title the table's as its window gives it.
+std::string TooManyExportedRowsText(const std::string& Title);
 
 // The most characters a text of Field may hold, as the editors bound to it
 // count them (a line break one): a text column's declared size, a memo's

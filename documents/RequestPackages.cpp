@@ -113,6 +113,12 @@ void TfrmRequest::ActionOutAllProjectExecute(TObject*) {
 
 void TfrmRequest::ExportApplications(const std::vector<std::string>& Ids) {
     if (Ids.empty()) return;
+    // No import takes a package of more: refused before a row is checked.
+    if (Ids.size() > size_t(MaxImportedRows)) {
+        MainWindowBox(ExportFailedText + std::string("\r") + TooManyExportedRowsText(RequestPackageNames().Title),
+                      MB_OK | MB_ICONERROR);
+        return;
+    }
     const std::string userFolder = IncludeTrailingPathDelimiter(ExpandFileName(ExtractFilePath(UserDbPath)));
     TProgressWindow progress;
     StartPhase("正在进行数据完整性检测，请稍候。。。");

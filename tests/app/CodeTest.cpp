@@ -1,6 +1,7 @@
 // The code-table window: its tabs over the user's code tables and the import
 // that replaces all five tables from another database file, or none.
 #include "app/Code.h"
+#include "app/ImportedTables.h"
 
 #include "tests/app/UserWorld.h"
 #include "tests/support/FileContents.h"
@@ -108,8 +109,10 @@ TEST_F(CodeTest, AHostileCodeFileIsRefusedAndChangesNothing) {
         {"a region's parent that is no number", "update XZQHDM set pxzqhid = 'abc'",
          value("地域代码的 字段 pxzqhid（窗口中未显示）")},
         {"more rows than a code table holds",
-         "with recursive n(i) as (select 1 union all select i + 1 from n where i <= 100000) "
-         "insert into XKLY (XKLYDM, XKLYMC) select 'K' || i, 'x' from n",
+         "with recursive n(i) as (select 1 union all select i + 1 from n where i <= " +
+             std::to_string(MaxImportedRows) +
+             ") "
+             "insert into XKLY (XKLYDM, XKLYMC) select 'K' || i, 'x' from n",
          failed},
     };
     auto window = NewWindow();

@@ -587,8 +587,10 @@ TEST_F(DocumentTransferTest, AHostilePackageIsRefusedWithItsCauseAndChangesNothi
          DocumentPackage(document + "update KORIM_YSSQNB set SQYSRQ = '2026-01-01' || char(0) || 'x'", {}),
          value("SQYSRQ")},
         {"more rows than a package holds",
-         DocumentPackage(document + "with recursive n(i) as (select 1 union all select i + 1 from n where i <= 100000) "
-                                    "insert into KORIM_SQJJZBNB (JJZBID, NXMLXID) select i, 1 from n",
+         DocumentPackage(document + "with recursive n(i) as (select 1 union all select i + 1 from n where i <= " +
+                             std::to_string(MaxImportedRows) +
+                             ") "
+                             "insert into KORIM_SQJJZBNB (JJZBID, NXMLXID) select i, 1 from n",
                          {}),
          "导入项目的记录过多，无法导入"},
         {"an empty package", HandMadeZip({}), noDocuments},
@@ -794,4 +796,19 @@ TEST_F(DocumentTransferTest, AFailedExportWritesNoPackage) {
               std::vector<std::string>{"项目导出出错：\r\n在表插入记录时出错"});
     sender.ExpectSettled();
     EXPECT_FALSE(fs::exists(Package));
+}
+
+// A package of more rows in one table than any import takes is refused by
+// that table's title before a row is copied, and before the user is asked
+// where to write it.
+TEST_F(DocumentTransferTest, AnExportOfMoreRowsThanAnImportTakesIsRefusedFirst) {
+    Installation sender;
+    sender.AddDocument(Certificate, 1, "doc");
+    sender.Exec("with recursive n(i) as (select 2 union all select i + 1 from n where i <= " +
+                std::to_string(MaxImportedRows) + ") insert into KORIM_YSXMRYBNB (RYID, NXMLXID) select i, 1 from n");
+    EXPECT_EQ(
+        sender.Export(Certificate, {"1"}, ""),
+        std::vector<std::string>{"项目导出出错：\r\n导出的记录过多（KORIM_YSXMRYBNB 超过 2000000 条），请分批导出"});
+    sender.ExpectSettled();
+    EXPECT_FALSE(fs::exists(sender.Base(Certificate) + "temp"));
 }

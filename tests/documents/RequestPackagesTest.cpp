@@ -452,8 +452,10 @@ TEST_F(RequestPackagesTest, AHostilePackageIsRefusedWithItsCauseAndChangesNothin
         {"a count past its edit", PackageOf(OneRow + "; update KJJHSB set ZLSQFM = 1000", {OneTaskBook}),
          value(" 手工", "申请发明专利数")},
         {"more rows than a package holds",
-         PackageOf("with recursive n(i) as (select 1 union all select i + 1 from n where i <= 100000) "
-                   "insert into KJJHSB(KJJHSBID) select 2000000000 + i from n",
+         PackageOf("with recursive n(i) as (select 1 union all select i + 1 from n where i <= " +
+                       std::to_string(MaxImportedRows) +
+                       ") "
+                       "insert into KJJHSB(KJJHSBID) select 2000000000 + i from n",
                    {OneTaskBook}),
          "导入项目的记录过多，无法导入"},
         {"an empty package", HandMadeZip({}), "压缩包中没有项目申报书，未导入任何数据"},
@@ -473,6 +475,15 @@ TEST_F(RequestPackagesTest, AHostilePackageIsRefusedWithItsCauseAndChangesNothin
         EXPECT_TRUE(after == before) << after.ChangesSince(before);
         EXPECT_FALSE(frmProgress->Visible());
     }
+}
+
+// No import takes a package of more applications than MaxImportedRows: the
+// export says so before it checks a single one.
+TEST_F(RequestPackagesTest, AnExportOfMoreApplicationsThanAnImportTakesIsRefusedFirst) {
+    Form->ExportApplications(std::vector<std::string>(MaxImportedRows + 1, "2026120001"));
+    EXPECT_EQ(Dialogs.Boxes().back().Text,
+              "数据导出失败，请重新导出\r导出的记录过多（项目申报 超过 2000000 条），请分批导出");
+    EXPECT_FALSE(frmProgress->Visible());
 }
 
 // A refused value is named by the label the window shows: a label several
