@@ -52,6 +52,17 @@ const std::string& MadeAfresh(const std::string& Template, const std::string& Fi
 
 } // namespace
 
+std::string InKeyList(const std::string& Parameter) {
+    return " in (select value from json_each(:" + Parameter + "))";
+}
+
+std::string KeyList(const std::vector<Int64>& Keys) {
+    std::string list = "[";
+    for (const Int64 key : Keys)
+        list.append(list.size() > 1 ? "," : "").append(std::to_string(key));
+    return list + "]";
+}
+
 std::string CopyRowsByNameSQL(TADOConnection* Connection, const std::string& Table, const std::string& Target,
                               const std::string& Source, const std::string& Where,
                               const std::map<std::string, std::string>& Values) {

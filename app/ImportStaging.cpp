@@ -509,6 +509,11 @@ std::string DiskFailureText(const std::exception& Failure) {
     return told == DiskFullText || told == FileFailureText || told == DatabaseInUseText ? told : std::string();
 }
 
+std::string FailureCause(const std::exception& Failure) {
+    const std::string told = DiskFailureText(Failure);
+    return told == DiskFullText ? DiskFullCause : told;
+}
+
 // A journal that the engine would play back: one begins with a non-zero
 // byte once its header is on the disk.
 bool IsHotJournal(const std::string& Journal) {
@@ -566,21 +571,30 @@ TImportStaging::TImportStaging(const std::string& BaseFolder) : FBase(IncludeTra
         FMadeRoot = folder;
         if (ExtractFileDir(folder) == folder) break;
     }
+    // Told as the disk said it when it happened: what is cleared away after
+    // a failure sets errno again.
+    const char* failure = nullptr;
     int baseLock = LockFolder(FBase, true);
-    if (baseLock >= 0) {
+    if (baseLock < 0) {
+        failure = DiskErrorText();
+    } else {
         ClearDeadImports(FBase);
         std::string folder = FBase + ImportWorkRoot + "/import.XXXXXX";
         if (ForceDirectories(FBase + ImportWorkRoot) && ::mkdtemp(folder.data())) {
             FFolder = folder + "/";
             FWorkLock = LockFolder(folder, false);
+            if (FWorkLock < 0) failure = FileFailureText;
+        } else {
+            failure = DiskErrorText();
         }
         Unlock(baseLock);
     }
-    if (FWorkLock < 0 || !CreateDir(FFolder + "entries")) {
+    if (!failure && !CreateDir(FFolder + "entries")) failure = DiskErrorText();
+    if (failure) {
         std::error_code error;
         if (!FFolder.empty()) fs::remove_all(FFolder, error);
         RemoveWorkFolders();
-        throw EImportRefused(FileFailureText);
+        throw EImportRefused(failure);
     }
     Step("begun");
 }
@@ -621,9 +635,9 @@ void TImportStaging::Reserve(const std::string& Database) {
     const bool apart = ::stat(FBase.c_str(), &base) != 0 || ::stat(folder.c_str(), &database) != 0 ||
                        base.st_dev != database.st_dev || base.st_ino != database.st_ino;
     // Always the database's folder first, so two imports never wait for each other.
-    if (apart && FDatabaseLock < 0) FDatabaseLock = LockFolder(folder, true);
-    if (FBaseLock < 0) FBaseLock = LockFolder(FBase, true);
-    if ((apart && FDatabaseLock < 0) || FBaseLock < 0) throw EImportRefused(FileFailureText);
+    if (apart && FDatabaseLock < 0 && (FDatabaseLock = LockFolder(folder, true)) < 0)
+        throw EImportRefused(DiskErrorText());
+    if (FBaseLock < 0 && (FBaseLock = LockFolder(FBase, true)) < 0) throw EImportRefused(DiskErrorText());
 }
 
 void TImportStaging::Reserve(TADOConnection* Connection) {
@@ -720,7 +734,7 @@ void TImportStaging::AddPlacement(const std::string& Staged, const std::string& 
 
 std::string TImportStaging::StageFolder(const std::string& Target, const TImportWitness& Witness) {
     const std::string staged = NextWorkName("staged");
-    if (!CreateDir(staged)) throw EImportRefused(FileFailureText);
+    if (!CreateDir(staged)) throw EImportRefused(DiskErrorText());
     AddPlacement(staged, Target, Witness);
     FPlacements.back().Empty = true;
     return staged;
@@ -728,8 +742,8 @@ std::string TImportStaging::StageFolder(const std::string& Target, const TImport
 
 void TImportStaging::MoveEntry(const std::string& Name, const std::string& StagedFolder, const std::string& FileName) {
     const std::string folder = IncludeTrailingPathDelimiter(StagedFolder);
-    if (!FMovedEntries.insert(Name).second || !Rename(EntryFile(Name), folder + FittingFileName(folder, FileName)))
-        throw EImportRefused(FileFailureText);
+    if (!FMovedEntries.insert(Name).second) throw EImportRefused(FileFailureText);
+    if (!Rename(EntryFile(Name), folder + FittingFileName(folder, FileName))) throw EImportRefused(DiskErrorText());
     // Searched from the back: an importer fills the folder it staged last.
     const std::string staged = ExcludeTrailingPathDelimiter(StagedFolder);
     const auto placement = std::find_if(FPlacements.rbegin(), FPlacements.rend(),
@@ -788,8 +802,7 @@ void TImportStaging::Fail(const char* Text) {
 
 void TImportStaging::BeginPlace() {
     Step("staged");
-    if (FBaseLock < 0) FBaseLock = LockFolder(FBase, true);
-    if (FBaseLock < 0) throw EImportRefused(FileFailureText);
+    if (FBaseLock < 0 && (FBaseLock = LockFolder(FBase, true)) < 0) throw EImportRefused(DiskErrorText());
     // The bytes first: a placement the rows name holds them after a power
     // cut. An empty folder holds none: one sync of the folder it goes into
     // below puts its name there, however many there are.
@@ -840,7 +853,7 @@ void TImportStaging::Place() {
     for (TPlacement& placement : FPlacements) {
         if (placement.Placed) continue;
         if (PathExists(placement.Target)) {
-            if (!Rename(placement.Target, placement.Aside)) Fail(FileFailureText);
+            if (!Rename(placement.Target, placement.Aside)) Fail(DiskErrorText());
             placement.SetAside = true;
             Step("renamed");
         }
@@ -850,13 +863,13 @@ void TImportStaging::Place() {
             continue;
         }
         placement.Placed = Rename(placement.Staged, placement.Target);
-        if (!placement.Placed) Fail(FileFailureText);
+        if (!placement.Placed) Fail(DiskErrorText());
         Step("renamed");
         touched.insert(ExtractFileDir(placement.Target));
     }
     // The moves reach the disk before the rows are committed.
     for (const std::string& folder : touched)
-        if (!SyncFolder(folder)) Fail(FileFailureText);
+        if (!SyncFolder(folder)) Fail(DiskErrorText());
     Step("placed");
 }
 

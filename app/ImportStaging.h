@@ -72,6 +72,10 @@ std::string ImportFailureText(const std::exception& Failure);
 // DatabaseInUseText), as ImportFailureText tells it; empty for any other
 // failure, which a window tells in its own words.
 std::string DiskFailureText(const std::exception& Failure);
+// The same cause in words that suit any write, after "删除失败：" say:
+// DiskFullCause, FileFailureText or DatabaseInUseText; empty as above.
+inline constexpr const char* DiskFullCause = "磁盘空间不足";
+std::string FailureCause(const std::exception& Failure);
 // Whether the import committed its rows cannot be told now; the next start
 // puts it right by its rows.
 inline constexpr const char* UndecidedImportText = "无法确认数据是否已导入，请重新启动程序后查看导入结果";
@@ -105,8 +109,9 @@ public:
     // document kind, or the user's folder), on the file system of the folders
     // it places into, once what interrupted imports left there is cleared
     // away (waiting, as Reserve does, while another import holds the base
-    // folder). Raises EImportRefused (FileFailureText) when it cannot be
-    // made, OtherImportText when this process's import holds the folder.
+    // folder). Raises EImportRefused when it cannot be made (DiskFullText on
+    // a full disk, FileFailureText otherwise), OtherImportText when this
+    // process's import holds the folder.
     explicit TImportStaging(const std::string& BaseFolder);
     // Undoes Place unless kept and removes the work folder, and "unzip" when
     // no other import uses it; never throws.
@@ -136,7 +141,8 @@ public:
     std::vector<std::string> EntriesOf(const std::string& Key) const;
 
     // A new empty folder in the work folder that Place moves to Target, a
-    // path below the base folder, with the row that commits it.
+    // path below the base folder, with the row that commits it. Raises
+    // EImportRefused (DiskFullText, FileFailureText) when it cannot be made.
     std::string StageFolder(const std::string& Target, const TImportWitness& Witness = {});
     // Moves the unpacked entry Name into StagedFolder as FileName, shortened
     // to fit (FittingFileName). An entry no importer moves is never placed.
@@ -161,7 +167,8 @@ public:
     // the base folder runs, and holds both until this one has ended, so a
     // second import waits here, however long the first takes, and never
     // inside the database. Raises EImportRefused: OtherImportText when this
-    // process holds them, FileFailureText when they cannot be locked.
+    // process holds them, DiskFullText or FileFailureText when they cannot
+    // be locked.
     void Reserve(const std::string& Database);
     // Reserve for the file Connection holds, which then holds the file at
     // that name: one that waited for the data update opens the file the

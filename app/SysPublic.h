@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+struct TPackageNames;
+
 namespace SysPublic {
 
 // Kind 1 information, 2 warning, 3 error, anything else information.
@@ -87,12 +89,14 @@ std::string DeleteAttachmentsQuestion(const std::string& Name, const std::vector
 
 // Document kinds of the transfer packages: 1 mid-term check tables, 2
 // acceptance applications, 3 acceptance certificates; any other kind has no
-// tables. BaseFolder is the kind's attachment base folder.
+// tables. BaseFolder is the kind's attachment base folder. Names is what the
+// kind's window calls its tables and columns: a value no import takes is
+// refused in its words.
 //
 // Packs the documents whose keys (NXMLXID, as text) are given, with their
 // sub-table rows and attachment files, into a package the user names. Tells
 // the user the outcome; an empty list does nothing.
-void ExportProjects(const std::string& BaseFolder, const TStrings& Keys, int Kind);
+void ExportProjects(const std::string& BaseFolder, const TStrings& Keys, int Kind, const TPackageNames& Names);
 // What an export of the selected documents says when there is none to take,
 // so the user never takes silence for a package written.
 inline constexpr char NothingToExportText[] = "请先选择要导出的项目";
@@ -101,6 +105,6 @@ inline constexpr char NothingToExportText[] = "请先选择要导出的项目";
 // and tells the user the outcome. The package is checked whole first; a
 // refused or failed import leaves the counter, the rows and the folders as
 // they were.
-void ImportProject(const std::string& BaseFolder, int Kind);
+void ImportProject(const std::string& BaseFolder, int Kind, const TPackageNames& Names);
 
 } // namespace SysPublic

@@ -60,15 +60,16 @@ bool IsNumeric(TFieldType Type) {
 
 // What a user sees a box by: its label; a box of a line without a label of
 // its own, the line's label; a box of a table's line (a labelled box and
-// unlabelled ones), the line's label and the heading it stands under.
+// unlabelled ones), the line's label and the heading it stands under; a box
+// alone without a label, its group's caption.
 std::string FieldLabel(const TDocumentLayout& Layout, const std::string& Column) {
     const std::span<const TFieldRow> fields = Layout.Fields;
-    size_t start = 0; // the line's labelled box
     for (size_t i = 0; i < fields.size(); ++i) {
-        if (*fields[i].Label) start = i;
         if (Column != fields[i].Column) continue;
+        const size_t start = LineStart(fields, i);
+        if (!*fields[start].Label) return FrameName(Layout.Frames, fields[i].Group);
         size_t end = start + 1;
-        while (end < fields.size() && !*fields[end].Label)
+        while (end < fields.size() && !*fields[end].Label && LineStart(fields, end) == start)
             ++end;
         const std::string line = LabelName(fields[start].Label);
         const size_t place = i - start;
@@ -109,6 +110,25 @@ std::string TodayPart(int Part) {
 }
 
 } // namespace
+
+TPackageNames PackageNames(const TDocumentLayout& Layout) {
+    TPackageNames names;
+    names.Title = Layout.Caption;
+    names.DocumentTable = Layout.MainTable;
+    names.KeyColumn = Layout.KeyColumn;
+    names.NumberColumn = Layout.NumberColumn;
+    names.NameColumn = "XMMC";
+    // The layouts live as long as the program.
+    names.TableTitle = [&Layout](const std::string& Table) {
+        for (const TSubTableButton& button : Layout.SubTables)
+            if (SameText(Table, button.Table)) return std::string(button.Caption);
+        return Table;
+    };
+    names.FieldLabel = [&Layout](const std::string& Table, const std::string& Column) {
+        return SameText(Table, Layout.MainTable) ? FieldLabel(Layout, Column) : SubTableFieldLabel(Table, Column);
+    };
+    return names;
+}
 
 TfrmDocument::TfrmDocument(TComponent* AOwner, const TDocumentLayout& Layout) : TForm(AOwner), FLayout(Layout) {
     BuildForm();
@@ -262,7 +282,7 @@ void TfrmDocument::BuildPages(TFormBuilder& Build) {
     int number = 1;
     for (const char* caption : FLayout.Pages)
         Build.Page(PageControl1, "TabSheet" + std::to_string(number++), caption);
-    for (const TDocumentFrame& frame : FLayout.Frames)
+    for (const TFrameRow& frame : FLayout.Frames)
         Build.Control<TGroupBox>(Named<TWinControl>(frame.Parent), frame.Name, frame.Bounds, frame.Caption);
     for (const TDocumentText& text : FLayout.Texts)
         Build.Control<TLabel>(Named<TWinControl>(text.Parent), "", text.Bounds, text.Caption);
@@ -750,7 +770,7 @@ void TfrmDocument::ActionOutProjectExecute(TObject*) {
         SysPublic::ShowMsg(nullptr, SysPublic::NothingToExportText, 1);
         return;
     }
-    SysPublic::ExportProjects(BaseFolder(), keys, FLayout.Kind);
+    SysPublic::ExportProjects(BaseFolder(), keys, FLayout.Kind, PackageNames(FLayout));
 }
 
 void TfrmDocument::ActionOutAllProjectExecute(TObject*) {
@@ -761,11 +781,11 @@ void TfrmDocument::ActionOutAllProjectExecute(TObject*) {
     for (; !ADOQuery1->Eof(); ADOQuery1->Next())
         keys.Add(ADOQuery1->FieldByName("NXMLXID")->AsString());
     ADOQuery1->Close();
-    SysPublic::ExportProjects(BaseFolder(), keys, FLayout.Kind);
+    SysPublic::ExportProjects(BaseFolder(), keys, FLayout.Kind, PackageNames(FLayout));
 }
 
 void TfrmDocument::ActionInProjectExecute(TObject*) {
-    SysPublic::ImportProject(BaseFolder(), FLayout.Kind);
+    SysPublic::ImportProject(BaseFolder(), FLayout.Kind, PackageNames(FLayout));
     ADODataSet1->Close();
     ADODataSet1->Open();
     EnableMenuItems(DocumentMenu);
@@ -804,7 +824,7 @@ void TfrmDocument::SubTableClick(size_t Index) {
     }
     // A new document's rows are stored under its key at once, and go with
     // its insert unless it is saved.
-    std::unique_ptr<TfrmBase> editor(FLayout.SubTables[Index].Create(this));
+    std::unique_ptr<TfrmBase> editor(MakeSubTableEditor(FLayout.SubTables[Index].Table, this));
     editor->NXMLXID = key;
     editor->ShowModal();
 }

@@ -32,6 +32,7 @@ class TPageControl;
 class TPopupMenu;
 class TSplitter;
 class TfrmBase;
+struct TPackageNames;
 
 // The control class of a field row (TFieldRow::ControlClass).
 enum TDocumentControl {
@@ -51,14 +52,6 @@ struct THandCopied {
     const char* Name;
     const char* Column;
     std::span<const char* const> Items;
-};
-
-// A group box or a panel of the pages; Parent is a page or another group.
-struct TDocumentFrame {
-    const char* Name;
-    const char* Caption;
-    const char* Parent;
-    TBounds Bounds;
 };
 
 // A fixed text of the pages: headings and notes.
@@ -98,13 +91,14 @@ struct TDocumentCheck {
     std::span<const char* const> Parts = {};
 };
 
-// A sub-table button and the editor it opens.
+// A sub-table button and the child table whose editor it opens; its caption
+// is the title the window gives the sub-table.
 struct TSubTableButton {
     const char* Name;
     const char* Caption;
     const char* Parent;
     TBounds Bounds;
-    std::function<TfrmBase*(TComponent* Owner)> Create;
+    const char* Table;
 };
 
 struct TDocumentLayout {
@@ -130,7 +124,7 @@ struct TDocumentLayout {
     std::span<const char* const> MonthColumns; // the current month at insert
     std::span<const char* const> YearBoxes;    // get "1900".."2100"
     std::span<const char* const> MonthBoxes;   // get "1".."12"
-    std::span<const TDocumentFrame> Frames;
+    std::span<const TFrameRow> Frames;
     std::span<const TDocumentText> Texts;
     std::span<const TDocumentTable> Tables;
     std::span<const TFieldRow> Fields;
@@ -140,6 +134,13 @@ struct TDocumentLayout {
     // The list's columns: field and caption.
     std::span<const std::pair<const char*, const char*>> ListColumns;
 };
+
+// What the window of Layout calls its package's tables and columns: its
+// documents by its caption, their number and name, a sub-table by its
+// button's caption, a column by its box's label (a box on a line of another's
+// by that line's label, under a heading with it, a box without a label by
+// its group's caption).
+TPackageNames PackageNames(const TDocumentLayout& Layout);
 
 class TfrmDocument : public TForm, public TDataSetToolBar {
 public:
@@ -251,3 +252,6 @@ private:
 // Lets the main window's 中期检查表 (F3), 验收申请 (F4) and 验收证书 (F5)
 // open their windows.
 void RegisterDocumentWindows(class TfrmMain* Main);
+// PackageNames of the window of the document kind Kind (1 to 3, as the
+// transfer packages number them); raises Exception for any other.
+TPackageNames PackageNames(int Kind);

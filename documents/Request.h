@@ -9,6 +9,7 @@
 #include "dbgrid/GridColumns.h"
 #include "documents/EditGuard.h"
 #include "documents/RequestBase.h"
+#include "documents/RequestFields.h"
 #include "platform/data/ADODB.h"
 #include "platform/rtl/Variants.h"
 #include "platform/ui/ActnList.h"
@@ -33,13 +34,8 @@ class TStringList;
 struct TRequestField;
 struct TRequestRule;
 
-// A check-box group stored as a fixed number of code columns.
-struct TCheckGroup {
-    const char* Box;    // the group box
-    const char* Column; // the columns are Column + "1", Column + "2", ...
-    int Slots;
-    const char* LimitMessage;
-    const char* InvalidMessage; // a stored code that is no number
+// A check-box group and how many of its boxes are checked.
+struct TCheckGroup : TCheckGroupRow {
     int Counter = 0;
 };
 

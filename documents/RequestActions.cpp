@@ -211,7 +211,7 @@ void TfrmRequest::DatasetDeleteExecute(TObject*) {
             rows.Keys.push_back(StrToInt64(id));
         DeleteRowsAndFolders(frmMain->adocon, {rows}, ExtractFilePath(UserDbPath), rows);
     } catch (const std::exception& failure) {
-        Box(failure.what() == std::string(UndecidedDeleteText) ? UndecidedDeleteText : "删除失败", MB_ICONERROR);
+        Box(DeleteFailureText(failure), MB_ICONERROR);
         return;
     }
     RequeryOn({});

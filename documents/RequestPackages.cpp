@@ -113,6 +113,12 @@ void TfrmRequest::ActionOutAllProjectExecute(TObject*) {
 
 void TfrmRequest::ExportApplications(const std::vector<std::string>& Ids) {
     if (Ids.empty()) return;
+    // No import takes a package of more: refused before a row is checked.
+    if (Ids.size() > size_t(MaxImportedRows)) {
+        MainWindowBox(ExportFailedText + std::string("\r") + TooManyExportedRowsText(RequestPackageNames().Title),
+                      MB_OK | MB_ICONERROR);
+        return;
+    }
     const std::string userFolder = IncludeTrailingPathDelimiter(ExpandFileName(ExtractFilePath(UserDbPath)));
     TProgressWindow progress;
     StartPhase("正在进行数据完整性检测，请稍候。。。");
@@ -191,7 +197,8 @@ void TfrmRequest::ExportApplications(const std::vector<std::string>& Ids) {
             ShowProgress(i, Ids.size());
         }
         // A value another program stored that no import takes: no package.
-        CheckImportedTable(frmMain->adocon, TransferAlias, "KJJHSB", "main", RequestByteLimits());
+        CheckImportedTable(frmMain->adocon, TransferAlias, "KJJHSB", RequestPackageNames(), "main",
+                           RequestByteLimits());
         transfer->Detach();
     } catch (const EImportRefused& refusal) {
         ExportFailed(progress, Exception(ExportRefusedText(refusal)));
@@ -257,8 +264,9 @@ std::string TfrmRequest::ImportApplications(const std::string& Package, const st
     if (transferFile.empty()) throw EImportRefused(NoDocumentsText(ApplicationsName));
     TADOConnection* connection = frmMain->adocon;
     const auto attached = AttachImportedFile(connection, transferFile, TransferAlias, TransferUnreadable);
-    if (CheckImportedTable(connection, TransferAlias, "KJJHSB", "main", RequestByteLimits()) == 0)
-        throw EImportRefused(NoDocumentsText(ApplicationsName));
+    const int rowCount =
+        CheckImportedTable(connection, TransferAlias, "KJJHSB", RequestPackageNames(), "main", RequestByteLimits());
+    if (rowCount == 0) throw EImportRefused(NoDocumentsText(ApplicationsName));
 
     // The package's applications in file order, each with its task book.
     std::vector<TPackagedApplication> applications;

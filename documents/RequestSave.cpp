@@ -119,7 +119,7 @@ void TfrmRequest::GatherField(const TRequestField& Field) {
         FValues[column] = number(false);
         break;
     case fkYearMonth: {
-        const std::string prefix = column == "prjstart" ? "KSSJ" : "JSSJ";
+        const std::string prefix = YearMonthPrefix(column);
         const std::string yearMonth = control->Text();
         FValues[prefix + "N"] = yearMonth.substr(0, 4);
         FValues[prefix + "Y"] = yearMonth.size() > 4 ? yearMonth.substr(4, 2) : "";

@@ -111,7 +111,12 @@ bool ForceDirectories(const std::string& Dir) {
     if (DirectoryExists(dir)) return true;
     const std::string parent = ExtractFileDir(dir);
     if (!parent.empty() && parent != dir && !ForceDirectories(parent)) return false;
-    return CreateDir(dir) || DirectoryExists(dir);
+    if (CreateDir(dir)) return true;
+    // Made meanwhile by another; otherwise errno says why mkdir failed.
+    const int error = errno;
+    if (DirectoryExists(dir)) return true;
+    errno = error;
+    return false;
 }
 
 bool RemoveDir(const std::string& Dir) {
@@ -207,8 +212,7 @@ static bool CopyFileTo(const std::string& ExistingFileName, const std::string& N
     const std::string copy = CopyBeside(in, source, NewFileName, Durably);
     ::close(in);
     if (copy.empty()) return false;
-    const bool placed =
-        FailIfExists ? RenameFile(copy, NewFileName) : ::rename(copy.c_str(), NewFileName.c_str()) == 0;
+    const bool placed = FailIfExists ? RenameFile(copy, NewFileName) : ::rename(copy.c_str(), NewFileName.c_str()) == 0;
     if (!placed) ::unlink(copy.c_str());
     const std::string folder = ExtractFilePath(NewFileName);
     return placed && (!Durably || SyncFolder(folder.empty() ? "." : folder));

@@ -343,6 +343,32 @@ TEST_F(ImportStagingTest, AFullDiskIsToldAsFull) {
     }
 }
 
+// A disk with no room left for another folder: neither the work folder nor
+// a staged folder can be made, and the import says the disk is full.
+TEST_F(ImportStagingTest, FoldersAFullDiskCannotHoldAreToldAsAFullDisk) {
+    const TSmallDisk disk(Home / "disk", 1 << 20, 64);
+    if (!disk.Mounted()) GTEST_SKIP() << "no rights to mount a small file system";
+    {
+        TImportStaging staging(Home / "disk");
+        disk.Fill();
+        try {
+            staging.StageFolder(Home / "disk/7");
+            ADD_FAILURE() << "staged";
+        } catch (const EImportRefused& refusal) {
+            EXPECT_EQ(refusal.Message(), DiskFullText);
+        }
+    }
+    EXPECT_FALSE(fs::exists(Home / "disk/unzip"));
+    disk.Fill();
+    try {
+        TImportStaging staging(Home / "disk");
+        ADD_FAILURE() << "made";
+    } catch (const EImportRefused& refusal) {
+        EXPECT_EQ(refusal.Message(), DiskFullText);
+    }
+    EXPECT_FALSE(fs::exists(Home / "disk/unzip"));
+}
+
 TEST_F(ImportStagingTest, NamesTooLongForTheFileSystemAreShortenedAndKeptApart) {
     std::string chinese;
     for (int i = 0; i < 100; ++i)

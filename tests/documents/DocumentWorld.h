@@ -6,6 +6,7 @@
 #pragma once
 
 #include "app/DataModule.h"
+#include "app/DeletedRows.h"
 #include "app/Progress.h"
 #include "documents/DocumentWindow.h"
 #include "documents/SubTableBase.h"
@@ -98,6 +99,16 @@ public:
         for (int i = 0; i < Form->ComponentCount(); ++i)
             if (auto* editor = dynamic_cast<TfrmBase*>(Form->Components(i)); editor && editor->Modal()) return editor;
         return nullptr;
+    }
+    // What 删除 tells the user when it fails (its questions answered by
+    // Dialogs), "deleted" when it does not.
+    std::string DeleteFailure() const {
+        try {
+            Form->DataSetDelete2->Execute();
+        } catch (const EDeleteFailed& failure) {
+            return failure.what();
+        }
+        return "deleted";
     }
     TDataSetState State() const { return Form->ADODataSet1->State(); }
     std::string Field(const std::string& Column) const { return Form->ADODataSet1->FieldByName(Column)->AsString(); }

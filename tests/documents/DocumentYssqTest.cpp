@@ -205,7 +205,7 @@ TEST_F(YssqTest, AFailingChildDeleteDeletesNothing) {
     std::filesystem::create_directories(folder);
     std::ofstream(folder / "100@a.txt") << "x";
     Dialogs.Answers = {IDYES};
-    EXPECT_THROW(Form->DataSetDelete2->Execute(), EDatabaseError);
+    EXPECT_EQ(DeleteFailure(), "删除失败");
     EXPECT_EQ(Shared("select NXMLXID from KORIM_YSSQNB"), std::vector<std::string>{"100"});
     EXPECT_EQ(Shared("select ZBMC from KORIM_SQJJZBNB"), std::vector<std::string>{"kept"});
     EXPECT_TRUE(std::filesystem::exists(folder / "100@a.txt"));
@@ -227,7 +227,7 @@ TEST_F(YssqTest, ADocumentWhoseFolderCannotGoIsNotDeleted) {
     Act(Form->DataSetEdit2);
     Type("edt_XMMC", "未保存的名称");
     Dialogs.Answers = {IDYES};
-    EXPECT_THROW(Form->DataSetDelete2->Execute(), EImportRefused);
+    EXPECT_EQ(DeleteFailure(), "删除失败：文件I/O错误");
     const TInstallationSnapshot after(Program.Folder().string());
     EXPECT_TRUE(after == before) << after.ChangesSince(before);
     EXPECT_EQ(Field("NXMLXID"), "100");
