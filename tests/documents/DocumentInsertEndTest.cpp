@@ -213,7 +213,7 @@ TEST_P(FailedCleanUpTest, TheInsertEndsAndEverythingStays) {
     if (GetParam() == TEnd::Delete) {
         EXPECT_EQ(BoxTexts().at(asked), "你真的要删除所选记录吗?\n\n新建的验收申请表");
     }
-    EXPECT_EQ(BoxTexts().back(), FileFailureText);
+    EXPECT_EQ(BoxTexts().back(), std::string("删除失败：") + FileFailureText);
     if (Form) {
         EXPECT_EQ(State(), dsBrowse);
     }
