@@ -17,20 +17,32 @@ const char* const MessageCaption = "提示信息";
 // Every entry kind the directory search reports (read-only ... archive).
 constexpr Integer SearchAttributes = 63;
 
-// Sub-folders of Folder (which ends in "/"), depth first, each before its own.
-void CollectFolders(const std::string& Folder, std::vector<std::string>& Folders) {
+// Appends the files of Folder (which ends in "/") and of its sub-folders,
+// each folder read once: a sub-folder's own files before its sub-folders',
+// and, with OwnFilesLast, Folder's own files after all of them.
+void AppendFiles(const std::string& Folder, TStrings* List, bool OwnFilesLast) {
+    std::vector<std::string> files;
+    std::vector<std::string> folders;
     TSearchRec sr;
-    if (FindFirst(Folder + "*.*", SearchAttributes, sr) != 0) return;
-    do {
-        // A folder is known by its directory bit: hidden or read-only
-        // folders are folders too, not files.
-        if ((sr.Attr & faDirectory) && sr.Name != "." && sr.Name != "..") {
-            const std::string sub = Folder + sr.Name + PathDelim;
-            Folders.push_back(sub);
-            CollectFolders(sub, Folders);
-        }
-    } while (FindNext(sr) == 0);
-    FindClose(sr);
+    if (FindFirst(Folder + "*.*", SearchAttributes, sr) == 0) {
+        do {
+            // A folder is known by its directory bit: hidden or read-only
+            // folders are folders too, not files.
+            if (!(sr.Attr & faDirectory))
+                files.push_back(Folder + sr.Name);
+            else if (sr.Name != "." && sr.Name != "..")
+                folders.push_back(Folder + sr.Name + PathDelim);
+        } while (FindNext(sr) == 0);
+        FindClose(sr);
+    }
+    const auto appendOwn = [&files, List] {
+        for (const std::string& file : files)
+            List->Add(file);
+    };
+    if (!OwnFilesLast) appendOwn();
+    for (const std::string& folder : folders)
+        AppendFiles(folder, List, false);
+    if (OwnFilesLast) appendOwn();
 }
 
 } // namespace
@@ -78,18 +90,7 @@ bool FolderHasFiles(const std::string& Folder, const std::string& Key) {
 }
 
 bool ListFiles(const std::string& Folder, TStrings* List) {
-    const std::string start = Folder + PathDelim;
-    std::vector<std::string> folders;
-    CollectFolders(start, folders);
-    folders.push_back(start);
-    for (const std::string& folder : folders) {
-        TSearchRec sr;
-        if (FindFirst(folder + "*.*", SearchAttributes, sr) != 0) continue;
-        do {
-            if (!(sr.Attr & faDirectory)) List->Add(folder + sr.Name);
-        } while (FindNext(sr) == 0);
-        FindClose(sr);
-    }
+    AppendFiles(Folder + PathDelim, List, true);
     return true;
 }
 
