@@ -176,6 +176,7 @@ void TfrmRequest::ExportApplications(const std::vector<std::string>& Ids) {
     try {
         TADOCommand copy(nullptr);
         copy.SetConnection(frmMain->adocon);
+        copy.SetPrepared(true); // it runs once an application
         copy.SetCommandText(CopyRowsByNameSQL(frmMain->adocon, "KJJHSB", TransferAlias, "main", "KJJHSBID=:id"));
         for (size_t i = 0; i < Ids.size(); ++i) {
             TTransactionGuard transaction(frmMain->adocon);
