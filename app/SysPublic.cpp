@@ -7,6 +7,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
 
+#include <filesystem>
 #include <vector>
 
 namespace SysPublic {
@@ -17,9 +18,16 @@ const char* const MessageCaption = "提示信息";
 // Every entry kind the directory search reports (read-only ... archive).
 constexpr Integer SearchAttributes = 63;
 
+bool IsLink(const std::string& Path) {
+    std::error_code error;
+    return std::filesystem::is_symlink(std::filesystem::symlink_status(Path, error));
+}
+
 // Appends the files of Folder (which ends in "/") and of its sub-folders,
 // each folder read once: a sub-folder's own files before its sub-folders',
-// and, with OwnFilesLast, Folder's own files after all of them.
+// and, with OwnFilesLast, Folder's own files after all of them. A link to a
+// folder is neither entered nor listed: it would lead out of the folder, or
+// round and round inside it. A link to a file is a file.
 void AppendFiles(const std::string& Folder, TStrings* List, bool OwnFilesLast) {
     std::vector<std::string> files;
     std::vector<std::string> folders;
@@ -30,7 +38,7 @@ void AppendFiles(const std::string& Folder, TStrings* List, bool OwnFilesLast) {
             // folders are folders too, not files.
             if (!(sr.Attr & faDirectory))
                 files.push_back(Folder + sr.Name);
-            else if (sr.Name != "." && sr.Name != "..")
+            else if (sr.Name != "." && sr.Name != ".." && !IsLink(Folder + sr.Name))
                 folders.push_back(Folder + sr.Name + PathDelim);
         } while (FindNext(sr) == 0);
         FindClose(sr);
