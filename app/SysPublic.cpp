@@ -1,5 +1,5 @@
 // Shared routines: boxes through the platform's message box, folders through
-// the shell services and the runtime's directory search.
+// the shell services and the standard library's directory walk.
 #include "app/SysPublic.h"
 
 #include "platform/os/Shell.h"
@@ -7,6 +7,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -15,41 +16,37 @@ namespace SysPublic {
 namespace {
 
 const char* const MessageCaption = "提示信息";
-// Every entry kind the directory search reports (read-only ... archive).
-constexpr Integer SearchAttributes = 63;
-
-bool IsLink(const std::string& Path) {
-    std::error_code error;
-    return std::filesystem::is_symlink(std::filesystem::symlink_status(Path, error));
-}
 
 // Appends the files of Folder (which ends in "/") and of its sub-folders,
-// each folder read once: a sub-folder's own files before its sub-folders',
-// and, with OwnFilesLast, Folder's own files after all of them. A link to a
-// folder is neither entered nor listed: it would lead out of the folder, or
-// round and round inside it. A link to a file is a file.
+// each folder read once and in name order: a sub-folder's own files before
+// its sub-folders', and, with OwnFilesLast, Folder's own files after all of
+// them. A link to a folder is neither entered nor listed: it would lead out
+// of the folder, or round and round inside it. A link to a file is a file,
+// and so is whatever else is no folder (a pipe, a link to nothing): the
+// caller decides what it can read.
 void AppendFiles(const std::string& Folder, TStrings* List, bool OwnFilesLast) {
-    std::vector<std::string> files;
-    std::vector<std::string> folders;
-    TSearchRec sr;
-    if (FindFirst(Folder + "*.*", SearchAttributes, sr) == 0) {
-        do {
-            // A folder is known by its directory bit: hidden or read-only
-            // folders are folders too, not files.
-            if (!(sr.Attr & faDirectory))
-                files.push_back(Folder + sr.Name);
-            else if (sr.Name != "." && sr.Name != ".." && !IsLink(Folder + sr.Name))
-                folders.push_back(Folder + sr.Name + PathDelim);
-        } while (FindNext(sr) == 0);
-        FindClose(sr);
+    namespace fs = std::filesystem;
+    std::vector<std::string> files, folders;
+    std::error_code error;
+    for (fs::directory_iterator entry(Folder, error), end; !error && entry != end; entry.increment(error)) {
+        std::error_code gone;
+        const fs::file_status status = entry->symlink_status(gone);
+        if (gone) continue;
+        const std::string name = entry->path().filename().string();
+        if (fs::is_directory(status))
+            folders.push_back(name);
+        else if (!fs::is_symlink(status) || !fs::is_directory(entry->status(gone)))
+            files.push_back(name);
     }
-    const auto appendOwn = [&files, List] {
+    std::sort(files.begin(), files.end());
+    std::sort(folders.begin(), folders.end());
+    const auto appendOwn = [&Folder, &files, List] {
         for (const std::string& file : files)
-            List->Add(file);
+            List->Add(Folder + file);
     };
     if (!OwnFilesLast) appendOwn();
     for (const std::string& folder : folders)
-        AppendFiles(folder, List, false);
+        AppendFiles(Folder + folder + PathDelim, List, false);
     if (OwnFilesLast) appendOwn();
 }
 
