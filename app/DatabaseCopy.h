@@ -27,6 +27,27 @@ std::string CopyRowsByNameSQL(TADOConnection* Connection, const std::string& Tab
 std::string InKeyList(const std::string& Parameter);
 std::string KeyList(const std::vector<Int64>& Keys);
 
+// A list of keys, in its order, held by the connection while this lives
+// (a temporary table, made and dropped in the connection's transaction
+// when one is open), whose rows copies take in one statement a table.
+class TCopiedKeys {
+public:
+    TCopiedKeys(TADOConnection* Connection, const std::vector<std::string>& Keys);
+    ~TCopiedKeys();
+    TCopiedKeys(const TCopiedKeys&) = delete;
+    TCopiedKeys& operator=(const TCopiedKeys&) = delete;
+    // CopyRowsByNameSQL for the rows whose KeyColumn holds one of the keys:
+    // in the keys' order and, under one key, in the table's, as a statement
+    // a key would copy them, but in one pass whether KeyColumn has an index
+    // or not.
+    std::string CopySQL(const std::string& Table, const std::string& Target, const std::string& Source,
+                        const std::string& KeyColumn) const;
+
+private:
+    static constexpr const char* TableName = "CopiedKeys";
+    TADOConnection* FConnection;
+};
+
 // Attaches a database file for its lifetime; the detach is skipped inside a
 // transaction (the connection refuses it there) and never throws. ReadOnly
 // as TADOConnection::Attach takes it.

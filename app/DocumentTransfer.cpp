@@ -127,7 +127,8 @@ void RefuseOversizedExport(const TStrings& Keys, int Kind, const TPackageNames& 
 }
 
 // Copies each document with its sub-table rows into a new transfer file at
-// TransferFile, in one transaction: the file is scratch until it is packed.
+// TransferFile, a table at a time, in one transaction: the file is scratch
+// until it is packed.
 // A failed statement is told as InsertFailed; a value no import would take
 // (one another program stored) by where it lies, in Names' words.
 void FillTransferFile(const std::string& TransferFile, const TStrings& Keys, int Kind, const TPackageNames& Names) {
@@ -135,24 +136,18 @@ void FillTransferFile(const std::string& TransferFile, const TStrings& Keys, int
     const auto tables = KindTables(Kind);
     TTransferFile transfer(connection, ApplicationFolder() + TransferFileName, TransferFile, TransferAlias);
     try {
-        std::vector<std::unique_ptr<TADOCommand>> copies;
-        for (size_t i = 0; i < tables.size(); ++i) {
-            auto copy = std::make_unique<TADOCommand>(nullptr);
-            copy->SetConnection(connection);
-            copy->SetCommandText(CopyRowsByNameSQL(connection, tables[i].Name, TransferAlias, "main",
-                                                   DocumentColumn(tables, i) + " = :Key"));
-            copies.push_back(std::move(copy));
-        }
+        std::vector<std::string> keys;
+        for (int i = 0; i < Keys.Count(); ++i)
+            keys.push_back(Keys.Get(i));
         TTransactionGuard transaction(connection);
-        for (int i = 0; i < Keys.Count(); ++i) {
-            for (const auto& copy : copies) {
-                copy->Parameters()->ParamByName("Key")->SetValue(Keys.Get(i));
-                copy->Execute();
+        {
+            const TCopiedKeys copied(connection, keys);
+            for (size_t i = 0; i < tables.size(); ++i) {
+                connection->Execute(copied.CopySQL(tables[i].Name, TransferAlias, "main", DocumentColumn(tables, i)));
+                frmProgress->Gauge->SetProgress(static_cast<int>(std::lround((i + 1) * 100.0 / tables.size())));
             }
-            frmProgress->Gauge->SetProgress(static_cast<int>(std::lround(i * 100.0 / Keys.Count())));
         }
         transaction.Commit();
-        copies.clear();
         for (const TTransferTable& table : tables)
             CheckImportedTable(connection, TransferAlias, table.Name, Names);
         transfer.Detach();

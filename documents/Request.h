@@ -359,6 +359,21 @@ extern TfrmRequest* frmRequest;
 // query, when no row has Id, counts as incomplete too).
 std::unique_ptr<TADOQuery> CompletenessCheck(const std::string& Id);
 
+// The same rule for many applications, as an export checks them: every
+// KJJHSB row is read by one query, once.
+class TCompletenessCheck {
+public:
+    TCompletenessCheck();
+    // Whether Id's row is there and complete; Row() then stands on it.
+    // Lets pending window messages through once.
+    bool Complete(const std::string& Id);
+    TDataSet* Row() { return &FQuery; }
+
+private:
+    TADOQuery FQuery{nullptr};
+    std::map<std::string, Integer> FRecNos; // by id as the list shows it
+};
+
 // An application id bound as the number it is stored as (text that is no
 // number stays text).
 Variant IdValue(const std::string& Id);

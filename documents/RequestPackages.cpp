@@ -122,15 +122,12 @@ void TfrmRequest::ExportApplications(const std::vector<std::string>& Ids) {
     const std::string userFolder = IncludeTrailingPathDelimiter(ExpandFileName(ExtractFilePath(UserDbPath)));
     TProgressWindow progress;
     StartPhase("正在进行数据完整性检测，请稍候。。。");
-    TADOQuery row(nullptr);
-    row.SetConnection(frmMain->adocon);
-    row.SQL()->SetText("select XMMC, RWSWJM from KJJHSB where KJJHSBID=:id");
+    TCompletenessCheck check;
     std::string singleName;
     TPackagedFiles applicationFiles;
     for (size_t i = 0; i < Ids.size(); ++i) {
         const std::string& id = Ids[i];
-        auto complete = CompletenessCheck(id);
-        if (!complete || !complete->Active() || complete->IsEmpty()) {
+        if (!check.Complete(id)) {
             qry_main->Locate("KJJHSBID", Variant(id), {loCaseInsensitive});
             progress.Close();
             // The number the list shows in its 序号 column for this row.
@@ -139,11 +136,8 @@ void TfrmRequest::ExportApplications(const std::vector<std::string>& Ids) {
                             MB_OK | MB_ICONINFORMATION);
             return;
         }
-        row.Close();
-        row.Parameters()->ParamByName("id")->SetValue(IdValue(id));
-        row.Open();
-        const std::string name = row.FieldByName("XMMC")->AsString();
-        const std::string taskBook = row.FieldByName("RWSWJM")->AsString();
+        const std::string name = check.Row()->FieldByName("XMMC")->AsString();
+        const std::string taskBook = check.Row()->FieldByName("RWSWJM")->AsString();
         if (taskBook.empty() || !FileExists(userFolder + id + PathDelim + taskBook)) {
             progress.Close();
             ActiveWindowBox("项目”" + name + "“没有任务书，无法导出", MB_OK | MB_ICONERROR);
@@ -188,6 +182,7 @@ void TfrmRequest::ExportApplications(const std::vector<std::string>& Ids) {
     try {
         TADOCommand copy(nullptr);
         copy.SetConnection(frmMain->adocon);
+        copy.SetPrepared(true); // it runs once an application
         copy.SetCommandText(CopyRowsByNameSQL(frmMain->adocon, "KJJHSB", TransferAlias, "main", "KJJHSBID=:id"));
         for (size_t i = 0; i < Ids.size(); ++i) {
             TTransactionGuard transaction(frmMain->adocon);

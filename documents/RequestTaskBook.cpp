@@ -75,6 +75,14 @@ bool FieldComplete(TDataSet* Data, const std::string& Name, const std::string& V
     return !Value.empty();
 }
 
+// Whether every field of Data's row passes, visited in column order: the
+// first that fails ends the check.
+bool RowComplete(TDataSet* Data) {
+    for (TField* field : Data->Fields())
+        if (!FieldComplete(Data, field->FieldName(), field->AsString())) return false;
+    return true;
+}
+
 // Types Text at the bookmark Name of the active document, when it has one.
 void TypeAtBookmark(TWordApplication* Word, const std::string& Name, const std::string& Text) {
     TWordDocument* document = Word->ActiveDocument();
@@ -92,14 +100,26 @@ std::unique_ptr<TADOQuery> CompletenessCheck(const std::string& Id) {
     query->Parameters()->ParamByName("id")->SetValue(Id);
     query->Open();
     if (query->IsEmpty()) return query;
-    for (TField* field : query->Fields()) {
-        ProcessMessages();
-        if (!FieldComplete(query.get(), field->FieldName(), field->AsString())) {
-            query->Close();
-            break;
-        }
-    }
+    ProcessMessages();
+    if (!RowComplete(query.get())) query->Close();
     return query;
+}
+
+TCompletenessCheck::TCompletenessCheck() {
+    FQuery.SetConnection(frmMain->adocon);
+    FQuery.SQL()->SetText("select * from KJJHSB");
+    FQuery.Open();
+    TField* id = FQuery.FieldByName("KJJHSBID");
+    for (; !FQuery.Eof(); FQuery.Next())
+        FRecNos[id->AsString()] = FQuery.RecNo();
+}
+
+bool TCompletenessCheck::Complete(const std::string& Id) {
+    ProcessMessages();
+    const auto row = FRecNos.find(Id);
+    if (row == FRecNos.end()) return false;
+    FQuery.SetRecNo(row->second);
+    return RowComplete(&FQuery);
 }
 
 bool TfrmRequest::TaskBooksFree(const std::vector<std::pair<std::string, std::string>>& TaskBooks, bool Deleting) {

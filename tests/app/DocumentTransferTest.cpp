@@ -177,10 +177,12 @@ public:
         return Answered(File, {}, [&] { SysPublic::ImportProject(Base(Kind), Kind.Kind, Names(Kind)); });
     }
 
-    // Closed progress window, nothing attached, no transaction left open.
+    // Closed progress window, nothing attached, no temporary table left, no
+    // transaction left open.
     void ExpectSettled() {
         EXPECT_FALSE(frmProgress->Visible());
-        EXPECT_EQ(Rows("select name from pragma_database_list"), std::vector<std::string>{"main"});
+        EXPECT_EQ(Rows("select name from pragma_database_list where name <> 'temp'"), std::vector<std::string>{"main"});
+        EXPECT_EQ(Rows("select name from sqlite_temp_master"), std::vector<std::string>{});
         EXPECT_FALSE(Data.ADOConnection1->InTransaction());
     }
 
@@ -642,8 +644,7 @@ const TUnimportableValue UnimportableValues[] = {
     {&Certificate, "update KORIM_YSZSBNB set YSRQ = '2024-04-31'", "KORIM_YSZSBNB", "YSRQ"},
     {&MidTerm, "update KORIM_NWZQJCB set TBRQ = '2023-02-29 00:00:00'", "KORIM_NWZQJCB", "TBRQ"},
     {&AcceptanceApplication, "update KORIM_YSSQNB set XMMC = cast(x'61ffc0' as text)", "KORIM_YSSQNB", "XMMC"},
-    {&Certificate,
-     "insert into KORIM_YSXMRYBNB (RYID, NXMLXID, XM, GZDW) values (1, 1, '甲', cast(x'e4b8' as text))",
+    {&Certificate, "insert into KORIM_YSXMRYBNB (RYID, NXMLXID, XM, GZDW) values (1, 1, '甲', cast(x'e4b8' as text))",
      "KORIM_YSXMRYBNB", "GZDW"},
     {&Certificate, "update KORIM_YSZSBNB set CJDW = " + Chinese(101), "KORIM_YSZSBNB", "CJDW"},
     {&Certificate, "update KORIM_YSZSBNB set ZZYSBM = " + Chinese(101), "KORIM_YSZSBNB", "ZZYSBM"},
@@ -782,10 +783,31 @@ TEST_F(DocumentTransferTest, ExportFindsDocumentsOnlyByTheirExactKeys) {
     Installation sender;
     for (int key : {1, 2, 3})
         sender.AddDocument(AcceptanceApplication, key, "doc" + std::to_string(key));
-    ASSERT_EQ(sender.Export(AcceptanceApplication, {"2", "1' or '1'='1", "1 or 1=1"}, Package), ExportDone);
+    ASSERT_EQ(
+        sender.Export(AcceptanceApplication, {"2", "1' or '1'='1", "1 or 1=1", "1\" or \"1", "1\\", "1\x01"}, Package),
+        ExportDone);
     const std::string transfer = sender.Base(AcceptanceApplication) + "temp/iovoltrane.mdb";
     EXPECT_EQ(QueryText(transfer, "select group_concat(NXMLXID || XMMC) from KORIM_YSSQNB"), "2doc2");
     EXPECT_EQ(QueryText(transfer, "select group_concat(JJZBID || ZBMC) from KORIM_SQJJZBNB"), "2doc2/1");
+}
+
+// The transfer file holds the documents in the order of their keys, and a
+// document's sub-table rows in their table's order, whatever their keys:
+// the import numbers them so.
+TEST_F(DocumentTransferTest, TheTransferFileKeepsTheOrderOfTheKeysAndOfEachTable) {
+    Installation sender;
+    for (int key : {1, 2, 3})
+        sender.Exec("insert into KORIM_YSZSBNB (NXMLXID, XMMC) values (?, ?)", {key, "doc" + std::to_string(key)});
+    for (const auto& [id, document, name] : std::vector<std::tuple<int, int, std::string>>{
+             {20, 1, "1a"}, {7, 2, "2a"}, {5, 1, "1b"}, {30, 3, "3a"}, {6, 2, "2b"}, {1, 1, "1c"}})
+        sender.Exec("insert into KORIM_YSXMRYBNB (RYID, NXMLXID, XM) values (?, ?, ?)", {id, document, name});
+    ASSERT_EQ(sender.Export(Certificate, {"3", "1", "2"}, Package), ExportDone);
+    const std::string transfer = sender.Base(Certificate) + "temp/iovoltrane.mdb";
+    EXPECT_EQ(
+        QueryText(transfer, "select group_concat(XMMC, ' ') from (select XMMC from KORIM_YSZSBNB order by rowid)"),
+        "doc3 doc1 doc2");
+    EXPECT_EQ(QueryText(transfer, "select group_concat(XM, ' ') from (select XM from KORIM_YSXMRYBNB order by rowid)"),
+              "3a 1a 1b 1c 2a 2b");
 }
 
 TEST_F(DocumentTransferTest, AFailedExportWritesNoPackage) {

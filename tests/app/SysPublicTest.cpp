@@ -95,6 +95,22 @@ TEST_F(SysPublicTest, HiddenFoldersAreDescendedIntoNotListedAsFiles) {
     EXPECT_EQ(list.Get(1), base + "plain.txt");
 }
 
+// A link to a folder, inside the folder or out of it, is not walked: it
+// would list files of elsewhere, or the same files without end.
+TEST_F(SysPublicTest, ListFilesEntersNoLinkToAFolderButListsALinkToAFile) {
+    Touch(Root / "doc" / "a.txt");
+    Touch(Root / "outside" / "secret.txt");
+    fs::create_directory_symlink("..", Root / "doc" / "loop");
+    fs::create_directory_symlink(Root / "outside", Root / "doc" / "away");
+    fs::create_symlink(Root / "outside" / "secret.txt", Root / "doc" / "b.txt");
+    TStringList list;
+    SysPublic::ListFiles((Root / "doc").string(), &list);
+    const std::string base = (Root / "doc").string() + "/";
+    ASSERT_EQ(list.Count(), 2);
+    EXPECT_EQ(list.Get(0), base + "a.txt");
+    EXPECT_EQ(list.Get(1), base + "b.txt");
+}
+
 TEST_F(SysPublicTest, FolderHasFilesLooksBelowFolderAndKey) {
     Touch(Root / "42" / "deep" / "42@x.doc");
     fs::create_directories(Root / "43" / "empty");
