@@ -17,14 +17,20 @@ const char* const MessageCaption = "提示信息";
 // Every entry kind the directory search reports (read-only ... archive).
 constexpr Integer SearchAttributes = 63;
 
+// Whether the walk goes into the entry: a folder, hidden or not, that is no
+// link. A link to a folder is listed as an entry of its own: through it a
+// walk would leave the folder walked (to the user's database, say), or
+// run round a loop.
+bool IsSubFolder(const TSearchRec& Entry) {
+    return (Entry.Attr & ~faHidden) == faDirectory;
+}
+
 // Sub-folders of Folder (which ends in "/"), depth first, each before its own.
 void CollectFolders(const std::string& Folder, std::vector<std::string>& Folders) {
     TSearchRec sr;
     if (FindFirst(Folder + "*.*", SearchAttributes, sr) != 0) return;
     do {
-        // A folder is known by its directory bit: hidden or read-only
-        // folders are folders too, not files.
-        if ((sr.Attr & faDirectory) && sr.Name != "." && sr.Name != "..") {
+        if (IsSubFolder(sr) && sr.Name != "." && sr.Name != "..") {
             const std::string sub = Folder + sr.Name + PathDelim;
             Folders.push_back(sub);
             CollectFolders(sub, Folders);
@@ -86,11 +92,26 @@ bool ListFiles(const std::string& Folder, TStrings* List) {
         TSearchRec sr;
         if (FindFirst(folder + "*.*", SearchAttributes, sr) != 0) continue;
         do {
-            if (!(sr.Attr & faDirectory)) List->Add(folder + sr.Name);
+            if (!IsSubFolder(sr)) List->Add(folder + sr.Name);
         } while (FindNext(sr) == 0);
         FindClose(sr);
     }
     return true;
+}
+
+std::vector<std::string> FilesBelow(const std::string& Folder) {
+    TStringList list;
+    ListFiles(Folder, &list);
+    std::vector<std::string> files;
+    for (int i = 0; i < list.Count(); ++i)
+        files.push_back(list.Get(i));
+    return files;
+}
+
+std::vector<std::string> WithoutLinkedFolders(std::vector<std::string> Files) {
+    // ListFiles lists no folder but one behind a link.
+    std::erase_if(Files, [](const std::string& File) { return DirectoryExists(File); });
+    return Files;
 }
 
 bool OpenDocument(const std::string& Path) {

@@ -28,8 +28,15 @@ bool DeleteFolder(const std::string& Path);
 bool FolderHasFiles(const std::string& Folder, const std::string& Key);
 // Appends the path of every file below Folder to List: the files of the
 // sub-folders (depth first, a folder before its own sub-folders) before the
-// folder's own files. Always true.
+// folder's own files. A link is listed as a file, one to a folder too: the
+// walk never leaves Folder through one. Always true.
 bool ListFiles(const std::string& Folder, TStrings* List);
+// What ListFiles lists below Folder, in its order.
+std::vector<std::string> FilesBelow(const std::string& Folder);
+// Files less the links to folders among them: opening and packing pass
+// those over (they stay behind, as a lock file does); a delete takes the
+// link itself, never what it leads to.
+std::vector<std::string> WithoutLinkedFolders(std::vector<std::string> Files);
 // Opens the file with its associated program; a failure is told in a box.
 bool OpenDocument(const std::string& Path);
 
@@ -51,13 +58,14 @@ void CopyInAttachments(const std::string& Folder, const std::string& Key, const 
 std::vector<std::string> DocumentAttachmentFiles(const std::string& BaseFolder, const std::string& Key);
 // Lets the user pick one attachment in the chooser and opens it.
 void OpenAttachment(const std::string& BaseFolder, const std::string& Key);
-// Packs Files into a zip archive that the user names in a save dialog
-// offering ProposedName. An archive of that name is replaced only when
-// ReplaceWanted answers true, and then only by a complete one: it stays as
-// it was on any failure. False when the user stopped. Raises EInOutError
-// (UnpackedFileText), before the dialog, for a file that is no plain file
-// to read (a pipe would hang the writer), and whatever WriteWholeArchive
-// raises. The attachment export of every document window.
+// Packs Files, but the links to folders among them, into a zip archive
+// that the user names in a save dialog offering ProposedName. An archive
+// of that name is replaced only when ReplaceWanted answers true, and then
+// only by a complete one: it stays as it was on any failure. False when
+// the user stopped. Raises EInOutError (UnpackedFileText), before the
+// dialog, for a file that is no plain file to read (a pipe would hang the
+// writer), and whatever WriteWholeArchive raises. The attachment export of
+// every document window.
 bool ExportAttachmentArchive(const std::vector<std::string>& Files, const std::string& ProposedName,
                              const std::function<bool()>& ReplaceWanted);
 // Packs every file of the attachment folder into a zip the user names.

@@ -22,7 +22,8 @@ void TfrmRequest::ActionOpenAttachmentExecute(TObject*) {
     // Without a row there is nothing to work on: an empty id would name the
     // user's own folder, with the user's database in it.
     if (id.empty()) return;
-    const std::vector<std::string> files = SysPublic::AttachmentFiles(ApplicationFolderOf(id), id);
+    const std::vector<std::string> files =
+        SysPublic::WithoutLinkedFolders(SysPublic::AttachmentFiles(ApplicationFolderOf(id), id));
     if (files.empty()) {
         MessageBox(Handle(), "该记录没有附件", BoxCaption, MB_OK | MB_ICONERROR);
         return;

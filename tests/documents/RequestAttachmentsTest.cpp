@@ -180,6 +180,45 @@ TEST_F(RequestAttachmentsTest, DeleteAsksNamingTheAttachmentsAndRemovesOnlyThem)
     EXPECT_EQ(Stored("RWSWJM"), "2026120001@科技项目设计书.doc");
 }
 
+// A link made in the application folder leads out of it: up to the user's
+// folder with the user's database, or to the user's own drawings. 删除附件
+// names each link and removes it alone; 打开附件 and 导出附件 pass a linked
+// folder over.
+TEST_F(RequestAttachmentsTest, ALinkOutOfTheFolderIsNamedAndDeletedItselfAndOpenAndExportPassItOver) {
+    const std::string drawings = Sources / "图纸";
+    WriteFileContents(drawings + "/原图.dwg", "original");
+    fs::create_symlink("..", Folder + "/up");
+    fs::create_symlink(drawings, Folder + "/2026120001@图纸");
+    Put("2026120001@a.txt");
+    const std::string database = ReadFileContents(UserFolder + "maindata.mdb");
+
+    std::vector<std::string> labels;
+    {
+        WhenModal look(ShowsModally(frmAttachment), [&] {
+            for (int i = 0; i < frmAttachment->CodeComboBox1->Items()->Count(); ++i)
+                labels.push_back(frmAttachment->CodeComboBox1->Items()->Get(i));
+            frmAttachment->btnCancel->Click();
+        });
+        Form->ActionOpenAttachmentExecute(nullptr);
+    }
+    EXPECT_EQ(labels, std::vector<std::string>{"2026120001@a.txt"});
+    const std::string archive = Sources / "附件.zip";
+    Dialogs.Files = {archive};
+    Form->ActionOutAttachmentExecute(nullptr);
+    EXPECT_EQ(ArchiveEntries(archive), std::vector<std::string>{"2026120001@a.txt"});
+
+    Dialogs.Answers = {IDYES};
+    Form->ActionDeleteAttachmentExecute(nullptr);
+    EXPECT_EQ(
+        Dialogs.Boxes().at(Dialogs.Boxes().size() - 2).Text,
+        "即将删除“" + Stored("XMMC") +
+            "”的全部附件（共 3 个文件）：\r\n2026120001@a.txt\r\n2026120001@图纸\r\nup\r\n删除后不能恢复，确认吗？");
+    EXPECT_EQ(LastBox(), WindowBox("删除附件成功", MB_ICONINFORMATION));
+    EXPECT_TRUE(FolderFiles().empty());
+    EXPECT_EQ(ReadFileContents(UserFolder + "maindata.mdb"), database);
+    EXPECT_EQ(ReadFileContents(drawings + "/原图.dwg"), "original");
+}
+
 TEST_F(RequestAttachmentsTest, AnAttachmentThatCannotBeDeletedIsTold) {
     Put("2026120001@a.txt");
     Put("2026120001@b.txt");
