@@ -132,7 +132,7 @@ void DeleteAttachments(const std::string& BaseFolder, const std::string& Key) {
 }
 
 std::string TaskBookFileName(const std::string& Key) {
-    return Key + "@科技项目设计书.doc";
+    return Key + "@" + TaskBookName;
 }
 
 std::vector<std::string> AttachmentFiles(const std::string& Folder, const std::string& Key) {

@@ -81,7 +81,8 @@ Integer NewDocumentKey(const std::string& BaseFolder, const std::string& TableNa
 // The next Count such keys, in order, drawn from the counter in one step
 // (and one more for the keys passed over).
 std::vector<Integer> NewDocumentKeys(const std::string& BaseFolder, const std::string& TableName, Integer Count);
-// A project application's task book, named by its key: Key + "@科技项目设计书.doc".
+// A project application's task book, named by its key: Key + "@" + TaskBookName.
+inline constexpr char TaskBookName[] = "科技项目设计书.doc";
 std::string TaskBookFileName(const std::string& Key);
 // The files below Folder, in listing order, that are attachments of Key: all
 // but Key's task book, "iodata.ldb" and "iodata.mdb" (names compared exactly)

@@ -39,6 +39,14 @@ void TfrmRequest::ActionInAttachmentExecute(TObject*) {
     dialog.SetFilter("所有文件|*.*");
     dialog.SetOptions(dialog.Options() + ofAllowMultiSelect);
     if (!dialog.Execute()) return;
+    // Copied in under the id, such a file would be the task book.
+    for (int i = 0; i < dialog.Files()->Count(); ++i)
+        if (ExtractFileName(dialog.Files()->Get(i)) == SysPublic::TaskBookName) {
+            MessageBox(Handle(),
+                       std::string("附件不能与任务书同名：") + SysPublic::TaskBookName + "。任务书请用“导入任务书”导入",
+                       BoxCaption, MB_OK | MB_ICONERROR);
+            return;
+        }
     try {
         SysPublic::CopyInAttachments(ApplicationFolderOf(id), id, *dialog.Files());
     } catch (const EImportRefused& refusal) {

@@ -63,6 +63,26 @@ TEST_F(RequestAttachmentsTest, AFileWhoseNameNoImportTakesIsRefusedAndChangesNot
     EXPECT_TRUE(after == before) << after.ChangesSince(before);
 }
 
+// A file named as the task book would take its place under its name: it is
+// refused before anything is copied, whether or not the application has a
+// task book.
+TEST_F(RequestAttachmentsTest, AFileNamedAsTheTaskBookIsRefusedBeforeAnythingIsCopied) {
+    for (const bool hasTaskBook : {false, true}) {
+        SCOPED_TRACE(hasTaskBook ? "with a task book" : "without a task book");
+        if (hasTaskBook) {
+            Put("2026120001@科技项目设计书.doc", "task book");
+            Exec("update KJJHSB set RWSWJM='2026120001@科技项目设计书.doc'");
+        }
+        const TInstallationSnapshot before(Program.Path());
+        Dialogs.Files = {Source("a.txt"), Source("科技项目设计书.doc", "the researcher's own")};
+        Form->ActionInAttachmentExecute(nullptr);
+        EXPECT_EQ(LastBox(),
+                  WindowBox("附件不能与任务书同名：科技项目设计书.doc。任务书请用“导入任务书”导入", MB_ICONERROR));
+        const TInstallationSnapshot after(Program.Path());
+        EXPECT_TRUE(after == before) << after.ChangesSince(before);
+    }
+}
+
 // The id and "@" before a name that the file system just holds make one it
 // does not: the attachment comes in shortened, its extension kept.
 TEST_F(RequestAttachmentsTest, AnAttachmentNameTooLongForTheFileSystemComesInShortened) {
