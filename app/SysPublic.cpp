@@ -51,8 +51,11 @@ void ShowMsg(HWND Owner, const std::string& Text, int Kind) {
 }
 
 bool Confirm(const std::string& Text, bool Warn) {
-    return MessageBox(Application->Handle(), Text, MessageCaption,
-                      MB_YESNO | (Warn ? MB_ICONERROR : MB_ICONINFORMATION)) == IDYES;
+    return Ask(Text, MB_YESNO | (Warn ? MB_ICONERROR : MB_ICONINFORMATION)) == IDYES;
+}
+
+int Ask(const std::string& Text, UINT Flags) {
+    return MessageBox(Application->Handle(), Text, MessageCaption, Flags);
 }
 
 std::string NamingQuestion(const std::string& Question, const std::vector<std::string>& Names) {

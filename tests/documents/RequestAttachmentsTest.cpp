@@ -13,6 +13,7 @@
 #include "tests/support/UnpackableFiles.h"
 
 #include <algorithm>
+#include <fstream>
 
 namespace fs = std::filesystem;
 
@@ -248,6 +249,35 @@ TEST_F(RequestAttachmentsTest, AnAttachmentThatCannotBeDeletedIsTold) {
     Form->ActionDeleteAttachmentExecute(nullptr);
     EXPECT_EQ(LastBox(), WindowBox("文件I/O错误", MB_ICONERROR));
     EXPECT_EQ(FolderFiles(), std::vector<std::string>{"2026120001@a.txt"});
+}
+
+// 删除 of an application takes its attachments with its task book: while
+// the word processor holds one here, or holds one whose file is already
+// gone (its next save would bring the file back, and the folder with it),
+// the delete is refused, naming it, and nothing changes.
+TEST_F(RequestAttachmentsTest, DeleteIsRefusedWhileTheWordProcessorHoldsAnAttachment) {
+    Put("2026120001@图纸.odt");
+    for (const char* attachment : {"2026120001@图纸.odt", "2026120001@已删除.odt"}) {
+        SCOPED_TRACE(attachment);
+        const std::string lock = Folder + "/.~lock." + attachment + "#";
+        WriteFileContents(lock, LockText(ThisUser(), ThisHost()));
+        // As a word processor keeps it while it runs.
+        std::ifstream keptOpen(lock);
+        const TInstallationSnapshot before(Program.Path());
+        Dialogs.Answers = {IDYES};
+        Form->DatasetDelete->Execute();
+        EXPECT_EQ(LastBox(),
+                  WindowBox(std::string(SysPublic::HeldFilesText) + "\n\n" + Stored("XMMC") + "：" + attachment,
+                            MB_ICONERROR));
+        const TInstallationSnapshot after(Program.Path());
+        EXPECT_TRUE(after == before) << after.ChangesSince(before);
+        keptOpen.close();
+        fs::remove(lock);
+    }
+    Dialogs.Answers = {IDYES};
+    Form->DatasetDelete->Execute();
+    EXPECT_EQ(LastBox(), WindowBox("数据删除成功", MB_ICONINFORMATION));
+    EXPECT_FALSE(fs::exists(Folder));
 }
 
 TEST_F(RequestAttachmentsTest, WithoutARowNothingTouchesTheUsersOwnFolder) {
