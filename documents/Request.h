@@ -155,9 +155,10 @@ public:
     // connection. True when the row is stored; every refusal and failure has
     // shown its message and left the input as it was.
     bool SaveApplication();
-    // A KJJHSBID that no row carries and that is not Reserved: the month
-    // ("yyyymm") and four random digits, or after a few taken draws the
-    // lowest free ones; empty, with a box, when the month has none left.
+    // A KJJHSBID that no row or folder carries and that is not Reserved:
+    // the month ("yyyymm") and four random digits, or after a few taken
+    // draws the lowest free ones; empty, with a box, when the month has
+    // none left.
     std::string MakeApplicationId(const std::set<std::string>& Reserved = {});
     // Seeded once; tests seed it again to repeat the draws.
     std::minstd_rand Random{std::random_device{}()};
