@@ -20,10 +20,10 @@ const char* const MessageCaption = "提示信息";
 // Appends the files of Folder (which ends in "/") and of its sub-folders,
 // each folder read once and in name order: a sub-folder's own files before
 // its sub-folders', and, with OwnFilesLast, Folder's own files after all of
-// them. A link to a folder is neither entered nor listed: it would lead out
-// of the folder, or round and round inside it. A link to a file is a file,
-// and so is whatever else is no folder (a pipe, a link to nothing): the
-// caller decides what it can read.
+// them. Only a real folder is entered: through a link to a folder a walk
+// would leave the folder walked (to the user's database, say), or run round
+// a loop, so the link is listed as an entry of its own, as is whatever else
+// is no folder (a pipe, a link to nothing): the caller decides what it takes.
 void AppendFiles(const std::string& Folder, TStrings* List, bool OwnFilesLast) {
     namespace fs = std::filesystem;
     std::vector<std::string> files, folders;
@@ -33,10 +33,7 @@ void AppendFiles(const std::string& Folder, TStrings* List, bool OwnFilesLast) {
         const fs::file_status status = entry->symlink_status(gone);
         if (gone) continue;
         const std::string name = entry->path().filename().string();
-        if (fs::is_directory(status))
-            folders.push_back(name);
-        else if (!fs::is_symlink(status) || !fs::is_directory(entry->status(gone)))
-            files.push_back(name);
+        (fs::is_directory(status) ? folders : files).push_back(name);
     }
     std::sort(files.begin(), files.end());
     std::sort(folders.begin(), folders.end());
@@ -62,8 +59,11 @@ void ShowMsg(HWND Owner, const std::string& Text, int Kind) {
 }
 
 bool Confirm(const std::string& Text, bool Warn) {
-    return MessageBox(Application->Handle(), Text, MessageCaption,
-                      MB_YESNO | (Warn ? MB_ICONERROR : MB_ICONINFORMATION)) == IDYES;
+    return Ask(Text, MB_YESNO | (Warn ? MB_ICONERROR : MB_ICONINFORMATION)) == IDYES;
+}
+
+int Ask(const std::string& Text, UINT Flags) {
+    return MessageBox(Application->Handle(), Text, MessageCaption, Flags);
 }
 
 std::string NamingQuestion(const std::string& Question, const std::vector<std::string>& Names) {
@@ -97,6 +97,21 @@ bool FolderHasFiles(const std::string& Folder, const std::string& Key) {
 bool ListFiles(const std::string& Folder, TStrings* List) {
     AppendFiles(Folder + PathDelim, List, true);
     return true;
+}
+
+std::vector<std::string> FilesBelow(const std::string& Folder) {
+    TStringList list;
+    ListFiles(Folder, &list);
+    std::vector<std::string> files;
+    for (int i = 0; i < list.Count(); ++i)
+        files.push_back(list.Get(i));
+    return files;
+}
+
+std::vector<std::string> WithoutLinkedFolders(std::vector<std::string> Files) {
+    // ListFiles lists no folder but one behind a link.
+    std::erase_if(Files, [](const std::string& File) { return DirectoryExists(File); });
+    return Files;
 }
 
 bool OpenDocument(const std::string& Path) {

@@ -696,6 +696,7 @@ void TfrmDocument::DataSetDelete2Execute(TObject*) {
     std::vector<std::string> names;
     TDeletedRows documents{FLayout.MainTable, FLayout.KeyColumn, {}};
     TDeletedRows named{FLayout.MainTable, "NXMLXID", {}};
+    SysPublic::TDocumentFiles folders;
     const auto take = [&] {
         names.push_back(ShownName());
         // A row without its keys (put there by hand) cannot be told apart.
@@ -703,6 +704,7 @@ void TfrmDocument::DataSetDelete2Execute(TObject*) {
         const TField* folderKey = ADODataSet1->FieldByName("NXMLXID");
         if (!key->IsNull()) documents.Keys.push_back(key->Value().AsInt64());
         if (!folderKey->IsNull()) named.Keys.push_back(folderKey->Value().AsInt64());
+        if (!folderKey->IsNull()) folders.emplace_back(BaseFolder() + folderKey->AsString(), names.back());
     };
     if (rows.front().empty()) {
         take();
@@ -717,6 +719,7 @@ void TfrmDocument::DataSetDelete2Execute(TObject*) {
         ADODataSet1->GotoBookmark(shown);
     }
     if (!SysPublic::Confirm(SysPublic::NamingQuestion("你真的要删除所选记录吗?", names), false)) return;
+    if (!SysPublic::FoldersFree(folders, SysPublic::Ask)) return;
 
     // A new document was never stored: its insert ends, and takes along
     // what it stored under its key, as 取消 does.

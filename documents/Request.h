@@ -151,9 +151,10 @@ public:
     // connection. True when the row is stored; every refusal and failure has
     // shown its message and left the input as it was.
     bool SaveApplication();
-    // A KJJHSBID that no row carries and that is not Reserved: the month
-    // ("yyyymm") and four random digits, or after a few taken draws the
-    // lowest free ones; empty, with a box, when the month has none left.
+    // A KJJHSBID that no row or folder carries and that is not Reserved:
+    // the month ("yyyymm") and four random digits, or after a few taken
+    // draws the lowest free ones; empty, with a box, when the month has
+    // none left.
     std::string MakeApplicationId(const std::set<std::string>& Reserved = {});
     // Seeded once; tests seed it again to repeat the draws.
     std::minstd_rand Random{std::random_device{}()};
@@ -266,12 +267,9 @@ public:
     // NameField of the code table's row whose KeyField is Value; empty when none.
     std::string LookupCodeName(const std::string& Table, const std::string& NameField, const std::string& KeyField,
                                const std::string& Value);
-    // The one rule before task books are opened or deleted, each given as
-    // its file and its application's name: while a word processor of this
-    // host holds one, refused, the box saying so (naming those applications
-    // when Deleting); where a lock of another host or user, or one naming
-    // nobody, lies beside one, the user is asked, each lock's user and host
-    // named. True to go on.
+    // The word processor's lock rule (SysPublic::FilesFree) in this
+    // window's boxes, before task books, each given as its file and its
+    // application's name, are opened or deleted. True to go on.
     bool TaskBooksFree(const std::vector<std::pair<std::string, std::string>>& TaskBooks, bool Deleting);
     // A column of qry_main's current row; empty when the list has none.
     std::string ListText(const char* Column) const;

@@ -15,6 +15,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FormBuilder.h"
 
+#include <functional>
 #include <typeinfo>
 
 namespace {
@@ -194,15 +195,15 @@ void TfrmRequest::DatasetDeleteExecute(TObject*) {
         return;
     }
     std::vector<std::string> names;
-    std::vector<std::pair<std::string, std::string>> taskBooks;
+    SysPublic::TDocumentFiles folders;
     for (const auto& [id, name] : picked) {
         names.push_back(name.empty() ? id : name);
-        taskBooks.emplace_back(ApplicationFolderOf(id) + PathDelim + SysPublic::TaskBookFileName(id), names.back());
+        folders.emplace_back(ApplicationFolderOf(id), names.back());
     }
     if (Box(SysPublic::NamingQuestion("确定删除所选择内容吗？", names), MB_YESNO | MB_ICONINFORMATION) != IDYES) return;
-    // Before anything goes: the folder of a task book the word processor
-    // holds would come back with its next save.
-    if (!TaskBooksFree(taskBooks, true)) return;
+    // Before anything goes: the folder of a task book or an attachment the
+    // word processor holds would come back with its next save.
+    if (!SysPublic::FoldersFree(folders, std::bind_front(&TfrmRequest::Box, this))) return;
     try {
         TWaitMessage wait(DeletingText);
         // Every picked row goes with its folder, or none does.

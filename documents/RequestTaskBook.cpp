@@ -18,12 +18,12 @@
 #include "platform/ui/Focus.h"
 #include "platform/ui/MessageQueue.h"
 
+#include <functional>
 #include <set>
 
 namespace {
 
 const char* const BoxCaption = "提示";
-const char* const OpenElsewhereText = "已有同名文件打开，请在已经打开的文件能修改";
 const char* const SheetTemplateName = "kjprjinfotable.doc";
 const char* const NoTaskBook = "该记录没有任务书";
 const char* const WordFilter = "WORD文件|*.doc";
@@ -123,30 +123,7 @@ bool TCompletenessCheck::Complete(const std::string& Id) {
 }
 
 bool TfrmRequest::TaskBooksFree(const std::vector<std::pair<std::string, std::string>>& TaskBooks, bool Deleting) {
-    const auto named = [](const std::string& Text) { return Text.empty() ? std::string("未知") : Text; };
-    std::vector<std::string> held, unknown;
-    for (const auto& [file, name] : TaskBooks) {
-        const TWordProcessorLock lock = WordProcessorLock(file);
-        if (lock.Holder == TLockHolder::ThisHost)
-            held.push_back(name);
-        else if (lock.Holder == TLockHolder::Unknown)
-            unknown.push_back(name + "（用户：" + named(lock.User) + "，计算机：" + named(lock.Host) + "）");
-    }
-    if (!held.empty()) {
-        // Deleted, a task book the word processor holds would come back with
-        // its next save, with no row to name it.
-        if (Deleting)
-            Box(SysPublic::NamingQuestion("下列项目的任务书正在本机的文字处理软件中打开，请关闭后再删除：", held),
-                MB_ICONERROR);
-        else
-            Box(OpenElsewhereText, MB_ICONQUESTION);
-        return false;
-    }
-    return unknown.empty() ||
-           Box(SysPublic::NamingQuestion("下列项目的任务书可能正在其他计算机上或由其他用户打开（也可能是遗留的锁定"
-                                         "文件）。确定无人在使用时才可继续，是否继续？",
-                                         unknown),
-               MB_YESNO | MB_ICONWARNING) == IDYES;
+    return SysPublic::FilesFree(TaskBooks, Deleting, std::bind_front(&TfrmRequest::Box, this));
 }
 
 std::string TfrmRequest::ListText(const char* Column) const {
@@ -234,7 +211,7 @@ void TfrmRequest::OpenWordDocument(const std::string& File, TDataSet* Data, bool
         document->SaveAs(ApplicationFolderOf(id) + PathDelim + SysPublic::TaskBookFileName(id));
     } catch (const EOfficeError&) {
         wait.Close();
-        MessageBox(GetActiveWindow(), OpenElsewhereText, BoxCaption, MB_OK | MB_ICONQUESTION);
+        MessageBox(GetActiveWindow(), SysPublic::OpenElsewhereText, BoxCaption, MB_OK | MB_ICONQUESTION);
         document->Close();
     }
 }

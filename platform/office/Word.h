@@ -159,3 +159,7 @@ TWordProcessorLock WordProcessorLock(const std::string& FileName);
 bool WordProcessorHoldsOpen(const std::string& FileName);
 // Whether a bare file name is one of those lock files, of whatever document.
 bool IsWordProcessorLock(const std::string& Name);
+// The bare name of the document a ".~lock" file names, whether or not that
+// document is still there; empty for any other name ("~$" names only the
+// end of its document's name).
+std::string LockedDocumentName(const std::string& Name);

@@ -194,8 +194,8 @@ TEST_F(RequestTaskBookTest, DeleteAsksThenRemovesTheFileAndItsName) {
 // action goes on only after 是; one left by a word processor that no longer
 // runs is passed by unasked.
 TEST_F(RequestTaskBookTest, OpenDeleteTaskBookAndDeleteFollowTheOneLockRule) {
-    const std::string held = "下列项目的任务书正在本机的文字处理软件中打开，请关闭后再删除：\n\n";
-    const std::string asked = "下列项目的任务书可能正在其他计算机上或由其他用户打开（也可能是遗留的锁定文件）。"
+    const std::string held = "下列项目的文件正在本机的文字处理软件中打开，请关闭后再删除：\n\n";
+    const std::string asked = "下列项目的文件可能正在其他计算机上或由其他用户打开（也可能是遗留的锁定文件）。"
                               "确定无人在使用时才可继续，是否继续？\n\n";
     int number = 10;
     // A new application with its task book and Lock beside it, current and highlighted.
@@ -262,10 +262,11 @@ TEST_F(RequestTaskBookTest, OpenDeleteTaskBookAndDeleteFollowTheOneLockRule) {
                 const TInstallationSnapshot before(Program.Path());
                 (Form->*action.Run)(nullptr);
                 const std::vector<std::string> shown = BoxesSince(boxes);
-                const bool wasAsked = std::find(shown.begin(), shown.end(), asked + name + lock.Named) != shown.end();
+                const std::string named = name + "：" + id + "@科技项目设计书.doc";
+                const bool wasAsked = std::find(shown.begin(), shown.end(), asked + named + lock.Named) != shown.end();
                 EXPECT_EQ(wasAsked, !lock.Named.empty()) << testing::PrintToString(shown);
                 if (lock.Refused) {
-                    EXPECT_EQ(shown.back(), action.Refusal == held ? held + name : action.Refusal);
+                    EXPECT_EQ(shown.back(), action.Refusal == held ? held + named : action.Refusal);
                 }
                 if (lock.Refused || answer == IDNO) {
                     const TInstallationSnapshot after(Program.Path());
@@ -300,7 +301,8 @@ TEST_F(RequestTaskBookTest, ADeleteOfSeveralApplicationsIsRefusedWholeForOneTask
     Dialogs.Answers = {IDYES, IDYES};
     const size_t boxes = Dialogs.Boxes().size();
     Form->DatasetDelete->Execute();
-    EXPECT_EQ(BoxesSince(boxes).back(), "下列项目的任务书正在本机的文字处理软件中打开，请关闭后再删除：\n\n丙");
+    EXPECT_EQ(BoxesSince(boxes).back(),
+              "下列项目的文件正在本机的文字处理软件中打开，请关闭后再删除：\n\n丙：2026120003@科技项目设计书.doc");
     const TInstallationSnapshot after(Program.Path());
     EXPECT_TRUE(after == before) << after.ChangesSince(before);
 
@@ -309,8 +311,8 @@ TEST_F(RequestTaskBookTest, ADeleteOfSeveralApplicationsIsRefusedWholeForOneTask
     Dialogs.Answers = {IDYES, IDNO};
     Form->DatasetDelete->Execute();
     EXPECT_EQ(Dialogs.Boxes().back().Text,
-              "下列项目的任务书可能正在其他计算机上或由其他用户打开（也可能是遗留的锁定文件）。"
-              "确定无人在使用时才可继续，是否继续？\n\n乙（用户：zhang，计算机：pc-2）");
+              "下列项目的文件可能正在其他计算机上或由其他用户打开（也可能是遗留的锁定文件）。"
+              "确定无人在使用时才可继续，是否继续？\n\n乙：2026120002@科技项目设计书.doc（用户：zhang，计算机：pc-2）");
     EXPECT_EQ(Column("select count(*) from KJJHSB"), std::vector<std::string>{"3"});
     Dialogs.Answers = {IDYES, IDYES};
     Form->DatasetDelete->Execute();
