@@ -885,7 +885,11 @@ void TImportStaging::Commit(TADOConnection* Connection, TTransactionGuard& Trans
         for (const TEnsuredFolder& folder : FEnsuredFolders)
             if (!folder.Witness.Database.empty()) answers.insert(witnesses.Committed(folder.Witness));
         if (answers.empty() || answers == std::set<std::optional<bool>>{false}) throw;
-        if (answers != std::set<std::optional<bool>>{true}) {
+        // Committed, yet the commit raised: its journal's removal may not be
+        // on the disk, and a power cut would bring the rows back. Only the
+        // database's folder synced now makes it final.
+        if (answers != std::set<std::optional<bool>>{true} ||
+            !SyncFolder(ExtractFilePath(Connection->DatabaseFileName()))) {
             FUndecided = true;
             throw EImportRefused(UndecidedText);
         }

@@ -191,8 +191,10 @@ public:
     // Commits Transaction (of Connection, which holds the rows) and keeps
     // what was placed. A commit that raises may have failed after its rows
     // reached the file: then the witnesses decide. Committed, the import is
-    // kept as any other; not committed, the failure passes on; where they
-    // cannot tell, everything stays for ReconcileImports and EImportRefused
+    // kept as any other once the database's folder is synced again (the
+    // failure may have been that sync); not committed, the failure passes
+    // on; where they cannot tell, or that folder cannot be synced,
+    // everything stays for ReconcileImports and EImportRefused
     // (UndecidedText) raises.
     void Commit(TADOConnection* Connection, TTransactionGuard& Transaction,
                 const char* UndecidedText = UndecidedImportText);
