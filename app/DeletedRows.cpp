@@ -18,6 +18,14 @@ std::string JsonArray(const std::vector<Int64>& Keys) {
 
 } // namespace
 
+std::string DeleteFailureText(const std::exception& Failure, const char* UndecidedText) {
+    if (Failure.what() == std::string(UndecidedText)) return UndecidedText;
+    const std::string cause = DiskFailureText(Failure);
+    if (cause.empty()) return "删除失败";
+    // The import's own words for a full disk say what an import could not do.
+    return "删除失败：" + (cause == DiskFullText ? std::string("磁盘空间不足") : cause);
+}
+
 void DeleteRowsAndFolders(TADOConnection* Connection, const std::vector<TDeletedRows>& Rows,
                           const std::string& BaseFolder, const TDeletedRows& Named) {
     const std::string database = Connection->DatabaseFileName();

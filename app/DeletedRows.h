@@ -7,6 +7,7 @@
 
 #include "platform/rtl/SysUtils.h"
 
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,11 @@ inline constexpr const char* DeletingText = "正在删除，请稍候。。。";
 // Whether the rows were deleted cannot be told now; the next start puts the
 // folders right by the rows.
 inline constexpr const char* UndecidedDeleteText = "无法确认数据是否已删除，请重新启动程序后查看";
+
+// What a delete tells of Failure: UndecidedText as it is, what the disk or
+// another program did after "删除失败：" (磁盘空间不足, 文件I/O错误, the
+// database in use), any other failure as "删除失败".
+std::string DeleteFailureText(const std::exception& Failure, const char* UndecidedText = UndecidedDeleteText);
 
 // Deletes Rows, table by table in their order, in one transaction of
 // Connection, and BaseFolder + key for each key of Named (where such a

@@ -4,6 +4,7 @@
 #include "documents/Request.h"
 
 #include "app/ApplicationFolder.h"
+#include "app/DeletedRows.h"
 #include "app/ImportStaging.h"
 #include "app/Main.h"
 #include "app/Message.h"
@@ -346,8 +347,7 @@ void TfrmRequest::ActionDeleteTaskExecute(TObject*) {
         staging.Place();
         staging.Commit(frmMain->adocon, transaction, UndecidedTaskBookDeleteText);
     } catch (const std::exception& failure) {
-        Box(failure.what() == std::string(UndecidedTaskBookDeleteText) ? UndecidedTaskBookDeleteText : "删除失败",
-            MB_ICONERROR);
+        Box(DeleteFailureText(failure, UndecidedTaskBookDeleteText), MB_ICONERROR);
         return;
     }
     Box("任务书删除成功", MB_ICONINFORMATION);
