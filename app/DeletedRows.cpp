@@ -8,9 +8,9 @@
 #include "platform/data/ADODB.h"
 #include "platform/rtl/FileUtils.h"
 
-std::string DeleteFailureText(const std::exception& Failure) {
+std::string DeleteFailureText(const std::exception& Failure, const char* UndecidedText) {
     if (dynamic_cast<const EDeleteFailed*>(&Failure)) return Failure.what();
-    if (Failure.what() == std::string(UndecidedDeleteText)) return UndecidedDeleteText;
+    if (Failure.what() == std::string(UndecidedText)) return UndecidedText;
     const std::string cause = FailureCause(Failure);
     return cause.empty() ? std::string("删除失败") : "删除失败：" + cause;
 }

@@ -7,6 +7,7 @@
 
 #include "platform/rtl/SysUtils.h"
 
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -31,11 +32,12 @@ public:
     using Exception::Exception;
 };
 
-// What the user is told of a delete's Failure: "删除失败：" and its cause
-// where the disk or another program caused it ("删除失败：磁盘空间不足", "删除失败：文件I/O错误",
-// "删除失败：数据库正被另一程序使用，请稍后再试"), "删除失败" for anything else; an
-// EDeleteFailed's own message as it is. Every delete tells its failure so.
-std::string DeleteFailureText(const std::exception& Failure);
+// What the user is told of a delete's Failure: an EDeleteFailed's own
+// message, UndecidedText as it is, "删除失败：" and its cause where the disk
+// or another program caused it ("删除失败：磁盘空间不足", "删除失败：文件I/O错误",
+// "删除失败：数据库正被另一程序使用，请稍后再试"), "删除失败" for anything else.
+// Every delete tells its failure so.
+std::string DeleteFailureText(const std::exception& Failure, const char* UndecidedText = UndecidedDeleteText);
 
 // Deletes Rows, table by table in their order, in one transaction of
 // Connection, and BaseFolder + key for each key of Named (where such a

@@ -286,8 +286,9 @@ TImportWitness WitnessFrom(const std::vector<std::string>& Fields, size_t First,
 
 // What Place is about to do, in its order: "M" folders it makes (with the
 // witness of a document's own folder), "P" moves, "R" removals (the folder
-// set aside, its witness a row that goes), "E" the end of a whole journal;
-// Keep appends "K".
+// set aside, its witness a row that goes), "U" removals whose witness is a
+// row as an update leaves it, "E" the end of a whole journal; Keep appends
+// "K".
 struct TJournal {
     std::vector<TJournalFolder> Made;
     std::vector<TJournalPlacement> Placements;
@@ -306,9 +307,9 @@ struct TJournal {
             record(fields);
         }
         for (const TJournalPlacement& p : Placements) {
-            std::vector<std::string> fields = p.Staged.empty()
-                                                  ? std::vector<std::string>{"R", p.Aside, p.Target}
-                                                  : std::vector<std::string>{"P", p.Staged, p.Aside, p.Target};
+            std::vector<std::string> fields =
+                p.Staged.empty() ? std::vector<std::string>{p.Witness.Gone ? "R" : "U", p.Aside, p.Target}
+                                 : std::vector<std::string>{"P", p.Staged, p.Aside, p.Target};
             AppendWitness(fields, p.Witness);
             record(fields);
         }
@@ -338,9 +339,9 @@ struct TJournal {
                        IsPlainPath((*fields)[1], true) && IsPlainPath((*fields)[2], true) &&
                        IsPlainPath((*fields)[3], false)) {
                 journal.Placements.push_back({(*fields)[1], (*fields)[2], (*fields)[3], WitnessFrom(*fields, 4)});
-            } else if (kind == "R" && fields->size() >= 5 && fields->size() % 2 == 1 &&
+            } else if ((kind == "R" || kind == "U") && fields->size() >= 5 && fields->size() % 2 == 1 &&
                        IsPlainPath((*fields)[1], true) && IsPlainPath((*fields)[2], false)) {
-                journal.Placements.push_back({"", (*fields)[1], (*fields)[2], WitnessFrom(*fields, 3, true)});
+                journal.Placements.push_back({"", (*fields)[1], (*fields)[2], WitnessFrom(*fields, 3, kind == "R")});
             } else {
                 return std::nullopt;
             }
@@ -768,6 +769,12 @@ void TImportStaging::StageRemoval(const std::string& Folder, const TImportWitnes
     AddPlacement("", Folder, gone);
 }
 
+void TImportStaging::StageRemovalByUpdate(const std::string& File, const TImportWitness& Updated) {
+    TImportWitness holds = Updated;
+    holds.Gone = false;
+    AddPlacement("", File, holds);
+}
+
 void TImportStaging::EnsureFolder(const std::string& Folder, const TImportWitness& Witness) {
     FEnsuredFolders.push_back({ExcludeTrailingPathDelimiter(Folder), Witness});
 }
@@ -891,7 +898,11 @@ void TImportStaging::Commit(TADOConnection* Connection, TTransactionGuard& Trans
         for (const TEnsuredFolder& folder : FEnsuredFolders)
             if (!folder.Witness.Database.empty()) answers.insert(witnesses.Committed(folder.Witness));
         if (answers.empty() || answers == std::set<std::optional<bool>>{false}) throw;
-        if (answers != std::set<std::optional<bool>>{true}) {
+        // Committed, yet the commit raised: its journal's removal may not be
+        // on the disk, and a power cut would bring the rows back. Only the
+        // database's folder synced now makes it final.
+        if (answers != std::set<std::optional<bool>>{true} ||
+            !SyncFolder(ExtractFilePath(Connection->DatabaseFileName()))) {
             FUndecided = true;
             throw EImportRefused(UndecidedText);
         }

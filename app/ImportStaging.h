@@ -20,7 +20,9 @@
 // so the user's folders end as before the import or as after it.
 // A delete stages the folders its rows name for removal: Place moves them
 // into the work folder, journalled as any placement, and they go with it
-// once the rows' delete is committed; rows that stay bring them back.
+// once the rows' delete is committed; rows that stay bring them back. A
+// file that an update stops naming (a task book) is staged alike, the row
+// as the update leaves it its witness.
 // An import that commits rows reserves its database and its base folder
 // before its transaction begins: a second import waits for the first's end,
 // with the program told meanwhile (ImportWaitHook), never inside the
@@ -156,6 +158,10 @@ public:
     // later start tells so by that row's absence, as Gone says); where the
     // row stays, the folder comes back.
     void StageRemoval(const std::string& Folder, const TImportWitness& Row);
+    // As StageRemoval, for File, which an update stops naming: it goes once
+    // Updated, the row as the update leaves it, is committed, and comes back
+    // while the row still names it.
+    void StageRemovalByUpdate(const std::string& File, const TImportWitness& Updated);
     // Place makes Folder, below the base folder, before it moves anything
     // when it is missing then; an import that is not kept removes it again,
     // unless Witness, the row that commits it, says it was committed. So a
@@ -192,8 +198,10 @@ public:
     // Commits Transaction (of Connection, which holds the rows) and keeps
     // what was placed. A commit that raises may have failed after its rows
     // reached the file: then the witnesses decide. Committed, the import is
-    // kept as any other; not committed, the failure passes on; where they
-    // cannot tell, everything stays for ReconcileImports and EImportRefused
+    // kept as any other once the database's folder is synced again (the
+    // failure may have been that sync); not committed, the failure passes
+    // on; where they cannot tell, or that folder cannot be synced,
+    // everything stays for ReconcileImports and EImportRefused
     // (UndecidedText) raises.
     void Commit(TADOConnection* Connection, TTransactionGuard& Transaction,
                 const char* UndecidedText = UndecidedImportText);

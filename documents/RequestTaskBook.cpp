@@ -4,6 +4,7 @@
 #include "documents/Request.h"
 
 #include "app/ApplicationFolder.h"
+#include "app/DeletedRows.h"
 #include "app/ImportStaging.h"
 #include "app/Main.h"
 #include "app/Message.h"
@@ -27,6 +28,9 @@ const char* const BoxCaption = "提示";
 const char* const SheetTemplateName = "kjprjinfotable.doc";
 const char* const NoTaskBook = "该记录没有任务书";
 const char* const WordFilter = "WORD文件|*.doc";
+// Whether the task book's delete was committed cannot be told now; the
+// next start puts the file right by the row.
+const char* const UndecidedTaskBookDeleteText = "无法确认任务书是否已删除，请重新启动程序后查看";
 
 // Columns the completeness check never looks at.
 const std::set<std::string> ExemptColumns = {
@@ -313,28 +317,38 @@ void TfrmRequest::ActionDeleteTaskExecute(TObject*) {
     if (id.empty()) return;
     if (MessageBox(Handle(), "即将删除所选项目任务书，确认吗？", BoxCaption, MB_YESNO | MB_ICONINFORMATION) != IDYES)
         return;
-    TADOQuery stored(nullptr);
-    stored.SetConnection(frmMain->adocon);
-    stored.SQL()->SetText("select RWSWJM from KJJHSB where KJJHSBID=:id");
-    stored.Parameters()->ParamByName("id")->SetValue(id);
-    stored.Open();
-    const std::string file =
-        ApplicationFolderOf(id) + PathDelim + (stored.IsEmpty() ? "" : FieldText(&stored, "RWSWJM"));
-    if (FileExists(file)) {
-        if (!TaskBooksFree({{file, ListText("XMMC")}}, true)) return;
-        if (!DeleteFile(file)) {
-            Box(FileFailureText, MB_ICONERROR);
-            return;
-        }
+    // The file goes aside before the row stops naming it and for good only
+    // after: a kill, a power cut or a disk error at any moment leaves the
+    // row with its task book, or neither.
+    try {
+        TADOQuery stored(nullptr);
+        stored.SetConnection(frmMain->adocon);
+        stored.SQL()->SetText("select RWSWJM from KJJHSB where KJJHSBID=:id");
+        stored.Parameters()->ParamByName("id")->SetValue(id);
+        stored.Open();
+        const std::string name = stored.IsEmpty() ? "" : FieldText(&stored, "RWSWJM");
+        // Only a plain name names a file of the application's folder.
+        const std::string file = IsPlainFileName(name) ? ApplicationFolderOf(id) + PathDelim + name : "";
+        if (FileExists(file) && !TaskBooksFree({{file, ListText("XMMC")}}, true)) return;
+        TImportStaging staging(ExtractFilePath(UserDbPath));
+        if (!file.empty())
+            staging.StageRemovalByUpdate(
+                file, {frmMain->adocon->DatabaseFileName(), "KJJHSB", {{"KJJHSBID", id}, {"RWSWJM", ""}}});
+        staging.Reserve(frmMain->adocon);
+        TTransactionGuard transaction(frmMain->adocon);
+        TADOCommand update(nullptr);
+        update.SetConnection(frmMain->adocon);
+        update.SetCommandText("update KJJHSB set RWSWJM='' where KJJHSBID=:id");
+        update.Parameters()->ParamByName("id")->SetValue(id);
+        update.Execute();
+        staging.Place();
+        staging.Commit(frmMain->adocon, transaction, UndecidedTaskBookDeleteText);
+    } catch (const std::exception& failure) {
+        Box(DeleteFailureText(failure, UndecidedTaskBookDeleteText), MB_ICONERROR);
+        return;
     }
-    TADOCommand update(nullptr);
-    update.SetConnection(frmMain->adocon);
-    update.SetCommandText("update KJJHSB set RWSWJM='' where KJJHSBID=:id");
-    update.Parameters()->ParamByName("id")->SetValue(id);
-    update.Execute();
     Box("任务书删除成功", MB_ICONINFORMATION);
     RequeryOn(id);
-    stored.Close();
     RefreshMainMenu();
 }
 

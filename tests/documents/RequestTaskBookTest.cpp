@@ -8,10 +8,13 @@
 #include "tests/dbgrid/GridByHand.h"
 #include "tests/support/InstallationSnapshot.h"
 #include "tests/support/ScopedEnvironmentVariable.h"
+#include "tests/support/SmallDisk.h"
+#include "tests/support/UndeletableFile.h"
 
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <memory>
 
 namespace fs = std::filesystem;
 
@@ -186,6 +189,69 @@ TEST_F(RequestTaskBookTest, DeleteAsksThenRemovesTheFileAndItsName) {
     EXPECT_EQ(Stored("RWSWJM"), "");
     EXPECT_EQ(Form->qry_main->FieldByName("RWSWJM")->AsString(), "");
     EXPECT_EQ(LastBox(), WindowBox("任务书删除成功", MB_ICONINFORMATION));
+}
+
+// A delete that fails leaves the task book and its name as they were and
+// says why in the program's words: a file that cannot be moved, a full disk
+// under the database, a database another program holds past the busy time.
+TEST_F(RequestTaskBookTest, AFailedDeleteNamesItsCauseAndKeepsTheTaskBook) {
+    ImportTaskBook("task");
+    struct TCase {
+        const char* Cause;
+        // Holds what fails the delete while it runs; null where it cannot here.
+        std::function<std::shared_ptr<void>()> Arrange;
+        const char* Told;
+    } const cases[] = {
+        {"a file that cannot be moved",
+         [this]() -> std::shared_ptr<void> {
+             auto held = std::make_shared<TUndeletableFile>(TaskBook);
+             return held->Held() ? held : nullptr;
+         },
+         "删除失败：文件I/O错误"},
+        {"a full disk",
+         [this]() -> std::shared_ptr<void> {
+             auto disk = std::make_shared<TSmallDisk>(Program.Path() + "small", 1 << 20);
+             if (!disk->Mounted()) return nullptr;
+             const std::string database = Program.Path() + "small/maindata.mdb";
+             fs::copy_file(UserFolder + "maindata.mdb", database);
+             frmMain->adocon->Close();
+             frmMain->adocon->SetConnectionString(DatabaseConnectionString(database));
+             frmMain->adocon->Open();
+             Requery();
+             disk->Fill();
+             // Let go, the user's own database again, then the disk goes.
+             return std::shared_ptr<TSmallDisk>(disk.get(), [this, disk](TSmallDisk*) {
+                 frmMain->adocon->Close();
+                 frmMain->adocon->SetConnectionString(DatabaseConnectionString(UserFolder + "maindata.mdb"));
+                 frmMain->adocon->Open();
+                 Requery();
+             });
+         },
+         "删除失败：磁盘空间不足"},
+        {"a database another program holds",
+         [this]() -> std::shared_ptr<void> {
+             auto other = std::make_shared<TADOConnection>(nullptr);
+             other->SetConnectionString(DatabaseConnectionString(UserFolder + "maindata.mdb"));
+             other->Open();
+             other->Execute("begin immediate");
+             return other;
+         },
+         "删除失败：数据库正被另一程序使用，请稍后再试"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Cause);
+        const std::shared_ptr<void> failing = c.Arrange();
+        if (!failing) continue;
+        const TInstallationSnapshot before(Program.Path());
+        Dialogs.Answers = {IDYES};
+        Form->ActionDeleteTaskExecute(nullptr);
+        EXPECT_EQ(LastBox(), WindowBox(c.Told, MB_ICONERROR));
+        const TInstallationSnapshot after(Program.Path());
+        EXPECT_TRUE(after == before) << after.ChangesSince(before);
+        EXPECT_EQ(Form->qry_main->FieldByName("RWSWJM")->AsString(), "2026120001@科技项目设计书.doc");
+    }
+    EXPECT_EQ(ReadFileContents(TaskBook), "task");
+    EXPECT_EQ(Stored("RWSWJM"), "2026120001@科技项目设计书.doc");
 }
 
 // One rule for the task book's lock, whichever action meets it: a lock held

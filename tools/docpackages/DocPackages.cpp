@@ -13,6 +13,7 @@
 // docpackages change-password PROGRAM_DIR USER OLD NEW
 // docpackages delete-documents PROGRAM_DIR KIND
 // docpackages delete-applications PROGRAM_DIR USER
+// docpackages delete-task-book PROGRAM_DIR USER
 // docpackages bench-applications PROGRAM_DIR
 // docpackages bench-delete PROGRAM_DIR COUNT
 // docpackages start PROGRAM_DIR
@@ -25,7 +26,8 @@
 // writes too: a document's or an application's 保存 (its first one renamed
 // NAME), 注册 through the login and the password change through 信息维护;
 // or highlights every row of the window's list, as Ctrl+Home and
-// Shift+Ctrl+End do, and clicks its tool bar's 删除. Every file dialog gets
+// Shift+Ctrl+End do, and clicks its tool bar's 删除; or deletes the first
+// application's task book through 删除任务书. Every file dialog gets
 // the given file, every Yes/No question a Yes, and each message box, from
 // the start of the run, is printed as one line.
 // With DOCPACKAGES_STOP_AT=STEP (a step's name from ImportStaging.h, or its
@@ -89,6 +91,7 @@ const char* const Usage = "usage: docpackages export-applications PROGRAM_DIR US
                           "       docpackages change-password PROGRAM_DIR USER OLD NEW\n"
                           "       docpackages delete-documents PROGRAM_DIR KIND\n"
                           "       docpackages delete-applications PROGRAM_DIR USER\n"
+                          "       docpackages delete-task-book PROGRAM_DIR USER\n"
                           "       docpackages bench-applications PROGRAM_DIR\n"
                           "       docpackages bench-delete PROGRAM_DIR COUNT\n"
                           "       docpackages start PROGRAM_DIR\n";
@@ -573,8 +576,8 @@ int main(int argc, char** argv) {
                              command == "save-application" || command == "register";
     const bool passwordChange = command == "change-password";
     const bool bare = command == "bench-applications" || command == "start";
-    const bool deleting =
-        command == "delete-documents" || command == "delete-applications" || command == "bench-delete";
+    const bool deleting = command == "delete-documents" || command == "delete-applications" ||
+                          command == "delete-task-book" || command == "bench-delete";
     if (!((applications || documents || attachment || codes || update || taskBook || windowWrite) && argc == 5) &&
         !(passwordChange && argc == 6) && !(deleting && argc == 4) && !(bare && argc == 3)) {
         std::fputs(Usage, stderr);
@@ -605,6 +608,9 @@ int main(int argc, char** argv) {
                 RunUserWindow(argv[3], &Tfrmflush::EdtPass, &Tfrmflush::btn_ok, argv[4], "数据强制更新成功！"));
         if (command == "delete-documents") return Finish(RunDocumentDelete(argv[3]));
         if (command == "delete-applications") return Finish(RunApplicationDelete(argv[3]));
+        if (command == "delete-task-book")
+            return Finish(RunRequestItem(argv[3], "N29", "",
+                                         [](const TRunRecord& Record) { return Record.Showed("任务书删除成功"); }));
         if (attachment) return Finish(RunDocumentItem(argv[3], "导入附件", argv[4], "导入附件成功"));
         if (documents)
             return Finish(RunDocumentItem(argv[3], exporting ? "导出所有项目" : "导入项目", argv[4],
