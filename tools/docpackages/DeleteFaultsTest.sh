@@ -71,9 +71,11 @@ undecided_task_book_delete() {
   fsyncs=$(head -n "$committed" "$scratch/trace" | grep -c '^fsync(' || true)
   rm -rf "$scratch/run"
   cp -a "$scratch/base" "$scratch/run"
-  (run_delete task-book "$scratch/run" strace -qq -o /dev/null -e trace=fsync,fdatasync \
+  local began=$SECONDS
+  (run_delete task-book "$scratch/run" limited strace -qq -o /dev/null -e trace=fsync,fdatasync \
     -e inject=fdatasync:error=EIO:when=$((fdatasyncs + 1))+ -e inject=fsync:error=EIO:when=$((fsyncs + 1))+) \
     >"$scratch/out" 2>&1 || status=$?
+  bounded "$run" $((SECONDS - began))
   grep -q 'text=无法确认任务书是否已删除，请重新启动程序后查看$' "$scratch/out" && [ $status != 0 ] ||
     fail "$run: not told as undecided: $(grep '^box' "$scratch/out" | tail -1)"
   start "$scratch/run" "$run"

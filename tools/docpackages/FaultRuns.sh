@@ -13,6 +13,12 @@ strace -o /dev/null true 2>/dev/null || { echo "SKIP: strace cannot trace here";
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 checked=0
+# A program that never ends is a fault of its own: each run is bounded, so a
+# hang is told by the run's name, not by the whole test's time-out.
+run_limit=${FAULT_RUN_LIMIT:-120}
+limited() { timeout -k 10 "$run_limit" "$@"; }
+# bounded WHAT SECONDS: fails when a run took its whole limit.
+bounded() { [ "$2" -lt "$run_limit" ] || fail "$1: the program did not end within $run_limit s"; }
 
 # Every folder, every file with its bytes, and every database by its rows.
 snapshot() {
@@ -20,7 +26,10 @@ snapshot() {
    find . -type f ! -name '*.mdb' -print0 | sort -z | xargs -0r sha1sum
    find . -name '*.mdb' -print | sort | while read -r db; do echo "== $db"; sqlite3 "$db" .dump; done)
 }
-start() { "$docpackages" start "$1" >/dev/null 2>&1 || fail "the start after $2 failed"; }
+start() {
+  local began=$SECONDS
+  limited "$docpackages" start "$1" >/dev/null 2>&1 || { bounded "the start after $2" $((SECONDS - began)); fail "the start after $2 failed"; }
+}
 
 # trace_clean WHAT CALLS OPERATION...: the operation once as it is (leaving
 # $scratch/before and $scratch/after) and once traced for CALLS (leaving
@@ -31,12 +40,12 @@ trace_clean() {
   rm -rf "$scratch/run"
   cp -a "$scratch/base" "$scratch/run"
   snapshot "$scratch/run" >"$scratch/before"
-  "$@" "$scratch/run" >/dev/null 2>&1 || fail "the clean $what failed"
+  "$@" "$scratch/run" limited >/dev/null 2>&1 || fail "the clean $what failed"
   cp -a "$scratch/base" "$scratch/run2"
   # The main thread runs the operation; injection counts its calls alone.
   # (The document import's new empty folders are made beside it on a thread
   # of their own: the staging's tests fail and kill that thread's work.)
-  "$@" "$scratch/run2" strace -qq -o "$scratch/trace" -e trace="$calls" >/dev/null 2>&1 ||
+  "$@" "$scratch/run2" limited strace -qq -o "$scratch/trace" -e trace="$calls" >/dev/null 2>&1 ||
     fail "the traced $what failed"
   rm -rf "$scratch/run2"
   start "$scratch/run" "the clean $what"
@@ -54,17 +63,18 @@ sampled() {
 # inject WHAT CALL OCCURRENCES OPERATION...: each fault at each occurrence of
 # CALL, on a fresh copy, judged against $scratch/before and $scratch/after.
 inject() {
-  local what=$1 call=$2 occurrences=$3 when fault run status
+  local what=$1 call=$2 occurrences=$3 when fault run status began
   shift 3
   for when in $occurrences; do
     for fault in error=EIO error=ENOSPC signal=KILL; do
       run="$what, $call #$when, $fault"
       rm -rf "$scratch/run"
       cp -a "$scratch/base" "$scratch/run"
-      status=0
+      status=0 began=$SECONDS
       # In a subshell of its own, so the shell says nothing of the kill.
-      ("$@" "$scratch/run" strace -qq -o /dev/null -e trace="$call" -e inject="$call:$fault:when=$when") \
+      ("$@" "$scratch/run" limited strace -qq -o /dev/null -e trace="$call" -e inject="$call:$fault:when=$when") \
         >"$scratch/out" 2>&1 || status=$?
+      bounded "$run" $((SECONDS - began))
       # In the sanitizer build the runtime probes memory by writes of its
       # own; a fault injected there stops the runtime before the program.
       grep -q "SanitizerTool: CHECK failed" "$scratch/out" && continue
