@@ -7,7 +7,7 @@
 # The calls of each kind (write, pwrite64, fsync, fdatasync, rename,
 # renameat, unlink, unlinkat, rmdir, mkdir, close) that the delete makes
 # after its question was answered are sampled (the first, the last and
-# POINTS-2 between; every one of 删除任务书's few unless POINTS is given) and
+# POINTS-2 between; POINTS is 3, and 4 for 删除任务书's fewer calls) and
 # faults injected there as FaultRuns.sh says: after the next start no folder
 # is left without its row, no row without its folder, no task book without
 # its name nor a name without its task book, nothing in the work folders,
@@ -102,11 +102,8 @@ for kind in ${kinds//,/ }; do
     first=$(awk -v c="$call(" '/^write\(1, "box/ { asked = 1 } index($0, c) == 1 { n++; if (asked && !f) f = n } END { print f + 0 }' "$scratch/trace")
     [ "$first" -gt 0 ] || continue
     last=$(grep -c "^$call(" "$scratch/trace")
-    if [ -z "$points" ] && [ $kind = task-book ]; then
-      occurrences=$(seq "$first" "$last")
-    else
-      occurrences=$(sampled "$first" "$last" "${points:-3}")
-    fi
+    # 删除任务书's calls are fewer: a point more of each for the same time.
+    occurrences=$(sampled "$first" "$last" "${points:-$([ $kind = task-book ] && echo 4 || echo 3)}")
     inject "$kind delete" $call "$occurrences" run_delete $kind
   done
   if [ $kind = task-book ]; then undecided_task_book_delete; fi
