@@ -36,7 +36,9 @@ public:
     // Empty when all five tables were replaced by those of FileName;
     // otherwise, with nothing changed, what the user is told: the disk full
     // or failing, or the database held by another program, as such, and
-    // any other failure (a table missing, a row that does not fit) as one.
+    // any other failure (a table missing, a row that does not fit) as one;
+    // or, the tables replaced but not known to be on the disk, that the
+    // import is undecided.
     std::string ImportCodeTables(const std::string& FileName);
 
     void FormCreate(TObject* Sender);

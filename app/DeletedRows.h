@@ -5,6 +5,7 @@
 // folders, or neither: the start finishes a removal that was cut short.
 #pragma once
 
+#include "app/WriteFailure.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <string>
@@ -24,14 +25,16 @@ inline constexpr const char* DeletingText = "正在删除，请稍候。。。";
 // Whether the rows were deleted cannot be told now; the next start puts the
 // folders right by the rows.
 inline constexpr const char* UndecidedDeleteText = "无法确认数据是否已删除，请重新启动程序后查看";
+inline constexpr TWriteWords DeleteWords{"删除失败", UndecidedDeleteText};
 
 // Deletes Rows, table by table in their order, in one transaction of
 // Connection, and BaseFolder + key for each key of Named (where such a
 // folder is), whose rows are the ones that name those folders. Raises with
 // everything as before when the rows or a folder cannot go (a folder's
 // failure as EImportRefused: FileFailureText or DiskFullText), or
-// EImportRefused (UndecidedDeleteText) when the commit failed in a way the
-// rows cannot tell yet. Once it returns the delete is committed, though a
-// folder that could not be removed at once waits for the next start.
+// EImportUndecided (UndecidedDeleteText) when the commit failed in a way the
+// rows cannot tell yet, or is done but not known to be on the disk. Once it
+// returns the delete is committed, though a folder that could not be removed
+// at once waits for the next start.
 void DeleteRowsAndFolders(TADOConnection* Connection, const std::vector<TDeletedRows>& Rows,
                           const std::string& BaseFolder, const TDeletedRows& Named);

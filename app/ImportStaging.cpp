@@ -9,6 +9,7 @@
 #include "app/ImportStaging.h"
 
 #include "app/DataModule.h"
+#include "app/WriteFailure.h"
 #include "platform/data/ADODB.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/FileUtils.h"
@@ -498,15 +499,21 @@ std::string NoDocumentsText(const std::string& Documents) {
 
 std::string ImportFailureText(const std::exception& Failure) {
     if (dynamic_cast<const EImportRefused*>(&Failure)) return Failure.what();
-    if (dynamic_cast<const EDatabaseFull*>(&Failure)) return DiskFullText;
-    if (dynamic_cast<const EDatabaseBusy*>(&Failure)) return DatabaseInUseText;
-    if (dynamic_cast<const EDatabaseIOError*>(&Failure)) return FileFailureText;
-    return ImportFailedText;
+    const std::string told = DiskFailureText(Failure);
+    return told.empty() ? ImportFailedText : told;
 }
 
 std::string DiskFailureText(const std::exception& Failure) {
-    const std::string told = ImportFailureText(Failure);
-    return told == DiskFullText || told == FileFailureText || told == DatabaseInUseText ? told : std::string();
+    switch (FailureCause(Failure)) {
+    case TFailureCause::DiskFull:
+        return DiskFullText;
+    case TFailureCause::DiskError:
+        return FileFailureText;
+    case TFailureCause::DatabaseBusy:
+        return DatabaseInUseText;
+    default:
+        return std::string();
+    }
 }
 
 // A journal that the engine would play back: one begins with a non-zero
@@ -863,6 +870,10 @@ void TImportStaging::Place() {
 void TImportStaging::Commit(TADOConnection* Connection, TTransactionGuard& Transaction, const char* UndecidedText) {
     try {
         Transaction.Commit();
+    } catch (const EDatabaseUnsynced&) {
+        // Committed, but a power cut may yet undo it: the next start decides.
+        FUndecided = true;
+        throw EImportUndecided(UndecidedText);
     } catch (const std::exception&) {
         try {
             if (Connection->InTransaction()) Connection->RollbackTrans();
@@ -880,7 +891,7 @@ void TImportStaging::Commit(TADOConnection* Connection, TTransactionGuard& Trans
         if (answers.empty() || answers == std::set<std::optional<bool>>{false}) throw;
         if (answers != std::set<std::optional<bool>>{true}) {
             FUndecided = true;
-            throw EImportRefused(UndecidedText);
+            throw EImportUndecided(UndecidedText);
         }
     }
     Keep();

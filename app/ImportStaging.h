@@ -44,6 +44,12 @@ class EImportRefused : public Exception {
 public:
     using Exception::Exception;
 };
+// Whether the rows were committed cannot be told now: its text, the write's
+// own, says so, and the next start puts the files right by the rows.
+class EImportUndecided : public EImportRefused {
+public:
+    using EImportRefused::EImportRefused;
+};
 
 // The folder, below a base folder, that holds the imports' work folders.
 inline constexpr const char* ImportWorkRoot = "unzip";
@@ -186,7 +192,8 @@ public:
     // what was placed. A commit that raises may have failed after its rows
     // reached the file: then the witnesses decide. Committed, the import is
     // kept as any other; not committed, the failure passes on; where they
-    // cannot tell, everything stays for ReconcileImports and EImportRefused
+    // cannot tell, or the commit is done but its folder could not be put on
+    // the disk, everything stays for ReconcileImports and EImportUndecided
     // (UndecidedText) raises.
     void Commit(TADOConnection* Connection, TTransactionGuard& Transaction,
                 const char* UndecidedText = UndecidedImportText);

@@ -11,6 +11,7 @@
 #include "app/Main.h"
 #include "app/Message.h"
 #include "app/SysPublic.h"
+#include "app/WriteFailure.h"
 #include "dbgrid/DBGrid.h"
 #include "documents/DocumentToolBar.h"
 #include "documents/SubTableBase.h"
@@ -682,7 +683,18 @@ void TfrmDocument::DataSetDelete2Execute(TObject*) {
     for (const char* table : FLayout.ChildTables)
         deleted.push_back({table, "NXMLXID", named.Keys});
     deleted.push_back(documents);
-    DeleteRowsAndFolders(DM->ADOConnection1, deleted, BaseFolder(), named);
+    // A delete that may have happened shows the list as stored, and then says so.
+    std::string undecided;
+    try {
+        DeleteRowsAndFolders(DM->ADOConnection1, deleted, BaseFolder(), named);
+    } catch (const std::exception& failure) {
+        if (!IsUndecided(failure)) {
+            wait.Close();
+            SysPublic::ShowMsg(nullptr, WriteFailureText(DeleteWords, failure), 3);
+            return;
+        }
+        undecided = WriteFailureText(DeleteWords, failure);
+    }
 
     // The list without them, on the document after the last of them (or
     // before the first), as a delete of one row leaves it.
@@ -705,6 +717,8 @@ void TfrmDocument::DataSetDelete2Execute(TObject*) {
         FPagesBehind = true;
     }
     cvDBGrid1->SelectCurrentRecord();
+    wait.Close();
+    if (!undecided.empty()) SysPublic::ShowMsg(nullptr, undecided, 2);
 }
 
 void TfrmDocument::ActionOutProjectExecute(TObject*) {

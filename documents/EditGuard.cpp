@@ -5,6 +5,7 @@
 #include "documents/EditGuard.h"
 
 #include "app/SysPublic.h"
+#include "documents/DocumentToolBar.h"
 #include "platform/data/DB.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
@@ -78,11 +79,8 @@ bool TEditGuard::AskToEnd(const std::string& Caption, const std::function<bool()
 }
 
 void TEditGuard::AskBeforeClose(TCustomForm* Form, TDataSet* DataSet) {
-    const auto post = [DataSet] {
-        DataSet->Post();
-        return true;
-    };
-    if (!AskToEnd(Form->Caption(), post, [] {})) Abort();
+    const auto store = [DataSet] { return StoreEdit(DataSet); };
+    if (!AskToEnd(Form->Caption(), store, [] {})) Abort();
 }
 
 void TEditGuard::RefuseUnaskedStore() const {

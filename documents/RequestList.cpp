@@ -228,7 +228,7 @@ void TfrmRequest::qry_mainBeforeClose(TDataSet*) {
 
 bool TfrmRequest::AskToEndEdit() {
     return EditGuard->AskToEnd(
-        Caption(), [this] { return StoreApplication(); }, [this] { ShowListedRow(); });
+        Caption(), [this] { return StoreApplication() != TSaveOutcome::Refused; }, [this] { ShowListedRow(); });
 }
 
 void TfrmRequest::ReopenList() {

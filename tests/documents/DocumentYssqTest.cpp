@@ -211,7 +211,9 @@ TEST_F(YssqTest, AFailingChildDeleteDeletesNothing) {
     std::filesystem::create_directories(folder);
     std::ofstream(folder / "100@a.txt") << "x";
     Dialogs.Answers = {IDYES};
-    EXPECT_THROW(Form->DataSetDelete2->Execute(), EDatabaseError);
+    Form->DataSetDelete2->Execute();
+    // The database's own words mean nothing to a user.
+    EXPECT_EQ(BoxTexts().back(), "删除失败");
     EXPECT_EQ(Shared("select NXMLXID from KORIM_YSSQNB"), std::vector<std::string>{"100"});
     EXPECT_EQ(Shared("select ZBMC from KORIM_SQJJZBNB"), std::vector<std::string>{"kept"});
     EXPECT_TRUE(std::filesystem::exists(folder / "100@a.txt"));
@@ -230,7 +232,8 @@ TEST_F(YssqTest, ADocumentWhoseFolderCannotGoIsNotDeleted) {
     if (!held.Held()) GTEST_SKIP() << "this file system keeps no folder from being moved";
     const TInstallationSnapshot before(Program.Folder().string());
     Dialogs.Answers = {IDYES};
-    EXPECT_THROW(Form->DataSetDelete2->Execute(), EImportRefused);
+    Form->DataSetDelete2->Execute();
+    EXPECT_EQ(BoxTexts().back(), "删除失败：文件I/O错误");
     const TInstallationSnapshot after(Program.Folder().string());
     EXPECT_TRUE(after == before) << after.ChangesSince(before);
     EXPECT_EQ(Field("NXMLXID"), "100");

@@ -210,7 +210,7 @@ TEST_F(RequestActionsTest, AnApplicationWhoseFolderCannotGoIsNotDeleted) {
     Dialogs.Answers = {IDYES};
     const size_t boxes = Dialogs.Boxes().size();
     Form->DatasetDelete->Execute();
-    EXPECT_EQ(BoxesSince(boxes), (std::vector<std::string>{"确定删除所选择内容吗？\n\n甲", "删除失败"}));
+    EXPECT_EQ(BoxesSince(boxes), (std::vector<std::string>{"确定删除所选择内容吗？\n\n甲", "删除失败：文件I/O错误"}));
     const TInstallationSnapshot after(Program.Path());
     EXPECT_TRUE(after == before) << after.ChangesSince(before);
     EXPECT_EQ(Named("edt_XMMC")->Text(), "甲");

@@ -1,0 +1,40 @@
+// What a window tells of its write that failed, or that may have happened:
+// the one place where the data layer's and the import staging's failures
+// become the causes a user can act on, in Chinese. No database's or
+// system's own text reaches a box.
+#pragma once
+
+#include "platform/ui/MessageBoxCodes.h"
+
+#include <exception>
+#include <string>
+
+// What a failure is told by.
+enum class TFailureCause {
+    Unnamed,      // nothing a user could act on
+    DiskFull,     // 磁盘空间不足
+    DiskError,    // 文件I/O错误
+    DatabaseBusy, // another program held the database past the busy time
+    RowGone,      // another program deleted the row meanwhile
+};
+TFailureCause FailureCause(const std::exception& Failure);
+
+// Whether Failure ended a write that may have happened: its commit is done
+// but not known to be on the disk, or whether its rows were committed
+// cannot be told now. The window shows what is stored, as after the write.
+bool IsUndecided(const std::exception& Failure);
+
+// A window's write, as the user is told of its failure.
+struct TWriteWords {
+    const char* Failed;    // what failed: "保存失败"
+    const char* Undecided; // the undecided text
+};
+inline constexpr const char* UndecidedSaveText = "无法确认数据是否已保存，请重新启动程序后查看";
+inline constexpr TWriteWords SaveWords{"保存失败", UndecidedSaveText};
+
+// What failed and its cause ("保存失败：磁盘空间不足"; a refusal of the
+// staging with its own text), or what failed alone where no cause is
+// named; the undecided text for an undecided write.
+std::string WriteFailureText(const TWriteWords& Write, const std::exception& Failure);
+// The icon of its box: a warning for an undecided write, an error otherwise.
+UINT WriteFailureIcon(const std::exception& Failure);
