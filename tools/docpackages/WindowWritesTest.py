@@ -157,8 +157,15 @@ def errors(stdout):
             if line.startswith("box icon=error")]
 
 
+def real(installation, database):
+    """Where the database lies, as the program names it: SQLite follows
+    symbolic links to the file."""
+    return os.path.join(os.path.realpath(os.path.dirname(os.path.join(installation, database))),
+                        os.path.basename(database))
+
+
 def folder_of(installation, database):
-    folder = os.path.dirname(os.path.join(installation, database))
+    folder = os.path.dirname(real(installation, database))
     # The folder by its name alone and as the folder of a file in it.
     return ["-P", folder, "-P", folder + "/"]
 
@@ -172,7 +179,7 @@ def sync_after_commit(write, template, base):
     clean = os.path.join(base, "clean")
     shutil.copytree(template, clean, symlinks=True)
     trace = os.path.join(base, "trace")
-    journal = os.path.join(clean, database) + "-journal"
+    journal = real(clean, database) + "-journal"
     status, stdout = run(command(clean), ["-o", trace, "-e", "trace=openat,unlink", "-P", journal] +
                          folder_of(clean, database))
     if status != 0:
@@ -233,9 +240,8 @@ def check(write):
     if status != UNDECIDED_STATUS or errors(stdout) or now != after:
         problems.append("its folder's syncs failing: not told undecided as after, %s: %r" %
                         ("after" if now == after else "before" if now == before else "neither", stdout))
-    files = [database, database + "-journal"]
-    status, stdout, now = faulted(write, template, base, "full", lambda i: sum(
-        (["-P", os.path.join(i, f)] for f in files), []) + [
+    status, stdout, now = faulted(write, template, base, "full", lambda i: [
+        "-P", real(i, database), "-P", real(i, database) + "-journal",
         "-o", os.devnull, "-e", "trace=write,pwrite64", "-e", "inject=write,pwrite64:error=ENOSPC"])
     if status != 1 or not any("磁盘空间不足" in e for e in errors(stdout)) or now != before:
         problems.append("a full disk: not told as such with nothing changed: %r" % stdout)
