@@ -34,15 +34,6 @@ void RunForKey(const std::string& Key, const std::string& Prefix, const std::fun
     }
 }
 
-std::vector<std::string> FilesBelow(const std::string& Folder) {
-    TStringList list;
-    ListFiles(Folder, &list);
-    std::vector<std::string> files;
-    for (int i = 0; i < list.Count(); ++i)
-        files.push_back(list.Get(i));
-    return files;
-}
-
 } // namespace
 
 std::vector<std::string> DocumentAttachmentFiles(const std::string& BaseFolder, const std::string& Key) {
@@ -95,7 +86,7 @@ void ImportAttachment(const std::string& BaseFolder, const std::string& Key) {
 
 void OpenAttachment(const std::string& BaseFolder, const std::string& Key) {
     RunForKey(Key, "打开附件出错：", [&] {
-        const std::vector<std::string> files = DocumentAttachmentFiles(BaseFolder, Key);
+        const std::vector<std::string> files = WithoutLinkedFolders(DocumentAttachmentFiles(BaseFolder, Key));
         if (files.empty()) {
             ShowMsg(nullptr, "该记录没有附件", 3);
             return;
@@ -107,7 +98,8 @@ void OpenAttachment(const std::string& BaseFolder, const std::string& Key) {
 
 bool ExportAttachmentArchive(const std::vector<std::string>& Files, const std::string& ProposedName,
                              const std::function<bool()>& ReplaceWanted) {
-    for (const std::string& file : Files)
+    const std::vector<std::string> packed = WithoutLinkedFolders(Files);
+    for (const std::string& file : packed)
         CheckPackable(file);
     TSaveDialog dialog(nullptr);
     dialog.SetFileName(ProposedName);
@@ -115,7 +107,7 @@ bool ExportAttachmentArchive(const std::vector<std::string>& Files, const std::s
     if (!dialog.Execute()) return false;
     const std::string archive = dialog.FileName();
     if (FileExists(archive) && !ReplaceWanted()) return false;
-    WriteWholeArchive(archive, Files);
+    WriteWholeArchive(archive, packed);
     return true;
 }
 
@@ -140,7 +132,7 @@ void DeleteAttachments(const std::string& BaseFolder, const std::string& Key) {
 }
 
 std::string TaskBookFileName(const std::string& Key) {
-    return Key + "@科技项目设计书.doc";
+    return Key + "@" + TaskBookName;
 }
 
 std::vector<std::string> AttachmentFiles(const std::string& Folder, const std::string& Key) {

@@ -45,7 +45,29 @@ const char* const CodesFailedText = "导入失败\r请尝试再次导入";
 // The new code tables are in force, but a power cut may yet bring back the old ones.
 const char* const UndecidedCodesText = "无法确认代码是否已导入，请重新启动程序后查看";
 
+const TCodeTable* CodeTable(const std::string& Table) {
+    for (const TCodeTable& table : CodeTables)
+        if (SameText(Table, table.Table)) return &table;
+    return nullptr;
+}
+
 } // namespace
+
+TPackageNames CodeTableNames() {
+    TPackageNames names;
+    // A table of the template that is no code table goes by its own name.
+    names.TableTitle = [](const std::string& Table) {
+        const TCodeTable* table = CodeTable(Table);
+        return std::string(table ? table->Caption : Table);
+    };
+    names.FieldLabel = [](const std::string& Table, const std::string& Column) {
+        const TCodeTable* table = CodeTable(Table);
+        if (table && SameText(Column, table->NameField)) return std::string(table->NameTitle);
+        if (table && SameText(Column, table->CodeField)) return std::string(table->CodeTitle);
+        return std::string();
+    };
+    return names;
+}
 
 TfrmCode::TfrmCode(TComponent* AOwner) : TForm(AOwner) {
     TFormBuilder build(this);
@@ -136,8 +158,9 @@ std::string TfrmCode::ImportCodeTables(const std::string& FileName) {
         // changes: a table missing, a view in its place or a row that does
         // not fit fails here, with all five tables untouched.
         std::array<std::string, 5> inserts;
+        const TPackageNames names = CodeTableNames();
         for (size_t i = 0; i < CodeTables.size(); ++i) {
-            CheckImportedTable(connection, ImportAlias, CodeTables[i].Table);
+            CheckImportedTable(connection, ImportAlias, CodeTables[i].Table, names);
             inserts[i] = CopyRowsByNameSQL(connection, CodeTables[i].Table, "main", ImportAlias);
         }
         // It waits for another import into the user's database, or the data
@@ -151,6 +174,8 @@ std::string TfrmCode::ImportCodeTables(const std::string& FileName) {
         }
         transaction.Commit();
         return {};
+    } catch (const EWrongValue& value) {
+        return "代码文件中 " + value.Place + " 不正确，请更换代码文件";
     } catch (const std::exception& failure) {
         if (IsUndecided(failure)) return UndecidedCodesText;
         // What the disk or another program did is no fault of the file.

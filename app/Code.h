@@ -14,6 +14,13 @@
 #include <array>
 #include <string>
 
+struct TPackageNames;
+
+// The code tables by their tabs' captions and their columns by their titles,
+// as the window shows them: a refused value of a code-table file or of the
+// data update's template is named so.
+TPackageNames CodeTableNames();
+
 class TfrmCode : public TForm {
 public:
     explicit TfrmCode(TComponent* AOwner);
@@ -35,10 +42,11 @@ public:
 
     // Empty when all five tables were replaced by those of FileName;
     // otherwise, with nothing changed, what the user is told: the disk full
-    // or failing, or the database held by another program, as such, and
-    // any other failure (a table missing, a row that does not fit) as one;
-    // or, the tables replaced but not known to be on the disk, that the
-    // import is undecided.
+    // or failing, or the database held by another program, as such, a
+    // value that does not fit by its table's tab and its column's title,
+    // and any other failure (a table missing) as one; or, the tables
+    // replaced but not known to be on the disk, that the import is
+    // undecided.
     std::string ImportCodeTables(const std::string& FileName);
 
     void FormCreate(TObject* Sender);

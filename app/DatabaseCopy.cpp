@@ -6,6 +6,7 @@
 #include "platform/rtl/SysUtils.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <set>
 #include <vector>
@@ -50,11 +51,13 @@ const std::string& MadeAfresh(const std::string& Template, const std::string& Fi
     return FileName;
 }
 
-} // namespace
-
-std::string CopyRowsByNameSQL(TADOConnection* Connection, const std::string& Table, const std::string& Target,
-                              const std::string& Source, const std::string& Where,
-                              const std::map<std::string, std::string>& Values) {
+// The columns of Target.Table that a copy from Source.Table writes, and the
+// expression each takes: its own name in Source (qualified by Qualifier
+// when given) or its expression in Values.
+std::pair<std::string, std::string> CopiedColumns(TADOConnection* Connection, const std::string& Table,
+                                                  const std::string& Target, const std::string& Source,
+                                                  const std::string& Qualifier,
+                                                  const std::map<std::string, std::string>& Values) {
     std::set<std::string> sourceColumns;
     for (const std::string& column : TableColumns(Connection, Source, Table))
         sourceColumns.insert(Lower(column));
@@ -70,14 +73,91 @@ std::string CopyRowsByNameSQL(TADOConnection* Connection, const std::string& Tab
             selected += ",";
         }
         columns += SQLQuotedName(column);
-        selected += value == values.end() ? SQLQuotedName(column) : value->second;
+        selected += value != values.end() ? value->second
+                    : Qualifier.empty()   ? SQLQuotedName(column)
+                                          : Qualifier + "." + SQLQuotedName(column);
     }
     if (columns.empty()) throw EDatabaseError("no common column in " + Table);
+    return {columns, selected};
+}
+
+// Keys as a JSON array of texts, for json_each.
+std::string JsonTexts(const std::vector<std::string>& Keys) {
+    std::string array = "[";
+    for (const std::string& key : Keys) {
+        array += array.size() > 1 ? ",\"" : "\"";
+        for (const char c : key) {
+            if (c == '"' || c == '\\') {
+                array += '\\';
+                array += c;
+            } else if (static_cast<unsigned char>(c) < 0x20) {
+                char escaped[8];
+                std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned char>(c));
+                array += escaped;
+            } else {
+                array += c;
+            }
+        }
+        array += '"';
+    }
+    return array + "]";
+}
+
+} // namespace
+
+std::string InKeyList(const std::string& Parameter) {
+    return " in (select value from json_each(:" + Parameter + "))";
+}
+
+std::string KeyList(const std::vector<Int64>& Keys) {
+    std::string list = "[";
+    for (const Int64 key : Keys)
+        list.append(list.size() > 1 ? "," : "").append(std::to_string(key));
+    return list + "]";
+}
+
+std::string CopyRowsByNameSQL(TADOConnection* Connection, const std::string& Table, const std::string& Target,
+                              const std::string& Source, const std::string& Where,
+                              const std::map<std::string, std::string>& Values) {
+    const auto [columns, selected] = CopiedColumns(Connection, Table, Target, Source, {}, Values);
     const std::string table = SQLQuotedName(Table);
     std::string sql = "insert into " + SQLQuotedName(Target) + "." + table + " (" + columns + ") select " + selected +
                       " from " + SQLQuotedName(Source) + "." + table;
     if (!Where.empty()) sql += " where " + Where;
     return sql;
+}
+
+TCopiedKeys::TCopiedKeys(TADOConnection* Connection, const std::vector<std::string>& Keys) : FConnection(Connection) {
+    // The keys keep no type of their own: each meets a column as a text
+    // bound alone would.
+    FConnection->Execute("create temp table " + std::string(TableName) + " (Position integer primary key, Key)");
+    TADOCommand fill(nullptr);
+    fill.SetConnection(FConnection);
+    fill.SetCommandText("insert into temp." + std::string(TableName) +
+                        " (Key) select value from json_each(:Keys) order by key");
+    fill.Parameters()->ParamByName("Keys")->SetValue(JsonTexts(Keys));
+    fill.Execute();
+}
+
+TCopiedKeys::~TCopiedKeys() {
+    try {
+        FConnection->Execute("drop table temp." + std::string(TableName));
+    } catch (...) {
+        // Inside a transaction that fails, its rollback takes the table too.
+    }
+}
+
+std::string TCopiedKeys::CopySQL(const std::string& Table, const std::string& Target, const std::string& Source,
+                                 const std::string& KeyColumn) const {
+    const auto [columns, selected] = CopiedColumns(FConnection, Table, Target, Source, "copied", {});
+    // The keys are the outer loop, in their order; each finds its rows
+    // through an index on KeyColumn, the table's own or one SQLite makes
+    // for the statement. Where the table's own index holds at most one row
+    // a key, the rows already come in the order asked for: nothing is sorted.
+    return "insert into " + SQLQuotedName(Target) + "." + SQLQuotedName(Table) + " (" + columns + ") select " +
+           selected + " from temp." + TableName + " as listed cross join " + SQLQuotedName(Source) + "." +
+           SQLQuotedName(Table) + " as copied on copied." + SQLQuotedName(KeyColumn) +
+           " = listed.Key order by listed.Position, copied.rowid";
 }
 
 TAttachedDatabase::TAttachedDatabase(TADOConnection* Connection, const std::string& FileName, const std::string& Alias,

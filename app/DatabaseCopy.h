@@ -7,6 +7,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 // "insert into Target.Table (a,b) select a,b from Source.Table" over the
 // columns both tables have, followed by " where " + Where when Where is not
@@ -18,6 +19,34 @@
 std::string CopyRowsByNameSQL(TADOConnection* Connection, const std::string& Table, const std::string& Target,
                               const std::string& Source, const std::string& Where = {},
                               const std::map<std::string, std::string>& Values = {});
+
+// " in (select value from json_each(:Parameter))": a condition on a column
+// that takes every key of a list at once, bound as KeyList gives it, so a
+// statement over tens of thousands of keys scans a table without an index
+// on that column once, not once a key.
+std::string InKeyList(const std::string& Parameter);
+std::string KeyList(const std::vector<Int64>& Keys);
+
+// A list of keys, in its order, held by the connection while this lives
+// (a temporary table, made and dropped in the connection's transaction
+// when one is open), whose rows copies take in one statement a table.
+class TCopiedKeys {
+public:
+    TCopiedKeys(TADOConnection* Connection, const std::vector<std::string>& Keys);
+    ~TCopiedKeys();
+    TCopiedKeys(const TCopiedKeys&) = delete;
+    TCopiedKeys& operator=(const TCopiedKeys&) = delete;
+    // CopyRowsByNameSQL for the rows whose KeyColumn holds one of the keys:
+    // in the keys' order and, under one key, in the table's, as a statement
+    // a key would copy them, but in one pass whether KeyColumn has an index
+    // or not.
+    std::string CopySQL(const std::string& Table, const std::string& Target, const std::string& Source,
+                        const std::string& KeyColumn) const;
+
+private:
+    static constexpr const char* TableName = "CopiedKeys";
+    TADOConnection* FConnection;
+};
 
 // Attaches a database file for its lifetime; the detach is skipped inside a
 // transaction (the connection refuses it there) and never throws. ReadOnly

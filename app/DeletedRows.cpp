@@ -3,20 +3,10 @@
 // an index on its key column once, not once a row.
 #include "app/DeletedRows.h"
 
+#include "app/DatabaseCopy.h"
 #include "app/ImportStaging.h"
 #include "platform/data/ADODB.h"
 #include "platform/rtl/FileUtils.h"
-
-namespace {
-
-std::string JsonArray(const std::vector<Int64>& Keys) {
-    std::string array = "[";
-    for (const Int64 key : Keys)
-        array.append(array.size() > 1 ? "," : "").append(std::to_string(key));
-    return array + "]";
-}
-
-} // namespace
 
 void DeleteRowsAndFolders(TADOConnection* Connection, const std::vector<TDeletedRows>& Rows,
                           const std::string& BaseFolder, const TDeletedRows& Named) {
@@ -32,10 +22,31 @@ void DeleteRowsAndFolders(TADOConnection* Connection, const std::vector<TDeleted
         TADOCommand remove(nullptr);
         remove.SetConnection(Connection);
         remove.SetCommandText("delete from " + SQLQuotedName(rows.Table) + " where " + SQLQuotedName(rows.Column) +
-                              " in (select value from json_each(:keys))");
-        remove.Parameters()->ParamByName("keys")->SetValue(JsonArray(rows.Keys));
+                              InKeyList("keys"));
+        remove.Parameters()->ParamByName("keys")->SetValue(KeyList(rows.Keys));
         remove.Execute();
     }
     staging.Place();
     staging.Commit(Connection, transaction, UndecidedDeleteText);
+}
+
+void DeleteUnsavedDocument(TADOConnection* Connection, const std::vector<std::string>& ChildTables,
+                           const std::string& OwnTable, const std::string& Column, Int64 Key,
+                           const std::string& BaseFolder) {
+    std::vector<TDeletedRows> rows;
+    for (const std::string& table : ChildTables) {
+        TADOQuery held(nullptr);
+        held.SetConnection(Connection);
+        held.SQL()->SetText("select 1 from " + SQLQuotedName(table) + " where " + SQLQuotedName(Column) +
+                            " = :key limit 1");
+        held.Parameters()->ParamByName("key")->SetValue(Key);
+        held.Open();
+        if (!held.IsEmpty()) rows.push_back({table, Column, {Key}});
+    }
+    const bool folder = DirectoryExists(IncludeTrailingPathDelimiter(BaseFolder) + std::to_string(Key));
+    if (rows.empty() && !folder) return;
+    // A row that goes in the same commit: the start tells by its absence
+    // that the folder went with it, and by its presence that both stay.
+    const TDeletedRows witness{rows.empty() ? OwnTable : rows.front().Table, Column, {Key}};
+    DeleteRowsAndFolders(Connection, rows, BaseFolder, witness);
 }

@@ -31,10 +31,21 @@ inline constexpr TWriteWords DeleteWords{"删除失败", UndecidedDeleteText};
 // Connection, and BaseFolder + key for each key of Named (where such a
 // folder is), whose rows are the ones that name those folders. Raises with
 // everything as before when the rows or a folder cannot go (a folder's
-// failure as EImportRefused: FileFailureText or DiskFullText), or
+// failure as EImportRefused: FileFailureText or DiskFullText), told in the
+// delete's words by WriteFailureText(DeleteWords, ...), or
 // EImportUndecided (UndecidedDeleteText) when the commit failed in a way the
 // rows cannot tell yet, or is done but not known to be on the disk. Once it
 // returns the delete is committed, though a folder that could not be removed
 // at once waits for the next start.
 void DeleteRowsAndFolders(TADOConnection* Connection, const std::vector<TDeletedRows>& Rows,
                           const std::string& BaseFolder, const TDeletedRows& Named);
+
+// What a new document stored under Key before it was ever saved: the rows of
+// ChildTables whose Column holds Key, and the folder BaseFolder + Key,
+// deleted as DeleteRowsAndFolders deletes them, raising as it does. Its own
+// row never was, so one of those rows witnesses the folder's removal, or,
+// with none of them, OwnTable, where no row holds Key. Touches nothing when
+// nothing is stored there.
+void DeleteUnsavedDocument(TADOConnection* Connection, const std::vector<std::string>& ChildTables,
+                           const std::string& OwnTable, const std::string& Column, Int64 Key,
+                           const std::string& BaseFolder);

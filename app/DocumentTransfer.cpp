@@ -11,6 +11,7 @@
 #include "app/ImportedTables.h"
 #include "app/PackagedFiles.h"
 #include "app/Progress.h"
+#include "app/WriteFailure.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Dialogs.h"
@@ -107,35 +108,49 @@ void RunWithProgress(const std::string& FailurePrefix, const std::function<std::
 
 const char* const InsertFailed = "在表插入记录时出错";
 
+// Refuses, before a row is copied, an export whose package would hold more
+// rows in one table than any import takes; told by the table's title.
+void RefuseOversizedExport(const TStrings& Keys, int Kind, const TPackageNames& Names) {
+    std::vector<Int64> keys;
+    for (int i = 0; i < Keys.Count(); ++i)
+        if (Int64 key = 0; TryStrToInt64(Keys.Get(i), key)) keys.push_back(key);
+    const auto tables = KindTables(Kind);
+    for (size_t i = 0; i < tables.size(); ++i) {
+        TADOQuery count(nullptr);
+        count.SetConnection(DM->ADOConnection1);
+        count.SQL()->SetText(std::string("select count(*) from ") + tables[i].Name + " where " +
+                             DocumentColumn(tables, i) + InKeyList("Keys"));
+        count.Parameters()->ParamByName("Keys")->SetValue(KeyList(keys));
+        count.Open();
+        if (count.Fields()[0]->AsInteger() > MaxImportedRows)
+            throw Exception(TooManyExportedRowsText(i == 0 ? Names.Title : Names.TableTitle(tables[i].Name)));
+    }
+}
+
 // Copies each document with its sub-table rows into a new transfer file at
-// TransferFile, in one transaction: the file is scratch until it is packed.
+// TransferFile, a table at a time, in one transaction: the file is scratch
+// until it is packed.
 // A failed statement is told as InsertFailed; a value no import would take
-// (one another program stored) by its table and column.
-void FillTransferFile(const std::string& TransferFile, const TStrings& Keys, int Kind) {
+// (one another program stored) by where it lies, in Names' words.
+void FillTransferFile(const std::string& TransferFile, const TStrings& Keys, int Kind, const TPackageNames& Names) {
     TADOConnection* connection = DM->ADOConnection1;
     const auto tables = KindTables(Kind);
     TTransferFile transfer(connection, ApplicationFolder() + TransferFileName, TransferFile, TransferAlias);
     try {
-        std::vector<std::unique_ptr<TADOCommand>> copies;
-        for (size_t i = 0; i < tables.size(); ++i) {
-            auto copy = std::make_unique<TADOCommand>(nullptr);
-            copy->SetConnection(connection);
-            copy->SetCommandText(CopyRowsByNameSQL(connection, tables[i].Name, TransferAlias, "main",
-                                                   DocumentColumn(tables, i) + " = :Key"));
-            copies.push_back(std::move(copy));
-        }
+        std::vector<std::string> keys;
+        for (int i = 0; i < Keys.Count(); ++i)
+            keys.push_back(Keys.Get(i));
         TTransactionGuard transaction(connection);
-        for (int i = 0; i < Keys.Count(); ++i) {
-            for (const auto& copy : copies) {
-                copy->Parameters()->ParamByName("Key")->SetValue(Keys.Get(i));
-                copy->Execute();
+        {
+            const TCopiedKeys copied(connection, keys);
+            for (size_t i = 0; i < tables.size(); ++i) {
+                connection->Execute(copied.CopySQL(tables[i].Name, TransferAlias, "main", DocumentColumn(tables, i)));
+                frmProgress->Gauge->SetProgress(static_cast<int>(std::lround((i + 1) * 100.0 / tables.size())));
             }
-            frmProgress->Gauge->SetProgress(static_cast<int>(std::lround(i * 100.0 / Keys.Count())));
         }
         transaction.Commit();
-        copies.clear();
         for (const TTransferTable& table : tables)
-            CheckImportedTable(connection, TransferAlias, table.Name);
+            CheckImportedTable(connection, TransferAlias, table.Name, Names);
         transfer.Detach();
     } catch (const EImportRefused& refusal) {
         throw Exception(ExportRefusedText(refusal));
@@ -196,9 +211,10 @@ struct TPackageRows {
     std::vector<std::map<Integer, std::vector<Variant>>> Children;
 };
 
-TPackageRows ReadPackageRows(TADOConnection* Connection, std::span<const TTransferTable> Tables) {
+TPackageRows ReadPackageRows(TADOConnection* Connection, std::span<const TTransferTable> Tables,
+                             const TPackageNames& Names) {
     for (const TTransferTable& table : Tables)
-        CheckImportedTable(Connection, TransferAlias, table.Name);
+        CheckImportedTable(Connection, TransferAlias, table.Name, Names);
     TPackageRows rows;
     std::set<Integer> keys;
     TADOQuery query(nullptr);
@@ -306,7 +322,7 @@ void CopyIntoSharedDatabase(TADOConnection* Connection, std::span<const TTransfe
 // Checks the package whole, then adds its documents of Kind under new keys
 // in one transaction of the shared connection, their folders placed inside
 // it; raises EImportRefused, or what failed, having changed nothing.
-void ImportPackage(const std::string& BaseFolder, const std::string& Package, int Kind) {
+void ImportPackage(const std::string& BaseFolder, const std::string& Package, int Kind, const TPackageNames& Names) {
     StartPhase("正在解压缩文件.....");
     TImportStaging staging(BaseFolder);
     staging.Unpack(Package);
@@ -318,7 +334,7 @@ void ImportPackage(const std::string& BaseFolder, const std::string& Package, in
     TADOConnection* connection = DM->ADOConnection1;
     const auto attached = AttachImportedFile(connection, transferFile, TransferAlias, WrongStructureText);
     StartPhase("正在重新整理压缩包中的文件.....");
-    TPackageRows rows = ReadPackageRows(connection, tables);
+    TPackageRows rows = ReadPackageRows(connection, tables, Names);
     if (rows.Documents.empty()) throw EImportRefused(NoDocumentsText(DocumentsName(Kind)));
     staging.Reserve(connection);
     TTransactionGuard transaction(connection);
@@ -337,10 +353,11 @@ void ImportPackage(const std::string& BaseFolder, const std::string& Package, in
 
 } // namespace
 
-void ExportProjects(const std::string& BaseFolder, const TStrings& Keys, int Kind) {
+void ExportProjects(const std::string& BaseFolder, const TStrings& Keys, int Kind, const TPackageNames& Names) {
     if (Keys.Count() == 0) return;
     RunWithProgress("项目导出出错：", [&] {
         const std::string base = AbsoluteFolder(BaseFolder);
+        RefuseOversizedExport(Keys, Kind, Names);
         StartPhase("正在获取项目的附件列表.....");
         TPackagedFiles attachments;
         for (int i = 0; i < Keys.Count(); ++i)
@@ -351,7 +368,7 @@ void ExportProjects(const std::string& BaseFolder, const TStrings& Keys, int Kin
 
         const std::string transferFile = base + ExportWorkFolder + PathDelim + TransferFileName;
         StartPhase("正在进行数据导出.....");
-        FillTransferFile(transferFile, Keys, Kind);
+        FillTransferFile(transferFile, Keys, Kind, Names);
         frmProgress->Gauge->SetProgress(100);
 
         attachments.Write(package, transferFile);
@@ -359,7 +376,7 @@ void ExportProjects(const std::string& BaseFolder, const TStrings& Keys, int Kin
     });
 }
 
-void ImportProject(const std::string& BaseFolder, int Kind) {
+void ImportProject(const std::string& BaseFolder, int Kind, const TPackageNames& Names) {
     RunWithProgress("项目导入出错：", [&] {
         const std::string base = AbsoluteFolder(BaseFolder);
         TOpenDialog dialog(nullptr);
@@ -368,7 +385,7 @@ void ImportProject(const std::string& BaseFolder, int Kind) {
         const std::string package = dialog.FileName();
         if (!FileExists(package)) throw Exception("压缩文件路径不正确，请确保存存在该文件");
         try {
-            ImportPackage(base, package, Kind);
+            ImportPackage(base, package, Kind, Names);
         } catch (const std::exception& failure) {
             // A database's or the file system's own message is for no user.
             throw EImportRefused(ImportFailureText(failure));

@@ -8,11 +8,13 @@
 #include "app/Flush.h"
 
 #include "app/ApplicationFolder.h"
+#include "app/Code.h"
 #include "app/DataModule.h"
 #include "app/DatabaseCopy.h"
 #include "app/ImportedTables.h"
 #include "app/Main.h"
 #include "app/UserAccount.h"
+#include "app/WriteFailure.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Dialogs.h"
@@ -54,8 +56,9 @@ void CheckTemplate(TADOConnection* Connection) {
         else if (type != "index")
             throw EImportRefused(WrongStructureText);
     }
+    const TPackageNames names = CodeTableNames();
     for (const std::string& table : tables) {
-        const int rows = CheckImportedTable(Connection, "main", table, "main");
+        const int rows = CheckImportedTable(Connection, "main", table, names, "main");
         if (rows != 0 && (table == "pass" || table == "KJJHSB")) throw EImportRefused(WrongStructureText);
     }
 }
@@ -152,7 +155,8 @@ bool Tfrmflush::DoFlush(TADOConnection* Connection) {
         Gauge->SetProgress(100);
         return true;
     } catch (const std::exception& failure) {
-        FailureReason = DiskFailureText(failure);
+        const auto* value = dynamic_cast<const EWrongValue*>(&failure);
+        FailureReason = value ? "更新模板中 " + value->Place + " 不正确" : DiskFailureText(failure);
         try {
             if (!Connection->Connected()) Connection->Open();
         } catch (const std::exception&) {

@@ -25,7 +25,8 @@ public:
     // file untouched.
     bool DoFlush(TADOConnection* Connection);
     // After a DoFlush that failed: what the disk or another program did
-    // (a full disk, a disk error, the database in use), or empty.
+    // (a full disk, a disk error, the database in use), a value of the
+    // template that does not fit by its code table and column, or empty.
     std::string FailureReason;
 
     void btn_okClick(TObject* Sender);

@@ -9,7 +9,6 @@
 #include "app/ImportStaging.h"
 
 #include "app/DataModule.h"
-#include "app/WriteFailure.h"
 #include "platform/data/ADODB.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/FileUtils.h"
@@ -287,8 +286,9 @@ TImportWitness WitnessFrom(const std::vector<std::string>& Fields, size_t First,
 
 // What Place is about to do, in its order: "M" folders it makes (with the
 // witness of a document's own folder), "P" moves, "R" removals (the folder
-// set aside, its witness a row that goes), "E" the end of a whole journal;
-// Keep appends "K".
+// set aside, its witness a row that goes), "U" removals whose witness is a
+// row as an update leaves it, "E" the end of a whole journal; Keep appends
+// "K".
 struct TJournal {
     std::vector<TJournalFolder> Made;
     std::vector<TJournalPlacement> Placements;
@@ -307,9 +307,9 @@ struct TJournal {
             record(fields);
         }
         for (const TJournalPlacement& p : Placements) {
-            std::vector<std::string> fields = p.Staged.empty()
-                                                  ? std::vector<std::string>{"R", p.Aside, p.Target}
-                                                  : std::vector<std::string>{"P", p.Staged, p.Aside, p.Target};
+            std::vector<std::string> fields =
+                p.Staged.empty() ? std::vector<std::string>{p.Witness.Gone ? "R" : "U", p.Aside, p.Target}
+                                 : std::vector<std::string>{"P", p.Staged, p.Aside, p.Target};
             AppendWitness(fields, p.Witness);
             record(fields);
         }
@@ -339,9 +339,9 @@ struct TJournal {
                        IsPlainPath((*fields)[1], true) && IsPlainPath((*fields)[2], true) &&
                        IsPlainPath((*fields)[3], false)) {
                 journal.Placements.push_back({(*fields)[1], (*fields)[2], (*fields)[3], WitnessFrom(*fields, 4)});
-            } else if (kind == "R" && fields->size() >= 5 && fields->size() % 2 == 1 &&
+            } else if ((kind == "R" || kind == "U") && fields->size() >= 5 && fields->size() % 2 == 1 &&
                        IsPlainPath((*fields)[1], true) && IsPlainPath((*fields)[2], false)) {
-                journal.Placements.push_back({"", (*fields)[1], (*fields)[2], WitnessFrom(*fields, 3, true)});
+                journal.Placements.push_back({"", (*fields)[1], (*fields)[2], WitnessFrom(*fields, 3, kind == "R")});
             } else {
                 return std::nullopt;
             }
@@ -497,25 +497,6 @@ std::string NoDocumentsText(const std::string& Documents) {
     return "压缩包中没有" + Documents + "，未导入任何数据";
 }
 
-std::string ImportFailureText(const std::exception& Failure) {
-    if (dynamic_cast<const EImportRefused*>(&Failure)) return Failure.what();
-    const std::string told = DiskFailureText(Failure);
-    return told.empty() ? ImportFailedText : told;
-}
-
-std::string DiskFailureText(const std::exception& Failure) {
-    switch (FailureCause(Failure)) {
-    case TFailureCause::DiskFull:
-        return DiskFullText;
-    case TFailureCause::DiskError:
-        return FileFailureText;
-    case TFailureCause::DatabaseBusy:
-        return DatabaseInUseText;
-    default:
-        return std::string();
-    }
-}
-
 // A journal that the engine would play back: one begins with a non-zero
 // byte once its header is on the disk.
 bool IsHotJournal(const std::string& Journal) {
@@ -573,21 +554,30 @@ TImportStaging::TImportStaging(const std::string& BaseFolder) : FBase(IncludeTra
         FMadeRoot = folder;
         if (ExtractFileDir(folder) == folder) break;
     }
+    // Told as the disk said it when it happened: what is cleared away after
+    // a failure sets errno again.
+    const char* failure = nullptr;
     int baseLock = LockFolder(FBase, true);
-    if (baseLock >= 0) {
+    if (baseLock < 0) {
+        failure = DiskErrorText();
+    } else {
         ClearDeadImports(FBase);
         std::string folder = FBase + ImportWorkRoot + "/import.XXXXXX";
         if (ForceDirectories(FBase + ImportWorkRoot) && ::mkdtemp(folder.data())) {
             FFolder = folder + "/";
             FWorkLock = LockFolder(folder, false);
+            if (FWorkLock < 0) failure = FileFailureText;
+        } else {
+            failure = DiskErrorText();
         }
         Unlock(baseLock);
     }
-    if (FWorkLock < 0 || !CreateDir(FFolder + "entries")) {
+    if (!failure && !CreateDir(FFolder + "entries")) failure = DiskErrorText();
+    if (failure) {
         std::error_code error;
         if (!FFolder.empty()) fs::remove_all(FFolder, error);
         RemoveWorkFolders();
-        throw EImportRefused(FileFailureText);
+        throw EImportRefused(failure);
     }
     Step("begun");
 }
@@ -628,9 +618,9 @@ void TImportStaging::Reserve(const std::string& Database) {
     const bool apart = ::stat(FBase.c_str(), &base) != 0 || ::stat(folder.c_str(), &database) != 0 ||
                        base.st_dev != database.st_dev || base.st_ino != database.st_ino;
     // Always the database's folder first, so two imports never wait for each other.
-    if (apart && FDatabaseLock < 0) FDatabaseLock = LockFolder(folder, true);
-    if (FBaseLock < 0) FBaseLock = LockFolder(FBase, true);
-    if ((apart && FDatabaseLock < 0) || FBaseLock < 0) throw EImportRefused(FileFailureText);
+    if (apart && FDatabaseLock < 0 && (FDatabaseLock = LockFolder(folder, true)) < 0)
+        throw EImportRefused(DiskErrorText());
+    if (FBaseLock < 0 && (FBaseLock = LockFolder(FBase, true)) < 0) throw EImportRefused(DiskErrorText());
 }
 
 void TImportStaging::Reserve(TADOConnection* Connection) {
@@ -727,7 +717,7 @@ void TImportStaging::AddPlacement(const std::string& Staged, const std::string& 
 
 std::string TImportStaging::StageFolder(const std::string& Target, const TImportWitness& Witness) {
     const std::string staged = NextWorkName("staged");
-    if (!CreateDir(staged)) throw EImportRefused(FileFailureText);
+    if (!CreateDir(staged)) throw EImportRefused(DiskErrorText());
     AddPlacement(staged, Target, Witness);
     FPlacements.back().Empty = true;
     return staged;
@@ -735,8 +725,8 @@ std::string TImportStaging::StageFolder(const std::string& Target, const TImport
 
 void TImportStaging::MoveEntry(const std::string& Name, const std::string& StagedFolder, const std::string& FileName) {
     const std::string folder = IncludeTrailingPathDelimiter(StagedFolder);
-    if (!FMovedEntries.insert(Name).second || !Rename(EntryFile(Name), folder + FittingFileName(folder, FileName)))
-        throw EImportRefused(FileFailureText);
+    if (!FMovedEntries.insert(Name).second) throw EImportRefused(FileFailureText);
+    if (!Rename(EntryFile(Name), folder + FittingFileName(folder, FileName))) throw EImportRefused(DiskErrorText());
     // Searched from the back: an importer fills the folder it staged last.
     const std::string staged = ExcludeTrailingPathDelimiter(StagedFolder);
     const auto placement = std::find_if(FPlacements.rbegin(), FPlacements.rend(),
@@ -759,6 +749,12 @@ void TImportStaging::StageRemoval(const std::string& Folder, const TImportWitnes
     TImportWitness gone = Row;
     gone.Gone = true;
     AddPlacement("", Folder, gone);
+}
+
+void TImportStaging::StageRemovalByUpdate(const std::string& File, const TImportWitness& Updated) {
+    TImportWitness holds = Updated;
+    holds.Gone = false;
+    AddPlacement("", File, holds);
 }
 
 void TImportStaging::EnsureFolder(const std::string& Folder, const TImportWitness& Witness) {
@@ -795,8 +791,7 @@ void TImportStaging::Fail(const char* Text) {
 
 void TImportStaging::BeginPlace() {
     Step("staged");
-    if (FBaseLock < 0) FBaseLock = LockFolder(FBase, true);
-    if (FBaseLock < 0) throw EImportRefused(FileFailureText);
+    if (FBaseLock < 0 && (FBaseLock = LockFolder(FBase, true)) < 0) throw EImportRefused(DiskErrorText());
     // The bytes first: a placement the rows name holds them after a power
     // cut. An empty folder holds none: one sync of the folder it goes into
     // below puts its name there, however many there are.
@@ -847,7 +842,7 @@ void TImportStaging::Place() {
     for (TPlacement& placement : FPlacements) {
         if (placement.Placed) continue;
         if (PathExists(placement.Target)) {
-            if (!Rename(placement.Target, placement.Aside)) Fail(FileFailureText);
+            if (!Rename(placement.Target, placement.Aside)) Fail(DiskErrorText());
             placement.SetAside = true;
             Step("renamed");
         }
@@ -857,13 +852,13 @@ void TImportStaging::Place() {
             continue;
         }
         placement.Placed = Rename(placement.Staged, placement.Target);
-        if (!placement.Placed) Fail(FileFailureText);
+        if (!placement.Placed) Fail(DiskErrorText());
         Step("renamed");
         touched.insert(ExtractFileDir(placement.Target));
     }
     // The moves reach the disk before the rows are committed.
     for (const std::string& folder : touched)
-        if (!SyncFolder(folder)) Fail(FileFailureText);
+        if (!SyncFolder(folder)) Fail(DiskErrorText());
     Step("placed");
 }
 
@@ -889,7 +884,11 @@ void TImportStaging::Commit(TADOConnection* Connection, TTransactionGuard& Trans
         for (const TEnsuredFolder& folder : FEnsuredFolders)
             if (!folder.Witness.Database.empty()) answers.insert(witnesses.Committed(folder.Witness));
         if (answers.empty() || answers == std::set<std::optional<bool>>{false}) throw;
-        if (answers != std::set<std::optional<bool>>{true}) {
+        // Committed, yet the commit raised: its journal's removal may not be
+        // on the disk, and a power cut would bring the rows back. Only the
+        // database's folder synced now makes it final.
+        if (answers != std::set<std::optional<bool>>{true} ||
+            !SyncFolder(ExtractFilePath(Connection->DatabaseFileName()))) {
             FUndecided = true;
             throw EImportUndecided(UndecidedText);
         }

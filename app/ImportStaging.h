@@ -20,7 +20,9 @@
 // so the user's folders end as before the import or as after it.
 // A delete stages the folders its rows name for removal: Place moves them
 // into the work folder, journalled as any placement, and they go with it
-// once the rows' delete is committed; rows that stay bring them back.
+// once the rows' delete is committed; rows that stay bring them back. A
+// file that an update stops naming (a task book) is staged alike, the row
+// as the update leaves it its witness.
 // An import that commits rows reserves its database and its base folder
 // before its transaction begins: a second import waits for the first's end,
 // with the program told meanwhile (ImportWaitHook), never inside the
@@ -71,13 +73,6 @@ inline constexpr const char* OtherImportText = "另一项导入正在进行，�
 inline constexpr const char* WaitingImportText = "正在等待另一项导入完成，请稍候。。。";
 // The database is held by another program past the busy time.
 inline constexpr const char* DatabaseInUseText = "数据库正被另一程序使用，请稍后再试";
-// What the user is told of Failure: a refusal's own text, a full disk, a
-// database in use or a disk error as such, anything else as ImportFailedText.
-std::string ImportFailureText(const std::exception& Failure);
-// What the disk or another program did (DiskFullText, FileFailureText,
-// DatabaseInUseText), as ImportFailureText tells it; empty for any other
-// failure, which a window tells in its own words.
-std::string DiskFailureText(const std::exception& Failure);
 // Whether the import committed its rows cannot be told now; the next start
 // puts it right by its rows.
 inline constexpr const char* UndecidedImportText = "无法确认数据是否已导入，请重新启动程序后查看导入结果";
@@ -111,8 +106,9 @@ public:
     // document kind, or the user's folder), on the file system of the folders
     // it places into, once what interrupted imports left there is cleared
     // away (waiting, as Reserve does, while another import holds the base
-    // folder). Raises EImportRefused (FileFailureText) when it cannot be
-    // made, OtherImportText when this process's import holds the folder.
+    // folder). Raises EImportRefused when it cannot be made (DiskFullText on
+    // a full disk, FileFailureText otherwise), OtherImportText when this
+    // process's import holds the folder.
     explicit TImportStaging(const std::string& BaseFolder);
     // Undoes Place unless kept and removes the work folder, and "unzip" when
     // no other import uses it; never throws.
@@ -142,7 +138,8 @@ public:
     std::vector<std::string> EntriesOf(const std::string& Key) const;
 
     // A new empty folder in the work folder that Place moves to Target, a
-    // path below the base folder, with the row that commits it.
+    // path below the base folder, with the row that commits it. Raises
+    // EImportRefused (DiskFullText, FileFailureText) when it cannot be made.
     std::string StageFolder(const std::string& Target, const TImportWitness& Witness = {});
     // Moves the unpacked entry Name into StagedFolder as FileName, shortened
     // to fit (FittingFileName). An entry no importer moves is never placed.
@@ -156,6 +153,10 @@ public:
     // later start tells so by that row's absence, as Gone says); where the
     // row stays, the folder comes back.
     void StageRemoval(const std::string& Folder, const TImportWitness& Row);
+    // As StageRemoval, for File, which an update stops naming: it goes once
+    // Updated, the row as the update leaves it, is committed, and comes back
+    // while the row still names it.
+    void StageRemovalByUpdate(const std::string& File, const TImportWitness& Updated);
     // Place makes Folder, below the base folder, before it moves anything
     // when it is missing then; an import that is not kept removes it again,
     // unless Witness, the row that commits it, says it was committed. So a
@@ -167,7 +168,8 @@ public:
     // the base folder runs, and holds both until this one has ended, so a
     // second import waits here, however long the first takes, and never
     // inside the database. Raises EImportRefused: OtherImportText when this
-    // process holds them, FileFailureText when they cannot be locked.
+    // process holds them, DiskFullText or FileFailureText when they cannot
+    // be locked.
     void Reserve(const std::string& Database);
     // Reserve for the file Connection holds, which then holds the file at
     // that name: one that waited for the data update opens the file the
@@ -191,10 +193,11 @@ public:
     // Commits Transaction (of Connection, which holds the rows) and keeps
     // what was placed. A commit that raises may have failed after its rows
     // reached the file: then the witnesses decide. Committed, the import is
-    // kept as any other; not committed, the failure passes on; where they
-    // cannot tell, or the commit is done but its folder could not be put on
-    // the disk, everything stays for ReconcileImports and EImportUndecided
-    // (UndecidedText) raises.
+    // kept as any other once the database's folder is synced again (the
+    // failure may have been that sync); not committed, the failure passes
+    // on; where they cannot tell, or the commit is done but its folder
+    // cannot be synced, everything stays for ReconcileImports and
+    // EImportUndecided (UndecidedText) raises.
     void Commit(TADOConnection* Connection, TTransactionGuard& Transaction,
                 const char* UndecidedText = UndecidedImportText);
     // Called once the rows are committed: the placed files stay (for good

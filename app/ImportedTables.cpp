@@ -4,7 +4,9 @@
 // one scan finds the first value that does not fit.
 #include "app/ImportedTables.h"
 
+#include "app/WriteFailure.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Utf8.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -16,6 +18,8 @@
 namespace {
 
 constexpr int MaxBinaryBytes = 16 << 20;
+// Of a document's number or name in a message.
+constexpr size_t MaxShownCharacters = 40;
 
 std::unique_ptr<TADOQuery> OpenQuery(TADOConnection* Connection, const std::string& SQL,
                                      const std::vector<std::pair<std::string, Variant>>& Values = {}) {
@@ -93,6 +97,66 @@ std::string NotOfType(const TField& Field, const std::string& C, int GbkBytes) {
     }
 }
 
+// The text of column C as a message may show it: a number, or a text of
+// valid UTF-8 without a NUL cut to a few characters more than it shows;
+// NULL for anything else.
+std::string ShownText(const std::string& C) {
+    return "case when typeof(" + C + ") in ('integer', 'real') then cast(" + C + " as text) when typeof(" + C +
+           ") = 'text' and valid_utf8(" + C + ") and not " + HoldsNul(C) + " then substr(" + C + ", 1, " +
+           std::to_string(MaxShownCharacters + 1) + ") end";
+}
+
+// A document's number or name as a message shows it: control characters
+// as "?", a long one cut.
+std::string Shown(const TField& Field) {
+    const std::string text = Trim(VisibleFileName(Field.AsString()));
+    return Utf8Length(text) > MaxShownCharacters ? Utf8Copy(text, 0, MaxShownCharacters) + "…" : text;
+}
+
+// The number and name of the document of the row RowId of Alias.Table, as
+// a message shows them, each after a blank; read by the row itself, or by
+// the document key its NXMLXID names. Empty where none can be read.
+std::string ShownDocument(TADOConnection* Connection, const std::string& Alias, const std::string& Table,
+                          const Variant& RowId, const TPackageNames& Names) {
+    std::string parts;
+    for (const std::string& column : {Names.NumberColumn, Names.NameColumn})
+        if (!column.empty()) parts += (parts.empty() ? "" : ", ") + ShownText(SQLQuotedName(column));
+    if (parts.empty()) return "";
+    const std::string schema = SQLQuotedName(Alias) + ".";
+    const std::string row = SameText(Table, Names.DocumentTable)
+                                ? "rowid = :RowId"
+                                : SQLQuotedName(Names.KeyColumn) + " = (select NXMLXID from " + schema +
+                                      SQLQuotedName(Table) + " where rowid = :RowId)";
+    std::string shown;
+    try {
+        const auto document = OpenQuery(Connection,
+                                        "select " + parts + " from " + schema + SQLQuotedName(Names.DocumentTable) +
+                                            " where " + row + " limit 1",
+                                        {{"RowId", RowId}});
+        if (!document->IsEmpty())
+            for (const TField* part : document->Fields())
+                if (const std::string text = Shown(*part); !text.empty()) shown += " " + text;
+    } catch (const std::exception&) {
+        // A document that cannot be read is told by its kind alone.
+    }
+    return shown;
+}
+
+// Where the value of Column in the row RowId of Alias.Table lies, in the
+// words of Names.
+std::string ValuePlace(TADOConnection* Connection, const std::string& Alias, const std::string& Table,
+                       const std::string& Column, const Variant& RowId, const TPackageNames& Names) {
+    std::string place;
+    if (Names.DocumentTable.empty()) {
+        place = Names.TableTitle(Table);
+    } else {
+        place = Names.Title + ShownDocument(Connection, Alias, Table, RowId, Names);
+        if (!SameText(Table, Names.DocumentTable)) place += "，" + Names.TableTitle(Table);
+    }
+    const std::string label = Names.FieldLabel(Table, Column);
+    return place + "的 " + (label.empty() ? "字段 " + Column + "（窗口中未显示）" : label);
+}
+
 // The table itself, not a view or a virtual table, with a rowid, every
 // column of Receiving, no computed column and no trigger.
 void CheckStructure(TADOConnection* Connection, const std::string& Alias, const std::string& Table,
@@ -141,13 +205,15 @@ int MaxTextLength(const TField& Field) {
     }
 }
 
-std::string WrongValueText(const std::string& Table, const std::string& Column) {
-    return "导入项目中 " + Table + " 表的 " + Column + " 字段不正确，请更换项目文件";
+EWrongValue::EWrongValue(const std::string& Place)
+    : EImportRefused("导入项目中 " + Place + " 不正确，请发送单位修改后重新导出"), Place(Place) {}
+
+std::string TooManyExportedRowsText(const std::string& Title) {
+    return "导出的记录过多（" + Title + " 超过 " + std::to_string(MaxImportedRows) + " 条），请分批导出";
 }
 
 std::string ExportRefusedText(const EImportRefused& Refusal) {
-    if (const auto* value = dynamic_cast<const EWrongValue*>(&Refusal))
-        return "导出项目中 " + value->Table + " 表的 " + value->Column + " 字段不正确，请修改后再导出";
+    if (const auto* value = dynamic_cast<const EWrongValue*>(&Refusal)) return value->Place + " 不正确，请修改后再导出";
     return Refusal.Message();
 }
 
@@ -174,7 +240,8 @@ std::unique_ptr<TAttachedDatabase> AttachImportedFile(TADOConnection* Connection
 }
 
 int CheckImportedTable(TADOConnection* Connection, const std::string& Alias, const std::string& Table,
-                       const std::string& Receiving, std::span<const TByteLimit> ByteLimits) {
+                       const TPackageNames& Names, const std::string& Receiving,
+                       std::span<const TByteLimit> ByteLimits) {
     const std::string source = SQLQuotedName(Alias) + "." + SQLQuotedName(Table);
     try {
         const auto receiving = OpenQuery(Connection, "select * from " + SQLQuotedName(Receiving) + "." +
@@ -194,10 +261,13 @@ int CheckImportedTable(TADOConnection* Connection, const std::string& Alias, con
                                      ByteLimit(ByteLimits, Table, fields[i]->FieldName())) +
                            " then " + std::to_string(i + 1);
         firstMisfit += " else 0 end";
-        const auto misfit = OpenQuery(Connection, "select misfit from (select " + firstMisfit + " as misfit from " +
-                                                      source + ") where misfit > 0 limit 1");
+        const auto misfit =
+            OpenQuery(Connection, "select misfit, place from (select " + firstMisfit +
+                                      " as misfit, rowid as place from " + source + ") where misfit > 0 limit 1");
         if (!misfit->IsEmpty())
-            throw EWrongValue(Table, fields[size_t(misfit->Fields()[0]->AsInteger() - 1)]->FieldName());
+            throw EWrongValue(ValuePlace(Connection, Alias, Table,
+                                         fields[size_t(misfit->Fields()[0]->AsInteger() - 1)]->FieldName(),
+                                         misfit->Fields()[1]->Value(), Names));
 
         return count;
     } catch (const EImportRefused&) {

@@ -74,7 +74,7 @@ void SetGlyph(TSpeedButton* Button, const char* const (&Rows)[GlyphSize]) {
     static constexpr struct {
         char Letter;
         TColor Colour;
-    } Palette[] = {{'.', clFuchsia}, {'N', clNavy}, {'B', clBlue}, {'W', clWhite},
+    } Palette[] = {{'.', clFuchsia}, {'N', clNavy},   {'B', clBlue},   {'W', clWhite},
                    {'K', clBlack},   {'O', 0x004080}, {'Y', clYellow}, {'R', clRed}};
     TBitmap glyph;
     glyph.SetSize(GlyphSize, GlyphSize);
@@ -342,9 +342,12 @@ void TfrmMain::FormCloseQuery(TObject*, bool& CanClose) {
             // The window's own question was answered Cancel.
         }
         // A window that kept its data (or its user said Cancel) keeps the
-        // program running, rather than losing that data with the process.
+        // program running, rather than losing that data with the process,
+        // and comes forward with the focus in its box: another window may
+        // stand in front of it.
         if (FLastClosedChild != child) {
             CanClose = false;
+            ShowChild(child);
             return;
         }
     }

@@ -101,7 +101,8 @@ public:
     void FormCreate(TObject* Sender);
     void FormShow(TObject* Sender);
     // Asks before ending; on OK closes the document windows from the last to
-    // the first and ends only when each of them closed.
+    // the first and ends only when each of them closed. One that stays comes
+    // forward, the focus in its box.
     void FormCloseQuery(TObject* Sender, bool& CanClose);
     void ActionCloseExecute(TObject* Sender);
     void ActionExitExecute(TObject* Sender);

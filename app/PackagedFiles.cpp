@@ -165,12 +165,9 @@ bool CopyWholeFile(const std::string& Source, const std::string& Target) {
 }
 
 void TPackagedFiles::Add(const std::string& Folder, const std::string& Key) {
-    TStringList list;
-    SysPublic::ListFiles(Folder, &list);
-    std::vector<std::string> files;
+    std::vector<std::string> files = SysPublic::WithoutLinkedFolders(SysPublic::FilesBelow(Folder));
     const std::string prefix = Key + "@";
-    for (int i = 0; i < list.Count(); ++i)
-        if (ExtractFileName(list.Get(i)).starts_with(prefix)) files.push_back(list.Get(i));
+    std::erase_if(files, [&prefix](const std::string& File) { return !ExtractFileName(File).starts_with(prefix); });
     std::stable_sort(files.begin(), files.end(),
                      [](const std::string& A, const std::string& B) { return Depth(A) < Depth(B); });
     for (const std::string& file : files) {

@@ -54,13 +54,14 @@ class TPackagedFiles {
 public:
     // Adds the files of Folder and its sub-folders that are named Key + "@"
     // and a name of their own. Others (the word processor's lock file, a
-    // file put there by hand, a transfer database) no import would place.
-    // A package is flat: a file whose name an earlier one has (from a
-    // sub-folder; the folder's own files come first) goes in with "~2",
-    // "~3", ... before its extension. Raises EInOutError (UnpackedFileText)
-    // for one that is no file that can be read (a dangling link, a pipe, a
-    // file the user may not read), UnplainExportText for one whose name no
-    // import takes.
+    // file put there by hand, a transfer database) no import would place;
+    // a link to a folder is passed over, as what lies behind it is not the
+    // document's. A package is flat: a file whose name an earlier one has
+    // (from a sub-folder; the folder's own files come first) goes in with
+    // "~2", "~3", ... before its extension. Raises EInOutError
+    // (UnpackedFileText) for one that is no file that can be read (a
+    // dangling link, a pipe, a file the user may not read),
+    // UnplainExportText for one whose name no import takes.
     void Add(const std::string& Folder, const std::string& Key);
     // Writes the files added and then TransferFile into Package, whole
     // (WriteWholeArchive).

@@ -14,6 +14,7 @@
 #include "platform/os/Shell.h"
 #include "platform/os/SingleInstance.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/FileUtils.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/MessageQueue.h"
@@ -38,7 +39,8 @@ void ReconcileInterruptedImports() {
             RemoveStrayJournals(UserDatabaseFile(user->path().filename().string()));
             // A registration cut short before its database was placed leaves
             // its folder empty: no user lives there, so the code stays free.
-            std::filesystem::remove(user->path(), ignored);
+            // A link (a user's data kept on another disk) is never removed.
+            RemoveDir(user->path().string());
         }
 }
 

@@ -1,5 +1,5 @@
 // Shared routines: boxes through the platform's message box, folders through
-// the shell services and the runtime's directory search.
+// the shell services and the standard library's directory walk.
 #include "app/SysPublic.h"
 
 #include "platform/os/Shell.h"
@@ -7,6 +7,8 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <vector>
 
 namespace SysPublic {
@@ -14,23 +16,35 @@ namespace SysPublic {
 namespace {
 
 const char* const MessageCaption = "提示信息";
-// Every entry kind the directory search reports (read-only ... archive).
-constexpr Integer SearchAttributes = 63;
 
-// Sub-folders of Folder (which ends in "/"), depth first, each before its own.
-void CollectFolders(const std::string& Folder, std::vector<std::string>& Folders) {
-    TSearchRec sr;
-    if (FindFirst(Folder + "*.*", SearchAttributes, sr) != 0) return;
-    do {
-        // A folder is known by its directory bit: hidden or read-only
-        // folders are folders too, not files.
-        if ((sr.Attr & faDirectory) && sr.Name != "." && sr.Name != "..") {
-            const std::string sub = Folder + sr.Name + PathDelim;
-            Folders.push_back(sub);
-            CollectFolders(sub, Folders);
-        }
-    } while (FindNext(sr) == 0);
-    FindClose(sr);
+// Appends the files of Folder (which ends in "/") and of its sub-folders,
+// each folder read once and in name order: a sub-folder's own files before
+// its sub-folders', and, with OwnFilesLast, Folder's own files after all of
+// them. Only a real folder is entered: through a link to a folder a walk
+// would leave the folder walked (to the user's database, say), or run round
+// a loop, so the link is listed as an entry of its own, as is whatever else
+// is no folder (a pipe, a link to nothing): the caller decides what it takes.
+void AppendFiles(const std::string& Folder, TStrings* List, bool OwnFilesLast) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> files, folders;
+    std::error_code error;
+    for (fs::directory_iterator entry(Folder, error), end; !error && entry != end; entry.increment(error)) {
+        std::error_code gone;
+        const fs::file_status status = entry->symlink_status(gone);
+        if (gone) continue;
+        const std::string name = entry->path().filename().string();
+        (fs::is_directory(status) ? folders : files).push_back(name);
+    }
+    std::sort(files.begin(), files.end());
+    std::sort(folders.begin(), folders.end());
+    const auto appendOwn = [&Folder, &files, List] {
+        for (const std::string& file : files)
+            List->Add(Folder + file);
+    };
+    if (!OwnFilesLast) appendOwn();
+    for (const std::string& folder : folders)
+        AppendFiles(Folder + folder + PathDelim, List, false);
+    if (OwnFilesLast) appendOwn();
 }
 
 } // namespace
@@ -45,8 +59,11 @@ void ShowMsg(HWND Owner, const std::string& Text, int Kind) {
 }
 
 bool Confirm(const std::string& Text, bool Warn) {
-    return MessageBox(Application->Handle(), Text, MessageCaption,
-                      MB_YESNO | (Warn ? MB_ICONERROR : MB_ICONINFORMATION)) == IDYES;
+    return Ask(Text, MB_YESNO | (Warn ? MB_ICONERROR : MB_ICONINFORMATION)) == IDYES;
+}
+
+int Ask(const std::string& Text, UINT Flags) {
+    return MessageBox(Application->Handle(), Text, MessageCaption, Flags);
 }
 
 std::string NamingQuestion(const std::string& Question, const std::vector<std::string>& Names) {
@@ -78,19 +95,23 @@ bool FolderHasFiles(const std::string& Folder, const std::string& Key) {
 }
 
 bool ListFiles(const std::string& Folder, TStrings* List) {
-    const std::string start = Folder + PathDelim;
-    std::vector<std::string> folders;
-    CollectFolders(start, folders);
-    folders.push_back(start);
-    for (const std::string& folder : folders) {
-        TSearchRec sr;
-        if (FindFirst(folder + "*.*", SearchAttributes, sr) != 0) continue;
-        do {
-            if (!(sr.Attr & faDirectory)) List->Add(folder + sr.Name);
-        } while (FindNext(sr) == 0);
-        FindClose(sr);
-    }
+    AppendFiles(Folder + PathDelim, List, true);
     return true;
+}
+
+std::vector<std::string> FilesBelow(const std::string& Folder) {
+    TStringList list;
+    ListFiles(Folder, &list);
+    std::vector<std::string> files;
+    for (int i = 0; i < list.Count(); ++i)
+        files.push_back(list.Get(i));
+    return files;
+}
+
+std::vector<std::string> WithoutLinkedFolders(std::vector<std::string> Files) {
+    // ListFiles lists no folder but one behind a link.
+    std::erase_if(Files, [](const std::string& File) { return DirectoryExists(File); });
+    return Files;
 }
 
 bool OpenDocument(const std::string& Path) {

@@ -9,7 +9,10 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
+
+struct TPackageNames;
 
 namespace SysPublic {
 
@@ -17,6 +20,9 @@ namespace SysPublic {
 void ShowMsg(HWND Owner, const std::string& Text, int Kind);
 // Yes/No; Warn shows the error icon instead of the information icon.
 bool Confirm(const std::string& Text, bool Warn);
+// A box of the fixed caption owned by the application, as Confirm shows,
+// with Flags' buttons and icon; answers the button pressed.
+int Ask(const std::string& Text, UINT Flags);
 // Question, then what it is about, one name a line (the first ten, and how
 // many more): a box that destroys something names it.
 std::string NamingQuestion(const std::string& Question, const std::vector<std::string>& Names);
@@ -28,8 +34,15 @@ bool DeleteFolder(const std::string& Path);
 bool FolderHasFiles(const std::string& Folder, const std::string& Key);
 // Appends the path of every file below Folder to List: the files of the
 // sub-folders (depth first, a folder before its own sub-folders) before the
-// folder's own files. Always true.
+// folder's own files. A link is listed as a file, one to a folder too: the
+// walk never leaves Folder through one. Always true.
 bool ListFiles(const std::string& Folder, TStrings* List);
+// What ListFiles lists below Folder, in its order.
+std::vector<std::string> FilesBelow(const std::string& Folder);
+// Files less the links to folders among them: opening and packing pass
+// those over (they stay behind, as a lock file does); a delete takes the
+// link itself, never what it leads to.
+std::vector<std::string> WithoutLinkedFolders(std::vector<std::string> Files);
 // Opens the file with its associated program; a failure is told in a box.
 bool OpenDocument(const std::string& Path);
 
@@ -51,13 +64,14 @@ void CopyInAttachments(const std::string& Folder, const std::string& Key, const 
 std::vector<std::string> DocumentAttachmentFiles(const std::string& BaseFolder, const std::string& Key);
 // Lets the user pick one attachment in the chooser and opens it.
 void OpenAttachment(const std::string& BaseFolder, const std::string& Key);
-// Packs Files into a zip archive that the user names in a save dialog
-// offering ProposedName. An archive of that name is replaced only when
-// ReplaceWanted answers true, and then only by a complete one: it stays as
-// it was on any failure. False when the user stopped. Raises EInOutError
-// (UnpackedFileText), before the dialog, for a file that is no plain file
-// to read (a pipe would hang the writer), and whatever WriteWholeArchive
-// raises. The attachment export of every document window.
+// Packs Files, but the links to folders among them, into a zip archive
+// that the user names in a save dialog offering ProposedName. An archive
+// of that name is replaced only when ReplaceWanted answers true, and then
+// only by a complete one: it stays as it was on any failure. False when
+// the user stopped. Raises EInOutError (UnpackedFileText), before the
+// dialog, for a file that is no plain file to read (a pipe would hang the
+// writer), and whatever WriteWholeArchive raises. The attachment export of
+// every document window.
 bool ExportAttachmentArchive(const std::vector<std::string>& Files, const std::string& ProposedName,
                              const std::function<bool()>& ReplaceWanted);
 // Packs every file of the attachment folder into a zip the user names.
@@ -73,7 +87,8 @@ Integer NewDocumentKey(const std::string& BaseFolder, const std::string& TableNa
 // The next Count such keys, in order, drawn from the counter in one step
 // (and one more for the keys passed over).
 std::vector<Integer> NewDocumentKeys(const std::string& BaseFolder, const std::string& TableName, Integer Count);
-// A project application's task book, named by its key: Key + "@科技项目设计书.doc".
+// A project application's task book, named by its key: Key + "@" + TaskBookName.
+inline constexpr char TaskBookName[] = "科技项目设计书.doc";
 std::string TaskBookFileName(const std::string& Key);
 // The files below Folder, in listing order, that are attachments of Key: all
 // but Key's task book, "iodata.ldb" and "iodata.mdb" (names compared exactly)
@@ -85,14 +100,42 @@ bool HasAttachmentFiles(const std::string& Folder, const std::string& Key);
 // document called Name go: it names the document and the files.
 std::string DeleteAttachmentsQuestion(const std::string& Name, const std::vector<std::string>& Files);
 
+// The word processor's locks beside the files of documents: one rule for
+// every window, before a file is opened as it is or deleted.
+//
+// Files (or folders) of documents, each with its document's name as the
+// boxes name it.
+using TDocumentFiles = std::vector<std::pair<std::string, std::string>>;
+// Shows a box in a window's manner (text, MB_ buttons and icon) and answers
+// the button pressed.
+using TBox = std::function<int(const std::string& Text, UINT Flags)>;
+// What the boxes say of a file the word processor holds.
+inline constexpr char OpenElsewhereText[] = "已有同名文件打开，请在已经打开的文件能修改";
+inline constexpr char HeldFilesText[] = "下列项目的文件正在本机的文字处理软件中打开，请关闭后再删除：";
+inline constexpr char MaybeHeldFilesText[] = "下列项目的文件可能正在其他计算机上或由其他用户打开（也可能是遗留的锁定"
+                                             "文件）。确定无人在使用时才可继续，是否继续？";
+// While a word processor of this host holds one of Files, refused: Box
+// says so, naming each such file with its document when Deleting
+// (HeldFilesText), else OpenElsewhereText. Where a lock of another host or
+// user, or one naming nobody, lies beside one, the user is asked
+// (MaybeHeldFilesText), each file named with whom its lock names. True to
+// go on; a lock left by a word processor that no longer runs is passed by.
+bool FilesFree(const TDocumentFiles& Files, bool Deleting, const TBox& Box);
+// FilesFree, Deleting, over what a delete of Folders removes: every file
+// below them and every file a lock there names, there or not (the word
+// processor's next save would bring it back, and its folder with it).
+bool FoldersFree(const TDocumentFiles& Folders, const TBox& Box);
+
 // Document kinds of the transfer packages: 1 mid-term check tables, 2
 // acceptance applications, 3 acceptance certificates; any other kind has no
-// tables. BaseFolder is the kind's attachment base folder.
+// tables. BaseFolder is the kind's attachment base folder. Names is what the
+// kind's window calls its tables and columns: a value no import takes is
+// refused in its words.
 //
 // Packs the documents whose keys (NXMLXID, as text) are given, with their
 // sub-table rows and attachment files, into a package the user names. Tells
 // the user the outcome; an empty list does nothing.
-void ExportProjects(const std::string& BaseFolder, const TStrings& Keys, int Kind);
+void ExportProjects(const std::string& BaseFolder, const TStrings& Keys, int Kind, const TPackageNames& Names);
 // What an export of the selected documents says when there is none to take,
 // so the user never takes silence for a package written.
 inline constexpr char NothingToExportText[] = "请先选择要导出的项目";
@@ -101,6 +144,6 @@ inline constexpr char NothingToExportText[] = "请先选择要导出的项目";
 // and tells the user the outcome. The package is checked whole first; a
 // refused or failed import leaves the counter, the rows and the folders as
 // they were.
-void ImportProject(const std::string& BaseFolder, int Kind);
+void ImportProject(const std::string& BaseFolder, int Kind, const TPackageNames& Names);
 
 } // namespace SysPublic

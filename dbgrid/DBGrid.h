@@ -267,6 +267,13 @@ private:
     void TakeSelectionAlong(const std::function<void()>& Move);
     // The data link's window moved by Distance records (positive toward EOF).
     void DataSetScrolled(int Distance);
+    // The rows follow a change of the records, or of the state, that the
+    // grid did not make.
+    void FollowDataSetChange();
+    // Once the dataset settled the current record itself (its PlaceCount
+    // grew: a new record posted, the records read anew), that record alone
+    // is selected.
+    void SelectPlacedRecord();
     // Focuses the current record's row or, when the node filter hides the
     // record, the nearest row left without moving the dataset; false when
     // neither is found.
@@ -352,6 +359,9 @@ private:
     // The dataset's ChangeCount when the rows last took in its records: a
     // data-set change that leaves it is a jump.
     Int64 FLoadedChangeCount = -1;
+    // The dataset's PlaceCount when the grid last looked: a change of it is a
+    // record the dataset settled on.
+    Int64 FSeenPlaceCount = -1;
     // In-memory record rows by record number, made on first need while the
     // records are those the rows were loaded from; any node deletion drops it.
     std::vector<TcvDBGridNode*> FRecordNodes;

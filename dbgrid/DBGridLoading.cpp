@@ -477,6 +477,29 @@ void TCustomcvDBGrid::DataChanged() {
     }
     TDataSet* dataSet = FDataLink->DataSet();
     if (!dataSet) return;
+    FollowDataSetChange();
+    SelectPlacedRecord();
+}
+
+void TCustomcvDBGrid::SelectPlacedRecord() {
+    // The row acted on is the row shown: a record the dataset made current
+    // (a new record posted, a requery, a reopen) is the one highlight,
+    // whatever was picked before. The grid's own moves and walks over the
+    // picked rows leave the count, and the picks.
+    TDataSet* dataSet = FDataLink->DataSet();
+    if (!FDataLink->Active() || !dataSet) {
+        // Whichever dataset opens next, its first current record counts.
+        FSeenPlaceCount = -1;
+        return;
+    }
+    if (FLoading || dataSet->State() != dsBrowse) return;
+    const Int64 seen = FSeenPlaceCount;
+    FSeenPlaceCount = dataSet->PlaceCount();
+    if (FSeenPlaceCount != seen) SelectCurrentRecord();
+}
+
+void TCustomcvDBGrid::FollowDataSetChange() {
+    TDataSet* dataSet = FDataLink->DataSet();
     // A record deleted through the dataset leaves the selection.
     DropVanishedSelection();
     if (dataSet->State() != dsInsert) {
@@ -555,17 +578,19 @@ void TCustomcvDBGrid::LinkActiveChanged(bool Active) {
     if (!Active) HideEditor();
     // Takes the change count the next data-set change is measured against.
     DropVanishedSelection();
-    TUpdateGuard<TCustomcvTreeList> update(this);
-    ClearNodes();
-    FBeginningReached = false;
-    FEndReached = false;
-    // A dataset opened after the form loaded brings new fields: bind to them.
-    if (Active) TCustomcvDBTreeListControl::BindingChanged();
-    if (IsBufferMode()) {
-        FDataLink->SetBufferCount(1);
-        return;
+    {
+        TUpdateGuard<TCustomcvTreeList> update(this);
+        ClearNodes();
+        FBeginningReached = false;
+        FEndReached = false;
+        // A dataset opened after the form loaded brings new fields: bind to them.
+        if (Active) TCustomcvDBTreeListControl::BindingChanged();
+        if (IsBufferMode())
+            FDataLink->SetBufferCount(1);
+        else
+            FullReload();
     }
-    FullReload();
+    SelectPlacedRecord();
 }
 
 // The in-memory and partial loads -------------------------------------------------------

@@ -93,13 +93,17 @@ template <class TWrite> bool Told(const TWriteWords& Words, TWrite Write) {
         Write();
         return true;
     } catch (const EDatabaseError& failure) {
-        // A warning for a write that may have happened, an error otherwise.
-        SysPublic::ShowMsg(nullptr, WriteFailureText(Words, failure), IsUndecided(failure) ? 2 : 3);
+        TellWriteFailure(Words, failure);
         return IsUndecided(failure);
     }
 }
 
 } // namespace
+
+void TellWriteFailure(const TWriteWords& Words, const std::exception& Failure) {
+    // A warning for a write that may have happened, an error otherwise.
+    SysPublic::ShowMsg(nullptr, WriteFailureText(Words, Failure), IsUndecided(Failure) ? 2 : 3);
+}
 
 bool StoreEdit(TDataSet* DataSet) {
     return Told(SaveWords, [DataSet] { DataSet->Post(); });

@@ -3,9 +3,11 @@
 // action of the window passes while a row is being edited.
 #pragma once
 
+#include "app/WriteFailure.h"
 #include "documents/EditGuard.h"
 #include "platform/ui/FormBuilder.h"
 
+#include <exception>
 #include <memory>
 #include <string>
 
@@ -47,6 +49,9 @@ TDataSetToolBar BuildDataSetToolBar(TFormBuilder& Build, TCustomForm* Form, TDat
 bool StoreEdit(TDataSet* DataSet);
 // 删除 of DataSet's current row, a failure told as StoreEdit tells it.
 void DeleteCurrentRow(TDataSet* DataSet);
+// Tells Failure of a window's write in Words (WriteFailureText), as a
+// warning where the write may have happened, an error otherwise.
+void TellWriteFailure(const TWriteWords& Words, const std::exception& Failure);
 
 // The keys of the window's List that would go past the tool bar and its
 // guard: Ctrl+Del runs 删除 (the list's own delete takes the row alone,

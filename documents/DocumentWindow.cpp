@@ -61,15 +61,16 @@ bool IsNumeric(TFieldType Type) {
 
 // What a user sees a box by: its label; a box of a line without a label of
 // its own, the line's label; a box of a table's line (a labelled box and
-// unlabelled ones), the line's label and the heading it stands under.
+// unlabelled ones), the line's label and the heading it stands under; a box
+// alone without a label, its group's caption.
 std::string FieldLabel(const TDocumentLayout& Layout, const std::string& Column) {
     const std::span<const TFieldRow> fields = Layout.Fields;
-    size_t start = 0; // the line's labelled box
     for (size_t i = 0; i < fields.size(); ++i) {
-        if (*fields[i].Label) start = i;
         if (Column != fields[i].Column) continue;
+        const size_t start = LineStart(fields, i);
+        if (!*fields[start].Label) return FrameName(Layout.Frames, fields[i].Group);
         size_t end = start + 1;
-        while (end < fields.size() && !*fields[end].Label)
+        while (end < fields.size() && !*fields[end].Label && LineStart(fields, end) == start)
             ++end;
         const std::string line = LabelName(fields[start].Label);
         const size_t place = i - start;
@@ -111,6 +112,25 @@ std::string TodayPart(int Part) {
 
 } // namespace
 
+TPackageNames PackageNames(const TDocumentLayout& Layout) {
+    TPackageNames names;
+    names.Title = Layout.Caption;
+    names.DocumentTable = Layout.MainTable;
+    names.KeyColumn = Layout.KeyColumn;
+    names.NumberColumn = Layout.NumberColumn;
+    names.NameColumn = "XMMC";
+    // The layouts live as long as the program.
+    names.TableTitle = [&Layout](const std::string& Table) {
+        for (const TSubTableButton& button : Layout.SubTables)
+            if (SameText(Table, button.Table)) return std::string(button.Caption);
+        return Table;
+    };
+    names.FieldLabel = [&Layout](const std::string& Table, const std::string& Column) {
+        return SameText(Table, Layout.MainTable) ? FieldLabel(Layout, Column) : SubTableFieldLabel(Table, Column);
+    };
+    return names;
+}
+
 TfrmDocument::TfrmDocument(TComponent* AOwner, const TDocumentLayout& Layout) : TForm(AOwner), FLayout(Layout) {
     BuildForm();
 }
@@ -143,6 +163,7 @@ void TfrmDocument::BuildForm() {
     ADODataSet1->AfterEdit = [this](TDataSet* DataSet) { ADODataSet1AfterEdit(DataSet); };
     ADODataSet1->BeforePost = [this](TDataSet* DataSet) { ADODataSet1BeforePost(DataSet); };
     ADODataSet1->BeforeClose = [this](TDataSet* DataSet) { ADODataSet1BeforeClose(DataSet); };
+    ADODataSet1->BeforeCancel = [this](TDataSet* DataSet) { ADODataSet1BeforeCancel(DataSet); };
     ADODataSet1->AfterCancel = [this](TDataSet* DataSet) { ADODataSet1AfterCancel(DataSet); };
     DataSource1 = build.Component<TDataSource>("DataSource1");
     DataSource1->SetAutoEdit(false);
@@ -203,7 +224,8 @@ void TfrmDocument::BuildToolBar(TFormBuilder& Build) {
 
 void TfrmDocument::BuildMenus(TFormBuilder& Build) {
     // The packages wait for an edit: they read and replace stored rows. The
-    // attachments are files of the document the pages show, new or not.
+    // attachments are files of the document the pages show, new or not:
+    // opening and exporting read them, importing and deleting write them.
     struct TInOutRow {
         TAction** Action;
         const char* Name;
@@ -215,9 +237,9 @@ void TfrmDocument::BuildMenus(TFormBuilder& Build) {
         {&ActionOutAllProject, "ActionOutAllProject", "导出所有项目", TEditRelation::Waits},
         {&ActionInProject, "ActionInProject", "导入项目", TEditRelation::Waits},
         {&ActionOpenAttachment, "ActionOpenAttachment", "打开附件", TEditRelation::Untouched},
-        {&ActionInAttachment, "ActionInAttachment", "导入附件", TEditRelation::Untouched},
+        {&ActionInAttachment, "ActionInAttachment", "导入附件", TEditRelation::Beside},
         {&ActionOutAttachment, "ActionOutAttachment", "导出附件", TEditRelation::Untouched},
-        {&ActionDeleteAttachment, "ActionDeleteAttachment", "删除附件", TEditRelation::Untouched},
+        {&ActionDeleteAttachment, "ActionDeleteAttachment", "删除附件", TEditRelation::Beside},
     };
     for (const TInOutRow& row : rows) {
         *row.Action = Build.Action(ActionList1, row.Name, row.Caption, scNone);
@@ -261,7 +283,7 @@ void TfrmDocument::BuildPages(TFormBuilder& Build) {
     int number = 1;
     for (const char* caption : FLayout.Pages)
         Build.Page(PageControl1, "TabSheet" + std::to_string(number++), caption);
-    for (const TDocumentFrame& frame : FLayout.Frames)
+    for (const TFrameRow& frame : FLayout.Frames)
         Build.Control<TGroupBox>(Named<TWinControl>(frame.Parent), frame.Name, frame.Bounds, frame.Caption);
     for (const TDocumentText& text : FLayout.Texts)
         Build.Control<TLabel>(Named<TWinControl>(text.Parent), "", text.Bounds, text.Caption);
@@ -468,10 +490,28 @@ void TfrmDocument::DataSource1DataChange(TObject*, TField* Field) {
     if (!Field && FPagesBehind) ADODataSet1AfterScroll(ADODataSet1);
 }
 
+void TfrmDocument::ADODataSet1BeforeCancel(TDataSet* DataSet) {
+    FEndingInsert.reset();
+    if (DataSet->State() == dsInsert)
+        if (const TField* key = DataSet->FieldByName("NXMLXID"); !key->IsNull()) FEndingInsert = key->Value().AsInt64();
+}
+
 void TfrmDocument::ADODataSet1AfterCancel(TDataSet* DataSet) {
     // The bound editors show the stored row again; the controls copied by
     // hand are loaded from it too, so nothing cancelled stays on the pages.
     LoadHandCopied(DataSet);
+    // A new document ended without 保存 (取消, 否 to the close question,
+    // 删除) takes along what it stored under its key: no window, export or
+    // delete would reach those sub-table rows and attachments again.
+    const std::optional<Int64> ended = std::exchange(FEndingInsert, std::nullopt);
+    if (!ended) return;
+    std::vector<std::string> children(FLayout.ChildTables.begin(), FLayout.ChildTables.end());
+    try {
+        DeleteUnsavedDocument(DM->ADOConnection1, children, FLayout.MainTable, "NXMLXID", *ended, BaseFolder());
+    } catch (const std::exception& failure) {
+        // The insert has ended all the same; what stays is told as 删除 tells it.
+        TellWriteFailure(DeleteWords, failure);
+    }
 }
 
 void TfrmDocument::LoadHandCopied(TDataSet* DataSet) {
@@ -635,6 +675,11 @@ std::vector<std::string> TfrmDocument::PickedRows() {
 }
 
 std::string TfrmDocument::ShownName() const {
+    // A new one's key would mean nothing to the user; its number is where
+    // it is typed until 保存.
+    if (ADODataSet1->State() == dsInsert)
+        return Trim("新建的" + std::string(FLayout.Caption) + " " +
+                    Trim(Named("edt_" + std::string(FLayout.NumberColumn))->Text()));
     const std::string number = Trim(ADODataSet1->FieldByName(FLayout.NumberColumn)->AsString());
     const std::string name = Trim(ADODataSet1->FieldByName("XMMC")->AsString());
     const std::string shown = Trim(number + " " + name);
@@ -652,6 +697,7 @@ void TfrmDocument::DataSetDelete2Execute(TObject*) {
     std::vector<std::string> names;
     TDeletedRows documents{FLayout.MainTable, FLayout.KeyColumn, {}};
     TDeletedRows named{FLayout.MainTable, "NXMLXID", {}};
+    SysPublic::TDocumentFiles folders;
     const auto take = [&] {
         names.push_back(ShownName());
         // A row without its keys (put there by hand) cannot be told apart.
@@ -659,6 +705,7 @@ void TfrmDocument::DataSetDelete2Execute(TObject*) {
         const TField* folderKey = ADODataSet1->FieldByName("NXMLXID");
         if (!key->IsNull()) documents.Keys.push_back(key->Value().AsInt64());
         if (!folderKey->IsNull()) named.Keys.push_back(folderKey->Value().AsInt64());
+        if (!folderKey->IsNull()) folders.emplace_back(BaseFolder() + folderKey->AsString(), names.back());
     };
     if (rows.front().empty()) {
         take();
@@ -673,12 +720,16 @@ void TfrmDocument::DataSetDelete2Execute(TObject*) {
         ADODataSet1->GotoBookmark(shown);
     }
     if (!SysPublic::Confirm(SysPublic::NamingQuestion("你真的要删除所选记录吗?", names), false)) return;
+    if (!SysPublic::FoldersFree(folders, SysPublic::Ask)) return;
 
+    // A new document was never stored: its insert ends, and takes along
+    // what it stored under its key, as 取消 does.
+    if (ADODataSet1->State() == dsInsert) {
+        ADODataSet1->Cancel();
+        cvDBGrid1->SelectCurrentRecord();
+        return;
+    }
     TWaitMessage wait(DeletingText);
-    // The document being edited goes, and its edit with it; a new one was
-    // never stored, so no row of the list goes with it.
-    const bool inserting = ADODataSet1->State() == dsInsert;
-    if (Editing()) ADODataSet1->Cancel();
     std::vector<TDeletedRows> deleted;
     for (const char* table : FLayout.ChildTables)
         deleted.push_back({table, "NXMLXID", named.Keys});
@@ -688,32 +739,30 @@ void TfrmDocument::DataSetDelete2Execute(TObject*) {
     try {
         DeleteRowsAndFolders(DM->ADOConnection1, deleted, BaseFolder(), named);
     } catch (const std::exception& failure) {
+        // A delete that failed keeps what was typed.
         if (!IsUndecided(failure)) {
             wait.Close();
-            SysPublic::ShowMsg(nullptr, WriteFailureText(DeleteWords, failure), 3);
+            TellWriteFailure(DeleteWords, failure);
             return;
         }
         undecided = WriteFailureText(DeleteWords, failure);
     }
+    // The document being edited went, and its edit goes with it now.
+    ADODataSet1->Cancel();
 
     // The list without them, on the document after the last of them (or
     // before the first), as a delete of one row leaves it.
-    const std::vector<std::string> gone = !rows.front().empty() ? rows
-                                          : inserting           ? std::vector<std::string>{}
-                                                                : std::vector{ADODataSet1->Bookmark()};
+    const std::vector<std::string> gone = rows.front().empty() ? std::vector{ADODataSet1->Bookmark()} : rows;
     {
         const TDisableControlsScope unseen(ADODataSet1);
-        if (!gone.empty()) {
-            ADODataSet1->GotoBookmark(gone.back());
-            ADODataSet1->Next();
-            if (ADODataSet1->Eof()) {
-                ADODataSet1->GotoBookmark(gone.front());
-                ADODataSet1->Prior();
-            }
+        ADODataSet1->GotoBookmark(gone.back());
+        ADODataSet1->Next();
+        if (ADODataSet1->Eof()) {
+            ADODataSet1->GotoBookmark(gone.front());
+            ADODataSet1->Prior();
         }
         ADODataSet1->Refresh();
-        // Where the list lands loads once, as the controls listen again,
-        // even when nothing moved (an inserted document's delete).
+        // Where the list lands loads once, as the controls listen again.
         FPagesBehind = true;
     }
     cvDBGrid1->SelectCurrentRecord();
@@ -731,14 +780,14 @@ void TfrmDocument::ActionOutProjectExecute(TObject*) {
             keys.Add(CurrentKey());
         }
     }
-    // No highlighted row (a list just opened or imported): the document the
-    // pages show is the one meant.
+    // No highlighted row (taken off by Ctrl+click, or gone with its record
+    // at a refresh): the document the pages show is the one meant.
     if (keys.Count() == 0 && !CurrentKey().empty()) keys.Add(CurrentKey());
     if (keys.Count() == 0) {
         SysPublic::ShowMsg(nullptr, SysPublic::NothingToExportText, 1);
         return;
     }
-    SysPublic::ExportProjects(BaseFolder(), keys, FLayout.Kind);
+    SysPublic::ExportProjects(BaseFolder(), keys, FLayout.Kind, PackageNames(FLayout));
 }
 
 void TfrmDocument::ActionOutAllProjectExecute(TObject*) {
@@ -749,11 +798,11 @@ void TfrmDocument::ActionOutAllProjectExecute(TObject*) {
     for (; !ADOQuery1->Eof(); ADOQuery1->Next())
         keys.Add(ADOQuery1->FieldByName("NXMLXID")->AsString());
     ADOQuery1->Close();
-    SysPublic::ExportProjects(BaseFolder(), keys, FLayout.Kind);
+    SysPublic::ExportProjects(BaseFolder(), keys, FLayout.Kind, PackageNames(FLayout));
 }
 
 void TfrmDocument::ActionInProjectExecute(TObject*) {
-    SysPublic::ImportProject(BaseFolder(), FLayout.Kind);
+    SysPublic::ImportProject(BaseFolder(), FLayout.Kind, PackageNames(FLayout));
     ADODataSet1->Close();
     ADODataSet1->Open();
     EnableMenuItems(DocumentMenu);
@@ -790,7 +839,9 @@ void TfrmDocument::SubTableClick(size_t Index) {
         SysPublic::ShowMsg(nullptr, "请先新增或保存主表记录", 3);
         return;
     }
-    std::unique_ptr<TfrmBase> editor(FLayout.SubTables[Index].Create(this));
+    // A new document's rows are stored under its key at once, and go with
+    // its insert unless it is saved.
+    std::unique_ptr<TfrmBase> editor(MakeSubTableEditor(FLayout.SubTables[Index].Table, this));
     editor->NXMLXID = key;
     editor->ShowModal();
 }

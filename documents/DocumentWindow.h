@@ -11,6 +11,7 @@
 #include "platform/ui/Forms.h"
 
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -31,6 +32,7 @@ class TPageControl;
 class TPopupMenu;
 class TSplitter;
 class TfrmBase;
+struct TPackageNames;
 
 // The control class of a field row (TFieldRow::ControlClass).
 enum TDocumentControl {
@@ -50,14 +52,6 @@ struct THandCopied {
     const char* Name;
     const char* Column;
     std::span<const char* const> Items;
-};
-
-// A group box or a panel of the pages; Parent is a page or another group.
-struct TDocumentFrame {
-    const char* Name;
-    const char* Caption;
-    const char* Parent;
-    TBounds Bounds;
 };
 
 // A fixed text of the pages: headings and notes.
@@ -97,13 +91,14 @@ struct TDocumentCheck {
     std::span<const char* const> Parts = {};
 };
 
-// A sub-table button and the editor it opens.
+// A sub-table button and the child table whose editor it opens; its caption
+// is the title the window gives the sub-table.
 struct TSubTableButton {
     const char* Name;
     const char* Caption;
     const char* Parent;
     TBounds Bounds;
-    std::function<TfrmBase*(TComponent* Owner)> Create;
+    const char* Table;
 };
 
 struct TDocumentLayout {
@@ -129,7 +124,7 @@ struct TDocumentLayout {
     std::span<const char* const> MonthColumns; // the current month at insert
     std::span<const char* const> YearBoxes;    // get "1900".."2100"
     std::span<const char* const> MonthBoxes;   // get "1".."12"
-    std::span<const TDocumentFrame> Frames;
+    std::span<const TFrameRow> Frames;
     std::span<const TDocumentText> Texts;
     std::span<const TDocumentTable> Tables;
     std::span<const TFieldRow> Fields;
@@ -139,6 +134,13 @@ struct TDocumentLayout {
     // The list's columns: field and caption.
     std::span<const std::pair<const char*, const char*>> ListColumns;
 };
+
+// What the window of Layout calls its package's tables and columns: its
+// documents by its caption, their number and name, a sub-table by its
+// button's caption, a column by its box's label (a box on a line of another's
+// by that line's label, under a heading with it, a box without a label by
+// its group's caption).
+TPackageNames PackageNames(const TDocumentLayout& Layout);
 
 class TfrmDocument : public TForm, public TDataSetToolBar {
 public:
@@ -179,6 +181,7 @@ public:
     void ADODataSet1AfterEdit(TDataSet* DataSet);
     void ADODataSet1BeforePost(TDataSet* DataSet);
     void ADODataSet1BeforeClose(TDataSet* DataSet);
+    void ADODataSet1BeforeCancel(TDataSet* DataSet);
     void ADODataSet1AfterCancel(TDataSet* DataSet);
     void DataSource1StateChange(TObject* Sender);
     void DataSource1DataChange(TObject* Sender, TField* Field);
@@ -235,8 +238,11 @@ private:
     void HandCopiedChanged(const THandCopied& Control);
     // The bookmarks of the rows 删除 takes; one empty one: the current row.
     std::vector<std::string> PickedRows();
-    // The current document as a question names it: number and name, else its key.
+    // The current document as a question names it: number and name, else its
+    // key; a new one as such, with the number typed so far.
     std::string ShownName() const;
+    // The key of the insert a cancel is ending, from before it ends to after.
+    std::optional<Int64> FEndingInsert;
     // A row passed with the controls disabled is not on the pages yet.
     bool FPagesBehind = false;
 
@@ -246,3 +252,6 @@ private:
 // Lets the main window's 中期检查表 (F3), 验收申请 (F4) and 验收证书 (F5)
 // open their windows.
 void RegisterDocumentWindows(class TfrmMain* Main);
+// PackageNames of the window of the document kind Kind (1 to 3, as the
+// transfer packages number them); raises Exception for any other.
+TPackageNames PackageNames(int Kind);

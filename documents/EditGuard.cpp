@@ -80,7 +80,8 @@ bool TEditGuard::AskToEnd(const std::string& Caption, const std::function<bool()
 
 void TEditGuard::AskBeforeClose(TCustomForm* Form, TDataSet* DataSet) {
     const auto store = [DataSet] { return StoreEdit(DataSet); };
-    if (!AskToEnd(Form->Caption(), store, [] {})) Abort();
+    // 否 ends the edit as 取消 does, so a window learns of it the one way.
+    if (!AskToEnd(Form->Caption(), store, [DataSet] { DataSet->Cancel(); })) Abort();
 }
 
 void TEditGuard::RefuseUnaskedStore() const {

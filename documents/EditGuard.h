@@ -15,12 +15,19 @@ class TBasicAction;
 class TCustomForm;
 class TDataSet;
 
-// How an action stands to an edit in progress.
+// How an action stands to an edit in progress: of a stored row (修改) or of a
+// new one (新建), which holds its key from the insert on.
 enum class TEditRelation {
-    Stores,    // 保存: the one action that may store the edit
-    Ends,      // 取消, or 删除 of the row being edited after its question
-    Waits,     // refused while an edit is pending
-    Untouched, // runs beside the edit and neither reads nor changes it
+    Stores,    // 保存: the one action that may store the edit, or the new row
+    Ends,      // 取消, or 删除 after its question: the edit goes (删除's once
+               // its stored row has gone); a new row takes along what is
+               // stored under its key
+    Waits,     // refused while an edit of either kind is pending
+    Untouched, // runs beside the edit, neither reads nor changes it, and
+               // writes nothing under the row's key
+    Beside,    // runs beside the edit and writes under the row's key (its
+               // attachment folder): a stored row's for good at once, a new
+               // row's until its insert ends without 保存
     Asks,      // its own road asks the close question before it changes anything
 };
 
@@ -47,8 +54,8 @@ public:
     // 否 dropped it (Drop). 取消, or a store that was refused, keep the edit.
     bool AskToEnd(const std::string& Caption, const std::function<bool()>& Store, const std::function<void()>& Drop);
     // The close question of a window over DataSet: 取消 aborts silently, 是
-    // stores as 保存 does (a refused or failed store aborts), 否 lets the
-    // close drop the edit.
+    // stores as 保存 does (a refused or failed store aborts), 否 cancels the
+    // edit and lets the close go on.
     void AskBeforeClose(TCustomForm* Form, TDataSet* DataSet);
 
     // Aborts a post that neither 保存 nor the close question runs (a move of

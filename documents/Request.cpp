@@ -121,9 +121,11 @@ void TfrmRequest::BuildForm() {
     const char* const pages[] = {"概况", "研究内容及预期成果", "项目投入", "项目参加单位状况"};
     for (int i = 0; i < 4; ++i)
         build.Page(pgc_main, "TabSheet" + std::to_string(i + 1), pages[i]);
-    for (const TRequestFrame& frame : RequestFrames())
+    for (const TFrameRow& frame : RequestFrames())
         build.Control<TGroupBox>(Named<TWinControl>(frame.Parent), frame.Name, frame.Bounds, frame.Caption);
-    build.Control<TLabel>(Named<TWinControl>("GroupBox9"), "Label_hzxs", {10, 56, 150, 13}, "合作形式：");
+    // Known by the columns of its group, as the fields' labels by theirs.
+    FLabels["HZXS"] =
+        build.Control<TLabel>(Named<TWinControl>("GroupBox9"), "Label_hzxs", {10, 56, 150, 13}, "合作形式：");
 
     LayOutFields(build);
     LayOutCheckGroups(build);
@@ -242,12 +244,8 @@ void TfrmRequest::LayOutCheckGroups(TFormBuilder& Build) {
     constexpr int Top = 18;
     constexpr int RowStep = 22;
     constexpr int BoxHeight = 17;
-    FGroups = {
-        {"GroupBox_qyxz", "QYXZ", 3, "企业性质最多只能选择三项！", "企业性质的数据内容不合法！"},
-        {"GroupBox10", "DWSZQYDM", 3, "单位所在区域最多只能选择三项！", "单位所在区域的数据内容不合法！"},
-        {"GroupBox6", "YQCG", 4, "预期成果最多只能选择四项", "预期成果的数据内容不合法！"},
-        {"GroupBox11", "HZXS", 3, "合作方式最多只能选择三项：", "合作方式的数据内容不合法！"},
-    };
+    for (const TCheckGroupRow& group : RequestCheckGroups())
+        FGroups.push_back({group});
     std::map<std::string, int> placed;
     for (const TCheckBoxRow& row : RequestCheckBoxes()) {
         const int index = placed[row.Group]++;
@@ -267,27 +265,8 @@ void TfrmRequest::LayOutCheckGroups(TFormBuilder& Build) {
 }
 
 void TfrmRequest::FormCreate(TObject*) {
-    const std::pair<const char*, const char*> relabels[] = {
-        {"ZYYJNR", "主要研究内容及考核指标（关键技术、特色与创新之处、考核指标，300字以内）"},
-        {"prjstart", "起止时间："},
-        {"prjend", "至"},
-        {"DWFZRZWZC", "职务职称："},
-        {"LXRE_MAIL", " E-mail ："},
-        {"HTTP", "HTTP:// "},
-        {"CJDW1", " 单 位 一："},
-        {"CJDW2", " 单 位 二："},
-        {"CJDW3", " 单 位 三："},
-        {"CJDW1XZ", "单位类型："},
-        {"CJDW2XZ", "单位类型："},
-        {"CJDW3XZ", "单位类型："},
-        {"GJHDQ", "国家或地区："},
-        {"CDDWKJRYS", "大专以上人员（人）："},
-        {"YYZLS", "拥有专利总数："},
-        {"RJZZQS", "拥有软件著作权数："},
-    };
-    for (const auto& [column, text] : relabels)
+    for (const auto& [column, text] : RequestRelabels())
         FLabels.at(column)->SetCaption(text);
-    Named<TLabel>("Label_hzxs")->SetCaption("合作形式（最多选三项）：");
     const std::pair<const char*, int> moves[] = {{"prjend", 630},  {"CJDW1XZ", 543},   {"CJDW2XZ", 543},
                                                  {"CJDW3XZ", 543}, {"CDDWKJRYS", 250}, {"YYZLS", 241},
                                                  {"RJZZQS", 564}};
@@ -728,8 +707,10 @@ void TfrmRequest::ResetImeModes(TWinControl* Container) {
 void RegisterRequestWindow(TfrmMain* Main) {
     Main->ActionRequest->SetEnabled(true);
     Main->ActionRequest->OnExecute = [Main](TObject*) { Main->OpenChild(frmRequest, Main); };
+    // 取消 keeps the input without a word; a save refused after 是 says why
+    // nothing was updated, the refusal's box still focused.
     Main->OnUserDatabaseCloseQuery = [](TObject*, bool& CanClose) {
-        if (frmRequest) CanClose = frmRequest->AskToEndEdit();
+        if (frmRequest) CanClose = frmRequest->AskToEndEdit("数据未更新：请先完成并保存当前项目");
     };
     Main->OnUserDatabaseReopened = [](TObject*) {
         if (frmRequest) frmRequest->ReopenList();

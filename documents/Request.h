@@ -9,6 +9,7 @@
 #include "dbgrid/GridColumns.h"
 #include "documents/EditGuard.h"
 #include "documents/RequestBase.h"
+#include "documents/RequestFields.h"
 #include "platform/data/ADODB.h"
 #include "platform/rtl/Variants.h"
 #include "platform/ui/ActnList.h"
@@ -33,13 +34,8 @@ class TStringList;
 struct TRequestField;
 struct TRequestRule;
 
-// A check-box group stored as a fixed number of code columns.
-struct TCheckGroup {
-    const char* Box;    // the group box
-    const char* Column; // the columns are Column + "1", Column + "2", ...
-    int Slots;
-    const char* LimitMessage;
-    const char* InvalidMessage; // a stored code that is no number
+// A check-box group and how many of its boxes are checked.
+struct TCheckGroup : TCheckGroupRow {
     int Counter = 0;
 };
 
@@ -161,9 +157,10 @@ public:
     // the input as it was; a stored row another program deleted meanwhile
     // is not stored again.
     TSaveOutcome SaveApplication();
-    // A KJJHSBID that no row carries and that is not Reserved: the month
-    // ("yyyymm") and four random digits, or after a few taken draws the
-    // lowest free ones; empty, with a box, when the month has none left.
+    // A KJJHSBID that no row or folder carries and that is not Reserved:
+    // the month ("yyyymm") and four random digits, or after a few taken
+    // draws the lowest free ones; empty, with a box, when the month has
+    // none left.
     std::string MakeApplicationId(const std::set<std::string>& Reserved = {});
     // Seeded once; tests seed it again to repeat the draws.
     std::minstd_rand Random{std::random_device{}()};
@@ -219,8 +216,9 @@ public:
     void DataSource1DataChange(TObject* Sender, TField* Field);
     void qry_mainBeforeClose(TDataSet* DataSet);
     // With unsaved input, asks "保存修改吗？": true when the input is stored
-    // (是) or dropped (否), false when it stays (取消, or a refused save).
-    bool AskToEndEdit();
+    // (是) or dropped (否), false when it stays (取消, or a refused save, after
+    // which RefusedText is said when there is one).
+    bool AskToEndEdit(const std::string& RefusedText = {});
     // The list closed and opened again, after its database file was replaced.
     void ReopenList();
     // The pages show the current row of the list as stored, read-only (blank
@@ -275,12 +273,9 @@ public:
     // NameField of the code table's row whose KeyField is Value; empty when none.
     std::string LookupCodeName(const std::string& Table, const std::string& NameField, const std::string& KeyField,
                                const std::string& Value);
-    // The one rule before task books are opened or deleted, each given as
-    // its file and its application's name: while a word processor of this
-    // host holds one, refused, the box saying so (naming those applications
-    // when Deleting); where a lock of another host or user, or one naming
-    // nobody, lies beside one, the user is asked, each lock's user and host
-    // named. True to go on.
+    // The word processor's lock rule (SysPublic::FilesFree) in this
+    // window's boxes, before task books, each given as its file and its
+    // application's name, are opened or deleted. True to go on.
     bool TaskBooksFree(const std::vector<std::pair<std::string, std::string>>& TaskBooks, bool Deleting);
     // A column of qry_main's current row; empty when the list has none.
     std::string ListText(const char* Column) const;
@@ -367,6 +362,21 @@ extern TfrmRequest* frmRequest;
 // open when every column that must be filled is, closed otherwise (an empty
 // query, when no row has Id, counts as incomplete too).
 std::unique_ptr<TADOQuery> CompletenessCheck(const std::string& Id);
+
+// The same rule for many applications, as an export checks them: every
+// KJJHSB row is read by one query, once.
+class TCompletenessCheck {
+public:
+    TCompletenessCheck();
+    // Whether Id's row is there and complete; Row() then stands on it.
+    // Lets pending window messages through once.
+    bool Complete(const std::string& Id);
+    TDataSet* Row() { return &FQuery; }
+
+private:
+    TADOQuery FQuery{nullptr};
+    std::map<std::string, Integer> FRecNos; // by id as the list shows it
+};
 
 // An application id bound as the number it is stored as (text that is no
 // number stays text).

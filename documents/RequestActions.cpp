@@ -16,6 +16,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FormBuilder.h"
 
+#include <functional>
 #include <typeinfo>
 
 namespace {
@@ -195,15 +196,15 @@ void TfrmRequest::DatasetDeleteExecute(TObject*) {
         return;
     }
     std::vector<std::string> names;
-    std::vector<std::pair<std::string, std::string>> taskBooks;
+    SysPublic::TDocumentFiles folders;
     for (const auto& [id, name] : picked) {
         names.push_back(name.empty() ? id : name);
-        taskBooks.emplace_back(ApplicationFolderOf(id) + PathDelim + SysPublic::TaskBookFileName(id), names.back());
+        folders.emplace_back(ApplicationFolderOf(id), names.back());
     }
     if (Box(SysPublic::NamingQuestion("确定删除所选择内容吗？", names), MB_YESNO | MB_ICONINFORMATION) != IDYES) return;
-    // Before anything goes: the folder of a task book the word processor
-    // holds would come back with its next save.
-    if (!TaskBooksFree(taskBooks, true)) return;
+    // Before anything goes: the folder of a task book or an attachment the
+    // word processor holds would come back with its next save.
+    if (!SysPublic::FoldersFree(folders, std::bind_front(&TfrmRequest::Box, this))) return;
     // A delete that may have happened shows the list as stored, and then says so.
     std::string undecided;
     try {
@@ -215,7 +216,7 @@ void TfrmRequest::DatasetDeleteExecute(TObject*) {
         DeleteRowsAndFolders(frmMain->adocon, {rows}, ExtractFilePath(UserDbPath), rows);
     } catch (const std::exception& failure) {
         if (!IsUndecided(failure)) {
-            Box(WriteFailureText(DeleteWords, failure), WriteFailureIcon(failure));
+            Box(WriteFailureText(DeleteWords, failure), MB_ICONERROR);
             return;
         }
         undecided = WriteFailureText(DeleteWords, failure);

@@ -22,7 +22,8 @@ void TfrmRequest::ActionOpenAttachmentExecute(TObject*) {
     // Without a row there is nothing to work on: an empty id would name the
     // user's own folder, with the user's database in it.
     if (id.empty()) return;
-    const std::vector<std::string> files = SysPublic::AttachmentFiles(ApplicationFolderOf(id), id);
+    const std::vector<std::string> files =
+        SysPublic::WithoutLinkedFolders(SysPublic::AttachmentFiles(ApplicationFolderOf(id), id));
     if (files.empty()) {
         MessageBox(Handle(), "该记录没有附件", BoxCaption, MB_OK | MB_ICONERROR);
         return;
@@ -38,6 +39,14 @@ void TfrmRequest::ActionInAttachmentExecute(TObject*) {
     dialog.SetFilter("所有文件|*.*");
     dialog.SetOptions(dialog.Options() + ofAllowMultiSelect);
     if (!dialog.Execute()) return;
+    // Copied in under the id, such a file would be the task book.
+    for (int i = 0; i < dialog.Files()->Count(); ++i)
+        if (ExtractFileName(dialog.Files()->Get(i)) == SysPublic::TaskBookName) {
+            MessageBox(Handle(),
+                       std::string("附件不能与任务书同名：") + SysPublic::TaskBookName + "。任务书请用“导入任务书”导入",
+                       BoxCaption, MB_OK | MB_ICONERROR);
+            return;
+        }
     try {
         SysPublic::CopyInAttachments(ApplicationFolderOf(id), id, *dialog.Files());
     } catch (const EImportRefused& refusal) {

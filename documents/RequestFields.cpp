@@ -7,7 +7,7 @@
 
 namespace {
 
-const TRequestFrame Frames[] = {
+const TFrameRow Frames[] = {
     {"GroupBox1", "项目概况", "TabSheet1", {8, 4, 880, 128}},
     {"GroupBox2", "项目申报单位概况", "TabSheet1", {8, 136, 880, 364}},
     {"GroupBox_qyxz", "企业性质（最多选三项）", "GroupBox2", {8, 44, 864, 62}},
@@ -162,9 +162,98 @@ const TCheckBoxRow CheckBoxes[] = {
     {"GroupBox11", "ChkBox_hzfs_jssc", 4, "技术输出"},
 };
 
+const TCheckGroupRow CheckGroups[] = {
+    {"GroupBox_qyxz", "QYXZ", 3, "企业性质最多只能选择三项！", "企业性质的数据内容不合法！"},
+    {"GroupBox10", "DWSZQYDM", 3, "单位所在区域最多只能选择三项！", "单位所在区域的数据内容不合法！"},
+    {"GroupBox6", "YQCG", 4, "预期成果最多只能选择四项", "预期成果的数据内容不合法！"},
+    {"GroupBox11", "HZXS", 3, "合作方式最多只能选择三项：", "合作方式的数据内容不合法！"},
+};
+
+const std::pair<const char*, const char*> Relabels[] = {
+    {"ZYYJNR", "主要研究内容及考核指标（关键技术、特色与创新之处、考核指标，300字以内）"},
+    {"prjstart", "起止时间："},
+    {"prjend", "至"},
+    {"DWFZRZWZC", "职务职称："},
+    {"LXRE_MAIL", " E-mail ："},
+    {"HTTP", "HTTP:// "},
+    {"CJDW1", " 单 位 一："},
+    {"CJDW2", " 单 位 二："},
+    {"CJDW3", " 单 位 三："},
+    {"CJDW1XZ", "单位类型："},
+    {"CJDW2XZ", "单位类型："},
+    {"CJDW3XZ", "单位类型："},
+    {"GJHDQ", "国家或地区："},
+    {"CDDWKJRYS", "大专以上人员（人）："},
+    {"YYZLS", "拥有专利总数："},
+    {"RJZZQS", "拥有软件著作权数："},
+    // The forms of cooperation: their group box has no caption.
+    {"HZXS", "合作形式（最多选三项）："},
+};
+
+// Fields[Index]'s label as the window shows it.
+std::string ShownLabel(size_t Index) {
+    const TFieldRow& row = Fields[Index].Row;
+    for (const auto& [column, label] : Relabels)
+        if (std::string(column) == row.Column) return LabelName(label);
+    return LabelName(row.Label);
+}
+
+// The field row that carries Column of KJJHSB; Fields' size for none.
+size_t FieldOf(const std::string& Column) {
+    for (size_t i = 0; i < std::size(Fields); ++i) {
+        const TFieldRow& row = Fields[i].Row;
+        if (row.ControlClass != fkYearMonth ? Column == row.Column
+                                            : Column.size() == 5 && Column.starts_with(YearMonthPrefix(row.Column)) &&
+                                                  (Column.back() == 'N' || Column.back() == 'Y'))
+            return i;
+    }
+    return std::size(Fields);
+}
+
+// A check-box group by its label, else by its group box's caption.
+std::string GroupLabel(const TCheckGroupRow& Group) {
+    for (const auto& [column, label] : Relabels)
+        if (std::string(column) == Group.Column) return FrameName(label);
+    return FrameName(Frames, Group.Box);
+}
+
+std::string RequestFieldLabel(const std::string& Column) {
+    for (const TCheckGroupRow& group : CheckGroups)
+        for (int slot = 1; slot <= group.Slots; ++slot)
+            if (Column == group.Column + std::to_string(slot)) return GroupLabel(group);
+    size_t index = FieldOf(Column);
+    if (index == std::size(Fields)) return "";
+    std::vector<TFieldRow> rows;
+    for (const TRequestField& field : Fields)
+        rows.push_back(field.Row);
+    // A year-month range is one line, named by its start.
+    while (rows[index].ControlClass == fkYearMonth && index > 0 && rows[index - 1].ControlClass == fkYearMonth)
+        --index;
+    index = LineStart(rows, index);
+    const std::string label = ShownLabel(index);
+    if (label.empty()) return FrameName(Frames, rows[index].Group);
+    // A label that other boxes share: the first label of its line tells it
+    // from those of its group, its group's caption from those elsewhere.
+    bool sameGroup = false, elsewhere = false;
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (i != index && ShownLabel(i) == label)
+            (std::string(rows[i].Group) == rows[index].Group ? sameGroup : elsewhere) = true;
+    const auto onItsLine = [&rows, index](size_t Other) {
+        return std::string(rows[Other].Page) == rows[index].Page &&
+               std::string(rows[Other].Group) == rows[index].Group &&
+               rows[Other].Position.Top == rows[index].Position.Top;
+    };
+    size_t first = index;
+    for (size_t i = index; i-- > 0 && onItsLine(i);)
+        if (*rows[i].Label) first = i;
+    if (sameGroup && first != index) return ShownLabel(first) + "的" + label;
+    const std::string group = FrameName(Frames, rows[index].Group);
+    return (sameGroup || elsewhere) && !group.empty() ? group + "的" + label : label;
+}
+
 } // namespace
 
-std::span<const TRequestFrame> RequestFrames() {
+std::span<const TFrameRow> RequestFrames() {
     return Frames;
 }
 
@@ -187,6 +276,28 @@ std::span<const TByteLimit> RequestByteLimits() {
 
 std::span<const TCheckBoxRow> RequestCheckBoxes() {
     return CheckBoxes;
+}
+
+std::span<const TCheckGroupRow> RequestCheckGroups() {
+    return CheckGroups;
+}
+
+std::span<const std::pair<const char*, const char*>> RequestRelabels() {
+    return Relabels;
+}
+
+std::string YearMonthPrefix(const std::string& Control) {
+    return Control == "prjstart" ? "KSSJ" : "JSSJ";
+}
+
+TPackageNames RequestPackageNames() {
+    TPackageNames names;
+    names.Title = "项目申报";
+    names.DocumentTable = "KJJHSB";
+    names.KeyColumn = "KJJHSBID";
+    names.NameColumn = "XMMC";
+    names.FieldLabel = [](const std::string&, const std::string& Column) { return RequestFieldLabel(Column); };
+    return names;
 }
 
 std::string ControlName(int Kind, const std::string& Column) {

@@ -7,6 +7,8 @@
 #include "platform/ui/FormBuilder.h"
 
 #include <span>
+#include <string>
+#include <utility>
 
 // How a control is edited and how its value is stored.
 enum TRequestFieldKind {
@@ -28,14 +30,6 @@ struct TRequestField {
     int MaxLength;
 };
 
-// A group box or the control holding a field row: Parent is a page or group.
-struct TRequestFrame {
-    const char* Name;
-    const char* Caption;
-    const char* Parent;
-    TBounds Bounds;
-};
-
 // One box of a check-box group, with the code it stands for.
 struct TCheckBoxRow {
     const char* Group;
@@ -44,10 +38,31 @@ struct TCheckBoxRow {
     const char* Caption;
 };
 
-std::span<const TRequestFrame> RequestFrames();
+// A check-box group stored as a fixed number of code columns.
+struct TCheckGroupRow {
+    const char* Box;    // the group box
+    const char* Column; // the columns are Column + "1", Column + "2", ...
+    int Slots;
+    const char* LimitMessage;
+    const char* InvalidMessage; // a stored code that is no number
+};
+
+std::span<const TFrameRow> RequestFrames();
 // In the order of the controls on the pages.
 std::span<const TRequestField> RequestFields();
 std::span<const TCheckBoxRow> RequestCheckBoxes();
+std::span<const TCheckGroupRow> RequestCheckGroups();
+// The labels FormCreate gives some fields in place of the form's, by the
+// column their box carries (a check-box group's by its columns' stem): the
+// window shows these.
+std::span<const std::pair<const char*, const char*>> RequestRelabels();
+// The columns a year-month edit carries are this and "N" (the year) and "Y"
+// (the month): "KSSJ" for the start, "JSSJ" for the end.
+std::string YearMonthPrefix(const std::string& Control);
+// What the window calls KJJHSB and its columns: an application by its name,
+// a column by its label as the window shows it (with its group's caption, or
+// its line's label, where that label alone would name another box too).
+TPackageNames RequestPackageNames();
 // The GBK bytes the edits and memos hold each text of KJJHSB to, and the
 // characters the edits hold each number to: an imported row is held to the
 // same, so that the window shows it whole and saves it again unchanged.

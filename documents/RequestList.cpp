@@ -216,9 +216,11 @@ void TfrmRequest::ShowListedRow() {
 }
 
 void TfrmRequest::RequeryOn(const std::string& Id) {
+    // The list hears of it once it stands on Id: the grid highlights the
+    // application the requery settled on, and the pages load it once.
+    const TDisableControlsScope settled(qry_main);
     qry_main->Requery();
     if (!Id.empty()) qry_main->Locate("KJJHSBID", Variant(Id), {loCaseInsensitive});
-    cvDBGrid1->SelectCurrentRecord();
 }
 
 void TfrmRequest::qry_mainBeforeClose(TDataSet*) {
@@ -226,9 +228,13 @@ void TfrmRequest::qry_mainBeforeClose(TDataSet*) {
     if (!AskToEndEdit()) Abort();
 }
 
-bool TfrmRequest::AskToEndEdit() {
-    return EditGuard->AskToEnd(
-        Caption(), [this] { return StoreApplication() != TSaveOutcome::Refused; }, [this] { ShowListedRow(); });
+bool TfrmRequest::AskToEndEdit(const std::string& RefusedText) {
+    const auto store = [this, &RefusedText] {
+        if (StoreApplication() != TSaveOutcome::Refused) return true;
+        if (!RefusedText.empty()) Box(RefusedText, MB_ICONINFORMATION);
+        return false;
+    };
+    return EditGuard->AskToEnd(Caption(), store, [this] { ShowListedRow(); });
 }
 
 void TfrmRequest::ReopenList() {

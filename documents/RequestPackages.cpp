@@ -14,6 +14,7 @@
 #include "app/PackagedFiles.h"
 #include "app/Progress.h"
 #include "app/SysPublic.h"
+#include "app/WriteFailure.h"
 #include "documents/RequestFields.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/SysUtils.h"
@@ -90,8 +91,8 @@ void TfrmRequest::ActionOutProjectExecute(TObject*) {
         // The list refused to move off unsaved input: nothing is exported.
         return;
     }
-    // No highlighted row (a list just opened or imported): the application
-    // the pages show is the one meant, unless they show one not stored yet.
+    // No highlighted row (taken off by Ctrl+click): the application the
+    // pages show is the one meant, unless they show one not stored yet.
     if (ids.empty() && FBrowsing && qry_main->Active() && !qry_main->IsEmpty()) ids.push_back(ListText("KJJHSBID"));
     if (ids.empty()) {
         SysPublic::ShowMsg(nullptr, SysPublic::NothingToExportText, 1);
@@ -113,18 +114,21 @@ void TfrmRequest::ActionOutAllProjectExecute(TObject*) {
 
 void TfrmRequest::ExportApplications(const std::vector<std::string>& Ids) {
     if (Ids.empty()) return;
+    // No import takes a package of more: refused before a row is checked.
+    if (Ids.size() > size_t(MaxImportedRows)) {
+        MainWindowBox(ExportFailedText + std::string("\r") + TooManyExportedRowsText(RequestPackageNames().Title),
+                      MB_OK | MB_ICONERROR);
+        return;
+    }
     const std::string userFolder = IncludeTrailingPathDelimiter(ExpandFileName(ExtractFilePath(UserDbPath)));
     TProgressWindow progress;
     StartPhase("正在进行数据完整性检测，请稍候。。。");
-    TADOQuery row(nullptr);
-    row.SetConnection(frmMain->adocon);
-    row.SQL()->SetText("select XMMC, RWSWJM from KJJHSB where KJJHSBID=:id");
+    TCompletenessCheck check;
     std::string singleName;
     TPackagedFiles applicationFiles;
     for (size_t i = 0; i < Ids.size(); ++i) {
         const std::string& id = Ids[i];
-        auto complete = CompletenessCheck(id);
-        if (!complete || !complete->Active() || complete->IsEmpty()) {
+        if (!check.Complete(id)) {
             qry_main->Locate("KJJHSBID", Variant(id), {loCaseInsensitive});
             progress.Close();
             // The number the list shows in its 序号 column for this row.
@@ -133,11 +137,8 @@ void TfrmRequest::ExportApplications(const std::vector<std::string>& Ids) {
                             MB_OK | MB_ICONINFORMATION);
             return;
         }
-        row.Close();
-        row.Parameters()->ParamByName("id")->SetValue(IdValue(id));
-        row.Open();
-        const std::string name = row.FieldByName("XMMC")->AsString();
-        const std::string taskBook = row.FieldByName("RWSWJM")->AsString();
+        const std::string name = check.Row()->FieldByName("XMMC")->AsString();
+        const std::string taskBook = check.Row()->FieldByName("RWSWJM")->AsString();
         if (taskBook.empty() || !FileExists(userFolder + id + PathDelim + taskBook)) {
             progress.Close();
             ActiveWindowBox("项目”" + name + "“没有任务书，无法导出", MB_OK | MB_ICONERROR);
@@ -182,6 +183,7 @@ void TfrmRequest::ExportApplications(const std::vector<std::string>& Ids) {
     try {
         TADOCommand copy(nullptr);
         copy.SetConnection(frmMain->adocon);
+        copy.SetPrepared(true); // it runs once an application
         copy.SetCommandText(CopyRowsByNameSQL(frmMain->adocon, "KJJHSB", TransferAlias, "main", "KJJHSBID=:id"));
         for (size_t i = 0; i < Ids.size(); ++i) {
             TTransactionGuard transaction(frmMain->adocon);
@@ -191,7 +193,8 @@ void TfrmRequest::ExportApplications(const std::vector<std::string>& Ids) {
             ShowProgress(i, Ids.size());
         }
         // A value another program stored that no import takes: no package.
-        CheckImportedTable(frmMain->adocon, TransferAlias, "KJJHSB", "main", RequestByteLimits());
+        CheckImportedTable(frmMain->adocon, TransferAlias, "KJJHSB", RequestPackageNames(), "main",
+                           RequestByteLimits());
         transfer->Detach();
     } catch (const EImportRefused& refusal) {
         ExportFailed(progress, Exception(ExportRefusedText(refusal)));
@@ -257,8 +260,9 @@ std::string TfrmRequest::ImportApplications(const std::string& Package, const st
     if (transferFile.empty()) throw EImportRefused(NoDocumentsText(ApplicationsName));
     TADOConnection* connection = frmMain->adocon;
     const auto attached = AttachImportedFile(connection, transferFile, TransferAlias, TransferUnreadable);
-    if (CheckImportedTable(connection, TransferAlias, "KJJHSB", "main", RequestByteLimits()) == 0)
-        throw EImportRefused(NoDocumentsText(ApplicationsName));
+    const int rowCount =
+        CheckImportedTable(connection, TransferAlias, "KJJHSB", RequestPackageNames(), "main", RequestByteLimits());
+    if (rowCount == 0) throw EImportRefused(NoDocumentsText(ApplicationsName));
 
     // The package's applications in file order, each with its task book.
     std::vector<TPackagedApplication> applications;

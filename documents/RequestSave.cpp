@@ -10,6 +10,7 @@
 #include "documents/RequestFields.h"
 #include "documents/RequestRules.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/FileUtils.h"
 #include "platform/rtl/Utf8.h"
 #include "platform/ui/Dialogs.h"
 
@@ -120,7 +121,7 @@ void TfrmRequest::GatherField(const TRequestField& Field) {
         FValues[column] = number(false);
         break;
     case fkYearMonth: {
-        const std::string prefix = column == "prjstart" ? "KSSJ" : "JSSJ";
+        const std::string prefix = YearMonthPrefix(column);
         const std::string yearMonth = control->Text();
         FValues[prefix + "N"] = yearMonth.substr(0, 4);
         FValues[prefix + "Y"] = yearMonth.size() > 4 ? yearMonth.substr(4, 2) : "";
@@ -206,9 +207,13 @@ void TfrmRequest::RunStatements(bool NewRow) {
 std::string TfrmRequest::MakeApplicationId(const std::set<std::string>& Reserved) {
     const std::string month = FormatDateTime("yyyymm", Now());
     auto idOf = [&month](int suffix) { return month + Format("%.4d", suffix); };
+    // A folder that outlived its row (a delete cut short, a file the word
+    // processor saved back) never passes to a new application.
+    auto folderLeft = [&](int suffix) { return PathExists(ApplicationFolderOf(idOf(suffix))); };
     auto taken = [&](int suffix) {
         return Reserved.count(idOf(suffix)) > 0 ||
-               Count("select count(*) from KJJHSB where KJJHSBID=:id", "id", IdValue(idOf(suffix))) > 0;
+               Count("select count(*) from KJJHSB where KJJHSBID=:id", "id", IdValue(idOf(suffix))) > 0 ||
+               folderLeft(suffix);
     };
     std::uniform_int_distribution<int> suffixes(0, IdsPerMonth - 1);
     for (int draw = 0; draw < RandomDraws; ++draw)
@@ -224,7 +229,7 @@ std::string TfrmRequest::MakeApplicationId(const std::set<std::string>& Reserved
     for (; !query.Eof(); query.Next())
         used.insert(query.Fields()[0]->AsString());
     for (int suffix = 0; suffix < IdsPerMonth; ++suffix)
-        if (!used.count(idOf(suffix))) return idOf(suffix);
+        if (!used.count(idOf(suffix)) && !folderLeft(suffix)) return idOf(suffix);
     Box("本月可用的项目编号已用完", MB_ICONINFORMATION);
     return "";
 }

@@ -4,11 +4,13 @@
 #include "documents/Request.h"
 
 #include "app/ApplicationFolder.h"
+#include "app/DeletedRows.h"
 #include "app/ImportStaging.h"
 #include "app/Main.h"
 #include "app/Message.h"
 #include "app/PackagedFiles.h"
 #include "app/SysPublic.h"
+#include "app/WriteFailure.h"
 #include "platform/office/Word.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -18,15 +20,18 @@
 #include "platform/ui/Focus.h"
 #include "platform/ui/MessageQueue.h"
 
+#include <functional>
 #include <set>
 
 namespace {
 
 const char* const BoxCaption = "提示";
-const char* const OpenElsewhereText = "已有同名文件打开，请在已经打开的文件能修改";
 const char* const SheetTemplateName = "kjprjinfotable.doc";
 const char* const NoTaskBook = "该记录没有任务书";
 const char* const WordFilter = "WORD文件|*.doc";
+// Whether the task book's delete was committed cannot be told now; the
+// next start puts the file right by the row.
+const TWriteWords TaskBookDeleteWords{"删除失败", "无法确认任务书是否已删除，请重新启动程序后查看"};
 
 // Columns the completeness check never looks at.
 const std::set<std::string> ExemptColumns = {
@@ -75,6 +80,14 @@ bool FieldComplete(TDataSet* Data, const std::string& Name, const std::string& V
     return !Value.empty();
 }
 
+// Whether every field of Data's row passes, visited in column order: the
+// first that fails ends the check.
+bool RowComplete(TDataSet* Data) {
+    for (TField* field : Data->Fields())
+        if (!FieldComplete(Data, field->FieldName(), field->AsString())) return false;
+    return true;
+}
+
 // Types Text at the bookmark Name of the active document, when it has one.
 void TypeAtBookmark(TWordApplication* Word, const std::string& Name, const std::string& Text) {
     TWordDocument* document = Word->ActiveDocument();
@@ -92,41 +105,30 @@ std::unique_ptr<TADOQuery> CompletenessCheck(const std::string& Id) {
     query->Parameters()->ParamByName("id")->SetValue(Id);
     query->Open();
     if (query->IsEmpty()) return query;
-    for (TField* field : query->Fields()) {
-        ProcessMessages();
-        if (!FieldComplete(query.get(), field->FieldName(), field->AsString())) {
-            query->Close();
-            break;
-        }
-    }
+    ProcessMessages();
+    if (!RowComplete(query.get())) query->Close();
     return query;
 }
 
+TCompletenessCheck::TCompletenessCheck() {
+    FQuery.SetConnection(frmMain->adocon);
+    FQuery.SQL()->SetText("select * from KJJHSB");
+    FQuery.Open();
+    TField* id = FQuery.FieldByName("KJJHSBID");
+    for (; !FQuery.Eof(); FQuery.Next())
+        FRecNos[id->AsString()] = FQuery.RecNo();
+}
+
+bool TCompletenessCheck::Complete(const std::string& Id) {
+    ProcessMessages();
+    const auto row = FRecNos.find(Id);
+    if (row == FRecNos.end()) return false;
+    FQuery.SetRecNo(row->second);
+    return RowComplete(&FQuery);
+}
+
 bool TfrmRequest::TaskBooksFree(const std::vector<std::pair<std::string, std::string>>& TaskBooks, bool Deleting) {
-    const auto named = [](const std::string& Text) { return Text.empty() ? std::string("未知") : Text; };
-    std::vector<std::string> held, unknown;
-    for (const auto& [file, name] : TaskBooks) {
-        const TWordProcessorLock lock = WordProcessorLock(file);
-        if (lock.Holder == TLockHolder::ThisHost)
-            held.push_back(name);
-        else if (lock.Holder == TLockHolder::Unknown)
-            unknown.push_back(name + "（用户：" + named(lock.User) + "，计算机：" + named(lock.Host) + "）");
-    }
-    if (!held.empty()) {
-        // Deleted, a task book the word processor holds would come back with
-        // its next save, with no row to name it.
-        if (Deleting)
-            Box(SysPublic::NamingQuestion("下列项目的任务书正在本机的文字处理软件中打开，请关闭后再删除：", held),
-                MB_ICONERROR);
-        else
-            Box(OpenElsewhereText, MB_ICONQUESTION);
-        return false;
-    }
-    return unknown.empty() ||
-           Box(SysPublic::NamingQuestion("下列项目的任务书可能正在其他计算机上或由其他用户打开（也可能是遗留的锁定"
-                                         "文件）。确定无人在使用时才可继续，是否继续？",
-                                         unknown),
-               MB_YESNO | MB_ICONWARNING) == IDYES;
+    return SysPublic::FilesFree(TaskBooks, Deleting, std::bind_front(&TfrmRequest::Box, this));
 }
 
 std::string TfrmRequest::ListText(const char* Column) const {
@@ -214,7 +216,7 @@ void TfrmRequest::OpenWordDocument(const std::string& File, TDataSet* Data, bool
         document->SaveAs(ApplicationFolderOf(id) + PathDelim + SysPublic::TaskBookFileName(id));
     } catch (const EOfficeError&) {
         wait.Close();
-        MessageBox(GetActiveWindow(), OpenElsewhereText, BoxCaption, MB_OK | MB_ICONQUESTION);
+        MessageBox(GetActiveWindow(), SysPublic::OpenElsewhereText, BoxCaption, MB_OK | MB_ICONQUESTION);
         document->Close();
     }
 }
@@ -316,29 +318,47 @@ void TfrmRequest::ActionDeleteTaskExecute(TObject*) {
     if (id.empty()) return;
     if (MessageBox(Handle(), "即将删除所选项目任务书，确认吗？", BoxCaption, MB_YESNO | MB_ICONINFORMATION) != IDYES)
         return;
-    TADOQuery stored(nullptr);
-    stored.SetConnection(frmMain->adocon);
-    stored.SQL()->SetText("select RWSWJM from KJJHSB where KJJHSBID=:id");
-    stored.Parameters()->ParamByName("id")->SetValue(id);
-    stored.Open();
-    const std::string file =
-        ApplicationFolderOf(id) + PathDelim + (stored.IsEmpty() ? "" : FieldText(&stored, "RWSWJM"));
-    if (FileExists(file)) {
-        if (!TaskBooksFree({{file, ListText("XMMC")}}, true)) return;
-        if (!DeleteFile(file)) {
-            Box(FileFailureText, MB_ICONERROR);
+    // The file goes aside before the row stops naming it and for good only
+    // after: a kill, a power cut or a disk error at any moment leaves the
+    // row with its task book, or neither. One that may have happened shows
+    // the row as stored, and then says so.
+    std::string undecided;
+    try {
+        TADOQuery stored(nullptr);
+        stored.SetConnection(frmMain->adocon);
+        stored.SQL()->SetText("select RWSWJM from KJJHSB where KJJHSBID=:id");
+        stored.Parameters()->ParamByName("id")->SetValue(id);
+        stored.Open();
+        const std::string name = stored.IsEmpty() ? "" : FieldText(&stored, "RWSWJM");
+        // Only a plain name names a file of the application's folder.
+        const std::string file = IsPlainFileName(name) ? ApplicationFolderOf(id) + PathDelim + name : "";
+        if (FileExists(file) && !TaskBooksFree({{file, ListText("XMMC")}}, true)) return;
+        TImportStaging staging(ExtractFilePath(UserDbPath));
+        if (!file.empty())
+            staging.StageRemovalByUpdate(
+                file, {frmMain->adocon->DatabaseFileName(), "KJJHSB", {{"KJJHSBID", id}, {"RWSWJM", ""}}});
+        staging.Reserve(frmMain->adocon);
+        TTransactionGuard transaction(frmMain->adocon);
+        TADOCommand update(nullptr);
+        update.SetConnection(frmMain->adocon);
+        update.SetCommandText("update KJJHSB set RWSWJM='' where KJJHSBID=:id");
+        update.Parameters()->ParamByName("id")->SetValue(id);
+        update.Execute();
+        staging.Place();
+        staging.Commit(frmMain->adocon, transaction, TaskBookDeleteWords.Undecided);
+    } catch (const std::exception& failure) {
+        if (!IsUndecided(failure)) {
+            Box(WriteFailureText(TaskBookDeleteWords, failure), MB_ICONERROR);
             return;
         }
+        undecided = WriteFailureText(TaskBookDeleteWords, failure);
     }
-    TADOCommand update(nullptr);
-    update.SetConnection(frmMain->adocon);
-    update.SetCommandText("update KJJHSB set RWSWJM='' where KJJHSBID=:id");
-    update.Parameters()->ParamByName("id")->SetValue(id);
-    update.Execute();
-    Box("任务书删除成功", MB_ICONINFORMATION);
     RequeryOn(id);
-    stored.Close();
     RefreshMainMenu();
+    if (undecided.empty())
+        Box("任务书删除成功", MB_ICONINFORMATION);
+    else
+        Box(undecided, MB_ICONWARNING);
 }
 
 void TfrmRequest::ActionOpenInfoExecute(TObject*) {

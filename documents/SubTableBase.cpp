@@ -17,6 +17,7 @@
 #include "platform/ui/StdCtrls.h"
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -57,6 +58,17 @@ const char* const SexItems[] = {"男", "女"};
 const char* const EducationItems[] = {"研究生", "本科生", "大专", "其他 "};
 const char* const TitleItems[] = {"高级", "中级", "初级", "其他"};
 
+const TFrameRow StaffFrames[] = {
+    {"GroupBox1", "", "Panel1", {8, 4, 360, 150}},
+    {"GroupBox2", "承担主要的研究任务", "Panel1", {8, 160, 360, 136}},
+};
+// Education goes to JSZC and title to XL, as the stored rows have it.
+const TSubTableBox StaffBoxes[] = {
+    {"ComboBox1", "XB", "性别", "GroupBox1", 216, {280, 20, 60, 21}, SexItems},
+    {"ComboBox2", "JSZC", "学历", "GroupBox1", 16, {80, 52, 120, 21}, EducationItems},
+    {"ComboBox3", "XL", "职称", "GroupBox1", 216, {280, 52, 60, 21}, TitleItems},
+};
+
 const TSubTableLayout SQJJZB = {"frmSQJJZB", "申请经济指标完成情况", "KORIM_SQJJZBNB", "JJZBID", IndicatorFields,
                                 IndicatorList, "ZBMC", "请输入指标名称", 600, 220};
 const TSubTableLayout SQJSZB = {"frmSQJSZB", "申请技术指标完成情况", "KORIM_SQJSZBNB", "JSZBID", IndicatorFields,
@@ -73,10 +85,56 @@ const TSubTableLayout YSJSHZB = {"frmYSJSHZB", "验收建设指标完成情况",
                                  IndicatorList, "ZBMC", "请输入指标名称", 600, 220};
 const TSubTableLayout YSWYHRYB = {"frmYSWYHRYB", "验收委员会人员表", "KORIM_YSWYHRYBNB", "RYID", CommitteeFields,
                                   CommitteeList, "XM", "请输入姓名", 620, 240};
-const TSubTableLayout YSXMRYB = {"frmYSXMRYB", "验收项目人员表", "KORIM_YSXMRYBNB", "RYID", StaffFields,
-                                 StaffList, "XM", "请输入姓名", 620, 380};
+const TSubTableLayout YSXMRYB = {.FormName = "frmYSXMRYB",
+                                 .Caption = "验收项目人员表",
+                                 .Table = "KORIM_YSXMRYBNB",
+                                 .KeyColumn = "RYID",
+                                 .Fields = StaffFields,
+                                 .ListColumns = StaffList,
+                                 .RequiredColumn = "XM",
+                                 .RequiredMessage = "请输入姓名",
+                                 .ClientWidth = 620,
+                                 .ClientHeight = 380,
+                                 .Frames = StaffFrames,
+                                 .Boxes = StaffBoxes};
+
+template <class T> TfrmBase* Make(TComponent* Owner) {
+    return new T(Owner);
+}
+
+// The nine editors, by the layout each shows.
+const struct {
+    const TSubTableLayout& Layout;
+    TfrmBase* (*Create)(TComponent* Owner);
+} Editors[] = {
+    {SQJJZB, Make<TfrmSQJJZB>},     {SQJSZB, Make<TfrmSQJSZB>},     {SQJSHZB, Make<TfrmSQJSHZB>},
+    {SQZYCJDW, Make<TfrmSQZYCJDW>}, {YSJJZB, Make<TfrmYSJJZB>},     {YSJSZB, Make<TfrmYSJSZB>},
+    {YSJSHZB, Make<TfrmYSJSHZB>},   {YSWYHRYB, Make<TfrmYSWYHRYB>}, {YSXMRYB, Make<TfrmYSXMRYB>},
+};
+
+const auto& EditorOf(const std::string& Table) {
+    for (const auto& editor : Editors)
+        if (SameText(Table, editor.Layout.Table)) return editor;
+    throw Exception("no editor shows " + Table);
+}
 
 } // namespace
+
+TfrmBase* MakeSubTableEditor(const std::string& Table, TComponent* Owner) {
+    return EditorOf(Table).Create(Owner);
+}
+
+std::string SubTableFieldLabel(const std::string& Table, const std::string& Column) {
+    const TSubTableLayout& layout = EditorOf(Table).Layout;
+    for (const TSubTableBox& box : layout.Boxes)
+        if (SameText(Column, box.Column)) return LabelName(box.Label);
+    for (size_t i = 0; i < layout.Fields.size(); ++i) {
+        if (!SameText(Column, layout.Fields[i].Column)) continue;
+        const TFieldRow& row = layout.Fields[LineStart(layout.Fields, i)];
+        return *row.Label ? LabelName(row.Label) : FrameName(layout.Frames, row.Page);
+    }
+    return "";
+}
 
 TfrmBase::TfrmBase(TComponent* AOwner, const TSubTableLayout& Layout) : TForm(AOwner), FLayout(Layout) {
     BuildForm();
@@ -138,10 +196,8 @@ void TfrmBase::BuildForm() {
     Panel1 = build.Control<TPanel>(this, "Panel1");
     Panel1->SetAlign(alClient);
     Panel1->SetCaption("");
-    if (FLayout.Fields.data() == StaffFields) {
-        build.Control<TGroupBox>(Panel1, "GroupBox1", {8, 4, 360, 150}, "");
-        build.Control<TGroupBox>(Panel1, "GroupBox2", {8, 160, 360, 136}, "承担主要的研究任务");
-    }
+    for (const TFrameRow& frame : FLayout.Frames)
+        build.Control<TGroupBox>(Named(frame.Parent), frame.Name, frame.Bounds, frame.Caption);
 
     auto bound = [this](auto* Editor, const TFieldRow& Row) {
         Editor->SetDataSource(DataSource1);
@@ -225,21 +281,9 @@ TfrmYSWYHRYB::TfrmYSWYHRYB(TComponent* AOwner) : TfrmBase(AOwner, YSWYHRYB) {}
 TfrmYSXMRYB::TfrmYSXMRYB(TComponent* AOwner) : TfrmBase(AOwner, YSXMRYB) {
     // Made after the form has loaded, so no second loading bracket runs
     // Loaded again on the list and the editors.
-    auto* group = Named("GroupBox1");
-    struct TComboRow {
-        TComboBox** Box;
-        const char* Name;
-        const char* Label;
-        int LabelLeft;
-        TBounds Bounds;
-        std::span<const char* const> Items;
-    };
-    const TComboRow rows[] = {
-        {&ComboBox1, "ComboBox1", "性别", 216, {280, 20, 60, 21}, SexItems},
-        {&ComboBox2, "ComboBox2", "学历", 16, {80, 52, 120, 21}, EducationItems},
-        {&ComboBox3, "ComboBox3", "职称", 216, {280, 52, 60, 21}, TitleItems},
-    };
-    for (const TComboRow& row : rows) {
+    std::vector<TComboBox*> made;
+    for (const TSubTableBox& row : Layout().Boxes) {
+        auto* group = Named(row.Group);
         auto* label = new TLabel(this);
         label->SetParent(group);
         label->SetBounds(row.LabelLeft, row.Bounds.Top + 4, 60, 13);
@@ -252,12 +296,15 @@ TfrmYSXMRYB::TfrmYSXMRYB(TComponent* AOwner) : TfrmBase(AOwner, YSXMRYB) {
             box->Items()->Add(item);
         // Typed in, Chinese among it; usable while editing only.
         box->SetEnabled(false);
-        *row.Box = box;
+        made.push_back(box);
     }
+    ComboBox1 = made.at(0);
+    ComboBox2 = made.at(1);
+    ComboBox3 = made.at(2);
     // Written at once, as a bound editor's text is: the edit counts as
     // changed, so a move of the list is refused instead of dropping it.
-    for (const auto& [box, column] : Boxes())
-        box->OnChange = [this, box, column](TObject*) { StoreBox(box, column); };
+    for (const auto& carried : Boxes())
+        carried.first->OnChange = [this, carried](TObject*) { StoreBox(carried.first, carried.second); };
     TFormBuilder::TabInReadingOrder(Panel1);
 }
 
@@ -281,8 +328,8 @@ void TfrmYSXMRYB::StoreBox(TComboBox* Box, const char* Column) {
 }
 
 std::array<std::pair<TComboBox*, const char*>, 3> TfrmYSXMRYB::Boxes() const {
-    // Education goes to JSZC and title to XL, as the stored rows have it.
-    return {{{ComboBox1, "XB"}, {ComboBox2, "JSZC"}, {ComboBox3, "XL"}}};
+    const std::span<const TSubTableBox> columns = Layout().Boxes;
+    return {{{ComboBox1, columns[0].Column}, {ComboBox2, columns[1].Column}, {ComboBox3, columns[2].Column}}};
 }
 
 void TfrmYSXMRYB::ADODataSet1AfterScroll(TDataSet* DataSet) {
@@ -308,8 +355,9 @@ void TfrmYSXMRYB::LoadBoxes(TDataSet* DataSet) {
 
 void TfrmYSXMRYB::DataSource1StateChange(TObject*) {
     const bool editing = Editing();
-    // Typed text goes to its column as it is: a box takes no more than
-    // the column holds, as every import holds it.
+    // Typed text goes to its column as it is: a box takes no more typing
+    // than the column holds, as every import holds it. A longer text that
+    // another program stored still shows whole and saves unchanged.
     for (const auto& [box, column] : Boxes()) {
         if (const TField* field = ADODataSet1->FindField(column)) box->SetMaxLength(MaxTextLength(*field));
         box->SetEnabled(editing);

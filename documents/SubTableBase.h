@@ -29,6 +29,17 @@ enum TSubTableControl {
     scMemo, // data-aware memo "mem_" + column
 };
 
+// A combo box copied by hand into Column, labelled, in the group Group.
+struct TSubTableBox {
+    const char* Name;
+    const char* Column;
+    const char* Label;
+    const char* Group;
+    int LabelLeft;
+    TBounds Bounds;
+    std::span<const char* const> Items;
+};
+
 struct TSubTableLayout {
     const char* FormName;
     const char* Caption;
@@ -40,6 +51,8 @@ struct TSubTableLayout {
     const char* RequiredMessage;
     int ClientWidth;
     int ClientHeight;
+    std::span<const TFrameRow> Frames = {};
+    std::span<const TSubTableBox> Boxes = {}; // made by the editor's class
 };
 
 class TfrmBase : public TForm, public TDataSetToolBar {
@@ -146,7 +159,8 @@ private:
     void StoreBox(TComboBox* Box, const char* Column);
 };
 
-// Makes the editor of class T for a sub-table button.
-template <class T> TfrmBase* MakeSubTableEditor(TComponent* Owner) {
-    return new T(Owner);
-}
+// The editor of the child table Table (one of the nine), made for Owner.
+TfrmBase* MakeSubTableEditor(const std::string& Table, TComponent* Owner);
+// What the editor of the child table Table calls Column: its box's label, a
+// box without one by its group's caption; empty for a column it shows not.
+std::string SubTableFieldLabel(const std::string& Table, const std::string& Column);

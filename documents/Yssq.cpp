@@ -2,8 +2,6 @@
 // approval boxes, save checks, child tables and sub-table buttons).
 #include "documents/Yssq.h"
 
-#include "documents/SubTableBase.h"
-
 Tfrmyssq* frmyssq = nullptr;
 
 namespace {
@@ -17,7 +15,7 @@ const char* const MonthColumns[] = {"KSYF", "JSYF"};
 const char* const ChildTables[] = {"KORIM_SQJJZBNB", "KORIM_SQJSHZBNB", "KORIM_SQJSZBNB", "KORIM_SQZYCJDWNB"};
 const char* const UnitKinds[] = {"大专院校", "科研院所", "企业", "其他"};
 
-const TDocumentFrame Frames[] = {
+const TFrameRow Frames[] = {
     {"GroupBox1", "申请验收单位", "TabSheet1", {8, 68, 736, 130}},
     {"GroupBox2", "主要研究内容与任务完成情况", "TabSheet1", {8, 292, 736, 220}},
     {"GroupBox3", "主要技术指标完成情况", "TabSheet2", {8, 8, 736, 56}},
@@ -95,13 +93,15 @@ const TDocumentCheck Checks[] = {
 };
 
 const TSubTableButton SubTables[] = {
-    {"BitBtn1", "申请技术指标完成情况", "GroupBox3", {16, 20, 180, 28}, MakeSubTableEditor<TfrmSQJSZB>},
-    {"BitBtn2", "申请经济指标完成情况", "GroupBox4", {16, 150, 180, 28}, MakeSubTableEditor<TfrmSQJJZB>},
-    {"BitBtn3", "申请主要参加单位", "GroupBox6", {16, 20, 180, 28}, MakeSubTableEditor<TfrmSQZYCJDW>},
-    {"BitBtn4", "申请建设指标完成情况", "GroupBox5", {16, 20, 180, 28}, MakeSubTableEditor<TfrmSQJSHZB>},
+    {"BitBtn1", "申请技术指标完成情况", "GroupBox3", {16, 20, 180, 28}, "KORIM_SQJSZBNB"},
+    {"BitBtn2", "申请经济指标完成情况", "GroupBox4", {16, 150, 180, 28}, "KORIM_SQJJZBNB"},
+    {"BitBtn3", "申请主要参加单位", "GroupBox6", {16, 20, 180, 28}, "KORIM_SQZYCJDWNB"},
+    {"BitBtn4", "申请建设指标完成情况", "GroupBox5", {16, 20, 180, 28}, "KORIM_SQJSHZBNB"},
 };
 
 const std::pair<const char*, const char*> ListColumns[] = {{"XMBH", "项目编号"}, {"XMMC", "项目名称"}};
+
+} // namespace
 
 const TDocumentLayout YssqLayout = {
     .FormName = "frmyssq",
@@ -133,7 +133,5 @@ const TDocumentLayout YssqLayout = {
     .SubTables = SubTables,
     .ListColumns = ListColumns,
 };
-
-} // namespace
 
 Tfrmyssq::Tfrmyssq(TComponent* AOwner) : TfrmDocument(AOwner, YssqLayout) {}

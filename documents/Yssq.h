@@ -11,3 +11,5 @@ public:
 };
 
 extern Tfrmyssq* frmyssq;
+// The window's layout tables.
+extern const TDocumentLayout YssqLayout;

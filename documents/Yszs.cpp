@@ -3,7 +3,6 @@
 #include "documents/Yszs.h"
 
 #include "app/ImportedTables.h"
-#include "documents/SubTableBase.h"
 
 Tfrmyszs* frmyszs = nullptr;
 
@@ -34,7 +33,7 @@ const char* const Sexes[] = {"男", "女"};
 const char* const Educations[] = {"研究生", "本科生", "大专", "其他"};
 const char* const Titles[] = {"高级", "中级", "初级", "其他"};
 
-const TDocumentFrame Frames[] = {
+const TFrameRow Frames[] = {
     {"GroupBox1", "封面", "TabSheet1", {8, 4, 736, 152}},
     {"GroupBox2", "1.项目概况1", "TabSheet1", {8, 162, 736, 284}},
     {"GroupBox3", "1.项目概况2", "TabSheet2", {8, 4, 736, 152}},
@@ -82,9 +81,11 @@ const TDocumentText Texts[] = {
     {"经济指标实际完成情况", "GroupBox10", {360, 18, 160, 13}},
 };
 
+const char* const LeaderHeadings[] = {"姓名", "性别", "出生年", "出生月", "专业", "学历", "职称", "联系电话"};
 const char* const AwardHeadings[] = {"特等奖", "一等奖", "二等奖", "三等奖"};
 const char* const IndicatorHeadings[] = {"合同经济指标", "经济指标实际完成情况"};
-const TDocumentTable Tables[] = {{"GroupBox8", AwardHeadings}, {"GroupBox10", IndicatorHeadings}};
+const TDocumentTable Tables[] = {
+    {"GroupBox4", LeaderHeadings}, {"GroupBox8", AwardHeadings}, {"GroupBox10", IndicatorHeadings}};
 
 const TFieldRow Fields[] = {
     // The first column's boxes stand right of the longest label, 组织验收部门.
@@ -243,14 +244,16 @@ const TDocumentCheck Checks[] = {
 };
 
 const TSubTableButton SubTables[] = {
-    {"BitBtn1", "申请技术指标完成情况", "GroupBox9", {16, 20, 180, 28}, MakeSubTableEditor<TfrmYSJSZB>},
-    {"BitBtn2", "申请经济指标完成情况", "GroupBox10", {540, 36, 180, 28}, MakeSubTableEditor<TfrmYSJJZB>},
-    {"BitBtn3", "项目主要参加人员名单", "GroupBox14", {16, 20, 180, 28}, MakeSubTableEditor<TfrmYSXMRYB>},
-    {"BitBtn4", "申请建设指标完成情况", "GroupBox11", {16, 20, 180, 28}, MakeSubTableEditor<TfrmYSJSHZB>},
-    {"BitBtn5", "验收委员会名单", "GroupBox15", {16, 20, 180, 28}, MakeSubTableEditor<TfrmYSWYHRYB>},
+    {"BitBtn1", "申请技术指标完成情况", "GroupBox9", {16, 20, 180, 28}, "KORIM_YSJSZBNB"},
+    {"BitBtn2", "申请经济指标完成情况", "GroupBox10", {540, 36, 180, 28}, "KORIM_YSJJZBNB"},
+    {"BitBtn3", "项目主要参加人员名单", "GroupBox14", {16, 20, 180, 28}, "KORIM_YSXMRYBNB"},
+    {"BitBtn4", "申请建设指标完成情况", "GroupBox11", {16, 20, 180, 28}, "KORIM_YSJSHZBNB"},
+    {"BitBtn5", "验收委员会名单", "GroupBox15", {16, 20, 180, 28}, "KORIM_YSWYHRYBNB"},
 };
 
 const std::pair<const char*, const char*> ListColumns[] = {{"XMBH", "项目编号"}, {"XMMC", "项目名称"}};
+
+} // namespace
 
 const TDocumentLayout YszsLayout = {
     .FormName = "frmyszs",
@@ -282,7 +285,5 @@ const TDocumentLayout YszsLayout = {
     .SubTables = SubTables,
     .ListColumns = ListColumns,
 };
-
-} // namespace
 
 Tfrmyszs::Tfrmyszs(TComponent* AOwner) : TfrmDocument(AOwner, YszsLayout) {}

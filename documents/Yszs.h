@@ -11,3 +11,5 @@ public:
 };
 
 extern Tfrmyszs* frmyszs;
+// The window's layout tables.
+extern const TDocumentLayout YszsLayout;

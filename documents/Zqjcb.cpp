@@ -17,14 +17,16 @@ const char* const YearColumns[] = {"XMKSN", "XMJSN"};
 const char* const DelayBoxes[] = {"cvCheckEdit1", "cvCheckEdit2", "cvCheckEdit3",
                                   "cvCheckEdit4", "cvCheckEdit5", "cvCheckEdit6"};
 
-const TDocumentFrame Frames[] = {
+const TFrameRow Frames[] = {
     {"GroupBox1", "一、项目资金落实与使用情况（经费单位：万元）", "TabSheet1", {8, 112, 736, 162}},
     {"GroupBox2", "二、参加项目研究工作人员情况：", "TabSheet1", {8, 280, 736, 130}},
     {"GroupBox3", "三、项目按合同计划进度情况：", "TabSheet1", {8, 416, 736, 124}},
     {"GroupBox4", "四、项目已取得的主要成果情况：", "TabSheet2", {8, 8, 736, 192}},
     {"GroupBox5", "五、项目实施中已取得效益情况：", "TabSheet2", {8, 260, 736, 104}},
     {"GroupBox6", "六、项目实施中存在的主要问题及解决方案：(限300字) ", "TabSheet2", {8, 370, 736, 144}},
-    {"GroupBox7", "七、主管部门意见：(主要对项目是否按合同执行、填写情况是否属实作出评价，限100字)", "TabSheet3",
+    {"GroupBox7",
+     "七、主管部门意见：(主要对项目是否按合同执行、填写情况是否属实作出评价，限100字)",
+     "TabSheet3",
      {8, 8, 736, 160}},
     {"GroupBox8", "填写说明：", "TabSheet3", {8, 176, 736, 100}},
 };
@@ -165,6 +167,8 @@ const TDocumentCheck Checks[] = {
 
 const std::pair<const char*, const char*> ListColumns[] = {{"VXMBH", "项目编号"}, {"XMMC", "项目名称"}};
 
+} // namespace
+
 const TDocumentLayout ZqjcbLayout = {
     .FormName = "frmzqjcb",
     .Caption = "中期检查表",
@@ -195,8 +199,6 @@ const TDocumentLayout ZqjcbLayout = {
     .SubTables = {},
     .ListColumns = ListColumns,
 };
-
-} // namespace
 
 Tfrmzqjcb::Tfrmzqjcb(TComponent* AOwner) : TfrmDocument(AOwner, ZqjcbLayout) {
     // Made after the form has loaded, so no second loading bracket runs

@@ -24,3 +24,5 @@ protected:
 };
 
 extern Tfrmzqjcb* frmzqjcb;
+// The window's layout tables.
+extern const TDocumentLayout ZqjcbLayout;

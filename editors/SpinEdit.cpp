@@ -193,7 +193,13 @@ double TcvInplaceSpinEdit::GetValue() {
     }
     // A whole number typed beyond the type's ends reads as the nearer end, where a step stops too.
     Int64 value = 0;
-    return TryStrToInt64(text, value) ? std::clamp(double(value), FirstInteger, LastInteger) : EmptyValue();
+    if (TryStrToInt64(text, value)) return std::clamp(double(value), FirstInteger, LastInteger);
+    // A sign and digits that no 64 bits hold lie past one end all the same.
+    const std::string number = Trim(text);
+    const size_t digitsFrom = number.starts_with('+') || number.starts_with('-') ? 1 : 0;
+    if (number.size() == digitsFrom || number.find_first_not_of("0123456789", digitsFrom) != std::string::npos)
+        return EmptyValue();
+    return number.starts_with('-') ? FirstInteger : LastInteger;
 }
 
 void TcvInplaceSpinEdit::SetValue(double Value) {

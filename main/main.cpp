@@ -34,7 +34,8 @@ int main() {
     if (!instance.Listen()) return 0;
     ReconcileInterruptedImports();
     // Copies of information sheets that a former run showed hold an
-    // applicant's data; the word processor has let go of them by now.
+    // applicant's data: they go once that run has ended (a running copy's
+    // word processor may still be on its way to one).
     RemoveLeftTemporaryCopies();
     try {
         CreateProgramWindows();

@@ -409,6 +409,7 @@ void TCustomADODataSet::Requery() {
         TScopeGuard requerying([this] { FRequerying = false; });
         Refresh();
     }
+    NoteRecordsPlaced();
     First();
 }
 

@@ -719,6 +719,11 @@ public:
     // Moves and jumps leave it, so a control that keeps the records' values
     // tells a jump from a change.
     Int64 ChangeCount() const { return FChangeCount; }
+    // Grows when the dataset itself settles which record is current: the
+    // records read anew (Open, a requery: the first one) and a new record
+    // posted (that one). A control that marks the record actions take marks
+    // that one. A Refresh keeps the current record, and the count.
+    Int64 PlaceCount() const { return FPlaceCount; }
 
     // Controls hear nothing while disabled; the outermost EnableControls
     // sends one catch-up notification. Prefer TDisableControlsScope.
@@ -792,6 +797,9 @@ protected:
     void AddFieldDef(const TFieldDef& Def) { FFieldDefs.push_back(Def); }
     std::deque<TRecordPtr>& Records() { return FRecords; }
     Int64 NewRecordId() { return ++FLastId; }
+    // For a descendant that reads the records anew (a requery) and settles
+    // the current record itself.
+    void NoteRecordsPlaced() { ++FPlaceCount; }
     // The pool for the values of the records being loaded; replacing all
     // records starts a new pool with NewRecordMemory after the old records are gone.
     std::pmr::memory_resource* RecordMemory();
@@ -860,6 +868,7 @@ private:
     Integer FInsertPosition = 0;
     Int64 FLastId = 0;
     Int64 FChangeCount = 0;
+    Int64 FPlaceCount = 0;
     bool FBOF = true;
     bool FEOF = true;
     bool FModified = false;

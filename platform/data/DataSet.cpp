@@ -276,6 +276,7 @@ void TDataSet::OpenCursor() {
     FBOF = true;
     FEOF = FView.empty();
     ++FChangeCount;
+    ++FPlaceCount;
 }
 
 std::pmr::memory_resource* TDataSet::RecordMemory() {
@@ -869,6 +870,7 @@ void TDataSet::Post() {
         FRecords.insert(before, std::move(FEditBuffer));
         FView.insert(FView.begin() + FInsertPosition, record);
         FPositionsValid = false;
+        ++FPlaceCount;
     }
     FEditBuffer.reset();
     FActivePosition = FCurrent;

@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -123,6 +124,30 @@ void RecordWritten(const std::string& Copy) {
     WriteWholeFile(ExtractFilePath(Copy) + WrittenRecordName, StatusText(Copy));
 }
 
+// Beside each copy, the process that wrote it ("<pid> <start time>"): a copy
+// of a program that still runs may not have reached its word processor yet.
+const char* const OwnerRecordName = ".owner";
+
+// A process as "<pid> <start time>", the start time telling it from a later
+// one that took its id; empty when no process of that id runs.
+std::string ProcessIdentity(const std::string& Pid) {
+    std::ifstream in(fs::path("/proc/" + Pid + "/stat"), std::ios::binary);
+    const std::string stat(std::istreambuf_iterator<char>(in), {});
+    // The fields after the program's name, which may hold anything, in
+    // brackets; the start time is the twentieth of them.
+    const size_t nameEnd = stat.rfind(')');
+    if (nameEnd == std::string::npos) return {};
+    std::istringstream fields(stat.substr(nameEnd + 1));
+    std::string startTime;
+    for (int i = 0; i < 20; ++i)
+        if (!(fields >> startTime)) return {};
+    return Pid + " " + startTime;
+}
+
+void RecordOwner(const std::string& Folder) {
+    WriteWholeFile(Folder + OwnerRecordName, ProcessIdentity(std::to_string(::getpid())));
+}
+
 // The record's text; empty when it is no plain file that reads.
 std::string ReadRecord(const std::string& Record) {
     struct stat st;
@@ -131,8 +156,17 @@ std::string ReadRecord(const std::string& Record) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// Whether the program that wrote the copies of Folder has ended: false
+// while it runs, and when its record is missing or names no process.
+bool OwnerEnded(const fs::path& Folder) {
+    const std::string owner = ReadRecord((Folder / OwnerRecordName).string());
+    const std::string pid = owner.substr(0, owner.find(' '));
+    if (pid.empty() || pid.size() > 9 || pid.find_first_not_of("0123456789") != std::string::npos) return false;
+    return ProcessIdentity(pid) != owner;
+}
+
 // A copy's folder that may go: it holds the copy as it was written, its
-// record and at most a lock of the copy that no word processor holds.
+// records and at most a lock of the copy that no word processor holds.
 // Anything else there (a record missing, the copy saved over, another file
 // saved beside it) is the user's, and keeps the folder.
 bool CopyFolderDisposable(const fs::path& Folder) {
@@ -145,6 +179,8 @@ bool CopyFolderDisposable(const fs::path& Folder) {
         const std::string name = it->path().filename().string();
         if (name == WrittenRecordName)
             recorded = true;
+        else if (name == OwnerRecordName)
+            continue;
         else if (IsWordProcessorLock(name))
             locks.push_back(it->path().string());
         else if (copy.empty())
@@ -295,6 +331,7 @@ void TWordApplication::Show(TWordDocument& Document) {
         const std::string folder = NewTemporaryFolder();
         file = folder + Document.FTemplateName;
         try {
+            RecordOwner(folder);
             WriteWholeFile(file, Document.FContent);
             RecordWritten(file);
         } catch (const EOfficeError&) {
@@ -331,5 +368,5 @@ void RemoveLeftTemporaryCopies() {
             left.push_back(it->path());
     }
     for (const fs::path& folder : left)
-        if (CopyFolderDisposable(folder)) RemoveCopyFolder(folder);
+        if (OwnerEnded(folder) && CopyFolderDisposable(folder)) RemoveCopyFolder(folder);
 }

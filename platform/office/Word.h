@@ -112,9 +112,10 @@ private:
     std::unique_ptr<TCopyWatcher> FCopies;
 };
 
-// Removes the temporary copies that an earlier run of the program left in
-// the temporary folder, unchanged, and no word processor holds open any
-// more. The program calls it as it starts.
+// Removes the temporary copies that runs of the program which have ended
+// left in the temporary folder, unchanged, and no word processor holds open
+// any more; a running copy's may not have reached its word processor yet.
+// The program calls it as it starts.
 void RemoveLeftTemporaryCopies();
 
 // Starts the first of soffice, libreoffice and lowriter found on the PATH
@@ -158,3 +159,7 @@ TWordProcessorLock WordProcessorLock(const std::string& FileName);
 bool WordProcessorHoldsOpen(const std::string& FileName);
 // Whether a bare file name is one of those lock files, of whatever document.
 bool IsWordProcessorLock(const std::string& Name);
+// The bare name of the document a ".~lock" file names, whether or not that
+// document is still there; empty for any other name ("~$" names only the
+// end of its document's name).
+std::string LockedDocumentName(const std::string& Name);

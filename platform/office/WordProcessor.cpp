@@ -169,3 +169,9 @@ bool WordProcessorHoldsOpen(const std::string& FileName) {
 bool IsWordProcessorLock(const std::string& Name) {
     return (Name.starts_with(LockPrefix) && Name.ends_with("#")) || Name.starts_with(OwnerFilePrefix);
 }
+
+std::string LockedDocumentName(const std::string& Name) {
+    const size_t prefix = std::string(LockPrefix).size();
+    if (Name.size() <= prefix + 1 || !Name.starts_with(LockPrefix) || !Name.ends_with("#")) return "";
+    return Name.substr(prefix, Name.size() - prefix - 1);
+}

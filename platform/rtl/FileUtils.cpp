@@ -111,7 +111,12 @@ bool ForceDirectories(const std::string& Dir) {
     if (DirectoryExists(dir)) return true;
     const std::string parent = ExtractFileDir(dir);
     if (!parent.empty() && parent != dir && !ForceDirectories(parent)) return false;
-    return CreateDir(dir) || DirectoryExists(dir);
+    if (CreateDir(dir)) return true;
+    // Made meanwhile by another; otherwise errno says why mkdir failed.
+    const int error = errno;
+    if (DirectoryExists(dir)) return true;
+    errno = error;
+    return false;
 }
 
 bool RemoveDir(const std::string& Dir) {
@@ -119,7 +124,10 @@ bool RemoveDir(const std::string& Dir) {
 }
 
 bool DeleteFile(const std::string& FileName) {
-    return FileExists(FileName) && ::unlink(FileName.c_str()) == 0;
+    // A link goes itself, whatever it leads to; a folder never.
+    struct stat st;
+    return !FileName.empty() && ::lstat(FileName.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) &&
+           ::unlink(FileName.c_str()) == 0;
 }
 
 bool RenameFile(const std::string& OldName, const std::string& NewName) {
@@ -207,8 +215,7 @@ static bool CopyFileTo(const std::string& ExistingFileName, const std::string& N
     const std::string copy = CopyBeside(in, source, NewFileName, SyncBytes);
     ::close(in);
     if (copy.empty()) return false;
-    const bool placed =
-        FailIfExists ? RenameFile(copy, NewFileName) : ::rename(copy.c_str(), NewFileName.c_str()) == 0;
+    const bool placed = FailIfExists ? RenameFile(copy, NewFileName) : ::rename(copy.c_str(), NewFileName.c_str()) == 0;
     if (!placed) ::unlink(copy.c_str());
     return placed;
 }
@@ -339,8 +346,12 @@ int FindFirst(const std::string& Path, Integer Attr, TSearchRec& F) {
         const std::string name = entry->d_name;
         if (::fnmatch(wild.c_str(), name.c_str(), FNM_CASEFOLD) != 0) continue;
         const std::string full = folder + name;
-        struct stat st;
-        if (::stat(full.c_str(), &st) != 0 && ::lstat(full.c_str(), &st) != 0) continue;
+        struct stat st, target;
+        if (::lstat(full.c_str(), &st) != 0) continue;
+        // A link reports what it leads to, and that it is a link: a walk
+        // that goes into folders must not go out through one.
+        const bool link = S_ISLNK(st.st_mode);
+        if (link && ::stat(full.c_str(), &target) == 0) st = target;
         Integer attr;
         if (S_ISDIR(st.st_mode))
             attr = faDirectory;
@@ -348,6 +359,7 @@ int FindFirst(const std::string& Path, Integer Attr, TSearchRec& F) {
             attr = faArchive | ((st.st_mode & S_IWUSR) ? 0 : faReadOnly);
         else
             attr = faSysFile; // devices, sockets, dangling links
+        if (link) attr |= faSymLink;
         if (name[0] == '.' && name != "." && name != "..") attr |= faHidden;
         if (attr & F.ExcludeAttr) continue;
         state->Entries.push_back({name, S_ISDIR(st.st_mode) ? 0 : Int64(st.st_size), attr, LocalDateTime(st.st_mtim)});

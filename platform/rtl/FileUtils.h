@@ -28,6 +28,7 @@ bool PathExists(const std::string& Path);
 bool CreateDir(const std::string& Dir);
 bool ForceDirectories(const std::string& Dir);
 bool RemoveDir(const std::string& Dir); // empty folders only
+// A file or a link (never what it leads to); never a folder.
 bool DeleteFile(const std::string& FileName);
 // Fails when NewName exists (another link to the same file included), as on
 // the original platform.
@@ -84,6 +85,8 @@ struct TSearchRec {
 // matches every name). Regular files always qualify; folders, hidden
 // entries and system entries only when Attr asks for them. Folders report
 // exactly faDirectory (plus faHidden), so "Attr == faDirectory" holds;
+// a symbolic link reports what it leads to (faSysFile where that is
+// nothing) with faSymLink added, so a linked folder is no plain folder;
 // "." and ".." come first when folders are asked for. Entries come in name
 // order. Returns 0 when a match was found, else an errno value.
 int FindFirst(const std::string& Path, Integer Attr, TSearchRec& F);

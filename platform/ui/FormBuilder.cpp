@@ -18,6 +18,30 @@ std::string LabelName(std::string Label) {
     return Label;
 }
 
+std::string FrameName(std::string Caption) {
+    for (const char* end : {"（", "(", "：", ":"})
+        if (const size_t at = Caption.find(end); at != std::string::npos) Caption.resize(at);
+    return Trim(Caption);
+}
+
+std::string FrameName(std::span<const TFrameRow> Frames, const std::string& Name) {
+    for (const TFrameRow& frame : Frames)
+        if (Name == frame.Name) return FrameName(frame.Caption);
+    return "";
+}
+
+size_t LineStart(std::span<const TFieldRow> Rows, size_t Index) {
+    const TFieldRow& row = Rows[Index];
+    for (size_t i = Index + 1; i-- > 0;) {
+        const TFieldRow& before = Rows[i];
+        if (std::strcmp(before.Page, row.Page) != 0 || std::strcmp(before.Group, row.Group) != 0 ||
+            before.Position.Top != row.Position.Top)
+            break;
+        if (*before.Label) return i;
+    }
+    return Index;
+}
+
 namespace {
 
 // A label beside a single-line control starts this far below the control's

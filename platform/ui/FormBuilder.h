@@ -40,9 +40,28 @@ struct TFieldRow {
     int LabelLeft;
     TBounds Position;
 };
+// A group box or a panel of a form laid out from tables, on Parent (a page,
+// a panel or another group).
+struct TFrameRow {
+    const char* Name;
+    const char* Caption;
+    const char* Parent;
+    TBounds Bounds;
+};
+
 // A row's Label as a message names its field: without the colon and the
 // mark of a required field.
 std::string LabelName(std::string Label);
+// A group box's Caption as a message names a field it holds without a label
+// of its own: without what follows its title ("（最多选三项）", "：(限300字)").
+std::string FrameName(std::string Caption);
+// FrameName of the caption of the frame Name among Frames; empty for none.
+std::string FrameName(std::span<const TFrameRow> Frames, const std::string& Name);
+// The row whose label the box of Rows[Index] is known by: its own when it
+// has one, else the labelled row that begins its line (the nearest labelled
+// row before it in its group or on its page, at its height); Index where
+// there is none.
+size_t LineStart(std::span<const TFieldRow> Rows, size_t Index);
 
 class TFormBuilder;
 // Makes the control of one class for a row, on Parent at the row's position.

@@ -6,6 +6,7 @@
 #include "platform/ui/StdCtrls.h"
 
 #include "platform/rtl/CodePage.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Utf8.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Focus.h"
@@ -57,23 +58,29 @@ void ShowEditColors(TWinControl* control, bool ReadOnly) {
 
 namespace {
 
-// Holds a line edit's text to a number of GBK bytes. Qt shows a validator the
-// text as a change would leave it, the cursor after what was inserted; the
-// inserted part is what lies between the part kept in front (as the text was
-// before the change) and the cursor, and only that is cut, at a whole
-// character. A change that inserts nothing, or nothing that fits, is left to
-// stand or refused whole, so deleting from a text over the limit still works.
-class TGbkByteLimit : public QValidator {
+// Holds what is typed into a line edit to a number of characters or GBK
+// bytes; a text put in by code stays whole, as Qt's own limit would not keep
+// it. Qt shows a validator the text as a change would leave it, the cursor
+// after what was inserted; the inserted part is what lies between the part
+// kept in front (as the text was before the change) and the cursor, and only
+// that is cut, at a whole character. A change that inserts nothing, or
+// nothing that fits, is left to stand or refused whole, so deleting from a
+// text over the limit still works.
+class TTypingLimit : public QValidator {
 public:
-    TGbkByteLimit(QLineEdit* Edit, int Limit) : QValidator(Edit), FLimit(Limit), FBefore(Edit->text()) {
+    TTypingLimit(QLineEdit* Edit, int Limit, TLengthUnit Unit)
+        : QValidator(Edit), FLimit(Limit), FUnit(Unit), FBefore(Edit->text()) {
         connect(Edit, &QLineEdit::textChanged, this, [this](const QString& Text) { FBefore = Text; });
     }
-    void SetLimit(int Value) { FLimit = Value; }
+    void SetLimit(int Value, TLengthUnit Unit) {
+        FLimit = Value;
+        FUnit = Unit;
+    }
     // While paused, every text passes: text put in by code as a new value.
     void SetPaused(bool Value) { FPaused = Value; }
 
     State validate(QString& Input, int& Pos) const override {
-        if (FPaused || GbkByteLength(FromQString(Input)) <= static_cast<size_t>(FLimit)) return Acceptable;
+        if (FPaused || Length(FromQString(Input)) <= static_cast<size_t>(FLimit)) return Acceptable;
         const qsizetype keptAfter = Input.size() - Pos;
         const qsizetype frontLimit = std::min<qsizetype>(Pos, std::max<qsizetype>(FBefore.size() - keptAfter, 0));
         qsizetype start = 0;
@@ -81,11 +88,10 @@ public:
             ++start;
         if (start > 0 && Input[start - 1].isHighSurrogate()) --start;
         if (start == Pos) return Acceptable;
-        const std::string kept = FromQString(Input.left(start) + Input.mid(Pos));
-        const size_t keptBytes = GbkByteLength(kept);
-        if (keptBytes >= static_cast<size_t>(FLimit)) return Invalid;
+        const size_t kept = Length(FromQString(Input.left(start) + Input.mid(Pos)));
+        if (kept >= static_cast<size_t>(FLimit)) return Invalid;
         const std::string inserted = FromQString(Input.mid(start, Pos - start));
-        const QString fits = ToQString(inserted.substr(0, GbkFittingPrefix(inserted, FLimit - keptBytes)));
+        const QString fits = ToQString(inserted.substr(0, FittingPrefix(inserted, FLimit - kept)));
         if (fits.isEmpty()) return Invalid;
         Input = Input.left(start) + fits + Input.mid(Pos);
         Pos = static_cast<int>(start + fits.size());
@@ -93,7 +99,16 @@ public:
     }
 
 private:
+    size_t Length(const std::string& Text) const {
+        return FUnit == luGbkBytes ? GbkByteLength(Text) : Utf8Length(Text);
+    }
+    // The bytes of the longest whole-character start of Text that Room holds.
+    size_t FittingPrefix(const std::string& Text, size_t Room) const {
+        return FUnit == luGbkBytes ? GbkFittingPrefix(Text, Room) : Utf8ByteOffset(Text, Room);
+    }
+
     int FLimit;
+    TLengthUnit FUnit;
     QString FBefore;
     bool FPaused = false;
 };
@@ -124,27 +139,38 @@ QString WithLf(const std::string& Text) {
     return ToQString(Text).replace("\r\n", "\n");
 }
 
-TGbkByteLimit* ByteLimitOf(QLineEdit* edit) {
-    return edit ? dynamic_cast<TGbkByteLimit*>(const_cast<QValidator*>(edit->validator())) : nullptr;
+TTypingLimit* TypingLimitOf(QLineEdit* edit) {
+    return edit ? dynamic_cast<TTypingLimit*>(const_cast<QValidator*>(edit->validator())) : nullptr;
 }
 
-// Qt's own limit counts characters (UTF-16 units); a limit in bytes is ours.
+} // namespace
+
+namespace platform_ui {
+
 void ShowMaxLength(QLineEdit* edit, int maxLength, TLengthUnit unit) {
     constexpr int NoLimit = 32767; // Qt's default
-    const bool inBytes = unit == luGbkBytes && maxLength > 0;
-    edit->setMaxLength(maxLength > 0 && !inBytes ? maxLength : NoLimit);
-    TGbkByteLimit* limit = ByteLimitOf(edit);
-    if (inBytes && limit) {
-        limit->SetLimit(maxLength);
-    } else if (inBytes) {
-        edit->setValidator(new TGbkByteLimit(edit, maxLength));
+    edit->setMaxLength(NoLimit);
+    TTypingLimit* limit = TypingLimitOf(edit);
+    if (maxLength > 0 && limit) {
+        limit->SetLimit(maxLength, unit);
+    } else if (maxLength > 0) {
+        edit->setValidator(new TTypingLimit(edit, maxLength, unit));
     } else if (limit) {
         edit->setValidator(nullptr);
         delete limit;
     }
 }
 
-} // namespace
+void PutPastTypingLimit(QLineEdit* edit, const std::function<void()>& Put) {
+    TTypingLimit* limit = TypingLimitOf(edit);
+    if (limit) limit->SetPaused(true);
+    const TScopeGuard resume([limit] {
+        if (limit) limit->SetPaused(false);
+    });
+    Put();
+}
+
+} // namespace platform_ui
 
 // ---- TWidgetTextChanges -----------------------------------------------------
 
@@ -360,15 +386,14 @@ void TCustomEdit::PutText(TTextPut Kind, const std::function<void()>& Put) {
     // A window reports whether the text changed; without one we assume it did.
     auto* edit = WidgetAs<QLineEdit>(FHandle);
     const bool windowed = edit != nullptr;
-    // Only edits of the text are held to a limit in bytes.
-    struct LimitPause {
-        TGbkByteLimit* Limit;
-        ~LimitPause() {
-            if (Limit) Limit->SetPaused(false);
-        }
-    } pause{Kind == TTextPut::Edit ? nullptr : ByteLimitOf(edit)};
-    if (pause.Limit) pause.Limit->SetPaused(true);
-    const bool changed = FWidgetChanges.PutByCode(Put) || !windowed;
+    // Only edits of the text are held to the limit.
+    bool changed = false;
+    const auto put = [&] { changed = FWidgetChanges.PutByCode(Put); };
+    if (Kind == TTextPut::Edit)
+        put();
+    else
+        PutPastTypingLimit(edit, put);
+    changed = changed || !windowed;
     if (Kind == TTextPut::Restore) return;
     if (Kind == TTextPut::NewValue)
         FModified = false;
@@ -632,8 +657,7 @@ void TCustomMemo::SetTextBuf(const std::string& Value) {
     FText = Value;
     auto* edit = WidgetAs<QPlainTextEdit>(FHandle);
     // A window reports whether the text changed; without one we assume it did.
-    if (!edit || FWidgetChanges.PutByCode([&] { edit->setPlainText(WithLf(Value)); }))
-        Change();
+    if (!edit || FWidgetChanges.PutByCode([&] { edit->setPlainText(WithLf(Value)); })) Change();
 }
 
 void TCustomMemo::Change() {
@@ -695,8 +719,8 @@ std::string TCustomMemo::FittingInsertion(const std::string& Inserted) const {
     auto* edit = WidgetAs<QPlainTextEdit>(FHandle);
     if (FMaxLength <= 0 || !edit) return Inserted;
     const QTextCursor cursor = edit->textCursor();
-    const std::string kept = WithCrLf(edit->toPlainText().remove(cursor.selectionStart(),
-                                                                 cursor.selectionEnd() - cursor.selectionStart()));
+    const std::string kept =
+        WithCrLf(edit->toPlainText().remove(cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()));
     const size_t limit = static_cast<size_t>(FMaxLength);
     const size_t used = FMaxLengthUnit == luGbkBytes ? GbkByteLength(kept) : Utf8Length(kept);
     if (used >= limit) return {};

@@ -88,8 +88,8 @@ public:
     explicit TCustomEdit(TComponent* AOwner);
 
     // Typing and pasting stop at MaxLength (0: no limit), counted in
-    // MaxLengthUnit. In GBK bytes, a paste that would go over is cut at a whole
-    // character within the limit and text set as a new value is taken whole.
+    // MaxLengthUnit: a paste that would go over is cut at a whole character
+    // within the limit, and text set as a new value is taken whole.
     int MaxLength() const { return FMaxLength; }
     void SetMaxLength(int Value);
     TLengthUnit MaxLengthUnit() const { return FMaxLengthUnit; }
@@ -364,6 +364,8 @@ public:
     void SetItemIndex(int Value);
     int DropDownCount() const { return FDropDownCount; }
     void SetDropDownCount(int Value);
+    // Typing and pasting stop at MaxLength characters (0: no limit), as in an
+    // edit; a text set by code, or an item chosen, shows whole.
     int MaxLength() const { return FMaxLength; }
     void SetMaxLength(int Value);
     bool Sorted() const { return FItems->Sorted(); }

@@ -3,6 +3,7 @@
 // lends its canvas to each item's measuring and drawing.
 #include "platform/ui/StdCtrls.h"
 
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/ui/Gdi.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/ListBoxWindow.h"
@@ -28,6 +29,14 @@
 using namespace platform_ui;
 
 namespace {
+
+// Runs Put, which fills the box's widget by code: Filling tells the widget's
+// signals that no user changed it, and the typing limit is set aside.
+void PutByCode(QComboBox* box, bool& Filling, const std::function<void()>& Put) {
+    Filling = true;
+    const TScopeGuard done([&Filling] { Filling = false; });
+    PutPastTypingLimit(box->lineEdit(), Put);
+}
 
 // A drop-down list with the focus shows it as the platform's own does: its
 // text on the selection colour inside a dotted rectangle. The application's
@@ -91,13 +100,13 @@ void TCustomComboBox::SetStyle(TComboBoxStyle Value) {
 void TCustomComboBox::FillWidget() {
     auto* box = WidgetAs<QComboBox>(FHandle);
     if (!box) return;
-    FFilling = true;
-    box->clear();
-    for (int i = 0; i < FItems->Count(); ++i)
-        box->addItem(ToQString(FItems->Get(i)));
-    box->setCurrentIndex(FItemIndex < FItems->Count() ? FItemIndex : -1);
-    if (FStyle != csDropDownList && box->lineEdit()) box->lineEdit()->setText(ToQString(FText));
-    FFilling = false;
+    PutByCode(box, FFilling, [&] {
+        box->clear();
+        for (int i = 0; i < FItems->Count(); ++i)
+            box->addItem(ToQString(FItems->Get(i)));
+        box->setCurrentIndex(FItemIndex < FItems->Count() ? FItemIndex : -1);
+        if (FStyle != csDropDownList && box->lineEdit()) box->lineEdit()->setText(ToQString(FText));
+    });
 }
 
 void TCustomComboBox::ItemsChanged() {
@@ -132,7 +141,7 @@ void TCustomComboBox::CreateWindowHandle(const TCreateParams& Params) {
     if (auto* box = WidgetAs<QComboBox>(FHandle)) {
         FillWidget();
         if (QLineEdit* edit = box->lineEdit()) {
-            if (FMaxLength > 0) edit->setMaxLength(FMaxLength);
+            ShowMaxLength(edit, FMaxLength, luCharacters);
             QObject::connect(edit, &QLineEdit::textEdited, SignalContext(this), [this] {
                 if (!FFilling) RunGuarded([this] { Change(); });
             });
@@ -167,12 +176,11 @@ void TCustomComboBox::SetItemIndex(int Value) {
     if (Value < -1 || Value >= FItems->Count()) Value = -1;
     FItemIndex = Value;
     FText = Value >= 0 ? FItems->Get(Value) : std::string();
-    if (auto* box = WidgetAs<QComboBox>(FHandle)) {
-        FFilling = true;
-        box->setCurrentIndex(Value);
-        if (Value < 0 && box->lineEdit()) box->lineEdit()->clear();
-        FFilling = false;
-    }
+    if (auto* box = WidgetAs<QComboBox>(FHandle))
+        PutByCode(box, FFilling, [&] {
+            box->setCurrentIndex(Value);
+            if (Value < 0 && box->lineEdit()) box->lineEdit()->clear();
+        });
 }
 
 std::string TCustomComboBox::GetText() const {
@@ -193,12 +201,11 @@ void TCustomComboBox::SetTextBuf(const std::string& Value) {
     }
     FText = text;
     FItemIndex = index;
-    if (auto* box = WidgetAs<QComboBox>(FHandle)) {
-        FFilling = true;
-        box->setCurrentIndex(index);
-        if (box->lineEdit()) box->lineEdit()->setText(ToQString(text));
-        FFilling = false;
-    }
+    if (auto* box = WidgetAs<QComboBox>(FHandle))
+        PutByCode(box, FFilling, [&] {
+            box->setCurrentIndex(index);
+            if (box->lineEdit()) box->lineEdit()->setText(ToQString(text));
+        });
 }
 
 void TCustomComboBox::SetDropDownCount(int Value) {
@@ -209,7 +216,7 @@ void TCustomComboBox::SetDropDownCount(int Value) {
 void TCustomComboBox::SetMaxLength(int Value) {
     FMaxLength = Value;
     if (auto* box = WidgetAs<QComboBox>(FHandle); box && box->lineEdit())
-        box->lineEdit()->setMaxLength(Value > 0 ? Value : 32767);
+        ShowMaxLength(box->lineEdit(), Value, luCharacters);
 }
 
 bool TCustomComboBox::DroppedDown() const {

@@ -249,6 +249,53 @@ TEST_F(AttachmentTest, DeleteRemovesTheFolderAndSaysSoEvenWhenThereWasNone) {
     }
 }
 
+// Links made in a document's folder lead out of it: to another document's
+// folder, to the user's own drawings, up to the base folder. 删除附件 takes
+// the links alone, what they lead to staying; opening, the attachment
+// export and a package pass a linked folder over. A link to a file counts
+// as the file, and only the link goes.
+TEST_F(AttachmentTest, ALinkOutOfTheFolderGoesItselfAndOpenAndExportsPassALinkedFolderOver) {
+    WriteFileContents(Base / "8/8@other.txt", "another document's");
+    WriteFileContents(Sources / "drawings/原图.dwg", "original");
+    Put("7@a.txt");
+    fs::create_symlink("../8", Folder + "/7@other");
+    fs::create_symlink(Sources / "drawings", Folder + "/7@图纸");
+    fs::create_symlink("..", Folder + "/up");
+    fs::create_symlink(Sources / "drawings/原图.dwg", Folder + "/7@plan.dwg");
+
+    std::vector<std::string> labels;
+    {
+        WhenModal look(ShowsModally(frmAttachment), [&] {
+            for (int i = 0; i < frmAttachment->CodeComboBox1->Items()->Count(); ++i)
+                labels.push_back(frmAttachment->CodeComboBox1->Items()->Get(i));
+            frmAttachment->btnCancel->Click();
+        });
+        SysPublic::OpenAttachment(Base.Path(), "7");
+    }
+    EXPECT_EQ(labels, (std::vector<std::string>{"7@a.txt", "7@plan.dwg"}));
+    const std::string archive = Sources / "out.zip";
+    Dialogs.Files = {archive};
+    SysPublic::ExportAttachments(Base.Path(), "7");
+    EXPECT_EQ(ArchiveEntries(archive), (std::vector<std::string>{"7@a.txt", "7@plan.dwg"}));
+    TPackagedFiles package;
+    package.Add(Folder, "7");
+    WriteFileContents(Sources / "iovoltrane.mdb", "rows");
+    package.Write(Sources / "package.zip", Sources / "iovoltrane.mdb");
+    EXPECT_EQ(ArchiveEntries(Sources / "package.zip"),
+              (std::vector<std::string>{"7@a.txt", "7@plan.dwg", "iovoltrane.mdb"}));
+
+    // What the window's question names before the delete.
+    std::vector<std::string> named;
+    for (const std::string& file : SysPublic::DocumentAttachmentFiles(Base.Path(), "7"))
+        named.push_back(fs::path(file).filename().string());
+    EXPECT_EQ(named, (std::vector<std::string>{"7@a.txt", "7@other", "7@plan.dwg", "7@图纸", "up"}));
+    SysPublic::DeleteAttachments(Base.Path(), "7");
+    EXPECT_EQ(LastBox(), std::make_pair(std::string("删除附件成功"), UINT(MB_ICONINFORMATION)));
+    EXPECT_FALSE(fs::exists(Folder));
+    EXPECT_EQ(ReadFileContents(Base / "8/8@other.txt"), "another document's");
+    EXPECT_EQ(ReadFileContents(Sources / "drawings/原图.dwg"), "original");
+}
+
 TEST_F(AttachmentTest, TaskBookTransferAndLockFilesAreNoAttachments) {
     struct TCase {
         std::vector<std::string> Files;

@@ -1,6 +1,7 @@
 // The code-table window: its tabs over the user's code tables and the import
 // that replaces all five tables from another database file, or none.
 #include "app/Code.h"
+#include "app/ImportedTables.h"
 
 #include "tests/app/UserWorld.h"
 #include "tests/support/FileContents.h"
@@ -88,20 +89,31 @@ TEST_F(CodeTest, ASourceWithoutOneTableChangesNothing) {
 // A code file is checked whole against the user's own code tables: each
 // of these is refused and leaves the user's database as it was.
 TEST_F(CodeTest, AHostileCodeFileIsRefusedAndChangesNothing) {
+    const std::string failed = "导入失败\r请尝试再次导入";
+    // A value by its table's tab and its column's title.
+    const auto value = [](const std::string& Place) { return "代码文件中 " + Place + " 不正确，请更换代码文件"; };
     const struct {
         const char* What;
         std::string Sql;
+        std::string Message;
     } cases[] = {
         {"a table replaced by a recursive view",
          "drop table XZQHDM; create view XZQHDM as with recursive n(xzqhid) as (select 1 union all select xzqhid + 1 "
-         "from n where xzqhid < 200000) select xzqhid, null as pxzqhid, xzqhid as DQDM, 'x' as DQMC from n"},
-        {"a name past its length", "update XZQHDM set DQMC = printf('%.*c', 61, 'a')"},
-        {"a NUL in a name", "update XZQHDM set DQMC = 'a' || char(0) || printf('%.*c', 1 << 20, 'a')"},
-        {"a code that is no number", "update XZQHDM set DQDM = 'abc'"},
-        {"a name as a BLOB", "update JSLY set JSLYMC = x'00ff'"},
+         "from n where xzqhid < 200000) select xzqhid, null as pxzqhid, xzqhid as DQDM, 'x' as DQMC from n",
+         failed},
+        {"a name past its length", "update XZQHDM set DQMC = printf('%.*c', 61, 'a')", value("地域代码的 地区名称")},
+        {"a NUL in a name", "update XZQHDM set DQMC = 'a' || char(0) || printf('%.*c', 1 << 20, 'a')",
+         value("地域代码的 地区名称")},
+        {"a code that is no number", "update XZQHDM set DQDM = 'abc'", value("地域代码的 地区代码")},
+        {"a name as a BLOB", "update JSLY set JSLYMC = x'00ff'", value("技术领域代码的 技术领域名称")},
+        {"a region's parent that is no number", "update XZQHDM set pxzqhid = 'abc'",
+         value("地域代码的 字段 pxzqhid（窗口中未显示）")},
         {"more rows than a code table holds",
-         "with recursive n(i) as (select 1 union all select i + 1 from n where i <= 100000) "
-         "insert into XKLY (XKLYDM, XKLYMC) select 'K' || i, 'x' from n"},
+         "with recursive n(i) as (select 1 union all select i + 1 from n where i <= " +
+             std::to_string(MaxImportedRows) +
+             ") "
+             "insert into XKLY (XKLYDM, XKLYMC) select 'K' || i, 'x' from n",
+         failed},
     };
     auto window = NewWindow();
     for (const auto& c : cases) {
@@ -110,7 +122,7 @@ TEST_F(CodeTest, AHostileCodeFileIsRefusedAndChangesNothing) {
         RunSql(file, c.Sql);
         const TInstallationSnapshot before(World.Program.Path());
         Import(*window, file);
-        EXPECT_EQ(World.Dialogs.Boxes().back().Text, "导入失败\r请尝试再次导入");
+        EXPECT_EQ(World.Dialogs.Boxes().back().Text, c.Message);
         const TInstallationSnapshot after(World.Program.Path());
         EXPECT_TRUE(after == before) << after.ChangesSince(before);
     }

@@ -5,6 +5,7 @@
 #include "app/SysPublic.h"
 
 #include "app/DataModule.h"
+#include "app/ImportedTables.h"
 #include "app/PackagedFiles.h"
 #include "app/Progress.h"
 #include "platform/rtl/StringList.h"
@@ -15,6 +16,7 @@
 #include "tests/support/HandMadeZip.h"
 #include "tests/support/InstallationSnapshot.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/support/SqliteFile.h"
 #include "tests/support/UndeletableFile.h"
 #include "zip/ZipReader.h"
@@ -61,6 +63,23 @@ const KindCase Certificate{3,
                             {"KORIM_YSJSZBNB", "JSZBID", "ZBMC"},
                             {"KORIM_YSWYHRYBNB", "RYID", "XM"},
                             {"KORIM_YSXMRYBNB", "RYID", "XM"}}};
+
+// The kind's tables named by themselves, its documents "文档" without a
+// number or name: the windows' words are theirs to test.
+TPackageNames Names(const KindCase& Kind) {
+    TPackageNames names;
+    names.Title = "文档";
+    names.DocumentTable = Kind.Tables[0].Name;
+    names.KeyColumn = Kind.Tables[0].Key;
+    names.TableTitle = [](const std::string& Table) { return Table; };
+    names.FieldLabel = [](const std::string&, const std::string& Column) { return Column; };
+    return names;
+}
+
+// Where Names places a value of Table.Column.
+std::string Place(const KindCase& Kind, const std::string& Table, const std::string& Column) {
+    return "文档" + (Table == Kind.Tables[0].Name ? "" : "，" + Table) + "的 " + Column;
+}
 
 // One installation: a scratch program folder, its shared database as DM and
 // the progress window.
@@ -151,16 +170,19 @@ public:
         TStringList keys;
         for (const std::string& key : Keys)
             keys.Add(key);
-        return Answered(File, std::move(Answers), [&] { SysPublic::ExportProjects(Base(Kind), keys, Kind.Kind); });
+        return Answered(File, std::move(Answers),
+                        [&] { SysPublic::ExportProjects(Base(Kind), keys, Kind.Kind, Names(Kind)); });
     }
     std::vector<std::string> Import(const KindCase& Kind, const std::string& File) {
-        return Answered(File, {}, [&] { SysPublic::ImportProject(Base(Kind), Kind.Kind); });
+        return Answered(File, {}, [&] { SysPublic::ImportProject(Base(Kind), Kind.Kind, Names(Kind)); });
     }
 
-    // Closed progress window, nothing attached, no transaction left open.
+    // Closed progress window, nothing attached, no temporary table left, no
+    // transaction left open.
     void ExpectSettled() {
         EXPECT_FALSE(frmProgress->Visible());
-        EXPECT_EQ(Rows("select name from pragma_database_list"), std::vector<std::string>{"main"});
+        EXPECT_EQ(Rows("select name from pragma_database_list where name <> 'temp'"), std::vector<std::string>{"main"});
+        EXPECT_EQ(Rows("select name from sqlite_temp_master"), std::vector<std::string>{});
         EXPECT_FALSE(Data.ADOConnection1->InTransaction());
     }
 
@@ -444,6 +466,22 @@ TEST_F(DocumentTransferTest, FailedImportsTellWhyBeforeAnyCounterMoves) {
     }
 }
 
+// No room on the disk even for the import's work folder: the import says
+// the disk is full, and nothing changes.
+TEST_F(DocumentTransferTest, AnImportOntoAFullDiskIsToldAsAFullDisk) {
+    MakePackage(AcceptanceApplication);
+    Installation receiver;
+    const TSmallDisk disk(receiver.Base(AcceptanceApplication), 1 << 20, 64);
+    if (!disk.Mounted()) GTEST_SKIP() << "no rights to mount a small file system";
+    disk.Fill();
+    const TInstallationSnapshot before(receiver.Program.Path());
+    EXPECT_EQ(receiver.Import(AcceptanceApplication, Package),
+              std::vector<std::string>{"项目导入出错：\r\n磁盘空间不足，无法导入"});
+    receiver.ExpectSettled();
+    const TInstallationSnapshot after(receiver.Program.Path());
+    EXPECT_TRUE(after == before) << after.ChangesSince(before);
+}
+
 // The final copy meets a key the receiving database holds already: nothing
 // is added, and the counter and the folders are as they were.
 TEST_F(DocumentTransferTest, AFailedFinalCopyLeavesTheCounterAndTheFoldersAsTheyWere) {
@@ -478,7 +516,8 @@ TEST_F(DocumentTransferTest, AHostilePackageIsRefusedWithItsCauseAndChangesNothi
     const std::string broken = "压缩文件损坏,无法导入";
     const std::string noDocuments = "压缩包中没有验收申请，未导入任何数据";
     const auto value = [](const char* Column) {
-        return std::string("导入项目中 KORIM_YSSQNB 表的 ") + Column + " 字段不正确，请更换项目文件";
+        return "导入项目中 " + Place(AcceptanceApplication, "KORIM_YSSQNB", Column) +
+               " 不正确，请发送单位修改后重新导出";
     };
     const auto key = [](const std::string& Key) {
         return "insert into KORIM_YSSQNB (NXMLXID, XMMC) values (" + Key + ", '甲');";
@@ -550,8 +589,10 @@ TEST_F(DocumentTransferTest, AHostilePackageIsRefusedWithItsCauseAndChangesNothi
          DocumentPackage(document + "update KORIM_YSSQNB set SQYSRQ = '2026-01-01' || char(0) || 'x'", {}),
          value("SQYSRQ")},
         {"more rows than a package holds",
-         DocumentPackage(document + "with recursive n(i) as (select 1 union all select i + 1 from n where i <= 100000) "
-                                    "insert into KORIM_SQJJZBNB (JJZBID, NXMLXID) select i, 1 from n",
+         DocumentPackage(document + "with recursive n(i) as (select 1 union all select i + 1 from n where i <= " +
+                             std::to_string(MaxImportedRows) +
+                             ") "
+                             "insert into KORIM_SQJJZBNB (JJZBID, NXMLXID) select i, 1 from n",
                          {}),
          "导入项目的记录过多，无法导入"},
         {"an empty package", HandMadeZip({}), noDocuments},
@@ -576,8 +617,8 @@ TEST_F(DocumentTransferTest, AHostilePackageIsRefusedWithItsCauseAndChangesNothi
 
 // Values a package may hold that no window can read or save again: dates
 // the data layer does not read, texts of no UTF-8, texts past the GBK bytes
-// a window's rule counts. Each is refused naming its table and column, and
-// nothing changes; a text at the window's limit comes in.
+// a window's rule counts. Each is refused naming where it lies, and nothing
+// changes; a text at the window's limit comes in.
 namespace {
 
 // Values another program may store that no window reads or saves again:
@@ -603,8 +644,7 @@ const TUnimportableValue UnimportableValues[] = {
     {&Certificate, "update KORIM_YSZSBNB set YSRQ = '2024-04-31'", "KORIM_YSZSBNB", "YSRQ"},
     {&MidTerm, "update KORIM_NWZQJCB set TBRQ = '2023-02-29 00:00:00'", "KORIM_NWZQJCB", "TBRQ"},
     {&AcceptanceApplication, "update KORIM_YSSQNB set XMMC = cast(x'61ffc0' as text)", "KORIM_YSSQNB", "XMMC"},
-    {&Certificate,
-     "insert into KORIM_YSXMRYBNB (RYID, NXMLXID, XM, GZDW) values (1, 1, '甲', cast(x'e4b8' as text))",
+    {&Certificate, "insert into KORIM_YSXMRYBNB (RYID, NXMLXID, XM, GZDW) values (1, 1, '甲', cast(x'e4b8' as text))",
      "KORIM_YSXMRYBNB", "GZDW"},
     {&Certificate, "update KORIM_YSZSBNB set CJDW = " + Chinese(101), "KORIM_YSZSBNB", "CJDW"},
     {&Certificate, "update KORIM_YSZSBNB set ZZYSBM = " + Chinese(101), "KORIM_YSZSBNB", "ZZYSBM"},
@@ -632,8 +672,8 @@ TEST_F(DocumentTransferTest, AValueNoWindowReadsOrSavesAgainIsRefusedByName) {
         receiver.SetCounters(*c.Kind, 100);
         const TInstallationSnapshot before(receiver.Program.Path());
         EXPECT_EQ(receiver.Import(*c.Kind, package),
-                  std::vector<std::string>{std::string("项目导入出错：\r\n导入项目中 ") + c.Table + " 表的 " +
-                                           c.Column + " 字段不正确，请更换项目文件"});
+                  std::vector<std::string>{"项目导入出错：\r\n导入项目中 " + Place(*c.Kind, c.Table, c.Column) +
+                                           " 不正确，请发送单位修改后重新导出"});
         receiver.ExpectSettled();
         const TInstallationSnapshot after(receiver.Program.Path());
         EXPECT_TRUE(after == before) << after.ChangesSince(before);
@@ -651,8 +691,8 @@ TEST_F(DocumentTransferTest, AValueNoWindowReadsOrSavesAgainIsRefusedByName) {
               std::vector<std::string>{"100|100|0001-01-01 00:00:00|9999-12-31 23:59:59.999"});
 }
 
-// What no import takes never leaves in a package: the export says which
-// table and field hold it, and writes nothing.
+// What no import takes never leaves in a package: the export says where it
+// lies, and writes nothing.
 TEST_F(DocumentTransferTest, AValueNoImportTakesFailsTheExportByName) {
     for (const auto& c : UnimportableValues) {
         SCOPED_TRACE(c.Sql);
@@ -660,8 +700,8 @@ TEST_F(DocumentTransferTest, AValueNoImportTakesFailsTheExportByName) {
         sender.Exec(FirstDocument(*c.Kind));
         sender.Exec(c.Sql);
         EXPECT_EQ(sender.Export(*c.Kind, {"1"}, Package),
-                  std::vector<std::string>{std::string("项目导出出错：\r\n导出项目中 ") + c.Table + " 表的 " +
-                                           c.Column + " 字段不正确，请修改后再导出"});
+                  std::vector<std::string>{"项目导出出错：\r\n" + Place(*c.Kind, c.Table, c.Column) +
+                                           " 不正确，请修改后再导出"});
         sender.ExpectSettled();
         EXPECT_FALSE(fs::exists(Package));
     }
@@ -732,7 +772,7 @@ TEST_F(DocumentTransferTest, AnAttachmentThatCannotBeReadFailsTheExportAndWrites
 TEST_F(DocumentTransferTest, ExportOfNoKeysShowsNothing) {
     Installation sender;
     uitest::DialogRecorder dialogs;
-    SysPublic::ExportProjects(sender.Base(MidTerm), TStringList(), MidTerm.Kind);
+    SysPublic::ExportProjects(sender.Base(MidTerm), TStringList(), MidTerm.Kind, Names(MidTerm));
     EXPECT_TRUE(dialogs.Requests.empty());
     EXPECT_FALSE(frmProgress->Visible());
 }
@@ -743,10 +783,31 @@ TEST_F(DocumentTransferTest, ExportFindsDocumentsOnlyByTheirExactKeys) {
     Installation sender;
     for (int key : {1, 2, 3})
         sender.AddDocument(AcceptanceApplication, key, "doc" + std::to_string(key));
-    ASSERT_EQ(sender.Export(AcceptanceApplication, {"2", "1' or '1'='1", "1 or 1=1"}, Package), ExportDone);
+    ASSERT_EQ(
+        sender.Export(AcceptanceApplication, {"2", "1' or '1'='1", "1 or 1=1", "1\" or \"1", "1\\", "1\x01"}, Package),
+        ExportDone);
     const std::string transfer = sender.Base(AcceptanceApplication) + "temp/iovoltrane.mdb";
     EXPECT_EQ(QueryText(transfer, "select group_concat(NXMLXID || XMMC) from KORIM_YSSQNB"), "2doc2");
     EXPECT_EQ(QueryText(transfer, "select group_concat(JJZBID || ZBMC) from KORIM_SQJJZBNB"), "2doc2/1");
+}
+
+// The transfer file holds the documents in the order of their keys, and a
+// document's sub-table rows in their table's order, whatever their keys:
+// the import numbers them so.
+TEST_F(DocumentTransferTest, TheTransferFileKeepsTheOrderOfTheKeysAndOfEachTable) {
+    Installation sender;
+    for (int key : {1, 2, 3})
+        sender.Exec("insert into KORIM_YSZSBNB (NXMLXID, XMMC) values (?, ?)", {key, "doc" + std::to_string(key)});
+    for (const auto& [id, document, name] : std::vector<std::tuple<int, int, std::string>>{
+             {20, 1, "1a"}, {7, 2, "2a"}, {5, 1, "1b"}, {30, 3, "3a"}, {6, 2, "2b"}, {1, 1, "1c"}})
+        sender.Exec("insert into KORIM_YSXMRYBNB (RYID, NXMLXID, XM) values (?, ?, ?)", {id, document, name});
+    ASSERT_EQ(sender.Export(Certificate, {"3", "1", "2"}, Package), ExportDone);
+    const std::string transfer = sender.Base(Certificate) + "temp/iovoltrane.mdb";
+    EXPECT_EQ(
+        QueryText(transfer, "select group_concat(XMMC, ' ') from (select XMMC from KORIM_YSZSBNB order by rowid)"),
+        "doc3 doc1 doc2");
+    EXPECT_EQ(QueryText(transfer, "select group_concat(XM, ' ') from (select XM from KORIM_YSXMRYBNB order by rowid)"),
+              "3a 1a 1b 1c 2a 2b");
 }
 
 TEST_F(DocumentTransferTest, AFailedExportWritesNoPackage) {
@@ -757,4 +818,19 @@ TEST_F(DocumentTransferTest, AFailedExportWritesNoPackage) {
               std::vector<std::string>{"项目导出出错：\r\n在表插入记录时出错"});
     sender.ExpectSettled();
     EXPECT_FALSE(fs::exists(Package));
+}
+
+// A package of more rows in one table than any import takes is refused by
+// that table's title before a row is copied, and before the user is asked
+// where to write it.
+TEST_F(DocumentTransferTest, AnExportOfMoreRowsThanAnImportTakesIsRefusedFirst) {
+    Installation sender;
+    sender.AddDocument(Certificate, 1, "doc");
+    sender.Exec("with recursive n(i) as (select 2 union all select i + 1 from n where i <= " +
+                std::to_string(MaxImportedRows) + ") insert into KORIM_YSXMRYBNB (RYID, NXMLXID) select i, 1 from n");
+    EXPECT_EQ(
+        sender.Export(Certificate, {"1"}, ""),
+        std::vector<std::string>{"项目导出出错：\r\n导出的记录过多（KORIM_YSXMRYBNB 超过 2000000 条），请分批导出"});
+    sender.ExpectSettled();
+    EXPECT_FALSE(fs::exists(sender.Base(Certificate) + "temp"));
 }

@@ -109,22 +109,29 @@ TEST_F(FlushTest, AFullDiskIsToldAsFull) {
 
 // A template that would bring rows of its own, change the rows copied into
 // it or make the user's code tables hang is refused; the user's folder stays
-// exactly as it was.
+// exactly as it was. A value that does not fit is named by its code table's
+// tab and its column's title.
 TEST_F(FlushTest, AHostileTemplateIsRefusedAndChangesNothing) {
+    const std::string name = "更新模板中 技术领域代码的 技术领域名称 不正确";
     const struct {
         const char* What;
         std::string Sql; // run on the template; empty: the template is no database
+        std::string Reason;
     } cases[] = {
-        {"no database", ""},
-        {"a user of its own", "insert into pass (username, passone) values ('intruder', 'x')"},
-        {"an application of its own", "insert into KJJHSB (KJJHSBID) values (2026019999)"},
+        {"no database", "", ""},
+        {"a user of its own", "insert into pass (username, passone) values ('intruder', 'x')", ""},
+        {"an application of its own", "insert into KJJHSB (KJJHSBID) values (2026019999)", ""},
         {"a trigger that drops the rows copied in",
-         "create trigger drop_rows after insert on KJJHSB begin delete from KJJHSB; end"},
+         "create trigger drop_rows after insert on KJJHSB begin delete from KJJHSB; end", ""},
         {"a code table as a recursive view",
          "drop table XZQHDM; create view XZQHDM as with recursive n(xzqhid) as (select 1 union all select xzqhid + 1 "
-         "from n) select xzqhid, null as pxzqhid, xzqhid as DQDM, 'x' as DQMC from n"},
-        {"a code name past its length", "update JSLY set JSLYMC = printf('%.*c', 101, 'a')"},
-        {"a NUL in a code name", "update JSLY set JSLYMC = 'a' || char(0) || printf('%.*c', 1 << 20, 'a')"},
+         "from n) select xzqhid, null as pxzqhid, xzqhid as DQDM, 'x' as DQMC from n",
+         ""},
+        {"a code name past its length", "update JSLY set JSLYMC = printf('%.*c', 101, 'a')", name},
+        {"a NUL in a code name", "update JSLY set JSLYMC = 'a' || char(0) || printf('%.*c', 1 << 20, 'a')", name},
+        {"a plan category's code past its length",
+         "update JHLB set JHLBDM = printf('%.*c', 11, '1') where rowid = (select min(rowid) from JHLB)",
+         "更新模板中 计划类别代码的 计划类别代码 不正确"},
     };
     World.Exec("insert into KJJHSB (KJJHSBID, XMMC) values (2026010001, '项目')");
     const std::string templateFile = World.Program.Path() + "maindata.mdb";
@@ -136,6 +143,7 @@ TEST_F(FlushTest, AHostileTemplateIsRefusedAndChangesNothing) {
         const TInstallationSnapshot before(World.UserFolder);
         auto window = NewWindow();
         EXPECT_FALSE(window->DoFlush(World.Connection()));
+        EXPECT_EQ(window->FailureReason, c.Reason);
         EXPECT_TRUE(World.Connection()->Connected());
         const TInstallationSnapshot after(World.UserFolder);
         EXPECT_TRUE(after == before) << after.ChangesSince(before);

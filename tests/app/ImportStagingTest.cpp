@@ -256,20 +256,27 @@ TEST_F(ImportStagingTest, WithoutAWitnessAKilledPlacementStaysOnlyOnceKept) {
 
 // A delete's folder goes aside at Place and with the work folder once kept;
 // not kept, it comes back. Killed between, the start asks the delete's row:
-// the folder comes back while the row stays, and goes once it is gone.
-TEST_F(ImportStagingTest, AFolderStagedForRemovalGoesOnlyWithItsRow) {
+// the folder comes back while the row stays, and goes once it is gone. A
+// file that an update stops naming (9's) goes likewise once the row holds
+// the update, beside what stays in its folder.
+TEST_F(ImportStagingTest, WhatIsStagedForRemovalGoesOnlyWithItsWitness) {
     const std::string database = Home / "rows.mdb";
-    RunSql(database, "create table T(K integer); insert into T values(7), (8)");
+    RunSql(database, "create table T(K integer, F text); insert into T values(7, ''), (8, ''), (9, '9@a.doc')");
     WriteFileContents(Home / "7/7@a.txt", "seven");
     WriteFileContents(Home / "7/sub/7@b.txt", "seven too");
     WriteFileContents(Home / "8/8@a.txt", "eight");
+    WriteFileContents(Home / "9/9@a.doc", "task book");
+    WriteFileContents(Home / "9/9@b.txt", "stays");
     const TInstallationSnapshot before(Home.Path());
     const auto stage = [&](TImportStaging& Staging) {
         for (const char* key : {"7", "8"})
             Staging.StageRemoval(Home / key, {database, "T", {{"K", key}}});
+        Staging.StageRemovalByUpdate(Home / "9/9@a.doc", {database, "T", {{"K", "9"}, {"F", ""}}});
         Staging.Place();
         EXPECT_FALSE(fs::exists(Home / "7"));
         EXPECT_FALSE(fs::exists(Home / "8"));
+        EXPECT_FALSE(fs::exists(Home / "9/9@a.doc"));
+        EXPECT_EQ(ReadFileContents(Home / "9/9@b.txt"), "stays");
     };
     {
         TImportStaging staging(Home.Path());
@@ -281,12 +288,15 @@ TEST_F(ImportStagingTest, AFolderStagedForRemovalGoesOnlyWithItsRow) {
     for (const bool committed : {false, true}) {
         SCOPED_TRACE(committed);
         EndedWithoutDestructor(stage);
-        // The delete of 7 only committed: 8 comes back however it is asked.
-        if (committed) RunSql(database, "delete from T where K = 7");
+        // The delete of 7 and the update of 9 only committed: 8 comes back
+        // however it is asked.
+        if (committed) RunSql(database, "delete from T where K = 7; update T set F = '' where K = 9");
         ReconcileImports(Home.Path());
         EXPECT_FALSE(fs::exists(Work));
         EXPECT_EQ(fs::exists(Home / "7"), !committed);
         EXPECT_EQ(ReadFileContents(Home / "8/8@a.txt"), "eight");
+        EXPECT_EQ(fs::exists(Home / "9/9@a.doc"), !committed);
+        EXPECT_EQ(ReadFileContents(Home / "9/9@b.txt"), "stays");
         if (!committed) {
             const TInstallationSnapshot after(Home.Path());
             EXPECT_TRUE(after == before) << after.ChangesSince(before);
@@ -341,6 +351,32 @@ TEST_F(ImportStagingTest, AFullDiskIsToldAsFull) {
         EXPECT_FALSE(fs::exists(Home / "disk/unzip"));
         fs::remove(Home / "disk/filler");
     }
+}
+
+// A disk with no room left for another folder: neither the work folder nor
+// a staged folder can be made, and the import says the disk is full.
+TEST_F(ImportStagingTest, FoldersAFullDiskCannotHoldAreToldAsAFullDisk) {
+    const TSmallDisk disk(Home / "disk", 1 << 20, 64);
+    if (!disk.Mounted()) GTEST_SKIP() << "no rights to mount a small file system";
+    {
+        TImportStaging staging(Home / "disk");
+        disk.Fill();
+        try {
+            staging.StageFolder(Home / "disk/7");
+            ADD_FAILURE() << "staged";
+        } catch (const EImportRefused& refusal) {
+            EXPECT_EQ(refusal.Message(), DiskFullText);
+        }
+    }
+    EXPECT_FALSE(fs::exists(Home / "disk/unzip"));
+    disk.Fill();
+    try {
+        TImportStaging staging(Home / "disk");
+        ADD_FAILURE() << "made";
+    } catch (const EImportRefused& refusal) {
+        EXPECT_EQ(refusal.Message(), DiskFullText);
+    }
+    EXPECT_FALSE(fs::exists(Home / "disk/unzip"));
 }
 
 TEST_F(ImportStagingTest, NamesTooLongForTheFileSystemAreShortenedAndKeptApart) {

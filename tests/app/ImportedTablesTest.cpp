@@ -16,6 +16,20 @@ namespace {
 
 const char* const Layout = "create table T (NAME VARCHAR(4), NOTE MEMO, DAY DATETIME)";
 
+// T as a table of no documents, named as a window names it.
+TPackageNames TableNames() {
+    TPackageNames names;
+    names.TableTitle = [](const std::string&) { return std::string("甲表"); };
+    names.FieldLabel = [](const std::string&, const std::string& Column) {
+        return std::string(Column == "NAME" ? "名称" : Column == "NOTE" ? "备注" : "日期");
+    };
+    return names;
+}
+
+std::string Refused(const std::string& Label) {
+    return "导入项目中 甲表的 " + Label + " 不正确，请发送单位修改后重新导出";
+}
+
 class ImportedTablesTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -28,7 +42,7 @@ protected:
     std::string Check(const std::string& File, std::span<const TByteLimit> ByteLimits = {}) {
         const auto attached = AttachImportedFile(&Connection, File, "imported", WrongStructureText);
         try {
-            CheckImportedTable(&Connection, "imported", "T", "main", ByteLimits);
+            CheckImportedTable(&Connection, "imported", "T", TableNames(), "main", ByteLimits);
             return "ok";
         } catch (const EImportRefused& refusal) {
             return refusal.Message();
@@ -42,8 +56,8 @@ protected:
 // A text of 4 characters, the edit's limit for VARCHAR(4), whatever its
 // bytes; a memo's line break is one character in its editor.
 TEST_F(ImportedTablesTest, TextsAreBoundedByCharactersAsTheEditorsCountThem) {
-    const std::string name = WrongValueText("T", "NAME");
-    const std::string note = WrongValueText("T", "NOTE");
+    const std::string name = Refused("名称");
+    const std::string note = Refused("备注");
     const struct {
         const char* What;
         std::string Values; // NAME, NOTE
@@ -77,9 +91,9 @@ TEST_F(ImportedTablesTest, TextsAreBoundedByCharactersAsTheEditorsCountThem) {
 // read, a text of no UTF-8, a memo past the GBK bytes its window's rule
 // allows (a line break two, however it is stored).
 TEST_F(ImportedTablesTest, ValuesAreHeldToWhatTheWindowsReadAndSave) {
-    const std::string name = WrongValueText("T", "NAME");
-    const std::string note = WrongValueText("T", "NOTE");
-    const std::string day = WrongValueText("T", "DAY");
+    const std::string name = Refused("名称");
+    const std::string note = Refused("备注");
+    const std::string day = Refused("日期");
     const TByteLimit limits[] = {{"T", "NOTE", 6}, {"OTHER", "NAME", 1}};
     const struct {
         const char* Column;
@@ -114,6 +128,61 @@ TEST_F(ImportedTablesTest, ValuesAreHeldToWhatTheWindowsReadAndSave) {
         std::filesystem::remove(file);
         RunSql(file, std::string(Layout) + "; insert into T (" + c.Column + ") values (" + c.Value + ")");
         EXPECT_EQ(Check(file, limits), c.Result);
+    }
+}
+
+// A refused value is named where a clerk finds it: its document by number
+// and name (what of them a message can show), a sub-table row's by the key
+// it names, the sub-table by its title, the column by its label or, shown by
+// no window, by its name.
+TEST_F(ImportedTablesTest, ARefusedValueNamesItsDocumentSubTableAndLabel) {
+    const std::string layout = "create table D (DKEY INTEGER, NO VARCHAR(8), NAME VARCHAR(60), NOTE VARCHAR(4));"
+                               "create table S (SKEY INTEGER, NXMLXID INTEGER, TEXT VARCHAR(4))";
+    RunSql(Scratch / "receiving.db", layout);
+    TPackageNames names;
+    names.Title = "证书";
+    names.DocumentTable = "D";
+    names.KeyColumn = "DKEY";
+    names.NumberColumn = "NO";
+    names.NameColumn = "NAME";
+    names.TableTitle = [](const std::string& Table) { return Table == "S" ? std::string("人员名单") : Table; };
+    names.FieldLabel = [](const std::string&, const std::string& Column) {
+        return Column == "TEXT" ? std::string("性别") : std::string();
+    };
+    const std::string fit = "insert into D values (1, 'ZS-1', '证书一', 'ok'), (2, 'ZS-2', '证书二', 'ok');";
+    const struct {
+        const char* What;
+        std::string Sql;
+        const char* Table;
+        std::string Place;
+    } cases[] = {
+        {"a sub-table row of the second document", fit + "insert into S values (1, 1, 'a'), (2, 2, 'abcde')", "S",
+         "证书 ZS-2 证书二，人员名单的 性别"},
+        {"a sub-table row of no document", fit + "insert into S values (1, 9, 'abcde')", "S", "证书，人员名单的 性别"},
+        {"a column no window shows", fit + "update D set NOTE = 'abcde' where DKEY = 2", "D",
+         "证书 ZS-2 证书二的 字段 NOTE（窗口中未显示）"},
+        {"a name of control characters and a number as a number",
+         "insert into D values (1, 7, '证书' || char(10) || '一', 'abcde')", "D",
+         "证书 7 证书?一的 字段 NOTE（窗口中未显示）"},
+        {"a name too long for a message, and no number",
+         "insert into D values (1, null, printf('%.*c', 60, 'a'), 'abcde')", "D",
+         "证书 " + std::string(40, 'a') + "…的 字段 NOTE（窗口中未显示）"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        const std::string file = Scratch / "documents.db";
+        std::filesystem::remove(file);
+        RunSql(file, layout + ";" + c.Sql);
+        const auto attached = AttachImportedFile(&Connection, file, "imported", WrongStructureText);
+        try {
+            CheckImportedTable(&Connection, "imported", "D", names);
+            CheckImportedTable(&Connection, "imported", "S", names);
+            ADD_FAILURE() << "taken";
+        } catch (const EWrongValue& refusal) {
+            EXPECT_EQ(refusal.Place, c.Place);
+            EXPECT_EQ(refusal.Message(), "导入项目中 " + c.Place + " 不正确，请发送单位修改后重新导出");
+            EXPECT_EQ(ExportRefusedText(refusal), c.Place + " 不正确，请修改后再导出");
+        }
     }
 }
 

@@ -20,6 +20,7 @@
 #include "tests/platform/os/ScratchHome.h"
 #include "tests/platform/ui/UiTestSupport.h"
 #include "tests/support/FileContents.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -97,6 +98,23 @@ TEST_F(StartupTest, TheStartRemovesAUserFolderARegistrationLeftEmpty) {
     EXPECT_FALSE(std::filesystem::exists(Program.Path() + "user/newcomer"));
     EXPECT_TRUE(std::filesystem::exists(Program.Path() + "user/other/2026010001"));
     EXPECT_TRUE(std::filesystem::exists(Program.Path() + "user/abc/maindata.mdb"));
+}
+
+// A user's data kept on another disk: the user's folder is a link, to a
+// folder with a database or to one still empty. Either stays as it is.
+TEST_F(StartupTest, TheStartKeepsAUserFolderThatIsALink) {
+    TScratchFolder otherDisk;
+    std::filesystem::create_directories(otherDisk / "far");
+    std::filesystem::copy_file(Program.Path() + "user/abc/maindata.mdb", otherDisk / "far/maindata.mdb");
+    std::filesystem::create_directories(otherDisk / "empty");
+    for (const char* user : {"far", "empty"})
+        std::filesystem::create_directory_symlink(otherDisk / user, Program.Path() + "user/" + user);
+    ReconcileInterruptedImports();
+    for (const char* user : {"far", "empty"}) {
+        EXPECT_TRUE(std::filesystem::is_symlink(Program.Path() + "user/" + user)) << user;
+        EXPECT_TRUE(std::filesystem::is_directory(otherDisk / user)) << user;
+    }
+    EXPECT_TRUE(std::filesystem::exists(Program.Path() + "user/far/maindata.mdb"));
 }
 
 TEST_F(StartupTest, WindowsAreCreatedInOrderUnderTheProgramTitle) {

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,42 @@ TEST_F(SysPublicTest, HiddenFoldersAreDescendedIntoNotListedAsFiles) {
     ASSERT_EQ(list.Count(), 2);
     EXPECT_EQ(list.Get(0), base + ".hidden/in-hidden.txt");
     EXPECT_EQ(list.Get(1), base + "plain.txt");
+}
+
+// The walk goes into folders only: a link, whatever it leads to, is listed
+// as a file of its own and never gone through, so no file outside the
+// folder walked is ever listed (nor a loop walked round).
+TEST_F(SysPublicTest, ListFilesListsALinkAsAFileAndNeverGoesThroughIt) {
+    const TScratchFolder outside;
+    Touch(outside / "drawings/图1.dwg");
+    const auto link = [](const std::string& Target) {
+        return [Target](const fs::path& Entry) { fs::create_symlink(Target, Entry); };
+    };
+    const struct {
+        const char* Name;
+        std::function<void(const fs::path& Entry)> Make;
+        std::vector<std::string> Listed; // below the folder walked
+    } cases[] = {
+        {"a file", [this](const fs::path& Entry) { Touch(Entry); }, {"entry"}},
+        {"a folder", [this](const fs::path& Entry) { Touch(Entry / "in.txt"); }, {"entry/in.txt"}},
+        {"a link to a folder", link(outside / "drawings"), {"entry"}},
+        {"a link up to the folder that holds it", link(".."), {"entry"}},
+        {"a link to a file", link(outside / "drawings/图1.dwg"), {"entry"}},
+        {"a link to nothing", link("/nonexistent/file"), {"entry"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        fs::create_directories(Root / "walked");
+        c.Make(Root / "walked/entry");
+        TStringList list;
+        SysPublic::ListFiles((Root / "walked").string(), &list);
+        std::vector<std::string> listed;
+        for (int i = 0; i < list.Count(); ++i)
+            listed.push_back(fs::path(list.Get(i)).lexically_relative(Root / "walked").string());
+        EXPECT_EQ(listed, c.Listed);
+        fs::remove_all(Root / "walked");
+    }
+    EXPECT_TRUE(fs::exists(outside / "drawings/图1.dwg"));
 }
 
 TEST_F(SysPublicTest, FolderHasFilesLooksBelowFolderAndKey) {

@@ -192,6 +192,69 @@ TEST_F(DBGridSelectionTest, ScrollingTheCurrentRecordAwayTakesTheHighlightAlong)
     }
 }
 
+// A record the dataset settles on is the one highlighted, as the pages that
+// follow it show it: a new record posted, the records read anew, whatever
+// was picked before. An edit posted, an insert cancelled or a refresh
+// leaves what the user picked.
+TEST_F(DBGridSelectionTest, ARecordTheDataSetSettlesOnIsTheOneHighlight) {
+    const struct {
+        const char* Move;
+        std::function<void(TADOQuery&)> Do;
+        bool Settles;
+    } moves[] = {
+        {"a new record posted",
+         [](TADOQuery& Q) {
+             Q.Insert();
+             Q.FieldByName("ID")->SetAsInteger(500);
+             Q.Post();
+         },
+         true},
+        {"a requery", [](TADOQuery& Q) { Q.Requery(); }, true},
+        {"a reopen",
+         [](TADOQuery& Q) {
+             Q.Close();
+             Q.Open();
+         },
+         true},
+        {"an insert cancelled",
+         [](TADOQuery& Q) {
+             Q.Insert();
+             Q.Cancel();
+         },
+         false},
+        {"an edit posted",
+         [](TADOQuery& Q) {
+             Q.Edit();
+             Q.FieldByName("Name")->SetAsString("改");
+             Q.Post();
+         },
+         false},
+        {"a refresh", [](TADOQuery& Q) { Q.Refresh(); }, false},
+    };
+    const struct {
+        const char* Mode;
+        TcvDBGridOptionsDB Options;
+    } modes[] = {{"record buffer", {}}, {"in memory", {edgoLoadAllRecords}}, {"partial", {edgoPartialLoad}}};
+    for (const auto& mode : modes)
+        for (const auto& move : moves)
+            for (const bool several : {false, true}) {
+                SCOPED_TRACE(std::string(mode.Mode) + ", " + move.Move + (several ? ", two picked" : ", one clicked"));
+                Open(30, [&mode](TcvDBGrid& grid) {
+                    grid.SetKeyField("ID");
+                    grid.SetOptionsDB(grid.OptionsDB() + mode.Options);
+                });
+                Click(2);
+                Click(4, several ? MK_CONTROL : 0);
+                move.Do(*Data->Query);
+                ProcessMessages();
+                const std::string current = std::to_string(Data->CurrentId());
+                if (move.Settles) {
+                    EXPECT_TRUE(Grid->IsNodeSelected(Grid->FocusedNode()));
+                }
+                EXPECT_EQ(ExportedIds(), move.Settles ? current : several ? "3 5" : "5");
+            }
+}
+
 // Rows picked one by one are the user's work: a look further down or up the
 // list, at its top or at its end, moves the current record and leaves the
 // picked rows picked and highlighted; a Shift+click then extends from the row
@@ -278,6 +341,9 @@ TEST_F(DBGridSelectionTest, AWheelNotchOrAThumbDragMovesTheListOnceOrIsRefusedOn
 
 TEST_F(DBGridSelectionTest, TheExportLoopEndsOnTheLastSelectedRow) {
     Open(10);
+    // The list opens with its current record highlighted; Ctrl+click takes it off.
+    ASSERT_EQ(ExportedIds(), "1");
+    Click(0, MK_CONTROL);
     EXPECT_EQ(Grid->SelectedCount(), 0);
     EXPECT_EQ(ExportedIds(), "");
     try {

@@ -38,7 +38,9 @@ shots=${1:-$(mktemp -d -t corvanta-desktop-shots.XXXXXX)}
 mkdir -p "$shots"
 rm -f "$shots"/[0-9][0-9]-*.png # a run's shots, never an earlier run's
 work=$(mktemp -d -t corvanta-desktop.XXXXXX)
-step_timeout=20
+# Waits end on what they wait for; the bound is for a hang only, so a loaded
+# machine (a parallel build beside) never reaches it.
+step_timeout=120
 
 pids=()
 cleanup() {
@@ -398,6 +400,13 @@ changed_and_settled() { differs_from "$1" "$2" && cp "$work/picture-$1-now.png" 
   sleep 0.3 && ! differs_from "$1-seen" "$2"; }
 # The same in two looks.
 steady() { picture "$1" "$2" && sleep 0.3 && ! differs_from "$1" "$2"; }
+# A dialog whose name field has the focus blinks its caret, and under load
+# two looks may fall one on each phase however long it stands: it stands
+# when three looks show at most two pictures.
+dialog_steady() {
+  steady "$1" "$2" && return 0
+  sleep 0.3 && picture "$1-third" "$2" && { same "$1" "$1-third" || same "$1-now" "$1-third"; }
+}
 # The tool bar of a document window, and its 保存, greyed while the window browses.
 tool_bar=420x40+30+60
 save_button=56x34+212+63
@@ -1083,7 +1092,7 @@ xdotool mousemove 132 48 click 1 # 导出项目
 dialog=$(wait_window 另存为)
 wait_active "$dialog" "the save dialog of 导出项目"
 eval "$(geometry_of "$dialog")"
-wait_until "the save dialog to settle" steady picked-dialog "${WIDTH}x$HEIGHT+$X+$Y"
+wait_until "the save dialog to settle" dialog_steady picked-dialog "${WIDTH}x$HEIGHT+$X+$Y"
 type_file_name "$work/picked.zip"
 xdotool key Return
 done_box=$(wait_window 提示信息)
@@ -1202,7 +1211,7 @@ dialog=$(active_window)
 # Keys typed while it still lays itself out may reach its name field out of
 # order; a clerk starts typing once it stands.
 eval "$(geometry_of "$dialog")"
-wait_until "the file dialog to settle" steady task-book-dialog "${WIDTH}x$HEIGHT+$X+$Y"
+wait_until "the file dialog to settle" dialog_steady task-book-dialog "${WIDTH}x$HEIGHT+$X+$Y"
 type_file_name "$work/newtask.doc"
 xdotool key Return
 wait_until "the file dialog to close" hidden "$dialog"
@@ -1585,7 +1594,7 @@ frame_inside() {
   [ $((X - left)) -ge "$wx" ] && [ $((Y - top)) -ge "$wy" ] &&
     [ $((X + WIDTH + right)) -le $((wx + ww)) ] && [ $((Y + HEIGHT + bottom)) -le $((wy + wh)) ]
 }
-step_timeout=5 wait_until_quiet frame_inside ||
+wait_until_quiet frame_inside ||
   { shot unmaximised-beyond; fail "the un-maximised main window ($(geometry_of "$main" | tr '\n' ' ')) leaves the work area $wx,$wy ${ww}x$wh"; }
 shot unmaximised
 

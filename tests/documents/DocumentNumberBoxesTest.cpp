@@ -68,7 +68,7 @@ TEST_F(NumberBoxesTest, EveryAmountAndCountShowsTheWidestValueItsColumnHolds) {
         Form->ADODataSet1->Cancel();
         for (const TSubTableButton& button : Form->Layout().SubTables) {
             SCOPED_TRACE(button.Caption);
-            std::unique_ptr<TfrmBase> editor(button.Create(Form));
+            std::unique_ptr<TfrmBase> editor(MakeSubTableEditor(button.Table, Form));
             editor->NXMLXID = "1";
             editor->Show();
             editor->ADODataSet1->Append();

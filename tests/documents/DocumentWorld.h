@@ -6,8 +6,10 @@
 #pragma once
 
 #include "app/DataModule.h"
+#include "app/DeletedRows.h"
 #include "app/Progress.h"
 #include "documents/DocumentWindow.h"
+#include "documents/SubTableBase.h"
 #include "platform/data/ADODB.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/ComCtrls.h"
@@ -91,6 +93,22 @@ public:
         for (int i = 0; i < Bar.ToolBar2->ButtonCount(); ++i)
             if (Bar.ToolBar2->Buttons(i)->Visible()) shown.push_back(Bar.ToolBar2->Buttons(i)->ImageIndex());
         EXPECT_EQ(shown, (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
+    }
+    // The sub-table editor of Form that shows modally, if any.
+    TfrmBase* ModalEditor() const {
+        for (int i = 0; i < Form->ComponentCount(); ++i)
+            if (auto* editor = dynamic_cast<TfrmBase*>(Form->Components(i)); editor && editor->Modal()) return editor;
+        return nullptr;
+    }
+    // What 删除 tells the user when it fails (its questions answered by
+    // Dialogs): the text of its error box, "deleted" when it shows none.
+    std::string DeleteFailure() const {
+        const size_t shown = Dialogs.Boxes().size();
+        Form->DataSetDelete2->Execute();
+        const auto boxes = Dialogs.Boxes();
+        for (size_t i = shown; i < boxes.size(); ++i)
+            if ((boxes[i].Flags & MB_ICONMASK) == MB_ICONERROR) return boxes[i].Text;
+        return "deleted";
     }
     TDataSetState State() const { return Form->ADODataSet1->State(); }
     std::string Field(const std::string& Column) const { return Form->ADODataSet1->FieldByName(Column)->AsString(); }

@@ -41,12 +41,6 @@ public:
         for (const auto& [name, text] : typed)
             Type(name, text);
     }
-    // The sub-table editor of Form that shows modally, if any.
-    TfrmBase* ModalEditor() const {
-        for (int i = 0; i < Form->ComponentCount(); ++i)
-            if (auto* editor = dynamic_cast<TfrmBase*>(Form->Components(i)); editor && editor->Modal()) return editor;
-        return nullptr;
-    }
     // Presses the sub-table button and, in its editor, adds rows named Names.
     void AddChildRows(const std::string& Button, const std::vector<std::string>& Names) {
         WhenModal adding([this] { return ModalEditor() != nullptr; },
@@ -211,9 +205,8 @@ TEST_F(YssqTest, AFailingChildDeleteDeletesNothing) {
     std::filesystem::create_directories(folder);
     std::ofstream(folder / "100@a.txt") << "x";
     Dialogs.Answers = {IDYES};
-    Form->DataSetDelete2->Execute();
     // The database's own words mean nothing to a user.
-    EXPECT_EQ(BoxTexts().back(), "删除失败");
+    EXPECT_EQ(DeleteFailure(), "删除失败");
     EXPECT_EQ(Shared("select NXMLXID from KORIM_YSSQNB"), std::vector<std::string>{"100"});
     EXPECT_EQ(Shared("select ZBMC from KORIM_SQJJZBNB"), std::vector<std::string>{"kept"});
     EXPECT_TRUE(std::filesystem::exists(folder / "100@a.txt"));
@@ -222,7 +215,8 @@ TEST_F(YssqTest, AFailingChildDeleteDeletesNothing) {
 
 // The folder goes aside before the rows' delete is committed: one that
 // cannot (the file system holds it) fails the delete, the document, its
-// sub-table rows and its folder as they were.
+// sub-table rows and its folder as they were, and the edit of it with
+// what was typed.
 TEST_F(YssqTest, ADocumentWhoseFolderCannotGoIsNotDeleted) {
     Data.ADOConnection1->Execute("insert into KORIM_SQJJZBNB (NXMLXID, ZBMC) values (100, 'kept')");
     const std::filesystem::path folder = Program.Folder() / "yssq" / "100";
@@ -231,12 +225,15 @@ TEST_F(YssqTest, ADocumentWhoseFolderCannotGoIsNotDeleted) {
     const TUndeletableFile held(folder.string());
     if (!held.Held()) GTEST_SKIP() << "this file system keeps no folder from being moved";
     const TInstallationSnapshot before(Program.Folder().string());
+    Act(Form->DataSetEdit2);
+    Type("edt_XMMC", "未保存的名称");
     Dialogs.Answers = {IDYES};
-    Form->DataSetDelete2->Execute();
-    EXPECT_EQ(BoxTexts().back(), "删除失败：文件I/O错误");
+    EXPECT_EQ(DeleteFailure(), "删除失败：文件I/O错误");
     const TInstallationSnapshot after(Program.Folder().string());
     EXPECT_TRUE(after == before) << after.ChangesSince(before);
     EXPECT_EQ(Field("NXMLXID"), "100");
+    EXPECT_EQ(State(), dsEdit);
+    EXPECT_EQ(Named("edt_XMMC")->Text(), "未保存的名称");
 }
 
 class EmptyYssqTest : public DocumentWorld, public ::testing::Test {

@@ -286,6 +286,38 @@ TEST_F(YszsTest, StaffEditorsCancelTakesBackEveryChoice) {
     EXPECT_EQ(stored(), std::vector<std::string>{"女,本科生,中级"});
 }
 
+// Texts longer than their columns, put there by another program: each box
+// shows its whole text, browsing and editing, and an untouched 保存 stores
+// them as they were. The limit holds what is typed only.
+TEST_F(YszsTest, StaffEditorShowsStoredTextsWholeAndSavesThemUnchanged) {
+    const std::string longer(41, 'x'); // over JSZC's and XL's 40 characters
+    const std::string education = "研究生" + longer, title = "高级" + longer;
+    Data.ADOConnection1->Execute("insert into KORIM_YSXMRYBNB (RYID, NXMLXID, XM, XB, JSZC, XL) values "
+                                 "(50, 100, '甲', '未说明', '" +
+                                 education + "', '" + title + "')");
+    const std::string stored = "未说明," + education + "," + title;
+    std::vector<std::string> shown;
+    WhenModal editing([] { return dynamic_cast<TfrmYSXMRYB*>(Screen->ActiveForm()) != nullptr; },
+                      [&] {
+                          auto* staff = dynamic_cast<TfrmYSXMRYB*>(Screen->ActiveForm());
+                          const auto boxes = [staff] {
+                              return staff->ComboBox1->Text() + "," + staff->ComboBox2->Text() + "," +
+                                     staff->ComboBox3->Text();
+                          };
+                          shown.push_back(boxes());
+                          Act(staff->DataSetEdit2);
+                          shown.push_back(boxes());
+                          Act(staff->DataSetPost2);
+                          shown.push_back(staff->ADODataSet1->State() == dsBrowse ? "saved" : "editing");
+                          staff->Close();
+                      });
+    Named<TButton>("BitBtn3")->Click();
+    ProcessMessages();
+    EXPECT_EQ(shown, (std::vector<std::string>{stored, stored, "saved"}));
+    EXPECT_EQ(Shared("select XB||','||JSZC||','||XL from KORIM_YSXMRYBNB where RYID=50"),
+              std::vector<std::string>{stored});
+}
+
 TEST_F(YszsTest, StaffEditorTabsInReadingOrder) {
     Data.ADOConnection1->Execute("insert into KORIM_YSXMRYBNB (RYID, NXMLXID, XM) values (50, 100, '甲')");
     std::vector<std::string> walked;

@@ -5,11 +5,12 @@
 #include "app/Message.h"
 #include "dbgrid/DBGrid.h"
 #include "documents/Zqjcb.h"
-#include "tests/dbgrid/GridByHand.h"
-#include "platform/ui/Window.h"
 #include "editors/CheckEdit.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/ui/Window.h"
+#include "tests/dbgrid/GridByHand.h"
 #include "tests/documents/DocumentWorld.h"
+#include "tests/support/SmallDisk.h"
 
 #include "platform/ui/Menus.h"
 
@@ -361,6 +362,22 @@ TEST_F(ZqjcbTest, DeleteTakesTheHighlightedDocumentsAndNamesThemFirst) {
     EXPECT_FALSE(std::filesystem::exists(Program.Folder() / "zqjcb" / "3"));
     // What is left current is what is highlighted.
     EXPECT_EQ(Highlighted(), std::vector<std::string>{Field("VXMBH")});
+}
+
+// A disk too full for the folder a delete moves the documents' folders
+// into: the delete says so in its own words and changes nothing.
+TEST_F(ZqjcbTest, ADeleteOnAFullDiskSaysSoAndLeavesEverything) {
+    StoreMany(2);
+    const TSmallDisk disk(Program.Folder() / "zqjcb", 1 << 20, 64);
+    if (!disk.Mounted()) GTEST_SKIP() << "no rights to mount a small file system";
+    std::filesystem::create_directories(Program.Folder() / "zqjcb" / "2");
+    disk.Fill();
+    ClickRow(0, 0);
+    Dialogs.Answers = {IDYES};
+    EXPECT_EQ(DeleteFailure(), "删除失败：磁盘空间不足");
+    EXPECT_EQ(Shared("select VXMBH from KORIM_NWZQJCB order by VXMBH"), (std::vector<std::string>{"L0001", "L0002"}));
+    EXPECT_TRUE(std::filesystem::exists(Program.Folder() / "zqjcb" / "2"));
+    EXPECT_FALSE(std::filesystem::exists(Program.Folder() / "zqjcb" / "unzip"));
 }
 
 // A delete of many highlighted documents walks them unseen, under the wait

@@ -301,13 +301,6 @@ const TDocumentKind DocumentKinds[] = {
       {"edt_CJDW", "edt_ZZYSBM"}}},
 };
 
-// The sub-table editor of Window that shows modally, if any.
-TfrmBase* ModalEditor(TfrmDocument& Window) {
-    for (int i = 0; i < Window.ComponentCount(); ++i)
-        if (auto* editor = dynamic_cast<TfrmBase*>(Window.Components(i)); editor && editor->Modal()) return editor;
-    return nullptr;
-}
-
 // Types into the staff editor's combo boxes, which take typing, two
 // characters more than their columns hold, and expects each to keep its
 // column's size.
@@ -335,9 +328,9 @@ void EnterDocument(DocumentWorld& World, const TTextRules& Rules) {
     for (size_t i = 0; i < window.Layout().SubTables.size(); ++i) {
         SCOPED_TRACE(window.Layout().SubTables[i].Caption);
         bool posted = false;
-        WhenModal adding([&window] { return ModalEditor(window) != nullptr; },
+        WhenModal adding([&World] { return World.ModalEditor() != nullptr; },
                          [&] {
-                             TfrmBase& editor = *ModalEditor(window);
+                             TfrmBase& editor = *World.ModalEditor();
                              DocumentWorld::Act(editor.DataSetInsert2);
                              if (auto* staff = dynamic_cast<TfrmYSXMRYB*>(&editor)) FillStaffBoxes(*staff);
                              FillTextColumns(editor, *editor.ADODataSet1, Rules);
@@ -361,9 +354,9 @@ void SaveAgain(DocumentWorld& World) {
     for (size_t i = 0; i < window.Layout().SubTables.size(); ++i) {
         SCOPED_TRACE(window.Layout().SubTables[i].Caption);
         bool saved = false;
-        WhenModal saving([&window] { return ModalEditor(window) != nullptr; },
+        WhenModal saving([&World] { return World.ModalEditor() != nullptr; },
                          [&] {
-                             TfrmBase& editor = *ModalEditor(window);
+                             TfrmBase& editor = *World.ModalEditor();
                              DocumentWorld::Act(editor.DataSetEdit2);
                              DocumentWorld::Act(editor.DataSetPost2);
                              saved = editor.ADODataSet1->State() == dsBrowse;

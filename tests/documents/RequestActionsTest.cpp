@@ -12,6 +12,7 @@
 #include "tests/support/UndeletableFile.h"
 
 #include <filesystem>
+#include <memory>
 
 namespace {
 
@@ -87,6 +88,28 @@ TEST_F(RequestActionsTest, SaveStoresTheRowMakesItsFolderAndShowsItInTheList) {
     EXPECT_EQ(Dialogs.Boxes().back().Text, "数据保存成功");
     EXPECT_EQ(Stored("XMMC"), "改名后的项目");
     EXPECT_EQ(Column("select count(*) from KJJHSB"), std::vector<std::string>{"2"});
+}
+
+// 退出 while the unsaved input lies behind another window: the program stays,
+// and the window that holds the input comes forward with its box focused.
+TEST_F(RequestActionsTest, ExitBringsTheUnsavedInputForwardWithItsBoxFocused) {
+    Insert("2026120001", "甲");
+    Refresh();
+    Form->DatasetEdit->Execute();
+    Type("edt_DWMC", "改过的单位");
+    std::unique_ptr<TForm> inFront(new TForm(frmMain));
+    inFront->SetFormStyle(fsMDIChild);
+    inFront->Show();
+    ProcessMessages();
+    ASSERT_EQ(frmMain->ActiveMDIChild(), inFront.get());
+    const size_t before = Dialogs.Boxes().size();
+    Dialogs.Answers = {IDOK};
+    EXPECT_FALSE(frmMain->CloseQuery());
+    ProcessMessages();
+    EXPECT_EQ(BoxesSince(before), (std::vector<std::string>{"您真的要退出系统吗？", "请先保存或取消数据"}));
+    EXPECT_EQ(frmMain->ActiveMDIChild(), Form);
+    EXPECT_EQ(uitest::FocusedControl(), Named("edt_DWMC"));
+    EXPECT_EQ(Named("edt_DWMC")->Text(), "改过的单位");
 }
 
 TEST_F(RequestActionsTest, ARefusedSaveKeepsEditingWithTheInput) {
@@ -251,6 +274,30 @@ TEST_F(RequestActionsTest, DeleteAfterACancelledNewTakesTheRowShown) {
     Form->DatasetDelete->Execute();
     EXPECT_EQ(BoxesSince(before), (std::vector<std::string>{"确定删除所选择内容吗？\n\n乙", "数据删除成功"}));
     EXPECT_EQ(Column("select XMMC from KJJHSB"), std::vector<std::string>{"甲"});
+}
+
+// After 刷新 and after 保存 of a new application the application the pages
+// show is the one highlighted, whatever was picked before: 删除 takes it.
+TEST_F(RequestActionsTest, RefreshAndSaveHighlightTheApplicationShown) {
+    Insert("2026110001", "甲");
+    Insert("2026110002", "乙");
+    Refresh();
+    const auto pickBoth = [this] {
+        gridtest::ClickRow(Form->cvDBGrid1, 0);
+        gridtest::ClickRow(Form->cvDBGrid1, 1, MK_CONTROL);
+    };
+    pickBoth();
+    Refresh();
+    EXPECT_EQ(Highlighted(), std::vector<std::string>{Named("edt_XMMC")->Text()});
+
+    pickBoth();
+    FillComplete();
+    Form->DatasetPost->Execute();
+    ASSERT_EQ(Dialogs.Boxes().back().Text, "数据保存成功");
+    EXPECT_EQ(Highlighted(), std::vector<std::string>{"节水灌溉技术"});
+    Dialogs.Answers = {IDYES};
+    Form->DatasetDelete->Execute();
+    EXPECT_EQ(Column("select XMMC from KJJHSB order by XMMC"), (std::vector<std::string>{"乙", "甲"}));
 }
 
 // With several rows highlighted every one goes, after a question naming each.

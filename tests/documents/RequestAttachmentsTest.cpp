@@ -13,6 +13,7 @@
 #include "tests/support/UnpackableFiles.h"
 
 #include <algorithm>
+#include <fstream>
 
 namespace fs = std::filesystem;
 
@@ -61,6 +62,26 @@ TEST_F(RequestAttachmentsTest, AFileWhoseNameNoImportTakesIsRefusedAndChangesNot
     EXPECT_EQ(LastBox(), WindowBox(std::string(UnplainNameText) + "two?lines.txt", MB_ICONERROR));
     const TInstallationSnapshot after(Program.Path());
     EXPECT_TRUE(after == before) << after.ChangesSince(before);
+}
+
+// A file named as the task book would take its place under its name: it is
+// refused before anything is copied, whether or not the application has a
+// task book.
+TEST_F(RequestAttachmentsTest, AFileNamedAsTheTaskBookIsRefusedBeforeAnythingIsCopied) {
+    for (const bool hasTaskBook : {false, true}) {
+        SCOPED_TRACE(hasTaskBook ? "with a task book" : "without a task book");
+        if (hasTaskBook) {
+            Put("2026120001@科技项目设计书.doc", "task book");
+            Exec("update KJJHSB set RWSWJM='2026120001@科技项目设计书.doc'");
+        }
+        const TInstallationSnapshot before(Program.Path());
+        Dialogs.Files = {Source("a.txt"), Source("科技项目设计书.doc", "the researcher's own")};
+        Form->ActionInAttachmentExecute(nullptr);
+        EXPECT_EQ(LastBox(),
+                  WindowBox("附件不能与任务书同名：科技项目设计书.doc。任务书请用“导入任务书”导入", MB_ICONERROR));
+        const TInstallationSnapshot after(Program.Path());
+        EXPECT_TRUE(after == before) << after.ChangesSince(before);
+    }
 }
 
 // The id and "@" before a name that the file system just holds make one it
@@ -180,6 +201,45 @@ TEST_F(RequestAttachmentsTest, DeleteAsksNamingTheAttachmentsAndRemovesOnlyThem)
     EXPECT_EQ(Stored("RWSWJM"), "2026120001@科技项目设计书.doc");
 }
 
+// A link made in the application folder leads out of it: up to the user's
+// folder with the user's database, or to the user's own drawings. 删除附件
+// names each link and removes it alone; 打开附件 and 导出附件 pass a linked
+// folder over.
+TEST_F(RequestAttachmentsTest, ALinkOutOfTheFolderIsNamedAndDeletedItselfAndOpenAndExportPassItOver) {
+    const std::string drawings = Sources / "图纸";
+    WriteFileContents(drawings + "/原图.dwg", "original");
+    fs::create_symlink("..", Folder + "/up");
+    fs::create_symlink(drawings, Folder + "/2026120001@图纸");
+    Put("2026120001@a.txt");
+    const std::string database = ReadFileContents(UserFolder + "maindata.mdb");
+
+    std::vector<std::string> labels;
+    {
+        WhenModal look(ShowsModally(frmAttachment), [&] {
+            for (int i = 0; i < frmAttachment->CodeComboBox1->Items()->Count(); ++i)
+                labels.push_back(frmAttachment->CodeComboBox1->Items()->Get(i));
+            frmAttachment->btnCancel->Click();
+        });
+        Form->ActionOpenAttachmentExecute(nullptr);
+    }
+    EXPECT_EQ(labels, std::vector<std::string>{"2026120001@a.txt"});
+    const std::string archive = Sources / "附件.zip";
+    Dialogs.Files = {archive};
+    Form->ActionOutAttachmentExecute(nullptr);
+    EXPECT_EQ(ArchiveEntries(archive), std::vector<std::string>{"2026120001@a.txt"});
+
+    Dialogs.Answers = {IDYES};
+    Form->ActionDeleteAttachmentExecute(nullptr);
+    EXPECT_EQ(
+        Dialogs.Boxes().at(Dialogs.Boxes().size() - 2).Text,
+        "即将删除“" + Stored("XMMC") +
+            "”的全部附件（共 3 个文件）：\r\n2026120001@a.txt\r\n2026120001@图纸\r\nup\r\n删除后不能恢复，确认吗？");
+    EXPECT_EQ(LastBox(), WindowBox("删除附件成功", MB_ICONINFORMATION));
+    EXPECT_TRUE(FolderFiles().empty());
+    EXPECT_EQ(ReadFileContents(UserFolder + "maindata.mdb"), database);
+    EXPECT_EQ(ReadFileContents(drawings + "/原图.dwg"), "original");
+}
+
 TEST_F(RequestAttachmentsTest, AnAttachmentThatCannotBeDeletedIsTold) {
     Put("2026120001@a.txt");
     Put("2026120001@b.txt");
@@ -189,6 +249,35 @@ TEST_F(RequestAttachmentsTest, AnAttachmentThatCannotBeDeletedIsTold) {
     Form->ActionDeleteAttachmentExecute(nullptr);
     EXPECT_EQ(LastBox(), WindowBox("文件I/O错误", MB_ICONERROR));
     EXPECT_EQ(FolderFiles(), std::vector<std::string>{"2026120001@a.txt"});
+}
+
+// 删除 of an application takes its attachments with its task book: while
+// the word processor holds one here, or holds one whose file is already
+// gone (its next save would bring the file back, and the folder with it),
+// the delete is refused, naming it, and nothing changes.
+TEST_F(RequestAttachmentsTest, DeleteIsRefusedWhileTheWordProcessorHoldsAnAttachment) {
+    Put("2026120001@图纸.odt");
+    for (const char* attachment : {"2026120001@图纸.odt", "2026120001@已删除.odt"}) {
+        SCOPED_TRACE(attachment);
+        const std::string lock = Folder + "/.~lock." + attachment + "#";
+        WriteFileContents(lock, LockText(ThisUser(), ThisHost()));
+        // As a word processor keeps it while it runs.
+        std::ifstream keptOpen(lock);
+        const TInstallationSnapshot before(Program.Path());
+        Dialogs.Answers = {IDYES};
+        Form->DatasetDelete->Execute();
+        EXPECT_EQ(LastBox(),
+                  WindowBox(std::string(SysPublic::HeldFilesText) + "\n\n" + Stored("XMMC") + "：" + attachment,
+                            MB_ICONERROR));
+        const TInstallationSnapshot after(Program.Path());
+        EXPECT_TRUE(after == before) << after.ChangesSince(before);
+        keptOpen.close();
+        fs::remove(lock);
+    }
+    Dialogs.Answers = {IDYES};
+    Form->DatasetDelete->Execute();
+    EXPECT_EQ(LastBox(), WindowBox("数据删除成功", MB_ICONINFORMATION));
+    EXPECT_FALSE(fs::exists(Folder));
 }
 
 TEST_F(RequestAttachmentsTest, WithoutARowNothingTouchesTheUsersOwnFolder) {

@@ -7,6 +7,7 @@
 #include "app/Flush.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/Painting.h"
+#include "tests/dbgrid/GridByHand.h"
 #include "tests/platform/ui/UiTestSupport.h"
 #include "tests/support/InstallationSnapshot.h"
 
@@ -79,10 +80,7 @@ TEST_F(RequestListTest, EveryRowPaintsItsOwnRedNumberAndABlueStarForATaskBook) {
 
     // A selected row's number and star read on the selection colour: a
     // brightness apart of at least half the scale.
-    Form->qry_main->First();
-    Form->cvDBGrid1->SetFocus();
-    ProcessMessages();
-    uitest::Type(Form->cvDBGrid1, VK_SPACE, " ", MK_CONTROL);
+    gridtest::ClickRow(Form->cvDBGrid1, 0);
     const auto selected = PaintedCells();
     const auto brightness = [](TColor c) {
         c = static_cast<TColor>(ColorToRGB(c));
@@ -176,7 +174,9 @@ TEST_F(RequestListTest, AForcedUpdateFromEitherMenuReopensTheList) {
 // The forced update asks about unsaved input before it starts, and each
 // answer does what it says: 是 stores the input into the database that
 // stays, 否 drops it, and 取消 or a refused save end the update with nothing
-// changed and no failure told, the input still on the pages.
+// changed and no failure told, the input still on the pages; after the
+// refused save the user reads that nothing was updated, the refused box
+// focused.
 TEST_F(RequestListTest, TheForcedUpdateAsksFirstAndEachAnswerDoesWhatItSays) {
     FillComplete();
     Form->DatasetPost->Execute();
@@ -188,11 +188,12 @@ TEST_F(RequestListTest, TheForcedUpdateAsksFirstAndEachAnswerDoesWhatItSays) {
         bool EmptyName;     // a save rule refuses
         const char* Stored; // ZTC2 afterwards
         bool Updated;
+        const char* Last; // the last box
     } const cases[] = {
-        {"是", IDYES, "滴灌", false, "滴灌", true},
-        {"否", IDNO, "喷灌", false, "滴灌", true},
-        {"取消", IDCANCEL, "微灌", false, "滴灌", false},
-        {"是, refused", IDYES, "渗灌", true, "滴灌", false},
+        {"是", IDYES, "滴灌", false, "滴灌", true, "数据强制更新成功！"},
+        {"否", IDNO, "喷灌", false, "滴灌", true, "数据强制更新成功！"},
+        {"取消", IDCANCEL, "微灌", false, "滴灌", false, "保存修改吗？"},
+        {"是, refused", IDYES, "渗灌", true, "滴灌", false, "数据未更新：请先完成并保存当前项目"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Answer);
@@ -217,7 +218,7 @@ TEST_F(RequestListTest, TheForcedUpdateAsksFirstAndEachAnswerDoesWhatItSays) {
         const std::vector<std::string> boxes = BoxesSince(shown);
         ASSERT_FALSE(boxes.empty());
         EXPECT_EQ(boxes.front(), "保存修改吗？");
-        EXPECT_EQ(boxes.back() == "数据强制更新成功！", c.Updated) << boxes.back();
+        EXPECT_EQ(boxes.back(), c.Last);
         EXPECT_EQ(std::count(boxes.begin(), boxes.end(), "数据强制更新失败！"), 0);
         EXPECT_EQ(Stored("ZTC2"), c.Stored);
         if (c.Updated) {
@@ -227,6 +228,9 @@ TEST_F(RequestListTest, TheForcedUpdateAsksFirstAndEachAnswerDoesWhatItSays) {
             EXPECT_EQ(TInstallationSnapshot(UserFolder).ChangesSince(before), "");
             EXPECT_TRUE(Form->ModifiedFlag);
             EXPECT_EQ(Named("edt_ZTC2")->Text(), c.Typed);
+            if (c.EmptyName) {
+                EXPECT_EQ(uitest::FocusedControl(), Named("edt_XMMC"));
+            }
             Form->DatasetCancel->Execute();
         }
     }

@@ -220,13 +220,28 @@ TEST_F(RequestPackagesTest, AnExportWithoutItsTaskBookStaysOnTheApplicationItNam
     EXPECT_FALSE(fs::exists(Sources / "refused.zip"));
 }
 
+// An import reads the list anew: the application the pages show is the one
+// highlighted, whatever was picked before.
+TEST_F(RequestPackagesTest, AnImportHighlightsTheApplicationShown) {
+    const std::string package = Sources / "all.zip";
+    ExportAll(package);
+    AddCopies();
+    Refresh();
+    gridtest::ClickRow(Form->cvDBGrid1, 1);
+    gridtest::ClickRow(Form->cvDBGrid1, 2, MK_CONTROL);
+    Import(package);
+    ASSERT_EQ(Form->qry_main->RecordCount(), 5);
+    EXPECT_EQ(gridtest::HighlightedTexts(Form->cvDBGrid1, "XMMC"), std::vector<std::string>{Form->edt_XMMC->Text()});
+}
+
 // A value another program stored (a name longer than its column) leaves
-// in no package, since no import would take it: the export names the field.
+// in no package, since no import would take it: the export names the
+// application and the field by its label.
 TEST_F(RequestPackagesTest, TheExportRefusesAValueNoImportTakesByItsField) {
     Exec("update KJJHSB set DWMC=?", {std::string(121, 'a')});
     ExportAll(Sources / "refused.zip");
     EXPECT_EQ(Dialogs.Boxes().back().Text,
-              "数据导出失败，请重新导出\r导出项目中 KJJHSB 表的 DWMC 字段不正确，请修改后再导出");
+              "数据导出失败，请重新导出\r项目申报 张's 项目的 项目申报单位概况的单位名称 不正确，请修改后再导出");
     EXPECT_FALSE(fs::exists(Sources / "refused.zip"));
     EXPECT_FALSE(frmProgress->Visible());
 }
@@ -267,9 +282,7 @@ TEST_F(RequestPackagesTest, TheSelectedRowsAreExportedUnderTheOneRowsName) {
     // A selection as large as the list would be named for the whole list.
     Insert("2026120002", "未选的项目");
     Refresh();
-    Form->cvDBGrid1->SetFocus();
-    ProcessMessages();
-    uitest::Type(Form->cvDBGrid1, VK_SPACE, " ", MK_CONTROL);
+    gridtest::ClickRow(Form->cvDBGrid1, 0);
     ASSERT_EQ(Form->cvDBGrid1->SelectedCount(), 1);
     Dialogs.Files = {Sources / "one"};
     Form->ActionOutProject->Execute();
@@ -299,11 +312,12 @@ TEST_F(RequestPackagesTest, ThePagesFollowTheListWhereAWalkOverItEnds) {
     EXPECT_EQ(Form->edt_XMMC->Text(), Form->qry_main->FieldByName("XMMC")->AsString());
 }
 
-// Right after the list opens no row is highlighted: the application the
-// pages show is exported, never nothing without a word.
+// With no row highlighted (the user took the highlight off by Ctrl+click)
+// the application the pages show is exported, never nothing without a word.
 TEST_F(RequestPackagesTest, WithNoRowSelectedTheShownApplicationIsExported) {
     Insert("2026120002", "显示的项目");
     Refresh();
+    gridtest::ClickRow(Form->cvDBGrid1, 0, MK_CONTROL);
     ASSERT_EQ(Form->cvDBGrid1->SelectedCount(), 0);
     Dialogs.Files = {Sources / "shown"};
     Form->ActionOutProject->Execute();
@@ -339,6 +353,18 @@ TEST_F(RequestPackagesTest, AHostilePackageIsRefusedWithItsCauseAndChangesNothin
     const std::string wrongStructure = "导入项目的数据库结构不正确,请更换项目文件";
     const std::string damaged = "导入压缩包失败，请尝试重新导入";
     const std::string broken = "压缩文件损坏,无法导入";
+    // A value refused where the window shows it: the application by what
+    // of its name a message can show, the field by its label.
+    const auto value = [](const std::string& Name, const std::string& Label) {
+        return "导入项目中 项目申报" + Name + "的 " + Label + " 不正确，请发送单位修改后重新导出";
+    };
+    const std::string id = value("", "字段 KJJHSBID（窗口中未显示）");
+    const auto cut = [](const std::string& Character) {
+        std::string name = " ";
+        for (int i = 0; i < 40; ++i)
+            name += Character;
+        return name + "…";
+    };
     const std::string valid = PackageOf(OneRow, {OneTaskBook});
     std::string flipped = valid;
     // A byte of the transfer file, the first entry, behind its local header.
@@ -353,16 +379,11 @@ TEST_F(RequestPackagesTest, AHostilePackageIsRefusedWithItsCauseAndChangesNothin
         {"the id 0", PackageOf(row("0"), {{"0@科技项目设计书.doc"}}), wrongId},
         {"a negative id", PackageOf(row("-5"), {{"-5@科技项目设计书.doc"}}), wrongId},
         {"a short id", PackageOf(row("12345"), {{"12345@科技项目设计书.doc"}}), wrongId},
-        {"an empty id", PackageOf(row("''"), {{"@科技项目设计书.doc"}}),
-         "导入项目中 KJJHSB 表的 KJJHSBID 字段不正确，请更换项目文件"},
-        {"the id ..", PackageOf(row("'..'"), {{"..@科技项目设计书.doc"}}),
-         "导入项目中 KJJHSB 表的 KJJHSBID 字段不正确，请更换项目文件"},
-        {"the id temp", PackageOf(row("'temp'"), {{"temp@科技项目设计书.doc"}}),
-         "导入项目中 KJJHSB 表的 KJJHSBID 字段不正确，请更换项目文件"},
-        {"a very long id", PackageOf(row("20261100012026110001"), {OneTaskBook}),
-         "导入项目中 KJJHSB 表的 KJJHSBID 字段不正确，请更换项目文件"},
-        {"an id as a BLOB", PackageOf(row("x'32303236313130303031'"), {OneTaskBook}),
-         "导入项目中 KJJHSB 表的 KJJHSBID 字段不正确，请更换项目文件"},
+        {"an empty id", PackageOf(row("''"), {{"@科技项目设计书.doc"}}), id},
+        {"the id ..", PackageOf(row("'..'"), {{"..@科技项目设计书.doc"}}), id},
+        {"the id temp", PackageOf(row("'temp'"), {{"temp@科技项目设计书.doc"}}), id},
+        {"a very long id", PackageOf(row("20261100012026110001"), {OneTaskBook}), id},
+        {"an id as a BLOB", PackageOf(row("x'32303236313130303031'"), {OneTaskBook}), id},
         {"one id twice", PackageOf(OneRow + ";" + OneRow, {OneTaskBook}), broken},
         {"a row without its task book", PackageOf(OneRow, {{"2026110001@图纸.dwg"}}), broken},
         {"a name with ../", PackageOf(OneRow, {OneTaskBook, {"../2026110001@x.txt"}}), damaged},
@@ -404,48 +425,50 @@ TEST_F(RequestPackagesTest, AHostilePackageIsRefusedWithItsCauseAndChangesNothin
          PackageOf(OneRow + "; alter table KJJHSB add column EXTRA as (zeroblob(1000000000))", {OneTaskBook}),
          wrongStructure},
         {"a title as a BLOB", PackageOf(OneRow + "; update KJJHSB set XMMC = x'00ff'", {OneTaskBook}),
-         "导入项目中 KJJHSB 表的 XMMC 字段不正确，请更换项目文件"},
+         value("", "项目名称")},
         {"a title past its length",
          PackageOf(OneRow + "; update KJJHSB set XMMC = printf('%.*c', 121, 'a')", {OneTaskBook}),
-         "导入项目中 KJJHSB 表的 XMMC 字段不正确，请更换项目文件"},
+         value(cut("a"), "项目名称")},
         {"a title of Chinese characters past its length",
          PackageOf(OneRow + "; update KJJHSB set XMMC = replace(printf('%.*c', 121, 'a'), 'a', '项')", {OneTaskBook}),
-         "导入项目中 KJJHSB 表的 XMMC 字段不正确，请更换项目文件"},
+         value(cut("项"), "项目名称")},
         {"a title past the bytes its edit holds",
          PackageOf(OneRow + "; update KJJHSB set XMMC = replace(printf('%.*c', 61, 'a'), 'a', '项')", {OneTaskBook}),
-         "导入项目中 KJJHSB 表的 XMMC 字段不正确，请更换项目文件"},
+         value(cut("项"), "项目名称")},
         {"a memo past the bytes its editor holds",
          PackageOf(OneRow + "; update KJJHSB set ZYYJNR = replace(printf('%.*c', 301, 'a'), 'a', '项')", {OneTaskBook}),
-         "导入项目中 KJJHSB 表的 ZYYJNR 字段不正确，请更换项目文件"},
+         value(" 手工", "主要研究内容及考核指标（关键技术、特色与创新之处、考核指标，300字以内）")},
         {"a title of no UTF-8", PackageOf(OneRow + "; update KJJHSB set XMMC = cast(x'61ffc0' as text)", {OneTaskBook}),
-         "导入项目中 KJJHSB 表的 XMMC 字段不正确，请更换项目文件"},
+         value("", "项目名称")},
         {"a NUL in the title",
          PackageOf(OneRow + "; update KJJHSB set XMMC = 'a' || char(0) || printf('%.*c', 1 << 20, 'a')", {OneTaskBook}),
-         "导入项目中 KJJHSB 表的 XMMC 字段不正确，请更换项目文件"},
+         value("", "项目名称")},
         {"a title of one character and a megabyte",
          PackageOf(OneRow + "; update KJJHSB set XMMC = cast(x'c3' as text) || "
                             "replace(printf('%.*c', 1 << 20, 'a'), 'a', cast(x'80' as text))",
                    {OneTaskBook}),
-         "导入项目中 KJJHSB 表的 XMMC 字段不正确，请更换项目文件"},
+         value("", "项目名称")},
         {"an amount as text", PackageOf(OneRow + "; update KJJHSB set XMZTZ = 'abc'", {OneTaskBook}),
-         "导入项目中 KJJHSB 表的 XMZTZ 字段不正确，请更换项目文件"},
+         value(" 手工", "项目总投资（万元）")},
         // Within the column's digits, but longer than the 12 characters its
         // edit shows: the window would show it cut and save it changed.
         {"an amount of 15 characters", PackageOf(OneRow + "; update KJJHSB set XMZTZ = 1234567890123.5", {OneTaskBook}),
-         "导入项目中 KJJHSB 表的 XMZTZ 字段不正确，请更换项目文件"},
+         value(" 手工", "项目总投资（万元）")},
         {"an amount one character past its edit",
          PackageOf(OneRow + "; update KJJHSB set NCZ = 12345678.9012", {OneTaskBook}),
-         "导入项目中 KJJHSB 表的 NCZ 字段不正确，请更换项目文件"},
+         value(" 手工", "年产值（万元）")},
         {"a negative amount one character past its edit",
          PackageOf(OneRow + "; update KJJHSB set YTRJF = -123456789012", {OneTaskBook}),
-         "导入项目中 KJJHSB 表的 YTRJF 字段不正确，请更换项目文件"},
+         value(" 手工", "已投入经费（万元）")},
         {"an amount of five decimals", PackageOf(OneRow + "; update KJJHSB set NCZ = 1.23456", {OneTaskBook}),
-         "导入项目中 KJJHSB 表的 NCZ 字段不正确，请更换项目文件"},
+         value(" 手工", "年产值（万元）")},
         {"a count past its edit", PackageOf(OneRow + "; update KJJHSB set ZLSQFM = 1000", {OneTaskBook}),
-         "导入项目中 KJJHSB 表的 ZLSQFM 字段不正确，请更换项目文件"},
+         value(" 手工", "申请发明专利数")},
         {"more rows than a package holds",
-         PackageOf("with recursive n(i) as (select 1 union all select i + 1 from n where i <= 100000) "
-                   "insert into KJJHSB(KJJHSBID) select 2000000000 + i from n",
+         PackageOf("with recursive n(i) as (select 1 union all select i + 1 from n where i <= " +
+                       std::to_string(MaxImportedRows) +
+                       ") "
+                       "insert into KJJHSB(KJJHSBID) select 2000000000 + i from n",
                    {OneTaskBook}),
          "导入项目的记录过多，无法导入"},
         {"an empty package", HandMadeZip({}), "压缩包中没有项目申报书，未导入任何数据"},
@@ -464,6 +487,46 @@ TEST_F(RequestPackagesTest, AHostilePackageIsRefusedWithItsCauseAndChangesNothin
         const TInstallationSnapshot after(Program.Path());
         EXPECT_TRUE(after == before) << after.ChangesSince(before);
         EXPECT_FALSE(frmProgress->Visible());
+    }
+}
+
+// No import takes a package of more applications than MaxImportedRows: the
+// export says so before it checks a single one.
+TEST_F(RequestPackagesTest, AnExportOfMoreApplicationsThanAnImportTakesIsRefusedFirst) {
+    Form->ExportApplications(std::vector<std::string>(MaxImportedRows + 1, "2026120001"));
+    EXPECT_EQ(Dialogs.Boxes().back().Text,
+              "数据导出失败，请重新导出\r导出的记录过多（项目申报 超过 2000000 条），请分批导出");
+    EXPECT_FALSE(frmProgress->Visible());
+}
+
+// A refused value is named by the label the window shows: a label several
+// boxes share with the caption of its group, or with the first label of its
+// line; a year and month range, a check-box group and a box without a label
+// of its own by what names them on the pages.
+TEST_F(RequestPackagesTest, AValueIsRefusedByTheLabelTheWindowShows) {
+    const struct {
+        const char* Update;
+        const char* Label;
+    } cases[] = {
+        {"XMLXRXM = printf('%.*c', 21, 'a')", "项目联系人信息的姓名"},
+        {"XMFZRLXDH2 = printf('%.*c', 31, '1')", "第二项目负责人信息的联系电话"},
+        {"CJDW2XZ = 'abc'", "单 位 二的单位类型"},
+        {"DWLB = 'abc'", "项目申报单位概况的单位类型"},
+        {"JSSJY = '123'", "起止时间"},
+        {"ZTC3 = printf('%.*c', 21, 'a')", "主题词"},
+        {"DWSZXQDM = 'abc'", "单位地址"},
+        {"QYXZ2 = 'abc'", "企业性质"},
+        {"HZXS1 = 'abc'", "合作形式"},
+        {"RJZZQS = 12345", "拥有软件著作权数"},
+        {"DJXH = printf('%.*c', 21, 'a')", "字段 DJXH（窗口中未显示）"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Update);
+        const std::string package = Sources / "refused.zip";
+        WriteFileContents(package, PackageOf(OneRow + "; update KJJHSB set " + c.Update, {OneTaskBook}));
+        Import(package);
+        EXPECT_EQ(Dialogs.Boxes().back().Text,
+                  "导入项目中 项目申报 手工的 " + std::string(c.Label) + " 不正确，请发送单位修改后重新导出");
     }
 }
 

@@ -7,6 +7,9 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MessageBoxCodes.h"
 
+#include <filesystem>
+#include <random>
+
 namespace {
 
 class RequestSaveTest : public ::testing::Test, public RequestWorld {};
@@ -121,16 +124,33 @@ TEST_F(RequestSaveTest, ATextThatIsNoNumberStopsTheSaveAtItsField) {
     }
 }
 
+// A folder left without its row (a delete cut short, a file the word
+// processor saved back) is as good as taken: no new application inherits it.
 TEST_F(RequestSaveTest, NewIdsTakeTheLowestFreeSuffixOfACrowdedMonthAndStopWhenItIsFull) {
     const std::string month = FormatDateTime("yyyymm", Now());
     Exec("with recursive n(i) as (select 0 union all select i + 1 from n where i < 9999) "
-         "insert into KJJHSB(KJJHSBID) select ? * 10000 + i from n where i <> 42",
+         "insert into KJJHSB(KJJHSBID) select ? * 10000 + i from n where i not in (41, 42)",
          {StrToInt64(month)});
+    std::filesystem::create_directories(UserFolder + month + "0041");
     EXPECT_EQ(Form->MakeApplicationId(), month + "0042");
     Exec("insert into KJJHSB(KJJHSBID) values(?)", {StrToInt64(month + "0042")});
     EXPECT_EQ(Form->MakeApplicationId(), "");
     ASSERT_FALSE(Dialogs.Boxes().empty());
     EXPECT_EQ(Dialogs.Boxes().back().Text, "本月可用的项目编号已用完");
+}
+
+// The random draws pass over an id whose folder is there, as over one a
+// row carries.
+TEST_F(RequestSaveTest, ARandomDrawPassesOverAnIdWhoseFolderIsThere) {
+    std::minstd_rand draws(7);
+    std::uniform_int_distribution<int> suffixes(0, 9999);
+    const std::string month = FormatDateTime("yyyymm", Now());
+    const std::string first = month + Format("%.4d", suffixes(draws));
+    const std::string second = month + Format("%.4d", suffixes(draws));
+    ASSERT_NE(first, second);
+    std::filesystem::create_directories(UserFolder + first);
+    Form->Random.seed(7);
+    EXPECT_EQ(Form->MakeApplicationId(), second);
 }
 
 } // namespace

@@ -8,10 +8,13 @@
 #include "tests/dbgrid/GridByHand.h"
 #include "tests/support/InstallationSnapshot.h"
 #include "tests/support/ScopedEnvironmentVariable.h"
+#include "tests/support/SmallDisk.h"
+#include "tests/support/UndeletableFile.h"
 
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <memory>
 
 namespace fs = std::filesystem;
 
@@ -188,14 +191,77 @@ TEST_F(RequestTaskBookTest, DeleteAsksThenRemovesTheFileAndItsName) {
     EXPECT_EQ(LastBox(), WindowBox("任务书删除成功", MB_ICONINFORMATION));
 }
 
+// A delete that fails leaves the task book and its name as they were and
+// says why in the program's words: a file that cannot be moved, a full disk
+// under the database, a database another program holds past the busy time.
+TEST_F(RequestTaskBookTest, AFailedDeleteNamesItsCauseAndKeepsTheTaskBook) {
+    ImportTaskBook("task");
+    struct TCase {
+        const char* Cause;
+        // Holds what fails the delete while it runs; null where it cannot here.
+        std::function<std::shared_ptr<void>()> Arrange;
+        const char* Told;
+    } const cases[] = {
+        {"a file that cannot be moved",
+         [this]() -> std::shared_ptr<void> {
+             auto held = std::make_shared<TUndeletableFile>(TaskBook);
+             return held->Held() ? held : nullptr;
+         },
+         "删除失败：文件I/O错误"},
+        {"a full disk",
+         [this]() -> std::shared_ptr<void> {
+             auto disk = std::make_shared<TSmallDisk>(Program.Path() + "small", 1 << 20);
+             if (!disk->Mounted()) return nullptr;
+             const std::string database = Program.Path() + "small/maindata.mdb";
+             fs::copy_file(UserFolder + "maindata.mdb", database);
+             frmMain->adocon->Close();
+             frmMain->adocon->SetConnectionString(DatabaseConnectionString(database));
+             frmMain->adocon->Open();
+             Requery();
+             disk->Fill();
+             // Let go, the user's own database again, then the disk goes.
+             return std::shared_ptr<TSmallDisk>(disk.get(), [this, disk](TSmallDisk*) {
+                 frmMain->adocon->Close();
+                 frmMain->adocon->SetConnectionString(DatabaseConnectionString(UserFolder + "maindata.mdb"));
+                 frmMain->adocon->Open();
+                 Requery();
+             });
+         },
+         "删除失败：磁盘空间不足"},
+        {"a database another program holds",
+         [this]() -> std::shared_ptr<void> {
+             auto other = std::make_shared<TADOConnection>(nullptr);
+             other->SetConnectionString(DatabaseConnectionString(UserFolder + "maindata.mdb"));
+             other->Open();
+             other->Execute("begin immediate");
+             return other;
+         },
+         "删除失败：数据库正被另一程序使用，请稍后再试"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Cause);
+        const std::shared_ptr<void> failing = c.Arrange();
+        if (!failing) continue;
+        const TInstallationSnapshot before(Program.Path());
+        Dialogs.Answers = {IDYES};
+        Form->ActionDeleteTaskExecute(nullptr);
+        EXPECT_EQ(LastBox(), WindowBox(c.Told, MB_ICONERROR));
+        const TInstallationSnapshot after(Program.Path());
+        EXPECT_TRUE(after == before) << after.ChangesSince(before);
+        EXPECT_EQ(Form->qry_main->FieldByName("RWSWJM")->AsString(), "2026120001@科技项目设计书.doc");
+    }
+    EXPECT_EQ(ReadFileContents(TaskBook), "task");
+    EXPECT_EQ(Stored("RWSWJM"), "2026120001@科技项目设计书.doc");
+}
+
 // One rule for the task book's lock, whichever action meets it: a lock held
 // by a word processor here refuses and changes nothing; one of another host
 // or user, or one that names nobody, asks, naming whom it names, and the
 // action goes on only after 是; one left by a word processor that no longer
 // runs is passed by unasked.
 TEST_F(RequestTaskBookTest, OpenDeleteTaskBookAndDeleteFollowTheOneLockRule) {
-    const std::string held = "下列项目的任务书正在本机的文字处理软件中打开，请关闭后再删除：\n\n";
-    const std::string asked = "下列项目的任务书可能正在其他计算机上或由其他用户打开（也可能是遗留的锁定文件）。"
+    const std::string held = "下列项目的文件正在本机的文字处理软件中打开，请关闭后再删除：\n\n";
+    const std::string asked = "下列项目的文件可能正在其他计算机上或由其他用户打开（也可能是遗留的锁定文件）。"
                               "确定无人在使用时才可继续，是否继续？\n\n";
     int number = 10;
     // A new application with its task book and Lock beside it, current and highlighted.
@@ -262,10 +328,11 @@ TEST_F(RequestTaskBookTest, OpenDeleteTaskBookAndDeleteFollowTheOneLockRule) {
                 const TInstallationSnapshot before(Program.Path());
                 (Form->*action.Run)(nullptr);
                 const std::vector<std::string> shown = BoxesSince(boxes);
-                const bool wasAsked = std::find(shown.begin(), shown.end(), asked + name + lock.Named) != shown.end();
+                const std::string named = name + "：" + id + "@科技项目设计书.doc";
+                const bool wasAsked = std::find(shown.begin(), shown.end(), asked + named + lock.Named) != shown.end();
                 EXPECT_EQ(wasAsked, !lock.Named.empty()) << testing::PrintToString(shown);
                 if (lock.Refused) {
-                    EXPECT_EQ(shown.back(), action.Refusal == held ? held + name : action.Refusal);
+                    EXPECT_EQ(shown.back(), action.Refusal == held ? held + named : action.Refusal);
                 }
                 if (lock.Refused || answer == IDNO) {
                     const TInstallationSnapshot after(Program.Path());
@@ -300,7 +367,8 @@ TEST_F(RequestTaskBookTest, ADeleteOfSeveralApplicationsIsRefusedWholeForOneTask
     Dialogs.Answers = {IDYES, IDYES};
     const size_t boxes = Dialogs.Boxes().size();
     Form->DatasetDelete->Execute();
-    EXPECT_EQ(BoxesSince(boxes).back(), "下列项目的任务书正在本机的文字处理软件中打开，请关闭后再删除：\n\n丙");
+    EXPECT_EQ(BoxesSince(boxes).back(),
+              "下列项目的文件正在本机的文字处理软件中打开，请关闭后再删除：\n\n丙：2026120003@科技项目设计书.doc");
     const TInstallationSnapshot after(Program.Path());
     EXPECT_TRUE(after == before) << after.ChangesSince(before);
 
@@ -309,8 +377,8 @@ TEST_F(RequestTaskBookTest, ADeleteOfSeveralApplicationsIsRefusedWholeForOneTask
     Dialogs.Answers = {IDYES, IDNO};
     Form->DatasetDelete->Execute();
     EXPECT_EQ(Dialogs.Boxes().back().Text,
-              "下列项目的任务书可能正在其他计算机上或由其他用户打开（也可能是遗留的锁定文件）。"
-              "确定无人在使用时才可继续，是否继续？\n\n乙（用户：zhang，计算机：pc-2）");
+              "下列项目的文件可能正在其他计算机上或由其他用户打开（也可能是遗留的锁定文件）。"
+              "确定无人在使用时才可继续，是否继续？\n\n乙：2026120002@科技项目设计书.doc（用户：zhang，计算机：pc-2）");
     EXPECT_EQ(Column("select count(*) from KJJHSB"), std::vector<std::string>{"3"});
     Dialogs.Answers = {IDYES, IDYES};
     Form->DatasetDelete->Execute();

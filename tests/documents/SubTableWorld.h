@@ -6,13 +6,11 @@
 #include "documents/Yszs.h"
 #include "tests/documents/DocumentWorld.h"
 
-#include <functional>
 #include <memory>
 #include <ostream>
 #include <vector>
 
 struct TEditorCase {
-    std::function<TfrmBase*(TComponent*)> Create;
     const char* Caption;
     const char* Table;
     const char* Key;
@@ -28,24 +26,21 @@ inline void PrintTo(const TEditorCase& Case, std::ostream* Out) {
 // staff editor, which asks for a sex too.
 inline std::vector<TEditorCase> PlainSubTableEditors() {
     return {
-        {MakeSubTableEditor<TfrmSQJJZB>, "申请经济指标完成情况", "KORIM_SQJJZBNB", "JJZBID", "ZBMC", "请输入指标名称"},
-        {MakeSubTableEditor<TfrmSQJSZB>, "申请技术指标完成情况", "KORIM_SQJSZBNB", "JSZBID", "ZBMC", "请输入指标名称"},
-        {MakeSubTableEditor<TfrmSQJSHZB>, "申请建设指标完成情况", "KORIM_SQJSHZBNB", "JSHZBID", "ZBMC",
-         "请输入指标名称"},
-        {MakeSubTableEditor<TfrmSQZYCJDW>, "申请主要参加单位", "KORIM_SQZYCJDWNB", "DWID", "DWMC", "请输入单位名称"},
-        {MakeSubTableEditor<TfrmYSJJZB>, "验收经济指标完成情况", "KORIM_YSJJZBNB", "JJZBID", "ZBMC", "请输入指标名称"},
-        {MakeSubTableEditor<TfrmYSJSZB>, "验收技术指标完成情况", "KORIM_YSJSZBNB", "JSZBID", "ZBMC", "请输入指标名称"},
-        {MakeSubTableEditor<TfrmYSJSHZB>, "验收建设指标完成情况", "KORIM_YSJSHZBNB", "JSHZBID", "ZBMC",
-         "请输入指标名称"},
-        {MakeSubTableEditor<TfrmYSWYHRYB>, "验收委员会人员表", "KORIM_YSWYHRYBNB", "RYID", "XM", "请输入姓名"},
+        {"申请经济指标完成情况", "KORIM_SQJJZBNB", "JJZBID", "ZBMC", "请输入指标名称"},
+        {"申请技术指标完成情况", "KORIM_SQJSZBNB", "JSZBID", "ZBMC", "请输入指标名称"},
+        {"申请建设指标完成情况", "KORIM_SQJSHZBNB", "JSHZBID", "ZBMC", "请输入指标名称"},
+        {"申请主要参加单位", "KORIM_SQZYCJDWNB", "DWID", "DWMC", "请输入单位名称"},
+        {"验收经济指标完成情况", "KORIM_YSJJZBNB", "JJZBID", "ZBMC", "请输入指标名称"},
+        {"验收技术指标完成情况", "KORIM_YSJSZBNB", "JSZBID", "ZBMC", "请输入指标名称"},
+        {"验收建设指标完成情况", "KORIM_YSJSHZBNB", "JSHZBID", "ZBMC", "请输入指标名称"},
+        {"验收委员会人员表", "KORIM_YSWYHRYBNB", "RYID", "XM", "请输入姓名"},
     };
 }
 
 // All nine editors.
 inline std::vector<TEditorCase> AllSubTableEditors() {
     std::vector<TEditorCase> editors = PlainSubTableEditors();
-    editors.push_back(
-        {MakeSubTableEditor<TfrmYSXMRYB>, "验收项目人员表", "KORIM_YSXMRYBNB", "RYID", "XM", "请输入姓名"});
+    editors.push_back({"验收项目人员表", "KORIM_YSXMRYBNB", "RYID", "XM", "请输入姓名"});
     return editors;
 }
 
@@ -63,7 +58,7 @@ public:
     }
     // Case's editor over the certificate 100, not shown yet.
     std::unique_ptr<TfrmBase> Editor(const TEditorCase& Case) {
-        std::unique_ptr<TfrmBase> editor(Case.Create(Form));
+        std::unique_ptr<TfrmBase> editor(MakeSubTableEditor(Case.Table, Form));
         editor->NXMLXID = "100";
         return editor;
     }

@@ -63,8 +63,8 @@ TEST(SpinEdit, KeysAndTheWheelStepWithinTheRange) {
         int ValueType;
         bool CtrlIncrement;
         const char* Start;
-        Word Key;      // 0: the wheel
-        WPARAM Keys;   // held with the key
+        Word Key;    // 0: the wheel
+        WPARAM Keys; // held with the key
         int WheelDelta;
         const char* Text;
         int HostRow;
@@ -183,7 +183,8 @@ TEST(SpinEdit, ValidationClampsAndRewritesTheText) {
 
 // Its text reads back as a 32-bit integer, so an integer spin stops at the
 // type's ends however it steps (each way twice: a wrapped value showed only
-// at the second), and a number typed past an end reads as that end.
+// at the second), and a number typed past an end, by any number of digits,
+// reads as that end.
 TEST(SpinEdit, AnIntegerSpinStopsAtItsTypesEnds) {
     const auto key = [](Word Vk) { return [Vk](HostedSpinEdit& h) { Type(h.Edit, Vk); }; };
     const auto wheel = [](int Delta) {
@@ -225,6 +226,10 @@ TEST(SpinEdit, AnIntegerSpinStopsAtItsTypesEnds) {
         {"the down button at the first", 0, 0, 1, "-2147483648", button(sbDown), "-2147483648"},
         {"typed past the last", 0, 0, 1, "0", typed("2147483648"), "2147483647"},
         {"typed past the first", 0, 0, 1, "0", typed("-99999999999"), "-2147483648"},
+        {"typed past 64 bits", 0, 0, 1, "0", typed("99999999999999999999"), "2147483647"},
+        {"typed past 64 bits with a plus", 0, 0, 1, "0", typed("+18446744073709551616"), "2147483647"},
+        {"typed past 64 bits below", 0, 0, 1, "0", typed("-9223372036854775809"), "-2147483648"},
+        {"a sign inside is no number", 0, 0, 1, "5", typed("1-99999999999999999999"), "0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -14,6 +14,13 @@ public:
     bool operator==(const TInstallationSnapshot& Other) const { return FItems == Other.FItems; }
     // One line per path or table that differs from Before: "path: before -> now".
     std::string ChangesSince(const TInstallationSnapshot& Before) const;
+    // Leaves Item out of the comparison: a path, or a database's table as
+    // "path table T" (what an operation changes whatever it does, such as
+    // a database file's bytes or an id counter).
+    TInstallationSnapshot& Without(const std::string& Item) {
+        FItems.erase(Item);
+        return *this;
+    }
 
 private:
     // Relative path (or "path table T") -> hash, "folder" or the rows.

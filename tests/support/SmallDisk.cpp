@@ -8,10 +8,13 @@
 #include <fstream>
 #include <utility>
 
-TSmallDisk::TSmallDisk(std::string Folder, uint64_t Bytes) : FFolder(std::move(Folder)) {
+TSmallDisk::TSmallDisk(std::string Folder, uint64_t Bytes, uint64_t Files)
+    : FFolder(std::move(Folder)), FCountsFiles(Files > 0) {
     std::error_code error;
     std::filesystem::create_directories(FFolder, error);
-    FMounted = ::mount("tmpfs", FFolder.c_str(), "tmpfs", 0, ("size=" + std::to_string(Bytes)).c_str()) == 0;
+    std::string options = "size=" + std::to_string(Bytes);
+    if (FCountsFiles) options += ",nr_inodes=" + std::to_string(Files);
+    FMounted = ::mount("tmpfs", FFolder.c_str(), "tmpfs", 0, options.c_str()) == 0;
 }
 
 TSmallDisk::~TSmallDisk() {
@@ -22,5 +25,8 @@ void TSmallDisk::Fill() const {
     std::ofstream filler(FFolder + "/filler", std::ios::binary);
     const std::string block(4096, 'f');
     while (filler.write(block.data(), std::streamsize(block.size())) && filler.flush()) {
+    }
+    // A folder takes no bytes of a tmpfs, only one of its files.
+    for (int i = 0; FCountsFiles && std::ofstream(FFolder + "/filler" + std::to_string(i)); ++i) {
     }
 }

@@ -8,17 +8,21 @@
 
 class TSmallDisk {
 public:
-    // Makes Folder when it is missing.
-    TSmallDisk(std::string Folder, uint64_t Bytes);
+    // Makes Folder when it is missing. Files counts the files and folders
+    // it holds (0: as many as its bytes allow); a disk that counts them can
+    // be filled so that no folder can be made either.
+    TSmallDisk(std::string Folder, uint64_t Bytes, uint64_t Files = 0);
     ~TSmallDisk();
     TSmallDisk(const TSmallDisk&) = delete;
     TSmallDisk& operator=(const TSmallDisk&) = delete;
 
     bool Mounted() const { return FMounted; }
-    // Fills what is left with a file in the folder.
+    // Fills what is left with a file in the folder, and, where it counts
+    // its files, the files left with empty ones.
     void Fill() const;
 
 private:
     std::string FFolder;
+    bool FCountsFiles = false;
     bool FMounted = false;
 };

@@ -2,17 +2,23 @@
 # Disk errors and kills at the system calls of 删除, from outside: every
 # acceptance application of an installation, with their sub-table rows and
 # folders, and every project application of a user, with their task books
-# and attachments, deleted through their windows' tool bars.
+# and attachments, deleted through their windows' tool bars; and the first
+# application's task book deleted through 删除任务书.
 # The calls of each kind (write, pwrite64, fsync, fdatasync, rename,
 # renameat, unlink, unlinkat, rmdir, mkdir, close) that the delete makes
 # after its question was answered are sampled (the first, the last and
-# POINTS-2 between) and faults injected there as FaultRuns.sh says: after the
-# next start no folder is left without its row, no row without its folder,
-# nothing in the work folders, and the truth was told.
+# POINTS-2 between; every one of 删除任务书's few unless POINTS is given) and
+# faults injected there as FaultRuns.sh says: after the next start no folder
+# is left without its row, no row without its folder, no task book without
+# its name nor a name without its task book, nothing in the work folders,
+# and the truth was told. 删除任务书 meets the database folder's syncs
+# failing from its commit on too: told that it cannot be said whether the
+# task book was deleted, and finished by the start.
 # Usage: DeleteFaultsTest.sh DOCPACKAGES PROGRAM_FOLDER SCRATCH [KINDS [POINTS]]
-# KINDS: documents, applications or both, comma-separated (the default).
+# KINDS: documents, applications, task-book, comma-separated (all three by
+# default).
 set -euo pipefail
-docpackages=$1 program=$2 scratch=$3 kinds=${4:-documents,applications} points=${5:-${DELETE_FAULT_POINTS:-3}}
+docpackages=$1 program=$2 scratch=$3 kinds=${4:-documents,applications,task-book} points=${5:-${DELETE_FAULT_POINTS:-}}
 . "$(dirname "$0")/FaultRuns.sh"
 rm -rf "$scratch"
 mkdir -p "$scratch"
@@ -50,7 +56,30 @@ run_delete() { # KIND INSTALLATION [TRACER...] -> exit status of the delete
   case $kind in
     documents) "$@" "$docpackages" delete-documents "$installation" 2 ;;
     applications) "$@" "$docpackages" delete-applications "$installation" "$user" ;;
+    task-book) "$@" "$docpackages" delete-task-book "$installation" "$user" ;;
   esac
+}
+
+# Every fsync and fdatasync from the commit's removal of the database's
+# journal on fails, so no retry can put that removal on the disk.
+undecided_task_book_delete() {
+  local run="task-book delete, the database folder's syncs failing from the commit on" committed status=0
+  committed=$(grep -n '^unlink(".*/maindata\.mdb-journal") = 0' "$scratch/trace" | tail -1 | cut -d: -f1)
+  [ -n "$committed" ] || fail "the traced task-book delete removed no journal"
+  local fdatasyncs fsyncs
+  fdatasyncs=$(head -n "$committed" "$scratch/trace" | grep -c '^fdatasync(' || true)
+  fsyncs=$(head -n "$committed" "$scratch/trace" | grep -c '^fsync(' || true)
+  rm -rf "$scratch/run"
+  cp -a "$scratch/base" "$scratch/run"
+  (run_delete task-book "$scratch/run" strace -qq -o /dev/null -e trace=fsync,fdatasync \
+    -e inject=fdatasync:error=EIO:when=$((fdatasyncs + 1))+ -e inject=fsync:error=EIO:when=$((fsyncs + 1))+) \
+    >"$scratch/out" 2>&1 || status=$?
+  grep -q 'text=无法确认任务书是否已删除，请重新启动程序后查看$' "$scratch/out" && [ $status != 0 ] ||
+    fail "$run: not told as undecided: $(grep '^box' "$scratch/out" | tail -1)"
+  start "$scratch/run" "$run"
+  snapshot "$scratch/run" >"$scratch/now"
+  cmp -s "$scratch/now" "$scratch/after" || fail "$run: the start did not finish the delete"
+  checked=$((checked + 1))
 }
 
 calls=write,pwrite64,fsync,fdatasync,rename,renameat,renameat2,unlink,unlinkat,rmdir,mkdir,close
@@ -59,6 +88,10 @@ for kind in ${kinds//,/ }; do
   case $kind in
     documents) left=$(sqlite3 "$scratch/run/voltrane.mdb" "select count(*) from KORIM_YSSQNB") ;;
     applications) left=$(sqlite3 "$scratch/run/user/$user/maindata.mdb" "select count(*) from KJJHSB") ;;
+    task-book)
+      left=$(sqlite3 "$scratch/run/user/$user/maindata.mdb" "select count(*) from KJJHSB where RWSWJM<>''")
+      [ ! -e "$scratch/run/user/$user/2026010001/2026010001@科技项目设计书.doc" ] ||
+        fail "the clean task-book delete left the file" ;;
   esac
   [ "$left" = 0 ] || fail "the clean $kind delete left $left of the rows"
   # The delete's own calls: those after its question was answered (printed).
@@ -66,7 +99,14 @@ for kind in ${kinds//,/ }; do
   for call in ${calls//,/ }; do
     first=$(awk -v c="$call(" '/^write\(1, "box/ { asked = 1 } index($0, c) == 1 { n++; if (asked && !f) f = n } END { print f + 0 }' "$scratch/trace")
     [ "$first" -gt 0 ] || continue
-    inject "$kind delete" $call "$(sampled "$first" "$(grep -c "^$call(" "$scratch/trace")" "$points")" run_delete $kind
+    last=$(grep -c "^$call(" "$scratch/trace")
+    if [ -z "$points" ] && [ $kind = task-book ]; then
+      occurrences=$(seq "$first" "$last")
+    else
+      occurrences=$(sampled "$first" "$last" "${points:-3}")
+    fi
+    inject "$kind delete" $call "$occurrences" run_delete $kind
   done
+  if [ $kind = task-book ]; then undecided_task_book_delete; fi
 done
 echo "PASS ($checked injected runs)"

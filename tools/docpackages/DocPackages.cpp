@@ -15,6 +15,7 @@
 // docpackages change-password PROGRAM_DIR USER OLD NEW
 // docpackages delete-documents PROGRAM_DIR KIND
 // docpackages delete-applications PROGRAM_DIR USER
+// docpackages delete-task-book PROGRAM_DIR USER
 // docpackages bench-applications PROGRAM_DIR
 // docpackages bench-delete PROGRAM_DIR COUNT
 // docpackages start PROGRAM_DIR
@@ -29,7 +30,8 @@
 // document window's sub-table buttons counted from 1) over the first
 // document, 注册 through the login and the password change through
 // 信息维护; or highlights every row of the window's list, as Ctrl+Home and
-// Shift+Ctrl+End do, and clicks its tool bar's 删除. Every file dialog gets
+// Shift+Ctrl+End do, and clicks its tool bar's 删除; or deletes the first
+// application's task book through 删除任务书. Every file dialog gets
 // the given file, every Yes/No question a Yes, and each message box, from
 // the start of the run, is printed as one line. A run ends with
 // "result=ok" (exit 0), "result=failed" (1), or "result=undecided" (3): a
@@ -100,6 +102,7 @@ const char* const Usage = "usage: docpackages export-applications PROGRAM_DIR US
                           "       docpackages change-password PROGRAM_DIR USER OLD NEW\n"
                           "       docpackages delete-documents PROGRAM_DIR KIND\n"
                           "       docpackages delete-applications PROGRAM_DIR USER\n"
+                          "       docpackages delete-task-book PROGRAM_DIR USER\n"
                           "       docpackages bench-applications PROGRAM_DIR\n"
                           "       docpackages bench-delete PROGRAM_DIR COUNT\n"
                           "       docpackages start PROGRAM_DIR\n";
@@ -248,12 +251,12 @@ bool OpenRegisteredSession(const std::string& User) {
 
 // The project application window of User runs its menu item Item on its
 // first application; Succeeded judges the boxes it showed.
-bool RunRequestItem(const std::string& User, const std::string& Item, const std::string& File,
-                    const std::function<bool(const TRunRecord&)>& Succeeded) {
-    if (!OpenRegisteredSession(User)) return false;
+TOutcome RunRequestItem(const std::string& User, const std::string& Item, const std::string& File,
+                        const std::function<bool(const TRunRecord&)>& Succeeded) {
+    if (!OpenRegisteredSession(User)) return TOutcome::Failed;
     const TRunRecord record = RunMenuItem(RequestMenuItem(Item), File);
     CloseSession();
-    return Succeeded(record);
+    return OutcomeOf(record, Succeeded(record));
 }
 
 // The window T of User, its edit filled with Text and its button clicked
@@ -675,8 +678,8 @@ int main(int argc, char** argv) {
                              command == "save-application" || command == "register" || command == "delete-sub-table";
     const bool passwordChange = command == "change-password";
     const bool bare = command == "bench-applications" || command == "start";
-    const bool deleting =
-        command == "delete-documents" || command == "delete-applications" || command == "bench-delete";
+    const bool deleting = command == "delete-documents" || command == "delete-applications" ||
+                          command == "delete-task-book" || command == "bench-delete";
     const bool subTableSave = command == "save-sub-table";
     if (!((applications || documents || attachment || codes || update || taskBook || windowWrite) && argc == 5) &&
         !((passwordChange || subTableSave) && argc == 6) && !(deleting && argc == 4) && !(bare && argc == 3)) {
@@ -708,6 +711,9 @@ int main(int argc, char** argv) {
                 RunUserWindow(argv[3], &Tfrmflush::EdtPass, &Tfrmflush::btn_ok, argv[4], "数据强制更新成功！"));
         if (command == "delete-documents") return Finish(RunDocumentDelete(argv[3]));
         if (command == "delete-applications") return Finish(RunApplicationDelete(argv[3]));
+        if (command == "delete-task-book")
+            return Finish(RunRequestItem(argv[3], "N29", "",
+                                         [](const TRunRecord& Record) { return Record.Showed("任务书删除成功"); }));
         if (attachment) return Finish(RunDocumentItem(argv[3], "导入附件", argv[4], "导入附件成功"));
         if (documents)
             return Finish(RunDocumentItem(argv[3], exporting ? "导出所有项目" : "导入项目", argv[4],

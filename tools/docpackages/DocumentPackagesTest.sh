@@ -47,6 +47,6 @@ sqlite3 "$scratch/odd/voltrane.mdb" "insert into KORIM_YSSQNB(NXMLXID,XMMC,SQYSR
 out=$(timeout 60 "$docpackages" export-documents "$scratch/odd" 2 "$scratch/odd.zip" 2>&1) ||
   [ $? != 124 ] || fail "the export waits on the box its window showed as it opened"
 grep -q "text=验收申请表“异日”中有无法读取的日期" <<<"$out" || fail "the unreadable date was not told: $out"
-grep -q "导出项目中 KORIM_YSSQNB 表的 SQYSRQ 字段不正确" <<<"$out" || fail "the export did not name the field: $out"
+grep -q "验收申请表 异日的 申请日期 不正确，请修改后再导出" <<<"$out" || fail "the export did not name the field: $out"
 [ ! -e "$scratch/odd.zip" ] || fail "a package no import takes was written"
 echo PASS

@@ -60,7 +60,8 @@ application('empty-id', "''", '')
 application('dotdot-id', "'..'", '..')
 application('temp-id', "'temp'", 'temp')
 application('blob-id', "x'32303236313130303031'", '2026110001')
-application('huge-title', '2026110001', '2026110001', "update KJJHSB set XMMC = printf('%.*c', 5000000, 'x')")
+application('huge-title', '2026110001', '2026110001',
+            "update KJJHSB set XMMC = replace(printf('%.*c', 5000000, 'x'), 'x', '项')")
 application('nul-title', '2026110001', '2026110001',
             "update KJJHSB set XMMC = 'a' || char(0) || printf('%.*c', 5000000, 'x')")
 application('long-title', '2026110001', '2026110001',

@@ -16,6 +16,7 @@ ratio of the import without them. Each figure is the median over N runs (3 by de
 it prints the figures and their ratios, and the goals beside them.
 """
 import argparse
+import contextlib
 import os
 import re
 import shutil
@@ -35,8 +36,8 @@ FLOOR_SIZE = 100000
 EXT4_GOAL, FLOOR_GOAL = 1.3, 5.0
 
 
-def parse_arguments():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+def parse_arguments(description=__doc__):
+    parser = argparse.ArgumentParser(description=description.splitlines()[0])
     parser.add_argument("build", nargs="?", default="build-release" if os.path.isdir("build-release") else "build")
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--scratch", default=None)
@@ -96,11 +97,12 @@ class Bench:
         self.scratch = scratch
         os.environ.update(QT_QPA_PLATFORM="offscreen", CORVANTA_HOME=os.path.join(scratch, "home"))
 
-    def installation(self, mount):
-        """A fresh installation on MOUNT, on the disk before the clock starts."""
-        folder = os.path.join(mount, "installation")
+    def installation(self, mount, template=None, name="installation"):
+        """A fresh copy of TEMPLATE (by default the program folder) on MOUNT,
+        on the disk before the clock starts."""
+        folder = os.path.join(mount, name)
         shutil.rmtree(folder, ignore_errors=True)
-        shutil.copytree(self.program, folder, symlinks=True, ignore=shutil.ignore_patterns("corvanta"))
+        shutil.copytree(template or self.program, folder, symlinks=True, ignore=shutil.ignore_patterns("corvanta"))
         subprocess.run(["sync", "-f", mount], check=True)
         return folder
 
@@ -113,14 +115,18 @@ class Bench:
         if rows != count or folders != count:
             raise RuntimeError("%d rows and %d folders where %d were imported" % (rows, folders, count))
 
-    def import_seconds(self, mount, package, count):
-        folder = self.installation(mount)
+    def seconds_of(self, *arguments):
+        """The seconds `docpackages ARGUMENTS` took; raises where it failed."""
         start = time.perf_counter()
-        done = subprocess.run([self.docpackages, "import-documents", folder, "1", package],
-                              capture_output=True, text=True)
+        done = subprocess.run([self.docpackages] + list(arguments), capture_output=True, text=True)
         seconds = time.perf_counter() - start
         if not done.stdout.rstrip().endswith("result=ok"):
-            raise RuntimeError("the import failed: " + done.stdout + done.stderr)
+            raise RuntimeError("%s failed: %s%s" % (arguments[0], done.stdout, done.stderr))
+        return seconds
+
+    def import_seconds(self, mount, package, count):
+        folder = self.installation(mount)
+        seconds = self.seconds_of("import-documents", folder, "1", package)
         self.check(folder, count)
         return seconds
 
@@ -155,6 +161,16 @@ def make_folders(base, count):
     os.close(handle)
 
 
+@contextlib.contextmanager
+def bench_disks(scratch):
+    """An ext4 file system in a loop device and a tmpfs, below SCRATCH: their mounts."""
+    # Its inode tables written at once: a disk that writes them meanwhile would slow the first runs.
+    initialised = ("-E", "lazy_itable_init=0,lazy_journal_init=0")
+    with PowerCutDisk(os.path.join(scratch, "ext4"), None, size="4G", options=initialised) as ext4, \
+            TmpfsDisk(os.path.join(scratch, "tmpfs")) as tmpfs:
+        yield {"ext4": ext4.mount, "tmpfs": tmpfs.mount}
+
+
 def in_turns(runs, first, second):
     """Each side RUNS times, FIRST first in even runs; their medians."""
     times = ([], [])
@@ -176,24 +192,21 @@ def main():
     for count in SIZES + (FLOOR_SIZE,):
         packages[count] = os.path.join(bench.scratch, "documents-%d.zip" % count)
         make_package(bench.program, count, packages[count])
-    # Its inode tables written at once: a disk that writes them meanwhile would slow the first runs.
-    initialised = ("-E", "lazy_itable_init=0,lazy_journal_init=0")
-    with PowerCutDisk(os.path.join(bench.scratch, "ext4"), None, size="4G", options=initialised) as ext4, \
-            TmpfsDisk(os.path.join(bench.scratch, "tmpfs")) as tmpfs:
-        disks = (("ext4", ext4.mount), ("tmpfs", tmpfs.mount))
+    with bench_disks(bench.scratch) as disks:
+        ext4, tmpfs = disks["ext4"], disks["tmpfs"]
         print("import of N mid-term tables without files, median of %d runs, %s" % (arguments.runs, arguments.build))
         for count in SIZES:
-            ext4_s, tmpfs_s = in_turns(arguments.runs, lambda: bench.import_seconds(ext4.mount, packages[count], count),
-                                       lambda: bench.import_seconds(tmpfs.mount, packages[count], count))
+            ext4_s, tmpfs_s = in_turns(arguments.runs, lambda: bench.import_seconds(ext4, packages[count], count),
+                                       lambda: bench.import_seconds(tmpfs, packages[count], count))
             print("import %6d  ext4 %6.2f s  tmpfs %6.2f s  ext4/tmpfs %.2fx (goal %.1fx)"
                   % (count, ext4_s, tmpfs_s, ext4_s / tmpfs_s, EXT4_GOAL))
             # Every document keeps its folder: what mkdir itself costs on each
             # file system bounds the ratio from below, whatever the import does.
-            ext4_f, tmpfs_f = in_turns(arguments.runs, lambda: bench.folders_seconds(ext4.mount, count),
-                                       lambda: bench.folders_seconds(tmpfs.mount, count))
+            ext4_f, tmpfs_f = in_turns(arguments.runs, lambda: bench.folders_seconds(ext4, count),
+                                       lambda: bench.folders_seconds(tmpfs, count))
             print("folders %5d  ext4 %6.2f s  tmpfs %6.2f s  (mkdir alone)  the import without them: "
                   "ext4/tmpfs %.2fx" % (count, ext4_f, tmpfs_f, (ext4_s - ext4_f) / (tmpfs_s - tmpfs_f)))
-        for name, mount in disks:
+        for name, mount in disks.items():
             import_s, floor_s = in_turns(arguments.runs,
                                          lambda: bench.import_seconds(mount, packages[FLOOR_SIZE], FLOOR_SIZE),
                                          lambda: bench.floor_seconds(mount, packages[FLOOR_SIZE], FLOOR_SIZE))
@@ -204,10 +217,15 @@ def main():
     return 0
 
 
-if __name__ == "__main__":
+def run_bench(main, name):
+    """Runs MAIN as the whole process, saying so where it had no disks to use."""
     try:
         sys.exit(main())
     except SystemExit as stop:
         if stop.code == SKIPPED:
-            print("importbench: needs root, mkfs.ext4 and a loop device", file=sys.stderr)
+            print("%s: needs root, mkfs.ext4 and a loop device" % name, file=sys.stderr)
         raise
+
+
+if __name__ == "__main__":
+    run_bench(main, "importbench")

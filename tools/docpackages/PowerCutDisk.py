@@ -52,9 +52,12 @@ class PowerCutDisk:
         if not sh("sync", "-f", self.mount):
             raise RuntimeError("sync failed")
 
-    def cut(self):
-        """Cuts the power, then mounts the file system again as after a reboot."""
+    def cut(self, then=None):
+        """Cuts the power, then mounts the file system again as after a reboot;
+        THEN runs between, to end what still holds files there."""
         cut = sh(self.powercut, self.mount)
+        if then:
+            then()
         self.mounted = not sh("umount", self.mount)
         if not cut or self.mounted:
             raise RuntimeError("the power cut failed")

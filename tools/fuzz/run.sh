@@ -11,8 +11,7 @@ cd "$(dirname "$0")/../.."
 name=${1:?usage: tools/fuzz/run.sh NAME SECONDS [libFuzzer options...]}
 seconds=${2:?usage: tools/fuzz/run.sh NAME SECONDS [libFuzzer options...]}
 shift 2
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANTA_FUZZ=ON >/dev/null
-cmake --build build-fuzz --target "$name" -j"${CORVANTA_JOBS:-$(nproc)}"
+bash tools/fuzz/build.sh "$name"
 corpus=build-fuzz/$name-corpus
 findings=build-fuzz/$name-findings
 mkdir -p "$corpus" "$findings"

@@ -5,13 +5,23 @@
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/private/WindowHost_p.h"
 
+#include <functional>
 #include <string>
+
+class QLineEdit;
 
 namespace platform_ui {
 
 template <class W> W* WidgetAs(HWND wnd) {
     return wnd ? qobject_cast<W*>(WidgetOfWindow(wnd)) : nullptr;
 }
+
+// Holds what the user types into a line edit to maxLength (0: no limit),
+// counted in unit; a text put in by code shows whole however long it is.
+void ShowMaxLength(QLineEdit* edit, int maxLength, TLengthUnit unit);
+// Runs Put, which puts a text into the line edit by code (edit may be null),
+// with that limit set aside.
+void PutPastTypingLimit(QLineEdit* edit, const std::function<void()>& Put);
 
 std::string ApplyCase(const std::string& text, TEditCharCase charCase);
 char32_t ApplyCase(char32_t c, TEditCharCase charCase);

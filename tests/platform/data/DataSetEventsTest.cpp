@@ -141,34 +141,43 @@ TEST(DataSetEvents, EachOperationReportsInTheFrameworksOrder) {
     }
 }
 
-// A control keeping the records' values tells a jump from a change by it.
-TEST(DataSetEvents, ChangeCountGrowsWithAChangeOfTheRecordsNotWithAMove) {
+// A control keeping the records' values tells a jump from a change by it,
+// and a control marking the record actions take tells the records read anew
+// or a new record posted, after which the dataset chose the current record.
+TEST(DataSetEvents, ChangeAndPlaceCountsGrowWithAChangeOfTheRecordsNotWithAMove) {
     const struct {
         const char* Operation;
-        std::function<void(TDataSet&)> Act;
-        bool Grows;
+        std::function<void(TADOQuery&)> Act;
+        bool Changes;
+        bool Places;
     } cases[] = {
         {"moves and jumps",
-         [](TDataSet& D) {
+         [](TADOQuery& D) {
              D.Next(), D.Last(), D.First(), D.SetRecNo(2);
              D.Locate("ID", 3, {});
          },
-         false},
-        {"an edit begun", [](TDataSet& D) { D.Edit(); }, false},
-        {"a post", [](TDataSet& D) { D.Edit(), D.FieldByName("Name")->SetAsString("uno"), D.Post(); }, true},
-        {"a cancelled edit", [](TDataSet& D) { D.Edit(), D.Cancel(); }, true},
-        {"an insert", [](TDataSet& D) { D.Insert(); }, true},
-        {"a delete", [](TDataSet& D) { D.Delete(); }, true},
-        {"a refresh", [](TDataSet& D) { D.Refresh(); }, true},
-        {"a filter", [](TDataSet& D) { D.SetFilter("ID > 1"), D.SetFiltered(true); }, true},
-        {"a reopen", [](TDataSet& D) { D.Close(), D.Open(); }, true},
+         false, false},
+        {"an edit begun", [](TADOQuery& D) { D.Edit(); }, false, false},
+        {"a post", [](TADOQuery& D) { D.Edit(), D.FieldByName("Name")->SetAsString("uno"), D.Post(); }, true, false},
+        {"a cancelled edit", [](TADOQuery& D) { D.Edit(), D.Cancel(); }, true, false},
+        {"an insert", [](TADOQuery& D) { D.Insert(); }, true, false},
+        {"a cancelled insert", [](TADOQuery& D) { D.Insert(), D.Cancel(); }, true, false},
+        {"a posted insert", [](TADOQuery& D) { D.Insert(), D.FieldByName("ID")->SetAsInteger(9), D.Post(); }, true,
+         true},
+        {"a delete", [](TADOQuery& D) { D.Delete(); }, true, false},
+        {"a refresh", [](TADOQuery& D) { D.Refresh(); }, true, false},
+        {"a requery", [](TADOQuery& D) { D.Requery(); }, true, true},
+        {"a filter", [](TADOQuery& D) { D.SetFilter("ID > 1"), D.SetFiltered(true); }, true, false},
+        {"a reopen", [](TADOQuery& D) { D.Close(), D.Open(); }, true, true},
     };
     for (const auto& c : cases) {
         TWorld world;
         world.Query->Open();
-        const Int64 before = world.Query->ChangeCount();
+        const Int64 changes = world.Query->ChangeCount();
+        const Int64 places = world.Query->PlaceCount();
         c.Act(*world.Query);
-        EXPECT_EQ(world.Query->ChangeCount() != before, c.Grows) << c.Operation;
+        EXPECT_EQ(world.Query->ChangeCount() != changes, c.Changes) << c.Operation;
+        EXPECT_EQ(world.Query->PlaceCount() != places, c.Places) << c.Operation;
     }
 }
 

@@ -8,11 +8,13 @@
 #include "tests/support/ScopedEnvironmentVariable.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <stdexcept>
 
 namespace fs = std::filesystem;
 
@@ -20,6 +22,66 @@ namespace {
 
 const char* const Template = "{\\rtf1\\ansi\\uc1 Name: {\\*\\bkmkstart XMMC}{\\*\\bkmkend XMMC}\\par "
                              "Unit: {\\*\\bkmkstart DWMC}old{\\*\\bkmkend DWMC}\\par}";
+
+// Another run of the program: a process of its own that shows what Show
+// shows and runs until End (or its destructor) ends it. Shown are the copies
+// its unsaved sheets were shown from.
+class OtherRun {
+public:
+    OtherRun(LaunchRecorder& Shell, const std::function<void()>& Show) {
+        int shown[2], running[2];
+        if (pipe(shown) != 0 || pipe(running) != 0) throw std::runtime_error("pipe");
+        FPid = fork();
+        if (FPid < 0) throw std::runtime_error("fork");
+        if (FPid == 0) {
+            close(shown[0]);
+            close(running[1]);
+            try {
+                Show();
+            } catch (...) {
+                _exit(1);
+            }
+            std::string files;
+            for (const std::string& file : Shell.FromTemplate)
+                files += file + "\n";
+            const bool told = write(shown[1], files.data(), files.size()) == ssize_t(files.size());
+            close(shown[1]);
+            // Runs until the test closes its end.
+            char ended;
+            while (read(running[0], &ended, 1) > 0)
+                continue;
+            _exit(told ? 0 : 1);
+        }
+        close(shown[1]);
+        close(running[0]);
+        FRunning = running[1];
+        std::string files;
+        char buffer[4096];
+        for (ssize_t count; (count = read(shown[0], buffer, sizeof buffer)) > 0;)
+            files.append(buffer, size_t(count));
+        close(shown[0]);
+        for (size_t start = 0, end; (end = files.find('\n', start)) != std::string::npos; start = end + 1)
+            Shown.push_back(files.substr(start, end - start));
+    }
+    ~OtherRun() { End(); }
+    OtherRun(const OtherRun&) = delete;
+    OtherRun& operator=(const OtherRun&) = delete;
+
+    void End() {
+        if (FPid <= 0) return;
+        close(FRunning);
+        int status = 0;
+        waitpid(FPid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        FPid = -1;
+    }
+
+    std::vector<std::string> Shown;
+
+private:
+    pid_t FPid = -1;
+    int FRunning = -1;
+};
 
 class WordTest : public ::testing::Test {
 protected:
@@ -292,12 +354,18 @@ TEST_F(WordTest, CopiesLeftByAnEarlierRunGoAtTheStartOnlyUnchangedAndUnheld) {
         {"written by an earlier version", [](const fs::path& Copy) { fs::remove(Copy.parent_path() / ".written"); },
          false},
     };
+    OtherRun earlier(Shell, [this, count = std::size(cases)] {
+        for (size_t i = 0; i < count; ++i) {
+            Word.Add(TemplateFile);
+            Word.SetVisible(true);
+        }
+    });
+    earlier.End();
+    ASSERT_EQ(earlier.Shown.size(), std::size(cases));
     std::vector<fs::path> copies;
-    for (const TCase& c : cases) {
-        Word.Add(TemplateFile);
-        Word.SetVisible(true);
-        copies.push_back(Shell.Launched.back());
-        c.Then(copies.back());
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        copies.push_back(earlier.Shown[i]);
+        cases[i].Then(copies.back());
     }
     WriteFileContents(temporary / "corvanta-document-file", "not a folder");
     WriteFileContents(temporary / "other/kjprjinfotable.doc", "another program's");
@@ -308,9 +376,28 @@ TEST_F(WordTest, CopiesLeftByAnEarlierRunGoAtTheStartOnlyUnchangedAndUnheld) {
     EXPECT_TRUE(fs::exists(temporary / "other/kjprjinfotable.doc"));
 }
 
+// Another copy of the program starting while a sheet's copy waits for the
+// word processor leaves it (the word processor says no file is there
+// otherwise); once the copy that showed it has ended, a start takes it.
+TEST_F(WordTest, ARunningCopysSheetSurvivesAnotherCopysStart) {
+    TScratchFolder temporary;
+    TScopedEnvironmentVariable tmpdir("TMPDIR", temporary.Path());
+    Shell.TemplateAnswer = SE_SUCCESS;
+    OtherRun running(Shell, [this] {
+        Word.Add(TemplateFile);
+        Word.SetVisible(true);
+    });
+    ASSERT_EQ(running.Shown.size(), 1u);
+    RemoveLeftTemporaryCopies();
+    EXPECT_EQ(ReadFileContents(running.Shown[0]), Template);
+    running.End();
+    RemoveLeftTemporaryCopies();
+    EXPECT_FALSE(fs::exists(fs::path(running.Shown[0]).parent_path()));
+}
+
 // Where the word processor takes it, an unsaved sheet starts as a new
 // document made from its copy: the copy is never opened itself, so a save
-// asks for a place; it stays until the next start.
+// asks for a place; it stays while the program runs.
 TEST_F(WordTest, AnUnsavedSheetStartsAsANewDocumentFromItsCopy) {
     TScratchFolder temporary;
     TScopedEnvironmentVariable tmpdir("TMPDIR", temporary.Path());
@@ -325,9 +412,8 @@ TEST_F(WordTest, AnUnsavedSheetStartsAsANewDocumentFromItsCopy) {
     const fs::path copy = Shell.FromTemplate[0];
     EXPECT_EQ(copy.filename(), "sheet.doc");
     Word.RemoveReleasedCopies();
-    EXPECT_TRUE(fs::exists(copy));
     RemoveLeftTemporaryCopies();
-    EXPECT_FALSE(fs::exists(copy.parent_path()));
+    EXPECT_TRUE(fs::exists(copy));
 }
 
 // The new-document start is the word processor's own ("-n"): taken where

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <map>
 #include <set>
 
 #include "platform/rtl/FileUtils.h"
@@ -182,6 +183,35 @@ TEST(FileUtilsTest, FindFirstReportsFoldersWithAttribute16) {
     FindClose(rec);
     EXPECT_NE(FindFirst(folder / "*.none", faAnyFile, rec), 0);
     EXPECT_NE(FindFirst(folder / "missing/*", faAnyFile, rec), 0);
+}
+
+// A link reports what it leads to, marked as a link: a walk that goes into
+// folders tells a linked one from its own; a delete takes the link alone.
+TEST(FileUtilsTest, ALinkIsReportedAsALinkAndDeletedItself) {
+    TScratchFolder folder;
+    CreateDir(folder / "target");
+    WriteFileContents(folder / "target/f.txt", "kept");
+    ASSERT_EQ(::symlink("target", (folder / "to-folder").c_str()), 0);
+    ASSERT_EQ(::symlink("target/f.txt", (folder / "to-file").c_str()), 0);
+    ASSERT_EQ(::symlink("nowhere", (folder / "dangling").c_str()), 0);
+    std::map<std::string, Integer> found;
+    TSearchRec rec;
+    for (int r = FindFirst(folder / "*", faAnyFile, rec); r == 0; r = FindNext(rec))
+        found[rec.Name] = rec.Attr;
+    FindClose(rec);
+    EXPECT_EQ(found, (std::map<std::string, Integer>{{".", faDirectory},
+                                                     {"..", faDirectory},
+                                                     {"dangling", faSysFile | faSymLink},
+                                                     {"target", faDirectory},
+                                                     {"to-file", faArchive | faSymLink},
+                                                     {"to-folder", faDirectory | faSymLink}}));
+    for (const char* link : {"to-folder", "to-file", "dangling"}) {
+        EXPECT_TRUE(DeleteFile(folder / link)) << link;
+        EXPECT_FALSE(PathExists(folder / link)) << link;
+    }
+    EXPECT_EQ(ReadFileContents(folder / "target/f.txt"), "kept");
+    EXPECT_FALSE(DeleteFile(folder / "target"));
+    EXPECT_TRUE(DirectoryExists(folder / "target"));
 }
 
 TEST(FileUtilsTest, CurrentFolderGuardRestores) {

@@ -88,6 +88,8 @@ template <class TTextControl> void CheckByteLimitHoldsTypingAndPasteToWholeChara
         {"full: nothing more", luGbkBytes, 4, "中文", Typed, "a", "中文"},
         {"set over the limit by code, then typed", luGbkBytes, 4, "abcdef", Typed, "x", "abcdef"},
         {"characters stay characters", luCharacters, 3, "", Committed, "中文字典", "中文字"},
+        {"set over a limit in characters by code, then typed", luCharacters, 2, "未说明", Typed, "x", "未说明"},
+        {"characters pasted to the limit", luCharacters, 4, "ab", Pasted, "中文字", "ab中文"},
     };
     OneForm f;
     f.Form->Show();
@@ -192,6 +194,30 @@ TEST(UiStdCtrls, ComboBoxTypingAndChoosingFireOnChange) {
     EXPECT_EQ(combo->ItemIndex(), 0);
     combo->Items()->Clear();
     EXPECT_EQ(combo->ItemIndex(), -1);
+}
+
+// A combo box's limit holds what is typed: a longer text set by code, before
+// or after the limit, shows whole, and only shrinks as the user deletes.
+TEST(UiStdCtrls, ComboBoxLimitHoldsTypingOnly) {
+    OneForm f;
+    auto* limitedFirst = f.Add<TComboBox>(Rect(8, 8, 200, 29));
+    auto* limitedAfter = f.Add<TComboBox>(Rect(8, 40, 200, 61));
+    limitedFirst->SetMaxLength(2);
+    f.Form->Show();
+    for (TComboBox* combo : {limitedFirst, limitedAfter}) {
+        SCOPED_TRACE(combo == limitedFirst ? "limited first" : "limited after");
+        combo->SetText("未说明");
+        combo->SetMaxLength(2);
+        EXPECT_EQ(combo->Text(), "未说明");
+        combo->SetFocus();
+        TypeText(combo, "x");
+        EXPECT_EQ(combo->Text(), "未说明");
+        Type(combo, VK_BACK, "\b");
+        EXPECT_EQ(combo->Text(), "未说");
+        combo->SelectAll();
+        TypeText(combo, "abc");
+        EXPECT_EQ(combo->Text(), "ab");
+    }
 }
 
 TEST(UiStdCtrls, ListBoxClickSelectsAndReports) {

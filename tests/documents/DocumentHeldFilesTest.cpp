@@ -1,0 +1,74 @@
+// 删除 in each document window follows the word processor's lock rule over
+// the files it removes: while a word processor here holds an attachment of
+// the document, the delete is refused, naming it, and nothing changes; its
+// next save would otherwise bring the folder back with no row to name it.
+#include "app/SysPublic.h"
+#include "documents/Yssq.h"
+#include "documents/Yszs.h"
+#include "documents/Zqjcb.h"
+#include "tests/documents/DocumentWorld.h"
+#include "tests/platform/office/WordTestSupport.h"
+#include "tests/support/InstallationSnapshot.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TWindowCase {
+    const char* Name;
+    std::function<void(DocumentWorld&)> Open;
+    const char* StoredRow; // key 100, number OLD, name 旧项目
+    const char* Folder;
+};
+
+void PrintTo(const TWindowCase& Case, std::ostream* Out) {
+    *Out << Case.Name;
+}
+
+class DocumentHeldFilesTest : public DocumentWorld, public ::testing::TestWithParam<TWindowCase> {
+public:
+    DocumentHeldFilesTest() {
+        Data.ADOConnection1->Execute(GetParam().StoredRow);
+        GetParam().Open(*this);
+    }
+};
+
+TEST_P(DocumentHeldFilesTest, DeleteIsRefusedWhileTheWordProcessorHoldsAnAttachment) {
+    const fs::path folder = Program.Folder() / GetParam().Folder / "100";
+    WriteFileContents(folder / "100@报告.odt", "report");
+    WriteFileContents(folder / ".~lock.100@报告.odt#", LockText(ThisUser(), ThisHost()));
+    std::ifstream keptOpen(folder / "100@报告.odt");
+    const TInstallationSnapshot before(Program.Folder().string());
+    Dialogs.Answers = {IDYES};
+    Act(Form->DataSetDelete2);
+    EXPECT_EQ(BoxTexts().back(), std::string(SysPublic::HeldFilesText) + "\n\nOLD 旧项目：100@报告.odt");
+    EXPECT_EQ(Dialogs.Boxes().back().Flags, UINT(MB_OK | MB_ICONERROR));
+    const TInstallationSnapshot after(Program.Folder().string());
+    EXPECT_TRUE(after == before) << after.ChangesSince(before);
+
+    keptOpen.close();
+    Dialogs.Answers = {IDYES};
+    Act(Form->DataSetDelete2);
+    EXPECT_FALSE(fs::exists(folder));
+    EXPECT_TRUE(Form->ADODataSet1->IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, DocumentHeldFilesTest,
+    ::testing::Values(
+        TWindowCase{"zqjcb", [](DocumentWorld& World) { World.Open(frmMain->ActionZqjcb, frmzqjcb); },
+                    "insert into KORIM_NWZQJCB (ZQJCBID, NXMLXID, VXMBH, XMMC) values (100, 100, 'OLD', '旧项目')",
+                    "zqjcb"},
+        TWindowCase{"yssq", [](DocumentWorld& World) { World.Open(frmMain->ActionYssq, frmyssq); },
+                    "insert into KORIM_YSSQNB (NXMLXID, XMBH, XMMC) values (100, 'OLD', '旧项目')", "yssq"},
+        TWindowCase{"yszs", [](DocumentWorld& World) { World.Open(frmMain->ActionYszs, frmyszs); },
+                    "insert into KORIM_YSZSBNB (NXMLXID, XMBH, XMMC) values (100, 'OLD', '旧项目')", "yszs"}),
+    [](const ::testing::TestParamInfo<TWindowCase>& Info) { return std::string(Info.param.Name); });
+
+} // namespace
