@@ -65,7 +65,7 @@ std::string WriteFailureText(const TWriteWords& Write, const std::exception& Fai
     if (const std::string cause = CauseText(FailureCause(Failure)); !cause.empty()) return failed + cause;
     // A refusal's text is the program's own, in Chinese.
     if (dynamic_cast<const EImportRefused*>(&Failure)) return failed + Failure.what();
-    return Write.Failed;
+    return Write.Unnamed ? Write.Unnamed : Write.Failed;
 }
 
 UINT WriteFailureIcon(const std::exception& Failure) {

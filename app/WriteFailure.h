@@ -38,13 +38,16 @@ std::string DiskFailureText(const std::exception& Failure);
 struct TWriteWords {
     const char* Failed;    // what failed: "保存失败"
     const char* Undecided; // the undecided text
+    // What is told where no cause is named, if not Failed alone.
+    const char* Unnamed = nullptr;
 };
 inline constexpr const char* UndecidedSaveText = "无法确认数据是否已保存，请重新启动程序后查看";
 inline constexpr TWriteWords SaveWords{"保存失败", UndecidedSaveText};
 
 // What failed and its cause ("保存失败：磁盘空间不足", "删除失败：文件I/O错误";
-// a refusal of the staging with its own text), or what failed alone where
-// no cause is named; the undecided text for an undecided write.
+// a refusal of the staging with its own text), or Unnamed (else what
+// failed alone) where no cause is named; the undecided text for an
+// undecided write.
 std::string WriteFailureText(const TWriteWords& Write, const std::exception& Failure);
 // The icon of its box: a warning for an undecided write, an error otherwise.
 UINT WriteFailureIcon(const std::exception& Failure);

@@ -260,8 +260,9 @@ TSaveOutcome TfrmRequest::SaveApplication() {
     try {
         RunStatements(!stored);
     } catch (const std::exception& failure) {
-        Box(WriteFailureText({stored ? "数据更新失败" : "数据插入失败", UndecidedSaveText}, failure),
-            WriteFailureIcon(failure));
+        // A cause is told as every window's 保存 tells it.
+        const TWriteWords words{"保存失败", UndecidedSaveText, stored ? "数据更新失败" : "数据插入失败"};
+        Box(WriteFailureText(words, failure), WriteFailureIcon(failure));
         if (!IsUndecided(failure)) return TSaveOutcome::Refused;
         CurrentIdIsNew = false;
         return TSaveOutcome::Undecided;

@@ -36,6 +36,9 @@ TEST(WriteFailureTest, EachFailureIsToldByItsCauseInTheWordsOfItsWrite) {
          "删除失败：另一项导入正在进行，请等它完成后再导入", MB_ICONERROR},
         {"a cause no user can act on", [] { throw EDatabaseError("no such table: KORIM_SQJSZBNB"); }, SaveWords,
          "保存失败", MB_ICONERROR},
+        {"a cause no user can act on, where the write has words for it",
+         [] { throw EDatabaseError("no such table: KJJHSB"); },
+         TWriteWords{"保存失败", UndecidedSaveText, "数据更新失败"}, "数据更新失败", MB_ICONERROR},
         {"a commit whose folder would not sync", [] { throw EDatabaseUnsynced("The commit is done"); }, SaveWords,
          UndecidedSaveText, MB_ICONWARNING},
         {"a delete whose rows cannot be asked", [] { throw EImportUndecided(UndecidedDeleteText); }, DeleteWords,
@@ -53,13 +56,15 @@ TEST(WriteFailureTest, EachFailureIsToldByItsCauseInTheWordsOfItsWrite) {
     }
 }
 
-// The imports name the same causes in their own words.
+// The imports name the same causes in their own words; a commit that is
+// done but not known to be on the disk is undecided, never failed.
 TEST(WriteFailureTest, AnImportNamesTheSameCausesAsItAlwaysDid) {
     EXPECT_EQ(ImportFailureText(EDatabaseFull("database or disk is full")), DiskFullText);
     EXPECT_EQ(ImportFailureText(EDatabaseBusy("database is locked")), DatabaseInUseText);
     EXPECT_EQ(ImportFailureText(EDatabaseIOError("disk I/O error")), FileFailureText);
     EXPECT_EQ(ImportFailureText(EDatabaseError("constraint failed")), ImportFailedText);
     EXPECT_EQ(ImportFailureText(EImportUndecided(UndecidedImportText)), UndecidedImportText);
+    EXPECT_EQ(ImportFailureText(EDatabaseUnsynced("The commit is done")), UndecidedImportText);
     EXPECT_EQ(DiskFailureText(EImportRefused(OtherImportText)), "");
 }
 

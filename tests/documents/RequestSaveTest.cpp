@@ -53,7 +53,7 @@ TEST_F(RequestSaveTest, AnApplicationAnotherProgramDeletedIsNotStoredAgain) {
     Exec("delete from KJJHSB");
     Type("edt_DWMC", "改名单位");
     EXPECT_EQ(Form->SaveApplication(), TSaveOutcome::Refused);
-    EXPECT_EQ(Dialogs.Boxes().back().Text, "数据更新失败：该记录已被其他程序删除");
+    EXPECT_EQ(Dialogs.Boxes().back().Text, "保存失败：该记录已被其他程序删除");
     EXPECT_EQ(Dialogs.Boxes().back().Flags & MB_ICONMASK, MB_ICONERROR);
     EXPECT_EQ(Column("select count(*) from KJJHSB"), std::vector<std::string>{"0"});
 }
