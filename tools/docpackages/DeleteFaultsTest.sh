@@ -74,7 +74,7 @@ undecided_task_book_delete() {
   (run_delete task-book "$scratch/run" strace -qq -o /dev/null -e trace=fsync,fdatasync \
     -e inject=fdatasync:error=EIO:when=$((fdatasyncs + 1))+ -e inject=fsync:error=EIO:when=$((fsyncs + 1))+) \
     >"$scratch/out" 2>&1 || status=$?
-  grep -q 'text=无法确认任务书是否已删除，请重新启动程序后查看$' "$scratch/out" && [ $status != 0 ] ||
+  grep -q 'text=无法确认任务书是否已删除，请重新启动程序后查看$' "$scratch/out" && [ $status = 3 ] ||
     fail "$run: not told as undecided: $(grep '^box' "$scratch/out" | tail -1)"
   start "$scratch/run" "$run"
   snapshot "$scratch/run" >"$scratch/now"

@@ -6,11 +6,12 @@ Usage: WindowWritesTest.py DOCPACKAGES PROGRAM_FOLDER SCRATCH
 
 The writes (保存 of the three documents, 保存 and 删除 in the nine sub-table
 editors, 删除 of documents, 保存 of an application, the password change,
-the code-table import, 删除 of applications) run through docpackages, each
-on a copy of one installation. A clean run, traced, finds the first open of
-the folder of the database the write changes after its last commit (the
-removal of the journal): the program's own sync of that folder. After the
-next start that copy is "after", the installation as it was "before".
+the code-table import, 删除 of applications, 删除任务书) run through
+docpackages, each on a copy of one installation. A clean run, traced,
+finds the first open of the folder of the database the write changes
+after its last commit (the removal of the journal): the program's own sync
+of that folder. After the next start that copy is "after", the
+installation as it was "before".
 Then, each on a fresh copy: that open and the next (the sync's second try)
 fail: the write is told as one that cannot be confirmed (result=undecided),
 never as failed, and it is after; every write to the database and its
@@ -37,6 +38,7 @@ from PowerCutDisk import SKIPPED, PowerCutDisk
 docpackages, program, scratch = sys.argv[1:4]
 USER = "tester"
 USER_DATABASE = os.path.join("user", USER, "maindata.mdb")
+TASK_BOOK = "2026010003@科技项目设计书.doc"
 os.environ.update(QT_QPA_PLATFORM="offscreen", CORVANTA_HOME=os.path.join(scratch, "home"))
 # In the sanitizer build: the leak check stops the world by ptrace, which a
 # traced program cannot, and would fail every run.
@@ -72,6 +74,7 @@ WRITES = [
     ("the code-table import", lambda i: ["import-codes", i, USER, os.path.join(scratch, "codes.mdb")],
      USER_DATABASE),
     ("删除 of the applications", lambda i: ["delete-applications", i, USER], USER_DATABASE),
+    ("删除任务书", lambda i: ["delete-task-book", i, USER], USER_DATABASE),
 ]
 
 
@@ -84,7 +87,7 @@ def make_installation(folder):
     """A mid-term table, an acceptance application and an acceptance
     certificate, each whole enough to be saved, the two with two rows in
     each of their sub-tables, and a user with an application whole enough
-    to be saved."""
+    to be saved, with its task book."""
     shutil.copytree(program, folder, symlinks=True, ignore=shutil.ignore_patterns("corvanta"))
     # Closed at once: an open file keeps a disk from being unmounted.
     with closing(sqlite3.connect(os.path.join(folder, "voltrane.mdb"))) as db, db:
@@ -112,8 +115,10 @@ def make_installation(folder):
         db.execute("update KJJHSB set " + ",".join(c + "='1'" for c in columns))
         with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "SavableApplication.sql")) as sql:
             db.executescript(sql.read())
-        db.execute("update KJJHSB set RWSWJM=''")
+        db.execute("update KJJHSB set RWSWJM=?", (TASK_BOOK,))
     os.makedirs(os.path.join(user, "2026010003"))
+    with open(os.path.join(user, "2026010003", TASK_BOOK), "wb") as f:
+        f.write(b"task book")
 
 
 def make_codes():
