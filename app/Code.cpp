@@ -8,6 +8,7 @@
 #include "app/ImportedTables.h"
 #include "app/Main.h"
 #include "app/Message.h"
+#include "app/WriteFailure.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Dialogs.h"
@@ -41,6 +42,8 @@ constexpr int NumberWidth = 40;
 
 const char* const ImportAlias = "codefile";
 const char* const CodesFailedText = "导入失败\r请尝试再次导入";
+// The new code tables are in force, but a power cut may yet bring back the old ones.
+const char* const UndecidedCodesText = "无法确认代码是否已导入，请重新启动程序后查看";
 
 const TCodeTable* CodeTable(const std::string& Table) {
     for (const TCodeTable& table : CodeTables)
@@ -174,6 +177,7 @@ std::string TfrmCode::ImportCodeTables(const std::string& FileName) {
     } catch (const EWrongValue& value) {
         return "代码文件中 " + value.Place + " 不正确，请更换代码文件";
     } catch (const std::exception& failure) {
+        if (IsUndecided(failure)) return UndecidedCodesText;
         // What the disk or another program did is no fault of the file.
         const std::string told = DiskFailureText(failure);
         return told.empty() ? CodesFailedText : told;
@@ -197,13 +201,17 @@ void TfrmCode::SpeedButton2Click(TObject*) {
         MessageBox(Handle(), "文件I/O错误，请确认存在该文件！", "提示", MB_OK | MB_ICONERROR);
         return;
     }
-    if (const std::string failure = ImportCodeTables(fileName); !failure.empty()) {
+    const std::string failure = ImportCodeTables(fileName);
+    // An undecided import shows the tables as stored, as a done one does.
+    if (failure.empty() || failure == UndecidedCodesText)
+        for (TADOQuery* query : Queries)
+            if (query->Active()) query->Requery();
+    if (failure == UndecidedCodesText)
+        MessageBox(Handle(), failure, "提示", MB_OK | MB_ICONWARNING);
+    else if (!failure.empty())
         MessageBox(Handle(), failure, "提示", MB_OK | MB_ICONERROR);
-        return;
-    }
-    for (TADOQuery* query : Queries)
-        if (query->Active()) query->Requery();
-    MessageBox(Handle(), "数据导入成功!", "提示", MB_OK | MB_ICONINFORMATION);
+    else
+        MessageBox(Handle(), "数据导入成功!", "提示", MB_OK | MB_ICONINFORMATION);
 }
 
 void TfrmCode::BtnReturnClick(TObject*) {

@@ -44,7 +44,9 @@ public:
     // otherwise, with nothing changed, what the user is told: the disk full
     // or failing, or the database held by another program, as such, a
     // value that does not fit by its table's tab and its column's title,
-    // and any other failure (a table missing) as one.
+    // and any other failure (a table missing) as one; or, the tables
+    // replaced but not known to be on the disk, that the import is
+    // undecided.
     std::string ImportCodeTables(const std::string& FileName);
 
     void FormCreate(TObject* Sender);

@@ -161,6 +161,12 @@ Integer TDM::GetMaxIDs(const std::string& TableName, Integer Count) {
     ADOQuery1->Parameters()->ParamByName("TableName")->SetValue(TableName);
     ADOQuery1->Parameters()->ParamByName("Count")->SetValue(Count);
     ADOQuery1->ExecSQL();
-    transaction.Commit();
+    try {
+        transaction.Commit();
+    } catch (const EDatabaseUnsynced&) {
+        // The ids are handed out all the same. What takes them is written to
+        // this file, and the sync of its folder after that commit puts this
+        // one on the disk too; unused, they may go back to the counter.
+    }
     return result;
 }

@@ -43,7 +43,8 @@ public:
     // The next id of the counter TableName: 1 on its first request (2 is
     // stored), afterwards the stored value, which then grows by one. Read and
     // update run in one immediate transaction, so two running copies never
-    // receive the same id. Database errors raise to the caller.
+    // receive the same id. Database errors raise to the caller; a commit
+    // whose folder could not be synced hands out its id all the same.
     Integer GetMaxID(const std::string& TableName);
     // The first of the Count (at least 1) ids that as many GetMaxID calls in
     // a row would hand out, taken in one step. Raises EDatabaseError when

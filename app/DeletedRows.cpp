@@ -8,38 +8,26 @@
 #include "platform/data/ADODB.h"
 #include "platform/rtl/FileUtils.h"
 
-std::string DeleteFailureText(const std::exception& Failure, const char* UndecidedText) {
-    if (dynamic_cast<const EDeleteFailed*>(&Failure)) return Failure.what();
-    if (Failure.what() == std::string(UndecidedText)) return UndecidedText;
-    const std::string cause = FailureCause(Failure);
-    return cause.empty() ? std::string("删除失败") : "删除失败：" + cause;
-}
-
 void DeleteRowsAndFolders(TADOConnection* Connection, const std::vector<TDeletedRows>& Rows,
                           const std::string& BaseFolder, const TDeletedRows& Named) {
-    try {
-        const std::string database = Connection->DatabaseFileName();
-        TImportStaging staging(BaseFolder);
-        for (const Int64 key : Named.Keys)
-            if (const std::string folder = IncludeTrailingPathDelimiter(BaseFolder) + std::to_string(key);
-                DirectoryExists(folder))
-                staging.StageRemoval(folder, {database, Named.Table, {{Named.Column, std::to_string(key)}}});
-        staging.Reserve(Connection);
-        TTransactionGuard transaction(Connection);
-        for (const TDeletedRows& rows : Rows) {
-            TADOCommand remove(nullptr);
-            remove.SetConnection(Connection);
-            remove.SetCommandText("delete from " + SQLQuotedName(rows.Table) + " where " + SQLQuotedName(rows.Column) +
-                                  InKeyList("keys"));
-            remove.Parameters()->ParamByName("keys")->SetValue(KeyList(rows.Keys));
-            remove.Execute();
-        }
-        staging.Place();
-        staging.Commit(Connection, transaction, UndecidedDeleteText);
-    } catch (const std::exception& failure) {
-        // The staging speaks of imports ("无法导入"): a delete says it in its own words.
-        throw EDeleteFailed(DeleteFailureText(failure));
+    const std::string database = Connection->DatabaseFileName();
+    TImportStaging staging(BaseFolder);
+    for (const Int64 key : Named.Keys)
+        if (const std::string folder = IncludeTrailingPathDelimiter(BaseFolder) + std::to_string(key);
+            DirectoryExists(folder))
+            staging.StageRemoval(folder, {database, Named.Table, {{Named.Column, std::to_string(key)}}});
+    staging.Reserve(Connection);
+    TTransactionGuard transaction(Connection);
+    for (const TDeletedRows& rows : Rows) {
+        TADOCommand remove(nullptr);
+        remove.SetConnection(Connection);
+        remove.SetCommandText("delete from " + SQLQuotedName(rows.Table) + " where " + SQLQuotedName(rows.Column) +
+                              InKeyList("keys"));
+        remove.Parameters()->ParamByName("keys")->SetValue(KeyList(rows.Keys));
+        remove.Execute();
     }
+    staging.Place();
+    staging.Commit(Connection, transaction, UndecidedDeleteText);
 }
 
 void DeleteUnsavedDocument(TADOConnection* Connection, const std::vector<std::string>& ChildTables,

@@ -5,9 +5,9 @@
 // folders, or neither: the start finishes a removal that was cut short.
 #pragma once
 
+#include "app/WriteFailure.h"
 #include "platform/rtl/SysUtils.h"
 
-#include <exception>
 #include <string>
 #include <vector>
 
@@ -25,28 +25,18 @@ inline constexpr const char* DeletingText = "正在删除，请稍候。。。";
 // Whether the rows were deleted cannot be told now; the next start puts the
 // folders right by the rows.
 inline constexpr const char* UndecidedDeleteText = "无法确认数据是否已删除，请重新启动程序后查看";
-
-// A delete that failed, its message already in the words the user is shown.
-class EDeleteFailed : public Exception {
-public:
-    using Exception::Exception;
-};
-
-// What the user is told of a delete's Failure: an EDeleteFailed's own
-// message, UndecidedText as it is, "删除失败：" and its cause where the disk
-// or another program caused it ("删除失败：磁盘空间不足", "删除失败：文件I/O错误",
-// "删除失败：数据库正被另一程序使用，请稍后再试"), "删除失败" for anything else.
-// Every delete tells its failure so.
-std::string DeleteFailureText(const std::exception& Failure, const char* UndecidedText = UndecidedDeleteText);
+inline constexpr TWriteWords DeleteWords{"删除失败", UndecidedDeleteText};
 
 // Deletes Rows, table by table in their order, in one transaction of
 // Connection, and BaseFolder + key for each key of Named (where such a
-// folder is), whose rows are the ones that name those folders. Raises
-// EDeleteFailed (DeleteFailureText) with everything as before when the rows
-// or a folder cannot go, or with UndecidedDeleteText when the commit failed
-// in a way the rows cannot tell yet. Once it returns the delete is
-// committed, though a folder that could not be removed at once waits for the
-// next start.
+// folder is), whose rows are the ones that name those folders. Raises with
+// everything as before when the rows or a folder cannot go (a folder's
+// failure as EImportRefused: FileFailureText or DiskFullText), told in the
+// delete's words by WriteFailureText(DeleteWords, ...), or
+// EImportUndecided (UndecidedDeleteText) when the commit failed in a way the
+// rows cannot tell yet, or is done but not known to be on the disk. Once it
+// returns the delete is committed, though a folder that could not be removed
+// at once waits for the next start.
 void DeleteRowsAndFolders(TADOConnection* Connection, const std::vector<TDeletedRows>& Rows,
                           const std::string& BaseFolder, const TDeletedRows& Named);
 

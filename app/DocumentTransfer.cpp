@@ -11,6 +11,7 @@
 #include "app/ImportedTables.h"
 #include "app/PackagedFiles.h"
 #include "app/Progress.h"
+#include "app/WriteFailure.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Dialogs.h"

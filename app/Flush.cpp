@@ -14,6 +14,7 @@
 #include "app/ImportedTables.h"
 #include "app/Main.h"
 #include "app/UserAccount.h"
+#include "app/WriteFailure.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Dialogs.h"

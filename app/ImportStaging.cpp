@@ -497,24 +497,6 @@ std::string NoDocumentsText(const std::string& Documents) {
     return "压缩包中没有" + Documents + "，未导入任何数据";
 }
 
-std::string ImportFailureText(const std::exception& Failure) {
-    if (dynamic_cast<const EImportRefused*>(&Failure)) return Failure.what();
-    if (dynamic_cast<const EDatabaseFull*>(&Failure)) return DiskFullText;
-    if (dynamic_cast<const EDatabaseBusy*>(&Failure)) return DatabaseInUseText;
-    if (dynamic_cast<const EDatabaseIOError*>(&Failure)) return FileFailureText;
-    return ImportFailedText;
-}
-
-std::string DiskFailureText(const std::exception& Failure) {
-    const std::string told = ImportFailureText(Failure);
-    return told == DiskFullText || told == FileFailureText || told == DatabaseInUseText ? told : std::string();
-}
-
-std::string FailureCause(const std::exception& Failure) {
-    const std::string told = DiskFailureText(Failure);
-    return told == DiskFullText ? DiskFullCause : told;
-}
-
 // A journal that the engine would play back: one begins with a non-zero
 // byte once its header is on the disk.
 bool IsHotJournal(const std::string& Journal) {
@@ -883,6 +865,10 @@ void TImportStaging::Place() {
 void TImportStaging::Commit(TADOConnection* Connection, TTransactionGuard& Transaction, const char* UndecidedText) {
     try {
         Transaction.Commit();
+    } catch (const EDatabaseUnsynced&) {
+        // Committed, but a power cut may yet undo it: the next start decides.
+        FUndecided = true;
+        throw EImportUndecided(UndecidedText);
     } catch (const std::exception&) {
         try {
             if (Connection->InTransaction()) Connection->RollbackTrans();
@@ -904,7 +890,7 @@ void TImportStaging::Commit(TADOConnection* Connection, TTransactionGuard& Trans
         if (answers != std::set<std::optional<bool>>{true} ||
             !SyncFolder(ExtractFilePath(Connection->DatabaseFileName()))) {
             FUndecided = true;
-            throw EImportRefused(UndecidedText);
+            throw EImportUndecided(UndecidedText);
         }
     }
     Keep();

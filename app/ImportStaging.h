@@ -46,6 +46,12 @@ class EImportRefused : public Exception {
 public:
     using Exception::Exception;
 };
+// Whether the rows were committed cannot be told now: its text, the write's
+// own, says so, and the next start puts the files right by the rows.
+class EImportUndecided : public EImportRefused {
+public:
+    using EImportRefused::EImportRefused;
+};
 
 // The folder, below a base folder, that holds the imports' work folders.
 inline constexpr const char* ImportWorkRoot = "unzip";
@@ -67,17 +73,6 @@ inline constexpr const char* OtherImportText = "另一项导入正在进行，�
 inline constexpr const char* WaitingImportText = "正在等待另一项导入完成，请稍候。。。";
 // The database is held by another program past the busy time.
 inline constexpr const char* DatabaseInUseText = "数据库正被另一程序使用，请稍后再试";
-// What the user is told of Failure: a refusal's own text, a full disk, a
-// database in use or a disk error as such, anything else as ImportFailedText.
-std::string ImportFailureText(const std::exception& Failure);
-// What the disk or another program did (DiskFullText, FileFailureText,
-// DatabaseInUseText), as ImportFailureText tells it; empty for any other
-// failure, which a window tells in its own words.
-std::string DiskFailureText(const std::exception& Failure);
-// The same cause in words that suit any write, after "删除失败：" say:
-// DiskFullCause, FileFailureText or DatabaseInUseText; empty as above.
-inline constexpr const char* DiskFullCause = "磁盘空间不足";
-std::string FailureCause(const std::exception& Failure);
 // Whether the import committed its rows cannot be told now; the next start
 // puts it right by its rows.
 inline constexpr const char* UndecidedImportText = "无法确认数据是否已导入，请重新启动程序后查看导入结果";
@@ -200,9 +195,9 @@ public:
     // reached the file: then the witnesses decide. Committed, the import is
     // kept as any other once the database's folder is synced again (the
     // failure may have been that sync); not committed, the failure passes
-    // on; where they cannot tell, or that folder cannot be synced,
-    // everything stays for ReconcileImports and EImportRefused
-    // (UndecidedText) raises.
+    // on; where they cannot tell, or the commit is done but its folder
+    // cannot be synced, everything stays for ReconcileImports and
+    // EImportUndecided (UndecidedText) raises.
     void Commit(TADOConnection* Connection, TTransactionGuard& Transaction,
                 const char* UndecidedText = UndecidedImportText);
     // Called once the rows are committed: the placed files stay (for good

@@ -4,6 +4,7 @@
 // one scan finds the first value that does not fit.
 #include "app/ImportedTables.h"
 
+#include "app/WriteFailure.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Utf8.h"
 

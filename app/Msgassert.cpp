@@ -11,6 +11,7 @@
 #include "app/Main.h"
 #include "app/Message.h"
 #include "app/UserAccount.h"
+#include "app/WriteFailure.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/SysUtils.h"
@@ -27,6 +28,8 @@ namespace {
 
 const char* const TemplateFile = "maindata.mdb";
 const char* const BoxCaption = "提示";
+// The new password is in force, but a power cut may yet bring back the old one.
+const char* const UndecidedPasswordText = "无法确认新密码是否已保存，请重新启动程序后查看";
 
 const TCodeList EnterpriseSizeCodes = {{"大型企业", "31"}, {"中型企业", "32"}, {"小型企业", "33"}};
 const TCodeList EnterpriseKindCodes = {{"星火龙头企业", "34"},
@@ -533,8 +536,9 @@ void Tfrmmsgassert::SaveProfile() {
     try {
         WriteProfile(frmMain->adocon, false, newPassword);
         Box("数据更新成功", MB_ICONINFORMATION);
-    } catch (const std::exception&) {
-        Box("数据更新失败", MB_ICONERROR);
+    } catch (const std::exception& failure) {
+        const TWriteWords words{"数据更新失败", newPassword ? UndecidedPasswordText : UndecidedSaveText};
+        Box(WriteFailureText(words, failure), WriteFailureIcon(failure));
     }
 }
 

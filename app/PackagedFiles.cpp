@@ -161,7 +161,7 @@ bool CopyWholeFile(const std::string& Source, const std::string& Target) {
         errno = folder.OpenError();
         return false;
     }
-    return CopyFileDurably(Source, Target, false);
+    return CopyFileSynced(Source, Target, false) && folder.Sync();
 }
 
 void TPackagedFiles::Add(const std::string& Folder, const std::string& Key) {

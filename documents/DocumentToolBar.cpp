@@ -3,6 +3,9 @@
 #include "documents/DocumentToolBar.h"
 
 #include "app/DataModule.h"
+#include "app/DeletedRows.h"
+#include "app/SysPublic.h"
+#include "app/WriteFailure.h"
 #include "dbgrid/DBGrid.h"
 #include "platform/data/DB.h"
 #include "platform/rtl/SysUtils.h"
@@ -48,6 +51,7 @@ TDataSetToolBar BuildDataSetToolBar(TFormBuilder& Build, TCustomForm* Form, TDat
         bar.EditGuard->Declare(row.Made, row.Relation);
         *row.Action = row.Made;
     }
+    bar.DataSetPost2->OnExecute = [Source](TObject*) { StoreEdit(Source->DataSet()); };
     bar.Find = Build.Action(bar.ActionList1, "Find", "查找", scNone);
     bar.Find->SetVisible(false);
     bar.EditGuard->Declare(bar.Find, TEditRelation::Untouched);
@@ -77,6 +81,36 @@ TDataSetToolBar BuildDataSetToolBar(TFormBuilder& Build, TCustomForm* Form, TDat
     bar.ToolButton9->SetImageIndex(image);
     bar.ToolButton9->OnClick = [Form](TObject*) { Form->Close(); };
     return bar;
+}
+
+namespace {
+
+// Runs Write, a write of the window's dataset: true when it happened, or may
+// have. What the data layer raised is told in a box of the window's kind, in
+// Words; a refusal of a check or of an editor, in words of its own, passes on.
+template <class TWrite> bool Told(const TWriteWords& Words, TWrite Write) {
+    try {
+        Write();
+        return true;
+    } catch (const EDatabaseError& failure) {
+        TellWriteFailure(Words, failure);
+        return IsUndecided(failure);
+    }
+}
+
+} // namespace
+
+void TellWriteFailure(const TWriteWords& Words, const std::exception& Failure) {
+    // A warning for a write that may have happened, an error otherwise.
+    SysPublic::ShowMsg(nullptr, WriteFailureText(Words, Failure), IsUndecided(Failure) ? 2 : 3);
+}
+
+bool StoreEdit(TDataSet* DataSet) {
+    return Told(SaveWords, [DataSet] { DataSet->Post(); });
+}
+
+void DeleteCurrentRow(TDataSet* DataSet) {
+    Told(DeleteWords, [DataSet] { DataSet->Delete(); });
 }
 
 void RouteListKeys(TcvDBGrid* List, const TDataSetToolBar& Bar) {

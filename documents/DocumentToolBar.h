@@ -3,9 +3,11 @@
 // action of the window passes while a row is being edited.
 #pragma once
 
+#include "app/WriteFailure.h"
 #include "documents/EditGuard.h"
 #include "platform/ui/FormBuilder.h"
 
+#include <exception>
 #include <memory>
 #include <string>
 
@@ -37,8 +39,19 @@ struct TDataSetToolBar {
 // Actions on Source, buttons in the order insert, edit, delete, post, cancel,
 // refresh, find, exit; the exit button closes Form. The actions are declared
 // to the guard: 保存 stores the edit, 取消 and 删除 end it, find leaves it
-// alone, the others wait for it.
+// alone, the others wait for it. 保存 runs StoreEdit.
 TDataSetToolBar BuildDataSetToolBar(TFormBuilder& Build, TCustomForm* Form, TDataSource* Source);
+
+// 保存 of DataSet's edit: true when the edit has ended, stored. A failure of
+// the write is told with its cause and keeps the edit (false); a commit that
+// may not last is told as undecided and ends the edit all the same. A
+// refusal of a check or of an editor passes on.
+bool StoreEdit(TDataSet* DataSet);
+// 删除 of DataSet's current row, a failure told as StoreEdit tells it.
+void DeleteCurrentRow(TDataSet* DataSet);
+// Tells Failure of a window's write in Words (WriteFailureText), as a
+// warning where the write may have happened, an error otherwise.
+void TellWriteFailure(const TWriteWords& Words, const std::exception& Failure);
 
 // The keys of the window's List that would go past the tool bar and its
 // guard: Ctrl+Del runs 删除 (the list's own delete takes the row alone,

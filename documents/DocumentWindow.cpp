@@ -11,6 +11,7 @@
 #include "app/Main.h"
 #include "app/Message.h"
 #include "app/SysPublic.h"
+#include "app/WriteFailure.h"
 #include "dbgrid/DBGrid.h"
 #include "documents/DocumentToolBar.h"
 #include "documents/SubTableBase.h"
@@ -509,7 +510,7 @@ void TfrmDocument::ADODataSet1AfterCancel(TDataSet* DataSet) {
         DeleteUnsavedDocument(DM->ADOConnection1, children, FLayout.MainTable, "NXMLXID", *ended, BaseFolder());
     } catch (const std::exception& failure) {
         // The insert has ended all the same; what stays is told as 删除 tells it.
-        Application->HandleException(failure);
+        TellWriteFailure(DeleteWords, failure);
     }
 }
 
@@ -733,9 +734,20 @@ void TfrmDocument::DataSetDelete2Execute(TObject*) {
     for (const char* table : FLayout.ChildTables)
         deleted.push_back({table, "NXMLXID", named.Keys});
     deleted.push_back(documents);
-    DeleteRowsAndFolders(DM->ADOConnection1, deleted, BaseFolder(), named);
-    // The document being edited went, and its edit goes with it now: a
-    // delete that failed keeps what was typed.
+    // A delete that may have happened shows the list as stored, and then says so.
+    std::string undecided;
+    try {
+        DeleteRowsAndFolders(DM->ADOConnection1, deleted, BaseFolder(), named);
+    } catch (const std::exception& failure) {
+        // A delete that failed keeps what was typed.
+        if (!IsUndecided(failure)) {
+            wait.Close();
+            TellWriteFailure(DeleteWords, failure);
+            return;
+        }
+        undecided = WriteFailureText(DeleteWords, failure);
+    }
+    // The document being edited went, and its edit goes with it now.
     ADODataSet1->Cancel();
 
     // The list without them, on the document after the last of them (or
@@ -754,6 +766,8 @@ void TfrmDocument::DataSetDelete2Execute(TObject*) {
         FPagesBehind = true;
     }
     cvDBGrid1->SelectCurrentRecord();
+    wait.Close();
+    if (!undecided.empty()) SysPublic::ShowMsg(nullptr, undecided, 2);
 }
 
 void TfrmDocument::ActionOutProjectExecute(TObject*) {

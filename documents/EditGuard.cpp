@@ -5,6 +5,7 @@
 #include "documents/EditGuard.h"
 
 #include "app/SysPublic.h"
+#include "documents/DocumentToolBar.h"
 #include "platform/data/DB.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
@@ -78,12 +79,9 @@ bool TEditGuard::AskToEnd(const std::string& Caption, const std::function<bool()
 }
 
 void TEditGuard::AskBeforeClose(TCustomForm* Form, TDataSet* DataSet) {
-    const auto post = [DataSet] {
-        DataSet->Post();
-        return true;
-    };
+    const auto store = [DataSet] { return StoreEdit(DataSet); };
     // 否 ends the edit as 取消 does, so a window learns of it the one way.
-    if (!AskToEnd(Form->Caption(), post, [DataSet] { DataSet->Cancel(); })) Abort();
+    if (!AskToEnd(Form->Caption(), store, [DataSet] { DataSet->Cancel(); })) Abort();
 }
 
 void TEditGuard::RefuseUnaskedStore() const {

@@ -54,7 +54,8 @@ public:
     // 否 dropped it (Drop). 取消, or a store that was refused, keep the edit.
     bool AskToEnd(const std::string& Caption, const std::function<bool()>& Store, const std::function<void()>& Drop);
     // The close question of a window over DataSet: 取消 aborts silently, 是
-    // posts (a refused post aborts), 否 cancels the edit and lets the close go on.
+    // stores as 保存 does (a refused or failed store aborts), 否 cancels the
+    // edit and lets the close go on.
     void AskBeforeClose(TCustomForm* Form, TDataSet* DataSet);
 
     // Aborts a post that neither 保存 nor the close question runs (a move of

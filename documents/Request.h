@@ -39,6 +39,11 @@ struct TCheckGroup : TCheckGroupRow {
     int Counter = 0;
 };
 
+// How a save ended: refused or failed, the edit kept; stored; or stored as
+// far as can be told now, the edit ended all the same. Every outcome but
+// Saved has told the user why.
+enum class TSaveOutcome { Refused, Saved, Undecided };
+
 class TfrmRequest : public TfrmRequestBase {
 public:
     explicit TfrmRequest(TComponent* AOwner);
@@ -148,9 +153,10 @@ public:
     // could not be read (its page and field are shown with the reason).
     int GatherValues();
     // The rules, then the statements in one transaction on the user
-    // connection. True when the row is stored; every refusal and failure has
-    // shown its message and left the input as it was.
-    bool SaveApplication();
+    // connection. Every refusal and failure has shown its message and left
+    // the input as it was; a stored row another program deleted meanwhile
+    // is not stored again.
+    TSaveOutcome SaveApplication();
     // A KJJHSBID that no row or folder carries and that is not Reserved:
     // the month ("yyyymm") and four random digits, or after a few taken
     // draws the lowest free ones; empty, with a box, when the month has
@@ -284,8 +290,8 @@ private:
     // or raises EImportRefused having changed nothing; answers the result's
     // text. Taken ids get new ones.
     std::string ImportApplications(const std::string& Package, const std::string& UserFolder);
-    // The save, then the folder; true when the row is stored.
-    bool StoreApplication();
+    // The save, then the folder.
+    TSaveOutcome StoreApplication();
     // The enabling rule of 项目申报 for the current row, applied to Items
     // (the main menu's or the popup's, in the same order).
     void EnableItems(const std::vector<TMenuItem*>& Items);
@@ -379,8 +385,8 @@ Variant IdValue(const std::string& Id);
 // Value, answers in its first column.
 Integer Count(const std::string& SQL, const std::string& Parameter, const Variant& Value);
 // Runs SQL on the user connection with the named values bound; names the
-// statement lacks are skipped.
-void Execute(const std::string& SQL, const std::map<std::string, Variant>& Values);
+// statement lacks are skipped. Answers the rows changed.
+Integer Execute(const std::string& SQL, const std::map<std::string, Variant>& Values);
 
 // Lets the main window's 项目申报 open this window.
 void RegisterRequestWindow(TfrmMain* Main);

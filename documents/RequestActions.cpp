@@ -9,6 +9,7 @@
 #include "app/Main.h"
 #include "app/Message.h"
 #include "app/SysPublic.h"
+#include "app/WriteFailure.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Colors.h"
@@ -204,6 +205,8 @@ void TfrmRequest::DatasetDeleteExecute(TObject*) {
     // Before anything goes: the folder of a task book or an attachment the
     // word processor holds would come back with its next save.
     if (!SysPublic::FoldersFree(folders, std::bind_front(&TfrmRequest::Box, this))) return;
+    // A delete that may have happened shows the list as stored, and then says so.
+    std::string undecided;
     try {
         TWaitMessage wait(DeletingText);
         // Every picked row goes with its folder, or none does.
@@ -212,27 +215,35 @@ void TfrmRequest::DatasetDeleteExecute(TObject*) {
             rows.Keys.push_back(StrToInt64(id));
         DeleteRowsAndFolders(frmMain->adocon, {rows}, ExtractFilePath(UserDbPath), rows);
     } catch (const std::exception& failure) {
-        Box(DeleteFailureText(failure), MB_ICONERROR);
-        return;
+        if (!IsUndecided(failure)) {
+            Box(WriteFailureText(DeleteWords, failure), MB_ICONERROR);
+            return;
+        }
+        undecided = WriteFailureText(DeleteWords, failure);
     }
     RequeryOn({});
-    Box("数据删除成功", MB_ICONINFORMATION);
+    if (undecided.empty())
+        Box("数据删除成功", MB_ICONINFORMATION);
+    else
+        Box(undecided, MB_ICONWARNING);
     SetBrowsing(true);
 }
 
-bool TfrmRequest::StoreApplication() {
-    if (!SaveApplication()) return false;
+TSaveOutcome TfrmRequest::StoreApplication() {
+    const TSaveOutcome outcome = SaveApplication();
+    if (outcome == TSaveOutcome::Refused) return outcome;
     const std::string folder = ApplicationFolderOf(CurrentId);
     if (!DirectoryExists(folder)) CreateDir(folder);
     ModifiedFlag = false;
-    return true;
+    return outcome;
 }
 
 void TfrmRequest::DatasetPostExecute(TObject*) {
-    if (!StoreApplication()) return;
+    const TSaveOutcome outcome = StoreApplication();
+    if (outcome == TSaveOutcome::Refused) return;
     // Reopening the list loads its first row, which replaces CurrentId.
     RequeryOn(std::string(CurrentId));
-    Box("数据保存成功", MB_ICONINFORMATION);
+    if (outcome == TSaveOutcome::Saved) Box("数据保存成功", MB_ICONINFORMATION);
     SetBrowsing(true);
     ModifiedFlag = false;
 }

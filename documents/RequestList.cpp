@@ -230,7 +230,7 @@ void TfrmRequest::qry_mainBeforeClose(TDataSet*) {
 
 bool TfrmRequest::AskToEndEdit(const std::string& RefusedText) {
     const auto store = [this, &RefusedText] {
-        if (StoreApplication()) return true;
+        if (StoreApplication() != TSaveOutcome::Refused) return true;
         if (!RefusedText.empty()) Box(RefusedText, MB_ICONINFORMATION);
         return false;
     };

@@ -14,6 +14,7 @@
 #include "app/PackagedFiles.h"
 #include "app/Progress.h"
 #include "app/SysPublic.h"
+#include "app/WriteFailure.h"
 #include "documents/RequestFields.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/SysUtils.h"

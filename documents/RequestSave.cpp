@@ -6,6 +6,7 @@
 
 #include "app/Main.h"
 #include "app/SysPublic.h"
+#include "app/WriteFailure.h"
 #include "documents/RequestFields.h"
 #include "documents/RequestRules.h"
 #include "platform/rtl/DateTime.h"
@@ -90,13 +91,13 @@ Variant IdValue(const std::string& Id) {
     return Variant(Id);
 }
 
-void Execute(const std::string& SQL, const std::map<std::string, Variant>& Values) {
+Integer Execute(const std::string& SQL, const std::map<std::string, Variant>& Values) {
     TADOCommand command(nullptr);
     command.SetConnection(frmMain->adocon);
     command.SetCommandText(SQL);
     for (const auto& [name, value] : Values)
         if (TParameter* parameter = command.Parameters()->FindParam(name)) parameter->SetValue(value);
-    command.Execute();
+    return command.Execute();
 }
 
 void TfrmRequest::GatherField(const TRequestField& Field) {
@@ -195,7 +196,8 @@ void TfrmRequest::RunStatements(bool NewRow) {
         for (TColumns columns : ListB)
             Execute("update KJJHSB set " + Assignments(columns) + where, values);
     } else {
-        Execute("update KJJHSB set " + Assignments(ListA[0]) + ",projectLevelID=1" + where, values);
+        if (Execute("update KJJHSB set " + Assignments(ListA[0]) + ",projectLevelID=1" + where, values) == 0)
+            throw EDatabaseRowGone("The application " + CurrentId + " is gone");
         for (size_t i = 1; i < std::size(ListA); ++i)
             Execute("update KJJHSB set " + Assignments(ListA[i]) + where, values);
     }
@@ -232,34 +234,39 @@ std::string TfrmRequest::MakeApplicationId(const std::set<std::string>& Reserved
     return "";
 }
 
-bool TfrmRequest::SaveApplication() {
+TSaveOutcome TfrmRequest::SaveApplication() {
     try {
         if (!checkdata() || !checkbasedata() || !CheckYearMonth(met_prjstart) || !CheckYearMonth(met_prjend) ||
             !CheckUnitRules() || !CheckSums())
-            return false;
+            return TSaveOutcome::Refused;
     } catch (const EFieldConvertError& E) {
         Box(E.Message(), MB_ICONERROR);
         ShowControl(E.Control);
-        return false;
+        return TSaveOutcome::Refused;
     }
-    bool stored = Count("select count(*) from KJJHSB where KJJHSBID=:id", "id", IdValue(CurrentId)) > 0;
-    if (stored && CurrentIdIsNew) {
+    if (CurrentIdIsNew && Count("select count(*) from KJJHSB where KJJHSBID=:id", "id", IdValue(CurrentId)) > 0) {
         // Another row took this new application's id meanwhile: it is never
         // overwritten; the new application gets an id of its own.
         const std::string id = MakeApplicationId();
-        if (id.empty()) return false;
+        if (id.empty()) return TSaveOutcome::Refused;
         CurrentId = id;
-        stored = false;
     }
-    if (GatherValues() != 0) return false;
+    // A stored application is updated, never inserted again: one another
+    // program deleted meanwhile stays deleted, and the save is told failed.
+    const bool stored = !CurrentIdIsNew;
+    if (GatherValues() != 0) return TSaveOutcome::Refused;
     const bool renamed = FValues.at("XMMC").AsString() != LoadedName;
-    if ((!stored || renamed) && NameTaken()) return false;
+    if ((!stored || renamed) && NameTaken()) return TSaveOutcome::Refused;
     try {
         RunStatements(!stored);
-    } catch (const Exception&) {
-        Box(stored ? "数据更新失败" : "数据插入失败", MB_ICONERROR);
-        return false;
+    } catch (const std::exception& failure) {
+        // A cause is told as every window's 保存 tells it.
+        const TWriteWords words{"保存失败", UndecidedSaveText, stored ? "数据更新失败" : "数据插入失败"};
+        Box(WriteFailureText(words, failure), WriteFailureIcon(failure));
+        if (!IsUndecided(failure)) return TSaveOutcome::Refused;
+        CurrentIdIsNew = false;
+        return TSaveOutcome::Undecided;
     }
     CurrentIdIsNew = false;
-    return true;
+    return TSaveOutcome::Saved;
 }

@@ -10,6 +10,7 @@
 #include "app/Message.h"
 #include "app/PackagedFiles.h"
 #include "app/SysPublic.h"
+#include "app/WriteFailure.h"
 #include "platform/office/Word.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -30,7 +31,7 @@ const char* const NoTaskBook = "该记录没有任务书";
 const char* const WordFilter = "WORD文件|*.doc";
 // Whether the task book's delete was committed cannot be told now; the
 // next start puts the file right by the row.
-const char* const UndecidedTaskBookDeleteText = "无法确认任务书是否已删除，请重新启动程序后查看";
+const TWriteWords TaskBookDeleteWords{"删除失败", "无法确认任务书是否已删除，请重新启动程序后查看"};
 
 // Columns the completeness check never looks at.
 const std::set<std::string> ExemptColumns = {
@@ -319,7 +320,9 @@ void TfrmRequest::ActionDeleteTaskExecute(TObject*) {
         return;
     // The file goes aside before the row stops naming it and for good only
     // after: a kill, a power cut or a disk error at any moment leaves the
-    // row with its task book, or neither.
+    // row with its task book, or neither. One that may have happened shows
+    // the row as stored, and then says so.
+    std::string undecided;
     try {
         TADOQuery stored(nullptr);
         stored.SetConnection(frmMain->adocon);
@@ -342,14 +345,20 @@ void TfrmRequest::ActionDeleteTaskExecute(TObject*) {
         update.Parameters()->ParamByName("id")->SetValue(id);
         update.Execute();
         staging.Place();
-        staging.Commit(frmMain->adocon, transaction, UndecidedTaskBookDeleteText);
+        staging.Commit(frmMain->adocon, transaction, TaskBookDeleteWords.Undecided);
     } catch (const std::exception& failure) {
-        Box(DeleteFailureText(failure, UndecidedTaskBookDeleteText), MB_ICONERROR);
-        return;
+        if (!IsUndecided(failure)) {
+            Box(WriteFailureText(TaskBookDeleteWords, failure), MB_ICONERROR);
+            return;
+        }
+        undecided = WriteFailureText(TaskBookDeleteWords, failure);
     }
-    Box("任务书删除成功", MB_ICONINFORMATION);
     RequeryOn(id);
     RefreshMainMenu();
+    if (undecided.empty())
+        Box("任务书删除成功", MB_ICONINFORMATION);
+    else
+        Box(undecided, MB_ICONWARNING);
 }
 
 void TfrmRequest::ActionOpenInfoExecute(TObject*) {

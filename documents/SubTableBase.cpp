@@ -244,7 +244,7 @@ void TfrmBase::FormClose(TObject*, TCloseAction&) {
 }
 
 void TfrmBase::DataSetDelete2Execute(TObject*) {
-    if (SysPublic::Confirm("你真的要删除所选记录吗?", false)) ADODataSet1->Delete();
+    if (SysPublic::Confirm("你真的要删除所选记录吗?", false)) DeleteCurrentRow(ADODataSet1);
 }
 
 void TfrmBase::ADODataSet1BeforeClose(TDataSet* DataSet) {

@@ -17,13 +17,15 @@ namespace {
 // long for another before giving up.
 constexpr int BusyTimeoutMs = 10000;
 
-// A commit is on the disk when it returns: the journal's removal, its
-// commit point, is synced in its folder too, so a power cut never brings
-// the journal back to roll the commit back. The journal stays a file of
-// its own beside the database, so a transaction over one file commits at
-// one point.
+// A commit is on the disk when it returns: SQLite syncs the journal and the
+// file, and the statement that commits syncs the folder the journal was
+// removed from, its commit point, so a power cut never brings the journal
+// back to roll the commit back (TSqliteStatement::Step; SQLite's own sync of
+// that folder, at EXTRA, passes over a folder that does not open). The
+// journal stays a file of its own beside the database, so a transaction
+// over one file commits at one point.
 std::string DurableCommits(const std::string& Schema) {
-    return "PRAGMA " + SQLQuotedName(Schema) + ".synchronous=EXTRA";
+    return "PRAGMA " + SQLQuotedName(Schema) + ".synchronous=FULL";
 }
 
 // The value of Key in a "Key=Value;Key=Value" string; values may be quoted.
@@ -124,6 +126,7 @@ std::unique_ptr<TSqliteDatabase> OpenDatabaseFile(const std::string& FileName, b
     sqlite3_busy_timeout(database->Handle, BusyTimeoutMs);
     sqlite3_extended_result_codes(database->Handle, 0);
     RegisterStorageFunctions(database->Handle);
+    database->WatchCommits();
     ProbeDatabase(*database, "main", FileName);
     database->ExecuteAll(DurableCommits("main"), nullptr);
     if (stat(FileName.c_str(), &info) == 0) {

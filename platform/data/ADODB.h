@@ -4,7 +4,8 @@
 // memory when opened and hold no statement open; a result of one table
 // (select ... from T ...) is editable and writes each Post and Delete back at
 // once through the table's primary key, or its rowid; other results are
-// read-only.
+// read-only. A Post whose row another program deleted raises
+// EDatabaseRowGone.
 //
 // Storage convention: dates are text "yyyy-mm-dd hh:nn:ss" (".zzz" added
 // when there are milliseconds), money REAL, Booleans 0/1. Declared column
@@ -75,6 +76,13 @@ public:
 
     // Runs the statements of CommandText; returns the number of rows changed.
     Integer Execute(const std::string& CommandText);
+
+    // Every commit, CommitTrans's and that of a statement run outside a
+    // transaction, is on the disk when it returns, its folder synced; one
+    // whose folder cannot be synced raises EDatabaseUnsynced, done all the
+    // same. A failure is raised as EDatabaseFull (the disk is full),
+    // EDatabaseBusy (another connection held the file past the busy time),
+    // EDatabaseIOError (the disk failed) or EDatabaseError.
 
     // BEGIN IMMEDIATE: the write lock is taken at once, so two connections
     // that read and then update inside transactions never interleave.

@@ -438,7 +438,9 @@ void TCustomADODataSet::InternalPost(const TRecordBuffer* Old, TRecordBuffer& Ne
                 statement.Bind(index++, New.Value(c), defs[c].DataType);
             target.BindKey(statement, index, *Old, defs);
             statement.Step();
-            if (sqlite3_changes(db.Handle) != 1)
+            const int changed = sqlite3_changes(db.Handle);
+            if (changed == 0) throw EDatabaseRowGone("Row cannot be located for updating: it was deleted.");
+            if (changed != 1)
                 DatabaseError(
                     "Row cannot be located for updating. Some values may have been changed since it was last read.");
         }

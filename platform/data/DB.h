@@ -700,6 +700,9 @@ public:
     void Insert();
     void Append();
     void Edit();
+    // A write whose commit ended though its folder could not be synced
+    // (EDatabaseUnsynced) is posted or deleted as any other; the exception
+    // is raised after, the dataset browsing.
     void Post();
     void Cancel();
     // The next record becomes current; the previous one when the last was deleted.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 
 #include "platform/data/DB.h"
 #include "platform/data/FilterExpression.h"
@@ -832,17 +833,34 @@ void TDataSet::CheckRequiredFields() const {
     }
 }
 
+namespace {
+
+// Runs Write, a write of records; a commit that ended though its folder
+// could not be synced wrote them all the same: its exception is answered,
+// to be raised once the dataset holds the write.
+template <class TWrite> std::exception_ptr CommittedWrite(TWrite Write) {
+    try {
+        Write();
+    } catch (const EDatabaseUnsynced&) {
+        return std::current_exception();
+    }
+    return nullptr;
+}
+
+} // namespace
+
 void TDataSet::Post() {
     UpdateRecord();
     DataEvent(deCheckBrowseMode);
     DoBeforePost();
     CheckRequiredFields();
+    std::exception_ptr unsynced;
     if (FState == dsEdit) {
         TRecordBuffer* old = FView[FCurrent];
-        InternalPost(old, *FEditBuffer);
+        unsynced = CommittedWrite([&] { InternalPost(old, *FEditBuffer); });
         old->AssignValues(*FEditBuffer);
     } else {
-        InternalPost(nullptr, *FEditBuffer);
+        unsynced = CommittedWrite([&] { InternalPost(nullptr, *FEditBuffer); });
         TRecordBuffer* record = FEditBuffer.get();
         auto before = FRecords.end();
         if (size_t(FInsertPosition) < FView.size()) {
@@ -861,6 +879,7 @@ void TDataSet::Post() {
     ChangeState(dsBrowse, TWindowRule::Keep);
     DataEvent(deDataSetChange);
     DoAfterPost();
+    if (unsynced) std::rethrow_exception(unsynced);
 }
 
 void TDataSet::Cancel() {
@@ -891,7 +910,7 @@ void TDataSet::Delete() {
     DoBeforeDelete();
     DoBeforeScroll();
     TRecordBuffer* record = FView[FCurrent];
-    InternalDelete(*record);
+    const std::exception_ptr unsynced = CommittedWrite([&] { InternalDelete(*record); });
     FView.erase(FView.begin() + FCurrent);
     FRecords.erase(std::find_if(FRecords.begin(), FRecords.end(), [record](auto& R) { return R.get() == record; }));
     FPositionsValid = false;
@@ -903,6 +922,7 @@ void TDataSet::Delete() {
     DataEvent(deDataSetChange);
     DoAfterDelete();
     DoAfterScroll();
+    if (unsynced) std::rethrow_exception(unsynced);
 }
 
 void TDataSet::Refresh() {

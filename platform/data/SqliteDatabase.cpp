@@ -1,6 +1,7 @@
 // Statements, binding and the value storage convention over the SQLite C API.
 #include "platform/data/private/SqliteDatabase.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -30,12 +31,40 @@ void TSqliteDatabase::RaiseError() const {
     throw EDatabaseError(message);
 }
 
-bool TSqliteDatabase::FinishedTransactionOnRetry() const {
-    if (sqlite3_extended_errcode(Handle) != SQLITE_IOERR_DIR_FSYNC || sqlite3_get_autocommit(Handle) == 0) return false;
-    for (int i = 0; const char* schema = sqlite3_db_name(Handle, i); ++i)
-        if (const char* file = sqlite3_db_filename(Handle, schema); file && *file && !SyncFolder(ExtractFilePath(file)))
-            return false;
-    return true;
+namespace {
+
+// Runs as a commit begins: each file it writes whose journal is on the disk
+// has its folder noted, as the removal of that journal commits it. A journal
+// kept in memory (a scratch file's), or none (a write transaction that
+// changed nothing), leaves the folder as it was.
+int NoteCommittingFolders(void* Database) noexcept {
+    auto* database = static_cast<TSqliteDatabase*>(Database);
+    try {
+        for (int i = 0; const char* schema = sqlite3_db_name(database->Handle, i); ++i) {
+            if (sqlite3_txn_state(database->Handle, schema) != SQLITE_TXN_WRITE) continue;
+            const char* file = sqlite3_db_filename(database->Handle, schema);
+            if (file && *file && FileExists(sqlite3_filename_journal(file)))
+                database->CommittingFolders.push_back(ExtractFilePath(file));
+        }
+        return 0;
+    } catch (...) {
+        return 1; // rolls the commit back: a failure that is told
+    }
+}
+
+} // namespace
+
+void TSqliteDatabase::WatchCommits() {
+    sqlite3_commit_hook(Handle, NoteCommittingFolders, this);
+}
+
+void TSqliteDatabase::SyncCommittedFolders() {
+    std::sort(CommittingFolders.begin(), CommittingFolders.end());
+    CommittingFolders.erase(std::unique(CommittingFolders.begin(), CommittingFolders.end()), CommittingFolders.end());
+    // A second try, as a folder that failed to open once may open now.
+    for (const std::string& folder : CommittingFolders)
+        if (!SyncFolder(folder) && !SyncFolder(folder))
+            throw EDatabaseUnsynced("The commit is done, but its folder '" + folder + "' could not be synced");
 }
 
 Integer TSqliteDatabase::ExecuteAll(const std::string& Sql, const TParameters* Parameters,
@@ -69,7 +98,7 @@ Integer TSqliteDatabase::ExecuteAll(const std::string& Sql, const TParameters* P
     return changed;
 }
 
-TSqliteStatement::TSqliteStatement(const TSqliteDatabase& Database, const std::string& Sql, size_t* Tail)
+TSqliteStatement::TSqliteStatement(TSqliteDatabase& Database, const std::string& Sql, size_t* Tail)
     : FDatabase(&Database) {
     const char* end = nullptr;
     int result = sqlite3_prepare_v2(Database.Handle, Sql.c_str(), int(Sql.size()), &FHandle, &end);
@@ -97,12 +126,13 @@ TSqliteStatement& TSqliteStatement::operator=(TSqliteStatement&& Other) noexcept
 }
 
 bool TSqliteStatement::Step() {
-    const bool inTransaction = sqlite3_get_autocommit(FDatabase->Handle) == 0;
-    int result = sqlite3_step(FHandle);
+    // Every commit passes here: a COMMIT, or a statement outside a transaction.
+    FDatabase->CommittingFolders.clear();
+    const int result = sqlite3_step(FHandle);
     if (result == SQLITE_ROW) return true;
-    if (result == SQLITE_DONE) return false;
-    if (inTransaction && FDatabase->FinishedTransactionOnRetry()) return false;
-    FDatabase->RaiseError();
+    if (result != SQLITE_DONE) FDatabase->RaiseError();
+    FDatabase->SyncCommittedFolders();
+    return false;
 }
 
 Integer TSqliteStatement::Run(const TParameters* Parameters, size_t& NextPositional) {

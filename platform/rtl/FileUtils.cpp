@@ -142,9 +142,9 @@ bool RenameFile(const std::string& OldName, const std::string& NewName) {
 static const char CopyMark[] = ".copy";
 
 // Copies In into a new file named for Target in Target's folder, on the disk
-// when Durably; returns its name, or empty when the copy fails (nothing is
+// when SyncBytes; returns its name, or empty when the copy fails (nothing is
 // then left behind).
-static std::string CopyBeside(int In, const struct stat& Source, const std::string& Target, bool Durably) {
+static std::string CopyBeside(int In, const struct stat& Source, const std::string& Target, bool SyncBytes) {
     const std::string stem = ExtractFilePath(Target) + "." + ExtractFileName(Target) + CopyMark;
     std::string name;
     int out = -1;
@@ -175,7 +175,7 @@ static std::string CopyBeside(int In, const struct stat& Source, const std::stri
     }
     const struct timespec times[2] = {Source.st_atim, Source.st_mtim};
     if (ok) ::futimens(out, times);
-    if (ok && Durably) ok = ::fsync(out) == 0;
+    if (ok && SyncBytes) ok = ::fsync(out) == 0;
     ok = ::close(out) == 0 && ok;
     if (ok) return name;
     ::unlink(name.c_str());
@@ -195,7 +195,7 @@ bool IsCopyUnderWay(const std::string& Name) {
 }
 
 static bool CopyFileTo(const std::string& ExistingFileName, const std::string& NewFileName, bool FailIfExists,
-                       bool Durably) {
+                       bool SyncBytes) {
     const int in = ::open(ExistingFileName.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) return false;
     struct stat source, target;
@@ -212,20 +212,19 @@ static bool CopyFileTo(const std::string& ExistingFileName, const std::string& N
     }
     // The copy replaces the target only once it is whole, so a failed copy
     // leaves the old file as it was.
-    const std::string copy = CopyBeside(in, source, NewFileName, Durably);
+    const std::string copy = CopyBeside(in, source, NewFileName, SyncBytes);
     ::close(in);
     if (copy.empty()) return false;
     const bool placed = FailIfExists ? RenameFile(copy, NewFileName) : ::rename(copy.c_str(), NewFileName.c_str()) == 0;
     if (!placed) ::unlink(copy.c_str());
-    const std::string folder = ExtractFilePath(NewFileName);
-    return placed && (!Durably || SyncFolder(folder.empty() ? "." : folder));
+    return placed;
 }
 
 bool CopyFile(const std::string& ExistingFileName, const std::string& NewFileName, bool FailIfExists) {
     return CopyFileTo(ExistingFileName, NewFileName, FailIfExists, false);
 }
 
-bool CopyFileDurably(const std::string& ExistingFileName, const std::string& NewFileName, bool FailIfExists) {
+bool CopyFileSynced(const std::string& ExistingFileName, const std::string& NewFileName, bool FailIfExists) {
     return CopyFileTo(ExistingFileName, NewFileName, FailIfExists, true);
 }
 

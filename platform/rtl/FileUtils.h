@@ -38,10 +38,11 @@ bool RenameFile(const std::string& OldName, const std::string& NewName);
 // read-only, exists while FailIfExists is set, or when reading or writing
 // fails: an existing destination is replaced only by a whole copy.
 bool CopyFile(const std::string& ExistingFileName, const std::string& NewFileName, bool FailIfExists);
-// As CopyFile, and on the disk when it returns true: the copy's bytes before
-// it takes its name, the name after. False when only the folder's sync
-// failed too, the copy then in place.
-bool CopyFileDurably(const std::string& ExistingFileName, const std::string& NewFileName, bool FailIfExists);
+// As CopyFile, the copy's bytes on the disk before it takes its name; the
+// name is on the disk once the caller has synced the folder, through a
+// handle it opened before the copy (a later open of the folder may fail with
+// the copy already in place).
+bool CopyFileSynced(const std::string& ExistingFileName, const std::string& NewFileName, bool FailIfExists);
 // A name CopyFile gives a copy while it is under way ("." + the new file's
 // name + ".copy" and two numbers), which a kill leaves behind.
 bool IsCopyUnderWay(const std::string& Name);

@@ -50,6 +50,13 @@ CORVANTA_EXCEPTION_CLASS(EDatabaseFull, EDatabaseError);
 CORVANTA_EXCEPTION_CLASS(EDatabaseBusy, EDatabaseError);
 // The disk refused a read or a write.
 CORVANTA_EXCEPTION_CLASS(EDatabaseIOError, EDatabaseError);
+// The row a write was to change is no longer there: another connection or
+// program deleted it meanwhile.
+CORVANTA_EXCEPTION_CLASS(EDatabaseRowGone, EDatabaseError);
+// A commit ended, its rows are in the file, but its folder could not be put
+// on the disk: a power cut may yet undo it. What raised it is done for every
+// reader; only its durability is undecided.
+CORVANTA_EXCEPTION_CLASS(EDatabaseUnsynced, EDatabaseError);
 CORVANTA_EXCEPTION_CLASS(EStreamError, Exception);
 CORVANTA_EXCEPTION_CLASS(EReadError, EStreamError);
 CORVANTA_EXCEPTION_CLASS(EWriteError, EStreamError);

@@ -101,13 +101,13 @@ public:
         return nullptr;
     }
     // What 删除 tells the user when it fails (its questions answered by
-    // Dialogs), "deleted" when it does not.
+    // Dialogs): the text of its error box, "deleted" when it shows none.
     std::string DeleteFailure() const {
-        try {
-            Form->DataSetDelete2->Execute();
-        } catch (const EDeleteFailed& failure) {
-            return failure.what();
-        }
+        const size_t shown = Dialogs.Boxes().size();
+        Form->DataSetDelete2->Execute();
+        const auto boxes = Dialogs.Boxes();
+        for (size_t i = shown; i < boxes.size(); ++i)
+            if ((boxes[i].Flags & MB_ICONMASK) == MB_ICONERROR) return boxes[i].Text;
         return "deleted";
     }
     TDataSetState State() const { return Form->ADODataSet1->State(); }

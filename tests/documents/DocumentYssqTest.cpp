@@ -205,6 +205,7 @@ TEST_F(YssqTest, AFailingChildDeleteDeletesNothing) {
     std::filesystem::create_directories(folder);
     std::ofstream(folder / "100@a.txt") << "x";
     Dialogs.Answers = {IDYES};
+    // The database's own words mean nothing to a user.
     EXPECT_EQ(DeleteFailure(), "删除失败");
     EXPECT_EQ(Shared("select NXMLXID from KORIM_YSSQNB"), std::vector<std::string>{"100"});
     EXPECT_EQ(Shared("select ZBMC from KORIM_SQJJZBNB"), std::vector<std::string>{"kept"});

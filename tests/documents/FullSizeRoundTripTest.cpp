@@ -493,7 +493,8 @@ TEST(FullSizeRoundTripTest, TheProjectApplicationArrivesWholeFromAnotherInstalla
         sender.Check("ChkBox_hzfs_hzyf");
         sender.Type("met_XMFZRCSN2", "1971");
         sender.Leave();
-        ASSERT_TRUE(sender.Form->SaveApplication()) << ::testing::PrintToString(sender.BoxesSince(0));
+        ASSERT_EQ(sender.Form->SaveApplication(), TSaveOutcome::Saved)
+            << ::testing::PrintToString(sender.BoxesSince(0));
         sender.Form->ModifiedFlag = false;
         sender.Refresh();
         WriteFileContents(packages / "任务书.doc", "task book");
@@ -524,7 +525,8 @@ TEST(FullSizeRoundTripTest, TheProjectApplicationArrivesWholeFromAnotherInstalla
     for (const auto& [edit, amount] : FullAmounts)
         EXPECT_EQ(receiver.Named(edit)->Text(), amount) << edit;
     receiver.Form->SetBrowsing(false);
-    ASSERT_TRUE(receiver.Form->SaveApplication()) << ::testing::PrintToString(receiver.BoxesSince(0));
+    ASSERT_EQ(receiver.Form->SaveApplication(), TSaveOutcome::Saved)
+        << ::testing::PrintToString(receiver.BoxesSince(0));
     EXPECT_EQ(RowsOf(receiver.Connection(), "KJJHSB", {}), sent);
     std::set<std::string> taken = FilesTaken(id, "科技项目设计书.doc", "task book");
     taken.insert(id + "@图表.xls=table");

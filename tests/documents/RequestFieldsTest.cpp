@@ -239,7 +239,7 @@ TEST_F(RequestFieldsTest, AStoredRowLoadsBackIntoTheControls) {
     Empty("edt_XMFZRXM2");
     Check("ChkBox_qyxz_my");
     Check("ChkBox_qyxz_mid");
-    ASSERT_TRUE(Form->SaveApplication());
+    ASSERT_EQ(Form->SaveApplication(), TSaveOutcome::Saved);
     Exec("update KJJHSB set DWSZQYDM1='x' where KJJHSBID=2026120001");
 
     StartNew("");
@@ -264,7 +264,7 @@ TEST_F(RequestFieldsTest, AStoredRowLoadsBackIntoTheControls) {
 
     // Saved again unchanged: the empty guide code passes and nothing moves.
     Form->SetBrowsing(false);
-    ASSERT_TRUE(Form->SaveApplication());
+    ASSERT_EQ(Form->SaveApplication(), TSaveOutcome::Saved);
     EXPECT_EQ(Stored("ZNDM"), "");
     EXPECT_EQ(Stored("QYXZ1"), "32");
 }

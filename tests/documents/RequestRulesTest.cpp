@@ -361,7 +361,7 @@ TEST_F(RequestRulesTest, SavingStopsAtEachRuleWithItsMessageIconPageAndFocus) {
         rule->Break(*this);
         Form->pgc_main->SetActivePageIndex(rule->Page < 0 ? 3 : (rule->Page + 1) % 4);
         const size_t before = Dialogs.Boxes().size();
-        EXPECT_FALSE(Form->SaveApplication());
+        EXPECT_EQ(Form->SaveApplication(), TSaveOutcome::Refused);
         const TDialogRequest box = LastBox(before);
         EXPECT_EQ(box.Text, rule->Message);
         EXPECT_EQ(box.Caption, "提示");
@@ -400,7 +400,7 @@ TEST_F(RequestRulesTest, PriorInvestmentComparesAmountsToFourDecimals) {
              {std::pair{"edt_YTRJF", c.Total}, {"edt_DWZCTR", c.Own}, {"edt_ZFBKTR", c.Grants}, {"edt_QTTR", c.Other}})
             Named(edit)->SetText(text);
         const size_t before = Dialogs.Boxes().size();
-        EXPECT_EQ(Form->SaveApplication(), c.Saved);
+        EXPECT_EQ(Form->SaveApplication(), c.Saved ? TSaveOutcome::Saved : TSaveOutcome::Refused);
         if (!c.Saved) {
             EXPECT_EQ(LastBox(before).Text, refused);
             EXPECT_EQ(uitest::FocusedControl(), Named("edt_YTRJF"));

@@ -18,7 +18,8 @@ TEST_F(RequestSaveTest, NewApplicationStoresEveryColumnGroupWithNullsForEmptyNum
     FillComplete("张's 项目");
     Check("ChkBox_qyxz_my");
     Check("ChkBox_qyxz_mid");
-    ASSERT_TRUE(Form->SaveApplication()) << (Dialogs.Boxes().empty() ? "" : Dialogs.Boxes().back().Text);
+    ASSERT_EQ(Form->SaveApplication(), TSaveOutcome::Saved)
+        << (Dialogs.Boxes().empty() ? "" : Dialogs.Boxes().back().Text);
     const std::vector<std::pair<const char*, const char*>> expected = {
         {"projectLevelID", "1"}, {"XMMC", "张's 项目"}, {"YZBM", "010010"},  {"KSSJN", "2026"},     {"KSSJY", "01"},
         {"JSSJN", "2027"},       {"JSSJY", "12"},       {"JSLYDM", "H01"},   {"JHLBDM", "01"},      {"ZNDM", ""},
@@ -32,11 +33,11 @@ TEST_F(RequestSaveTest, NewApplicationStoresEveryColumnGroupWithNullsForEmptyNum
 
 TEST_F(RequestSaveTest, StoredRowIsUpdatedAndKeepsItsNameWithoutAskingForIt) {
     FillComplete();
-    ASSERT_TRUE(Form->SaveApplication());
+    ASSERT_EQ(Form->SaveApplication(), TSaveOutcome::Saved);
     Form->LoadedName = "节水灌溉技术";
     Type("edt_DWMC", "改名单位");
     Type("edt_YZBM", "000001");
-    ASSERT_TRUE(Form->SaveApplication());
+    ASSERT_EQ(Form->SaveApplication(), TSaveOutcome::Saved);
     EXPECT_EQ(Column("select count(*) from KJJHSB"), std::vector<std::string>{"1"});
     EXPECT_EQ(Stored("DWMC"), "改名单位");
     EXPECT_EQ(Stored("YZBM"), "000001");
@@ -44,9 +45,22 @@ TEST_F(RequestSaveTest, StoredRowIsUpdatedAndKeepsItsNameWithoutAskingForIt) {
     EXPECT_EQ(Stored("projectLevelID"), "1");
 }
 
+// A stored application another program deleted meanwhile is not stored
+// again under its id: the save is told failed, naming why.
+TEST_F(RequestSaveTest, AnApplicationAnotherProgramDeletedIsNotStoredAgain) {
+    FillComplete();
+    ASSERT_EQ(Form->SaveApplication(), TSaveOutcome::Saved);
+    Exec("delete from KJJHSB");
+    Type("edt_DWMC", "改名单位");
+    EXPECT_EQ(Form->SaveApplication(), TSaveOutcome::Refused);
+    EXPECT_EQ(Dialogs.Boxes().back().Text, "保存失败：该记录已被其他程序删除");
+    EXPECT_EQ(Dialogs.Boxes().back().Flags & MB_ICONMASK, MB_ICONERROR);
+    EXPECT_EQ(Column("select count(*) from KJJHSB"), std::vector<std::string>{"0"});
+}
+
 TEST_F(RequestSaveTest, ANameAlreadyUsedIsRefusedEvenWithAQuoteInIt) {
     FillComplete("张's 项目");
-    ASSERT_TRUE(Form->SaveApplication());
+    ASSERT_EQ(Form->SaveApplication(), TSaveOutcome::Saved);
     struct TCase {
         const char* Name;
         const char* Id;
@@ -62,7 +76,7 @@ TEST_F(RequestSaveTest, ANameAlreadyUsedIsRefusedEvenWithAQuoteInIt) {
         Type("edt_XMMC", c.Name);
         Form->pgc_main->SetActivePageIndex(2);
         const size_t before = Dialogs.Boxes().size();
-        EXPECT_FALSE(Form->SaveApplication());
+        EXPECT_EQ(Form->SaveApplication(), TSaveOutcome::Refused);
         ASSERT_EQ(Dialogs.Boxes().size(), before + 1);
         EXPECT_EQ(Dialogs.Boxes().back().Text, "项目名称已经存在");
         EXPECT_EQ(Dialogs.Boxes().back().Flags & MB_ICONMASK, MB_ICONERROR);
@@ -78,7 +92,7 @@ TEST_F(RequestSaveTest, ANameAlreadyUsedIsRefusedEvenWithAQuoteInIt) {
 TEST_F(RequestSaveTest, ANewApplicationWhoseIdWasTakenIsInsertedUnderAFreshId) {
     Exec("insert into KJJHSB(KJJHSBID, XMMC) values(2026120001, '别人的项目')");
     FillComplete();
-    ASSERT_TRUE(Form->SaveApplication());
+    ASSERT_EQ(Form->SaveApplication(), TSaveOutcome::Saved);
     EXPECT_EQ(Stored("XMMC"), "别人的项目");
     EXPECT_NE(Form->CurrentId, "2026120001");
     EXPECT_EQ(Form->CurrentId.substr(0, 6), FormatDateTime("yyyymm", Now()));
@@ -101,7 +115,7 @@ TEST_F(RequestSaveTest, ATextThatIsNoNumberStopsTheSaveAtItsField) {
         FillComplete();
         Type(c.Edit, c.Typed);
         const size_t before = Dialogs.Boxes().size();
-        EXPECT_FALSE(Form->SaveApplication());
+        EXPECT_EQ(Form->SaveApplication(), TSaveOutcome::Refused);
         ASSERT_EQ(Dialogs.Boxes().size(), before + 1);
         EXPECT_EQ(Dialogs.Boxes().back().Text, c.Message);
         EXPECT_EQ(Form->pgc_main->ActivePageIndex(), c.Page);

@@ -32,7 +32,7 @@ public:
 
     StoredRequestWorld() {
         FillComplete();
-        EXPECT_TRUE(Form->SaveApplication());
+        EXPECT_EQ(Form->SaveApplication(), TSaveOutcome::Saved);
         // Saved: the list may close without asking.
         Form->ModifiedFlag = false;
         Requery();

@@ -7,7 +7,7 @@
 # The calls of each kind (write, pwrite64, fsync, fdatasync, rename,
 # renameat, unlink, unlinkat, rmdir, mkdir, close) that the delete makes
 # after its question was answered are sampled (the first, the last and
-# POINTS-2 between; POINTS is 3, and 4 for 删除任务书's fewer calls) and
+# POINTS-2 between; POINTS is 3, and 6 for 删除任务书's few, unless given) and
 # faults injected there as FaultRuns.sh says: after the next start no folder
 # is left without its row, no row without its folder, no task book without
 # its name nor a name without its task book, nothing in the work folders,
@@ -76,7 +76,7 @@ undecided_task_book_delete() {
     -e inject=fdatasync:error=EIO:when=$((fdatasyncs + 1))+ -e inject=fsync:error=EIO:when=$((fsyncs + 1))+) \
     >"$scratch/out" 2>&1 || status=$?
   bounded "$run" $((SECONDS - began))
-  grep -q 'text=无法确认任务书是否已删除，请重新启动程序后查看$' "$scratch/out" && [ $status != 0 ] ||
+  grep -q 'text=无法确认任务书是否已删除，请重新启动程序后查看$' "$scratch/out" && [ $status = 3 ] ||
     fail "$run: not told as undecided: $(grep '^box' "$scratch/out" | tail -1)"
   start "$scratch/run" "$run"
   snapshot "$scratch/run" >"$scratch/now"
@@ -87,6 +87,9 @@ undecided_task_book_delete() {
 calls=write,pwrite64,fsync,fdatasync,rename,renameat,renameat2,unlink,unlinkat,rmdir,mkdir,close
 for kind in ${kinds//,/ }; do
   trace_clean "$kind delete" $calls run_delete $kind
+  # 删除任务书 makes few calls of each kind: eight of each meet all its syncs and moves.
+  kind_points=3
+  [ $kind != task-book ] || kind_points=6
   case $kind in
     documents) left=$(sqlite3 "$scratch/run/voltrane.mdb" "select count(*) from KORIM_YSSQNB") ;;
     applications) left=$(sqlite3 "$scratch/run/user/$user/maindata.mdb" "select count(*) from KJJHSB") ;;
@@ -102,8 +105,7 @@ for kind in ${kinds//,/ }; do
     first=$(awk -v c="$call(" '/^write\(1, "box/ { asked = 1 } index($0, c) == 1 { n++; if (asked && !f) f = n } END { print f + 0 }' "$scratch/trace")
     [ "$first" -gt 0 ] || continue
     last=$(grep -c "^$call(" "$scratch/trace")
-    # 删除任务书's calls are fewer: a point more of each for the same time.
-    occurrences=$(sampled "$first" "$last" "${points:-$([ $kind = task-book ] && echo 4 || echo 3)}")
+    occurrences=$(sampled "$first" "$last" "${points:-$kind_points}")
     inject "$kind delete" $call "$occurrences" run_delete $kind
   done
   if [ $kind = task-book ]; then undecided_task_book_delete; fi

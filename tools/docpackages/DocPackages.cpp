@@ -8,6 +8,8 @@
 // docpackages import-task-book PROGRAM_DIR USER FILE
 // docpackages export-task-book PROGRAM_DIR USER FILE
 // docpackages save-document PROGRAM_DIR KIND NAME
+// docpackages save-sub-table PROGRAM_DIR KIND NUMBER NAME
+// docpackages delete-sub-table PROGRAM_DIR KIND NUMBER
 // docpackages save-application PROGRAM_DIR USER NAME
 // docpackages register PROGRAM_DIR USER PASSWORD
 // docpackages change-password PROGRAM_DIR USER OLD NEW
@@ -24,12 +26,17 @@
 // application's task-book import or export; or the user's code-table import
 // or forced data update through their windows' buttons. The windows' own
 // writes too: a document's or an application's 保存 (its first one renamed
-// NAME), 注册 through the login and the password change through 信息维护;
-// or highlights every row of the window's list, as Ctrl+Home and
+// NAME), 保存 and 删除 of the first row of the sub-table editor NUMBER (the
+// document window's sub-table buttons counted from 1) over the first
+// document, 注册 through the login and the password change through
+// 信息维护; or highlights every row of the window's list, as Ctrl+Home and
 // Shift+Ctrl+End do, and clicks its tool bar's 删除; or deletes the first
 // application's task book through 删除任务书. Every file dialog gets
 // the given file, every Yes/No question a Yes, and each message box, from
-// the start of the run, is printed as one line.
+// the start of the run, is printed as one line. A run ends with
+// "result=ok" (exit 0), "result=failed" (1), or "result=undecided" (3): a
+// write told as one that cannot be confirmed, its window showing what is
+// stored with no edit left open.
 // With DOCPACKAGES_STOP_AT=STEP (a step's name from ImportStaging.h, or its
 // number counted over all steps of the run from 1) an import stops there: it
 // prints "stopped at NAME" and goes on when a line arrives on its input, so
@@ -48,11 +55,13 @@
 #include "app/Startup.h"
 #include "documents/DocumentWindow.h"
 #include "documents/Request.h"
+#include "documents/SubTableBase.h"
 #include "documents/Yssq.h"
 #include "documents/Yszs.h"
 #include "documents/Zqjcb.h"
 #include "platform/data/ADODB.h"
 #include "platform/rtl/FileUtils.h"
+#include "platform/ui/Buttons.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
@@ -86,6 +95,8 @@ const char* const Usage = "usage: docpackages export-applications PROGRAM_DIR US
                           "       docpackages import-task-book PROGRAM_DIR USER FILE\n"
                           "       docpackages export-task-book PROGRAM_DIR USER FILE\n"
                           "       docpackages save-document PROGRAM_DIR KIND NAME\n"
+                          "       docpackages save-sub-table PROGRAM_DIR KIND NUMBER NAME\n"
+                          "       docpackages delete-sub-table PROGRAM_DIR KIND NUMBER\n"
                           "       docpackages save-application PROGRAM_DIR USER NAME\n"
                           "       docpackages register PROGRAM_DIR USER PASSWORD\n"
                           "       docpackages change-password PROGRAM_DIR USER OLD NEW\n"
@@ -126,8 +137,21 @@ std::string OneLine(const std::string& Text) {
 struct TRunRecord {
     std::vector<std::string> Texts;
     bool ErrorShown = false;
+    // A box said a write cannot be confirmed: every such text of the program
+    // begins so.
+    bool UndecidedShown = false;
     bool Showed(const std::string& Text) const { return std::find(Texts.begin(), Texts.end(), Text) != Texts.end(); }
 };
+
+// How a run ended; a write that may have happened is undecided.
+enum class TOutcome { Done, Failed, Undecided };
+
+// Undecided where a box said so and the window was left as after the write
+// (Ended: no edit open); else done when Done.
+TOutcome OutcomeOf(const TRunRecord& Record, bool Done, bool Ended = true) {
+    if (Record.UndecidedShown) return Ended ? TOutcome::Undecided : TOutcome::Failed;
+    return Done ? TOutcome::Done : TOutcome::Failed;
+}
 
 // The answers a user gives who wants the run done with File.
 TDialogHook Answering(const std::string& File, TRunRecord& Record) {
@@ -139,6 +163,7 @@ TDialogHook Answering(const std::string& File, TRunRecord& Record) {
             std::fflush(stdout);
             Record.Texts.push_back(Request.Text);
             if ((Request.Flags & MB_ICONMASK) == MB_ICONERROR) Record.ErrorShown = true;
+            if (Request.Text.starts_with("无法确认")) Record.UndecidedShown = true;
             const UINT buttons = Request.Flags & MB_TYPEMASK;
             answer.Result = buttons == MB_YESNO || buttons == MB_YESNOCANCEL ? IDYES : IDOK;
         } else if (Request.Kind != TDialogKind::Beep) {
@@ -196,7 +221,8 @@ TRunRecord RunClick(const std::function<void()>& Click, const std::string& File)
     try {
         Click();
     } catch (const std::exception& E) {
-        Application->ShowException(E);
+        // As the program's own dispatch does: a silent abort shows nothing.
+        Application->HandleException(E);
     }
     Application->ProcessMessages();
     return record;
@@ -225,20 +251,20 @@ bool OpenRegisteredSession(const std::string& User) {
 
 // The project application window of User runs its menu item Item on its
 // first application; Succeeded judges the boxes it showed.
-bool RunRequestItem(const std::string& User, const std::string& Item, const std::string& File,
-                    const std::function<bool(const TRunRecord&)>& Succeeded) {
-    if (!OpenRegisteredSession(User)) return false;
+TOutcome RunRequestItem(const std::string& User, const std::string& Item, const std::string& File,
+                        const std::function<bool(const TRunRecord&)>& Succeeded) {
+    if (!OpenRegisteredSession(User)) return TOutcome::Failed;
     const TRunRecord record = RunMenuItem(RequestMenuItem(Item), File);
     CloseSession();
-    return Succeeded(record);
+    return OutcomeOf(record, Succeeded(record));
 }
 
 // The window T of User, its edit filled with Text and its button clicked
-// as a user does; true when it showed Success.
+// as a user does; done when it showed Success.
 template <class T, class TClickable>
-bool RunUserWindow(const std::string& User, TEdit* T::*Edit, TClickable* T::*Button, const std::string& Text,
-                   const std::string& Success) {
-    if (!OpenRegisteredSession(User)) return false;
+TOutcome RunUserWindow(const std::string& User, TEdit* T::*Edit, TClickable* T::*Button, const std::string& Text,
+                       const std::string& Success) {
+    if (!OpenRegisteredSession(User)) return TOutcome::Failed;
     T* window = nullptr;
     CreateFormInstance(window, nullptr);
     const TRunRecord record = RunClick(
@@ -249,7 +275,7 @@ bool RunUserWindow(const std::string& User, TEdit* T::*Edit, TClickable* T::*But
         Text);
     delete window;
     CloseSession();
-    return record.Showed(Success);
+    return OutcomeOf(record, record.Showed(Success));
 }
 
 struct TDocumentKind {
@@ -305,32 +331,95 @@ bool RunDocumentItem(const std::string& Kind, const std::string& Caption, const 
     return record && record->Showed(Success);
 }
 
-// The window of Kind names its first document Name through its 修改 and
-// 保存; true when the save was taken.
-bool SaveDocument(const std::string& Kind, const std::string& Name) {
-    bool saved = false;
-    const auto record = RunDocumentWindow(Kind, Name, [&Name, &saved](TfrmDocument& Window) {
-        Window.DataSetEdit2->Execute();
-        Window.ADODataSet1->FieldByName("XMMC")->SetAsString(Name);
-        Window.DataSetPost2->Execute();
-        saved = Window.ADODataSet1->State() == dsBrowse;
+// 修改 of the current row of Bar's dataset, Column set to Name, and 保存:
+// whether 保存 ended the edit. One it did not end the user gives up by 取消,
+// so the window closes unasked.
+bool SaveRow(const TDataSetToolBar& Bar, TDataSet* DataSet, const std::string& Column, const std::string& Name) {
+    Bar.DataSetEdit2->Execute();
+    DataSet->FieldByName(Column)->SetAsString(Name);
+    Bar.DataSetPost2->Execute();
+    const bool ended = DataSet->State() == dsBrowse;
+    if (!ended) Bar.DataSetCancel2->Execute();
+    return ended;
+}
+
+// What a window's write that shows no success of its own did: done when
+// Ended and no error was told.
+TOutcome WindowWriteOutcome(const std::optional<TRunRecord>& Record, bool Ended) {
+    if (!Record) return TOutcome::Failed;
+    return OutcomeOf(*Record, Ended && !Record->ErrorShown, Ended);
+}
+
+// The window of Kind names its first document Name through its 修改 and 保存.
+TOutcome SaveDocument(const std::string& Kind, const std::string& Name) {
+    bool ended = false;
+    const auto record = RunDocumentWindow(Kind, Name, [&Name, &ended](TfrmDocument& Window) {
+        ended = SaveRow(Window, Window.ADODataSet1, "XMMC", Name);
     });
-    return record && saved && !record->ErrorShown;
+    return WindowWriteOutcome(record, ended);
+}
+
+// Act in the sub-table editor of the window of Kind that its button Number
+// (from 1) opens over the first document, as the editor shows; Act answers
+// whether the editor was left browsing. Failed for a button there is not.
+TOutcome RunSubTable(const std::string& Kind, const std::string& Number,
+                     const std::function<bool(TfrmBase& Editor)>& Act) {
+    bool ended = false;
+    const auto record = RunDocumentWindow(Kind, "", [&](TfrmDocument& Window) {
+        const size_t index = size_t(std::atoi(Number.c_str())) - 1;
+        if (index >= Window.Layout().SubTables.size()) return;
+        TfrmBase* editor = nullptr;
+        const WhenModal work(
+            [&] {
+                for (int i = 0; !editor && i < Window.ComponentCount(); ++i)
+                    if (auto* shown = dynamic_cast<TfrmBase*>(Window.Components(i)); shown && shown->Modal())
+                        editor = shown;
+                return editor != nullptr;
+            },
+            [&] {
+                ended = Act(*editor);
+                editor->Close();
+            });
+        Window.Named<TBitBtn>(Window.Layout().SubTables[index].Name)->Click();
+    });
+    return WindowWriteOutcome(record, ended);
+}
+
+// 保存 of the sub-table editor's first row, its first text column (the one
+// each editor requires) named Name.
+TOutcome SaveSubTableRow(const std::string& Kind, const std::string& Number, const std::string& Name) {
+    return RunSubTable(Kind, Number, [&Name](TfrmBase& Editor) {
+        TDataSet* rows = Editor.ADODataSet1;
+        const auto text = std::find_if(rows->Fields().begin(), rows->Fields().end(),
+                                       [](const TField* Field) { return Field->DataType() == ftString; });
+        return text != rows->Fields().end() && SaveRow(Editor, rows, (*text)->FieldName(), Name);
+    });
+}
+
+// 删除 of the sub-table editor's first row, answered 是.
+TOutcome DeleteSubTableRow(const std::string& Kind, const std::string& Number) {
+    return RunSubTable(Kind, Number, [](TfrmBase& Editor) {
+        const int before = Editor.ADODataSet1->RecordCount();
+        Editor.DataSetDelete2->Execute();
+        return Editor.ADODataSet1->RecordCount() == before - 1;
+    });
 }
 
 // The project application window of User names its first application Name
-// through its 修改 and 保存; true when it said so.
-bool SaveApplication(const std::string& User, const std::string& Name) {
-    if (!OpenRegisteredSession(User)) return false;
+// through its 修改 and 保存; done when it said so.
+TOutcome SaveApplication(const std::string& User, const std::string& Name) {
+    if (!OpenRegisteredSession(User)) return TOutcome::Failed;
+    bool ended = false;
     const TRunRecord record = RunClick(
-        [&Name] {
+        [&Name, &ended] {
             frmRequest->DatasetEdit->Execute();
             frmRequest->edt_XMMC->SetText(Name);
             frmRequest->DatasetPost->Execute();
+            ended = !frmRequest->EditGuard->Pending();
         },
         Name);
     CloseSession();
-    return record.Showed("数据保存成功");
+    return OutcomeOf(record, record.Showed("数据保存成功"), ended);
 }
 
 // The login's 注册 registers User with Password, as a user fills in the
@@ -356,9 +445,9 @@ bool Register(const std::string& User, const std::string& Password) {
 }
 
 // The project application window's 信息维护 changes User's password from
-// Old to New; true when it said so.
-bool ChangePassword(const std::string& User, const std::string& Old, const std::string& New) {
-    if (!OpenRegisteredSession(User)) return false;
+// Old to New; done when it said so.
+TOutcome ChangePassword(const std::string& User, const std::string& Old, const std::string& New) {
+    if (!OpenRegisteredSession(User)) return TOutcome::Failed;
     const TRunRecord record = RunClick(
         [&Old, &New] {
             const WhenModal change(ShowsModally(frmmsgassert), [&Old, &New] {
@@ -373,7 +462,7 @@ bool ChangePassword(const std::string& User, const std::string& Old, const std::
         },
         New);
     CloseSession();
-    return record.Showed("数据更新成功");
+    return OutcomeOf(record, record.Showed("数据更新成功"));
 }
 
 // Every row of Grid highlighted as the keys do it in the list: Ctrl+Home,
@@ -397,23 +486,23 @@ void DeleteAllRows(TcvDBGrid* Grid, TToolBar* Bar, TBasicAction* Action) {
     ClickToolButton(Bar, Action);
 }
 
-// 删除 of every document of the window of Kind; true when it told no failure.
-bool RunDocumentDelete(const std::string& Kind) {
+// 删除 of every document of the window of Kind; done when it told no failure.
+TOutcome RunDocumentDelete(const std::string& Kind) {
     bool ran = false;
     const auto record = RunDocumentWindow(Kind, "", [&ran](TfrmDocument& Window) {
         DeleteAllRows(Window.cvDBGrid1, Window.ToolBar2, Window.DataSetDelete2);
         ran = true;
     });
-    return record && ran && !record->ErrorShown;
+    return WindowWriteOutcome(record, ran);
 }
 
-// 删除 of every application of User; true when it said so.
-bool RunApplicationDelete(const std::string& User) {
-    if (!OpenRegisteredSession(User)) return false;
+// 删除 of every application of User; done when it said so.
+TOutcome RunApplicationDelete(const std::string& User) {
+    if (!OpenRegisteredSession(User)) return TOutcome::Failed;
     const TRunRecord record =
         RunClick([] { DeleteAllRows(frmRequest->cvDBGrid1, frmRequest->ToolBar2, frmRequest->DatasetDelete); }, "");
     CloseSession();
-    return record.Showed("数据删除成功");
+    return OutcomeOf(record, record.Showed("数据删除成功"));
 }
 
 void StopAtImportStep(const std::string& Wanted) {
@@ -428,9 +517,22 @@ void StopAtImportStep(const std::string& Wanted) {
     };
 }
 
+int Finish(TOutcome Outcome) {
+    switch (Outcome) {
+    case TOutcome::Done:
+        std::puts("result=ok");
+        return 0;
+    case TOutcome::Undecided:
+        std::puts("result=undecided");
+        return 3;
+    default:
+        std::puts("result=failed");
+        return 1;
+    }
+}
+
 int Finish(bool Ok) {
-    std::puts(Ok ? "result=ok" : "result=failed");
-    return Ok ? 0 : 1;
+    return Finish(Ok ? TOutcome::Done : TOutcome::Failed);
 }
 
 // ---- benchmark ----
@@ -573,13 +675,14 @@ int main(int argc, char** argv) {
     const bool update = command == "update";
     const bool taskBook = command == "import-task-book";
     const bool windowWrite = command == "export-task-book" || command == "save-document" ||
-                             command == "save-application" || command == "register";
+                             command == "save-application" || command == "register" || command == "delete-sub-table";
     const bool passwordChange = command == "change-password";
     const bool bare = command == "bench-applications" || command == "start";
     const bool deleting = command == "delete-documents" || command == "delete-applications" ||
                           command == "delete-task-book" || command == "bench-delete";
+    const bool subTableSave = command == "save-sub-table";
     if (!((applications || documents || attachment || codes || update || taskBook || windowWrite) && argc == 5) &&
-        !(passwordChange && argc == 6) && !(deleting && argc == 4) && !(bare && argc == 3)) {
+        !((passwordChange || subTableSave) && argc == 6) && !(deleting && argc == 4) && !(bare && argc == 3)) {
         std::fputs(Usage, stderr);
         return 2;
     }
@@ -622,6 +725,8 @@ int main(int argc, char** argv) {
             return Finish(RunRequestItem(argv[3], "N26", argv[4],
                                          [](const TRunRecord& Record) { return Record.Showed("WORD导出成功"); }));
         if (command == "save-document") return Finish(SaveDocument(argv[3], argv[4]));
+        if (subTableSave) return Finish(SaveSubTableRow(argv[3], argv[4], argv[5]));
+        if (command == "delete-sub-table") return Finish(DeleteSubTableRow(argv[3], argv[4]));
         if (command == "save-application") return Finish(SaveApplication(argv[3], argv[4]));
         if (command == "register") return Finish(Register(argv[3], argv[4]));
         if (passwordChange) return Finish(ChangePassword(argv[3], argv[4], argv[5]));

@@ -17,7 +17,9 @@ before, where its folder could not be opened: no rename there could be made
 durable); an export that says "成功" wrote it whole; a failure is told in
 Chinese. Then the next export succeeds whole, and no temporary or
 SQLite file of the exports stays behind. An earlier version's hot journal
-beside the transfer file does not reach the next package either.
+beside the transfer file does not reach the next package either, and an
+export whose every open of the chosen folder but the first fails is whole
+and says so (the folder is synced through the handle of that first open).
 
 With --power-cut, an installation on a small ext4 file system in a loop
 device exports both kinds over an earlier file; once they said "成功", the
@@ -290,6 +292,26 @@ def hot_journal_of_an_earlier_version():
         fail("left behind: %s" % strays(installation, os.path.join(folder, "out")))
 
 
+def later_opens_of_the_folder():
+    """Each export opens the chosen folder once, before it writes there, and
+    syncs it through that handle: where every later open of the folder
+    fails, the export is whole all the same and says so."""
+    problems = []
+    for export in EXPORTS:
+        folder = os.path.join(scratch, "later-opens-" + export[0])
+        installation, out = os.path.join(folder, "from"), os.path.join(folder, "out")
+        make_installation(installation)
+        os.makedirs(out)
+        package = os.path.join(out, "pkg.zip")
+        # The folder as its own name and as the folder of a file in it.
+        stdout = run([export[0], installation, export[1], package],
+                     ["-P", out, "-P", out + "/", "-e", "trace=openat", "-e", "inject=openat:error=EIO:when=2+"])[1]
+        if not stdout.rstrip().endswith("result=ok") or export[2](package):
+            problems.append("%s, every later open of its folder failing: %r %s" % (export[0], stdout,
+                                                                                     export[2](package)))
+    return problems
+
+
 def power_cut(powercut):
     """Each export that said "成功" is on the disk after a power cut."""
     with PowerCutDisk(scratch, powercut) as disk:
@@ -325,7 +347,7 @@ if sys.argv[4:5] == ["--power-cut"]:
 if not shutil.which("strace"):
     fail("strace is missing (tools/deps.sh installs it)")
 hot_journal_of_an_earlier_version()
-problems = [p for export in EXPORTS for p in sweep(export)]
+problems = later_opens_of_the_folder() + [p for export in EXPORTS for p in sweep(export)]
 for problem in problems:
     print("FAIL: " + problem, file=sys.stderr)
 if problems:

@@ -3,7 +3,8 @@
 # disk error (EIO, ENOSPC) or a kill injected at sampled occurrences of its
 # system calls (strace's fault injection). After the program's next start
 # the copy must be as before the operation with a failure told (exit 1), or
-# as after it with success told (exit 0; a killed one may be either).
+# as after it with success told (exit 0; a killed one may be either); one
+# told as undecided (exit 3: it cannot be confirmed) may be either.
 # The caller sets docpackages and scratch; an operation is a command whose
 # words, followed by the installation and then a tracer's words, run it.
 command -v strace >/dev/null || { echo "SKIP: strace is not installed"; exit 0; }
@@ -83,7 +84,7 @@ inject() {
       if cmp -s "$scratch/now" "$scratch/before"; then
         [ $status != 0 ] || fail "$run: nothing changed, yet success was told"
       elif cmp -s "$scratch/now" "$scratch/after"; then
-        [ $status = 0 ] || [ $fault = signal=KILL ] || fail "$run: done, yet failure was told"
+        [ $status = 0 ] || [ $status = 3 ] || [ $fault = signal=KILL ] || fail "$run: done, yet failure was told"
       else
         { diff "$scratch/before" "$scratch/now" || true; } | head -20 >&2
         fail "$run: the installation is neither as before nor as after"

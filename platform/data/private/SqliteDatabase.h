@@ -27,13 +27,21 @@ struct TSqliteDatabase {
     // Attached aliases that name a private copy of the connection's own file.
     std::map<std::string, std::string> AttachedCopies;
 
+    // The folders whose journals the commit under way removes, noted by
+    // the commit hook (WatchCommits) for the statement that commits.
+    std::vector<std::string> CommittingFolders;
+
     ~TSqliteDatabase();
     [[noreturn]] void RaiseError() const;
-    // After a step that began inside a transaction failed: true when it
-    // ended the transaction (a commit, or a rollback) and removed its
-    // journal, and only the sync of the journal's folder failed, which this
-    // tried once more, now with success: the step is done.
-    bool FinishedTransactionOnRetry() const;
+    // From here on every commit notes the folders its journals lie in.
+    void WatchCommits();
+    // After a statement that ended with a commit: puts the folders of the
+    // journals it removed on the disk, so that the removal, the commit's
+    // point, is there too; SQLite syncs no folder at the end of a commit
+    // (and where it does, at synchronous=EXTRA, passes over a folder that
+    // does not open). A folder that fails twice raises EDatabaseUnsynced:
+    // the commit is done all the same.
+    void SyncCommittedFolders();
     void Check(int Result) const {
         if (Result != SQLITE_OK && Result != SQLITE_ROW && Result != SQLITE_DONE) RaiseError();
     }
@@ -49,7 +57,7 @@ class TSqliteStatement {
 public:
     TSqliteStatement() = default;
     // Prepares the first statement of Sql; Tail receives where the next starts.
-    TSqliteStatement(const TSqliteDatabase& Database, const std::string& Sql, size_t* Tail = nullptr);
+    TSqliteStatement(TSqliteDatabase& Database, const std::string& Sql, size_t* Tail = nullptr);
     ~TSqliteStatement();
     TSqliteStatement(TSqliteStatement&& Other) noexcept;
     TSqliteStatement& operator=(TSqliteStatement&& Other) noexcept;
@@ -58,7 +66,9 @@ public:
 
     sqlite3_stmt* Handle() const { return FHandle; }
     bool Empty() const { return FHandle == nullptr; }
-    // True while a row is available.
+    // True while a row is available. A step that commits returns once the
+    // commit is on the disk, folder and all; where only the folder could
+    // not be synced it raises EDatabaseUnsynced with the commit done.
     bool Step();
     void Bind(int Index, const Variant& Value, TFieldType DataType = ftUnknown);
     // Binds :name parameters by name and ? parameters in order.
@@ -68,7 +78,7 @@ public:
     Integer Run(const TParameters* Parameters, size_t& NextPositional);
 
 private:
-    const TSqliteDatabase* FDatabase = nullptr;
+    TSqliteDatabase* FDatabase = nullptr;
     sqlite3_stmt* FHandle = nullptr;
 };
 

@@ -120,7 +120,7 @@ TEST(FileUtilsTest, CopyAndRenameOntoTheSameFileOrAFailedReadKeepTheFiles) {
 TEST(FileUtilsTest, ACopyUnderWayIsToldByItsNameAlone) {
     TScratchFolder folder;
     WriteFileContents(folder / "a.doc", "a");
-    ASSERT_TRUE(CopyFileDurably(folder / "a.doc", folder / "任务书.doc", false));
+    ASSERT_TRUE(CopyFileSynced(folder / "a.doc", folder / "任务书.doc", false));
     EXPECT_EQ(ReadFileContents(folder / "任务书.doc"), "a");
     const struct {
         const char* Name;

@@ -1,0 +1,73 @@
+// The staging refuses with the texts its imports show; a write of a window
+// names the same causes in its own words.
+#include "app/WriteFailure.h"
+
+#include "app/ImportStaging.h"
+#include "platform/rtl/SysUtils.h"
+
+#include <string_view>
+
+namespace {
+
+// The cause as a window's write names it after what failed; empty for none.
+std::string CauseText(TFailureCause Cause) {
+    switch (Cause) {
+    case TFailureCause::DiskFull:
+        return "磁盘空间不足";
+    case TFailureCause::DiskError:
+        return FileFailureText;
+    case TFailureCause::DatabaseBusy:
+        return DatabaseInUseText;
+    case TFailureCause::RowGone:
+        return "该记录已被其他程序删除";
+    case TFailureCause::Unnamed:
+        break;
+    }
+    return {};
+}
+
+} // namespace
+
+TFailureCause FailureCause(const std::exception& Failure) {
+    if (dynamic_cast<const EDatabaseFull*>(&Failure)) return TFailureCause::DiskFull;
+    if (dynamic_cast<const EDatabaseBusy*>(&Failure)) return TFailureCause::DatabaseBusy;
+    if (dynamic_cast<const EDatabaseIOError*>(&Failure)) return TFailureCause::DiskError;
+    if (dynamic_cast<const EDatabaseRowGone*>(&Failure)) return TFailureCause::RowGone;
+    if (dynamic_cast<const EImportRefused*>(&Failure)) {
+        const std::string_view told = Failure.what();
+        if (told == DiskFullText) return TFailureCause::DiskFull;
+        if (told == FileFailureText) return TFailureCause::DiskError;
+        if (told == DatabaseInUseText) return TFailureCause::DatabaseBusy;
+    }
+    return TFailureCause::Unnamed;
+}
+
+bool IsUndecided(const std::exception& Failure) {
+    return dynamic_cast<const EDatabaseUnsynced*>(&Failure) || dynamic_cast<const EImportUndecided*>(&Failure);
+}
+
+std::string ImportFailureText(const std::exception& Failure) {
+    if (dynamic_cast<const EImportRefused*>(&Failure)) return Failure.what();
+    if (IsUndecided(Failure)) return UndecidedImportText;
+    const std::string told = DiskFailureText(Failure);
+    return told.empty() ? ImportFailedText : told;
+}
+
+std::string DiskFailureText(const std::exception& Failure) {
+    const TFailureCause cause = FailureCause(Failure);
+    if (cause == TFailureCause::DiskFull) return DiskFullText;
+    return cause == TFailureCause::RowGone ? std::string() : CauseText(cause);
+}
+
+std::string WriteFailureText(const TWriteWords& Write, const std::exception& Failure) {
+    if (IsUndecided(Failure)) return Write.Undecided;
+    const std::string failed = std::string(Write.Failed) + "：";
+    if (const std::string cause = CauseText(FailureCause(Failure)); !cause.empty()) return failed + cause;
+    // A refusal's text is the program's own, in Chinese.
+    if (dynamic_cast<const EImportRefused*>(&Failure)) return failed + Failure.what();
+    return Write.Unnamed ? Write.Unnamed : Write.Failed;
+}
+
+UINT WriteFailureIcon(const std::exception& Failure) {
+    return IsUndecided(Failure) ? MB_ICONWARNING : MB_ICONERROR;
+}

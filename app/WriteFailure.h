@@ -1,0 +1,53 @@
+// What the user is told of a write that failed, or that may have happened:
+// the one place where the data layer's and the import staging's failures
+// become the causes a user can act on, in Chinese, in an import's words or
+// in those of a window's write. No database's or system's own text reaches
+// a box.
+#pragma once
+
+#include "platform/ui/MessageBoxCodes.h"
+
+#include <exception>
+#include <string>
+
+// What a failure is told by.
+enum class TFailureCause {
+    Unnamed,      // nothing a user could act on
+    DiskFull,     // 磁盘空间不足
+    DiskError,    // 文件I/O错误
+    DatabaseBusy, // another program held the database past the busy time
+    RowGone,      // another program deleted the row meanwhile
+};
+TFailureCause FailureCause(const std::exception& Failure);
+
+// Whether Failure ended a write that may have happened: its commit is done
+// but not known to be on the disk, or whether its rows were committed
+// cannot be told now. The window shows what is stored, as after the write.
+bool IsUndecided(const std::exception& Failure);
+
+// What an import tells of Failure: a refusal's own text, a full disk, a
+// database in use or a disk error as such, an undecided commit as
+// UndecidedImportText, anything else as ImportFailedText.
+std::string ImportFailureText(const std::exception& Failure);
+// What the disk or another program did (DiskFullText, FileFailureText,
+// DatabaseInUseText), as ImportFailureText tells it; empty for any other
+// failure, which a window tells in its own words.
+std::string DiskFailureText(const std::exception& Failure);
+
+// A window's write, as the user is told of its failure.
+struct TWriteWords {
+    const char* Failed;    // what failed: "保存失败"
+    const char* Undecided; // the undecided text
+    // What is told where no cause is named, if not Failed alone.
+    const char* Unnamed = nullptr;
+};
+inline constexpr const char* UndecidedSaveText = "无法确认数据是否已保存，请重新启动程序后查看";
+inline constexpr TWriteWords SaveWords{"保存失败", UndecidedSaveText};
+
+// What failed and its cause ("保存失败：磁盘空间不足", "删除失败：文件I/O错误";
+// a refusal of the staging with its own text), or Unnamed (else what
+// failed alone) where no cause is named; the undecided text for an
+// undecided write.
+std::string WriteFailureText(const TWriteWords& Write, const std::exception& Failure);
+// The icon of its box: a warning for an undecided write, an error otherwise.
+UINT WriteFailureIcon(const std::exception& Failure);

@@ -1,0 +1,136 @@
+// What a write's failure is raised as: a commit whose folder cannot be put on
+// the disk is done all the same and says so (EDatabaseUnsynced), a row another
+// program deleted is told gone, a full database full; the dataset holds what
+// happened.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "tests/support/ScratchQuery.h"
+#include "tests/support/UnopenableFolders.h"
+
+namespace {
+
+class WriteFailuresTest : public ::testing::Test {
+protected:
+    TScratchFolder Folder;
+    std::string File = Folder / "voltrane.mdb";
+
+    void SetUp() override {
+        RunSql(File,
+               "create table T (ID integer primary key, A varchar(20)); insert into T values (1, 'one'), (2, 'two');");
+    }
+    std::string Rows() const { return QueryText(File, "select group_concat(ID || A, ',') from T"); }
+    // The exception Write raised, by its class, and how the dataset stands.
+    static std::string Raised(const std::function<void()>& Write, const TDataSet* DataSet = nullptr) {
+        std::string raised = "nothing";
+        try {
+            Write();
+        } catch (const EDatabaseUnsynced&) {
+            raised = "unsynced";
+        } catch (const EDatabaseRowGone&) {
+            raised = "row gone";
+        } catch (const EDatabaseFull&) {
+            raised = "full";
+        } catch (const std::exception& failure) {
+            raised = failure.what();
+        }
+        return DataSet ? raised + (DataSet->State() == dsBrowse ? ", browsing" : ", editing") : raised;
+    }
+};
+
+// Every road to a commit (a post, a delete, a statement of its own, a
+// transaction's commit) syncs the folder its journal left; where that
+// folder does not open, twice, the commit is done and told as undecided,
+// and the dataset holds the write. A scratch file whose journal is kept in
+// memory leaves no folder to sync.
+TEST_F(WriteFailuresTest, ACommitWhoseFolderDoesNotOpenIsDoneAndSaysSo) {
+    RunSql(Folder / "scratch.mdb", "create table S (A integer);");
+    const struct {
+        const char* Write;
+        std::function<std::string(TADOConnection&, TADOQuery&)> Run;
+        const char* Told;
+    } cases[] = {
+        {"a post of an edit",
+         [](TADOConnection&, TADOQuery& Query) {
+             Query.Edit();
+             Query.FieldByName("A")->SetAsString("edited");
+             const std::string raised = Raised([&] { Query.Post(); }, &Query);
+             return raised + ", " + Query.FieldByName("A")->AsString();
+         },
+         "unsynced, browsing, edited"},
+        {"a post of a new row",
+         [](TADOConnection&, TADOQuery& Query) {
+             Query.Append();
+             Query.FieldByName("ID")->SetAsInteger(3);
+             Query.FieldByName("A")->SetAsString("three");
+             const std::string raised = Raised([&] { Query.Post(); }, &Query);
+             return raised + ", " + std::to_string(Query.RecordCount()) + " rows";
+         },
+         "unsynced, browsing, 3 rows"},
+        {"a delete",
+         [](TADOConnection&, TADOQuery& Query) {
+             const std::string raised = Raised([&] { Query.Delete(); }, &Query);
+             return raised + ", " + std::to_string(Query.RecordCount()) + " rows";
+         },
+         "unsynced, browsing, 1 rows"},
+        {"a statement of its own",
+         [](TADOConnection& Connection, TADOQuery&) {
+             return Raised([&] { Connection.Execute("update T set A = 'all'"); });
+         },
+         "unsynced"},
+        {"a transaction's commit",
+         [](TADOConnection& Connection, TADOQuery&) {
+             Connection.BeginTrans();
+             Connection.Execute("update T set A = 'all'");
+             const std::string raised = Raised([&] { Connection.CommitTrans(); });
+             return raised + (Connection.InTransaction() ? ", open" : ", ended");
+         },
+         "unsynced, ended"},
+        {"a scratch file's commit",
+         [this](TADOConnection& Connection, TADOQuery&) {
+             Connection.Attach(Folder / "scratch.mdb", "scratch");
+             Connection.Execute("PRAGMA scratch.journal_mode=MEMORY");
+             return Raised([&] { Connection.Execute("insert into scratch.S values (1)"); });
+         },
+         "nothing"},
+    };
+    const std::string before = Rows();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Write);
+        RunSql(File, "delete from T; insert into T values (1, 'one'), (2, 'two');");
+        const std::string told = RunWhereNoFolderOpens([this, &c] {
+            auto connection = Connect(File);
+            auto query = OpenQuery(connection.get(), "select * from T order by ID");
+            return c.Run(*connection, *query);
+        });
+        if (told == "unsupported") GTEST_SKIP() << "this kernel sets no seccomp filter";
+        EXPECT_EQ(told, c.Told);
+        EXPECT_EQ(Rows() == before, std::string(c.Told) == "nothing") << Rows();
+    }
+}
+
+TEST_F(WriteFailuresTest, ARowAnotherProgramDeletedIsToldGoneAndStaysGone) {
+    auto connection = Connect(File);
+    auto query = OpenQuery(connection.get(), "select * from T order by ID");
+    query->Edit();
+    query->FieldByName("A")->SetAsString("edited");
+    RunSql(File, "delete from T where ID = 1");
+    EXPECT_EQ(Raised([&] { query->Post(); }, query.get()), "row gone, editing");
+    EXPECT_EQ(Rows(), "2two");
+}
+
+TEST_F(WriteFailuresTest, AFullDatabaseIsToldFullAndTheEditStays) {
+    RunSql(File, "create table M (ID integer primary key, B memo);");
+    auto connection = Connect(File);
+    connection->Execute("PRAGMA max_page_count = " + QueryText(File, "PRAGMA page_count"));
+    auto query = OpenQuery(connection.get(), "select * from M");
+    query->Append();
+    query->FieldByName("ID")->SetAsInteger(1);
+    query->FieldByName("B")->SetAsString(std::string(100000, 'x'));
+    EXPECT_EQ(Raised([&] { query->Post(); }, query.get()), "full, editing");
+    EXPECT_EQ(QueryText(File, "select count(*) from M"), "0");
+}
+
+} // namespace

@@ -1,0 +1,306 @@
+#!/usr/bin/env python3
+"""Each write of a window is told truly, and in Chinese, from outside.
+
+Usage: WindowWritesTest.py DOCPACKAGES PROGRAM_FOLDER SCRATCH
+       WindowWritesTest.py DOCPACKAGES PROGRAM_FOLDER SCRATCH --power-cut POWERCUT
+
+The writes (保存 of the three documents, 保存 and 删除 in the nine sub-table
+editors, 删除 of documents, 保存 of an application, the password change,
+the code-table import, 删除 of applications, 删除任务书) run through
+docpackages, each on a copy of one installation. A clean run, traced,
+finds the first open of the folder of the database the write changes
+after its last commit (the removal of the journal): the program's own sync
+of that folder. After the next start that copy is "after", the
+installation as it was "before".
+Then, each on a fresh copy: that open and the next (the sync's second try)
+fail: the write is told as one that cannot be confirmed (result=undecided),
+never as failed, and it is after; every write to the database and its
+journal fails for a full disk: the failure names the full disk, and it is
+before; another program holds the database past the busy time: the
+failure names that, and it is before.
+
+With --power-cut, on an ext4 file system in a loop device, only that open
+fails, the write says it is done, the power is cut (POWERCUT) and after the
+start it is after. It needs root and loop devices; without them it is
+skipped (exit 77).
+"""
+import concurrent.futures
+import hashlib
+import os
+import shutil
+import sqlite3
+import subprocess
+import sys
+from contextlib import closing
+
+from PowerCutDisk import SKIPPED, PowerCutDisk
+
+docpackages, program, scratch = sys.argv[1:4]
+USER = "tester"
+USER_DATABASE = os.path.join("user", USER, "maindata.mdb")
+TASK_BOOK = "2026010003@科技项目设计书.doc"
+os.environ.update(QT_QPA_PLATFORM="offscreen", CORVANTA_HOME=os.path.join(scratch, "home"))
+# In the sanitizer build: the leak check stops the world by ptrace, which a
+# traced program cannot, and would fail every run.
+os.environ["ASAN_OPTIONS"] = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "detect_leaks=0"]))
+UNDECIDED_STATUS = 3
+
+# The sub-table editors by the document kind whose buttons open them, and
+# the table of each, in the order of the buttons.
+SUB_TABLES = [("2", ["KORIM_SQJSZBNB", "KORIM_SQJJZBNB", "KORIM_SQZYCJDWNB", "KORIM_SQJSHZBNB"]),
+              ("3", ["KORIM_YSJSZBNB", "KORIM_YSJJZBNB", "KORIM_YSXMRYBNB", "KORIM_YSJSHZBNB", "KORIM_YSWYHRYBNB"])]
+PARENT = {"2": 6, "3": 7}
+
+
+def sub_table_writes():
+    for kind, tables in SUB_TABLES:
+        for number, table in enumerate(tables, 1):
+            yield ("保存 in %s" % table, lambda i, k=kind, n=number: ["save-sub-table", i, k, str(n), "改后的行"],
+                   "voltrane.mdb")
+            yield ("删除 in %s" % table, lambda i, k=kind, n=number: ["delete-sub-table", i, k, str(n)],
+                   "voltrane.mdb")
+
+
+# Each write: what it is, its command for an installation, and the database
+# it changes, relative to the installation.
+WRITES = [
+    ("保存 of a mid-term table", lambda i: ["save-document", i, "1", "改后的名称"], "voltrane.mdb"),
+    ("保存 of an acceptance application", lambda i: ["save-document", i, "2", "改后的名称"], "voltrane.mdb"),
+    ("保存 of an acceptance certificate", lambda i: ["save-document", i, "3", "改后的名称"], "voltrane.mdb"),
+    *sub_table_writes(),
+    ("删除 of the acceptance applications", lambda i: ["delete-documents", i, "2"], "voltrane.mdb"),
+    ("保存 of an application", lambda i: ["save-application", i, USER, "改后的项目"], USER_DATABASE),
+    ("the password change", lambda i: ["change-password", i, USER, "x", "y"], USER_DATABASE),
+    ("the code-table import", lambda i: ["import-codes", i, USER, os.path.join(scratch, "codes.mdb")],
+     USER_DATABASE),
+    ("删除 of the applications", lambda i: ["delete-applications", i, USER], USER_DATABASE),
+    ("删除任务书", lambda i: ["delete-task-book", i, USER], USER_DATABASE),
+]
+
+
+def fail(text):
+    print("FAIL: " + text, file=sys.stderr)
+    sys.exit(1)
+
+
+def make_installation(folder):
+    """A mid-term table, an acceptance application and an acceptance
+    certificate, each whole enough to be saved, the two with two rows in
+    each of their sub-tables, and a user with an application whole enough
+    to be saved, with its task book."""
+    shutil.copytree(program, folder, symlinks=True, ignore=shutil.ignore_patterns("corvanta"))
+    # Closed at once: an open file keeps a disk from being unmounted.
+    with closing(sqlite3.connect(os.path.join(folder, "voltrane.mdb"))) as db, db:
+        db.execute("insert into KORIM_NWZQJCB(ZQJCBID,NXMLXID,VXMBH,XMMC,DWMC,XMKSN,XMJSN,XMJD,XMFZRWXMGZSJ) "
+                   "values(5,5,'ZQ-5','已有项','单位','2025','2026','2',12)")
+        db.execute("insert into KORIM_YSSQNB(NXMLXID,XMBH,JHLBID,XMMC,SQYSDW,TXDZ,LXR,DHHM,SQYSRQ) "
+                   "values(6,'YS-6','01','申请','单位','地址','联系人','123','2025-01-02 00:00:00')")
+        db.execute("insert into KORIM_YSZSBNB(NXMLXID,YSWH,XMBH,JHLBID,XMMC,CJDW,ZZYSBM,YSRQ,TBSJ) "
+                   "values(7,'WH-7','YZ-7','01','证书','参加单位','部门','2025-01-02 00:00:00','2025-01-03 00:00:00')")
+        for kind, tables in SUB_TABLES:
+            for table in tables:
+                # The key, the parent's key, then the column each editor requires.
+                key, _, text = [c[1] for c in db.execute("pragma table_info(%s)" % table)][:3]
+                for row in (1, 2):
+                    db.execute("insert into %s(%s,NXMLXID,%s) values(?,?,?)" % (table, key, text),
+                               (row, PARENT[kind], "行%d" % row))
+        db.execute("update KORIM_YSXMRYBNB set XB='男'")
+    user = os.path.join(folder, "user", USER)
+    os.makedirs(user)
+    shutil.copy(os.path.join(folder, "maindata.mdb"), os.path.join(user, "maindata.mdb"))
+    with closing(sqlite3.connect(os.path.join(user, "maindata.mdb"))) as db, db:
+        db.execute("insert into pass(username,passone) values(?, 'x')", (USER,))
+        db.execute("insert into KJJHSB(KJJHSBID) values(2026010003)")
+        columns = [c[1] for c in db.execute("pragma table_info(KJJHSB)") if c[1] != "KJJHSBID"]
+        db.execute("update KJJHSB set " + ",".join(c + "='1'" for c in columns))
+        with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "SavableApplication.sql")) as sql:
+            db.executescript(sql.read())
+        db.execute("update KJJHSB set RWSWJM=?", (TASK_BOOK,))
+    os.makedirs(os.path.join(user, "2026010003"))
+    with open(os.path.join(user, "2026010003", TASK_BOOK), "wb") as f:
+        f.write(b"task book")
+
+
+def make_codes():
+    """A code-table file with one row left in each table."""
+    codes = os.path.join(scratch, "codes.mdb")
+    shutil.copy(os.path.join(program, "maindata.mdb"), codes)
+    with closing(sqlite3.connect(codes)) as db, db:
+        for table in ("JHLB", "ZGBM", "XZQHDM", "JSLY", "XKLY"):
+            db.execute("delete from %s where rowid > 1" % table)
+
+
+def snapshot(installation):
+    """Every folder, every file by its bytes and every database by its rows."""
+    seen = []
+    for folder, folders, names in sorted(os.walk(installation)):
+        seen.append(os.path.relpath(folder, installation) + "/")
+        for name in sorted(names):
+            path = os.path.join(folder, name)
+            if name.endswith(".mdb"):
+                with closing(sqlite3.connect("file:%s?mode=ro" % path, uri=True)) as db:
+                    seen += list(db.iterdump())
+            else:
+                with open(path, "rb") as f:
+                    seen.append(os.path.relpath(path, installation) + " " + hashlib.sha1(f.read()).hexdigest())
+    return seen
+
+
+def run(args, strace=()):
+    command = (["strace", "-f", "-qq"] + list(strace) if strace else []) + [docpackages] + args
+    done = subprocess.run(command, capture_output=True, text=True, timeout=120)
+    return done.returncode, done.stdout
+
+
+def start(installation):
+    if run(["start", installation])[0] != 0:
+        fail("the start of %s failed" % installation)
+
+
+def errors(stdout):
+    return [line.split("text=", 1)[1] for line in stdout.splitlines()
+            if line.startswith("box icon=error")]
+
+
+def real(installation, database):
+    """Where the database lies, as the program names it: SQLite follows
+    symbolic links to the file."""
+    return os.path.join(os.path.realpath(os.path.dirname(os.path.join(installation, database))),
+                        os.path.basename(database))
+
+
+def folder_of(installation, database):
+    folder = os.path.dirname(real(installation, database))
+    # The folder by its name alone and as the folder of a file in it.
+    return ["-P", folder, "-P", folder + "/"]
+
+
+def sync_after_commit(write, template, base):
+    """Which open of the write's database folder (counted in the main
+    thread, as injection counts them) is the first after its last commit,
+    the removal of the database's journal, in a clean run; and the
+    installation after that run."""
+    what, command, database = write
+    clean = os.path.join(base, "clean")
+    shutil.copytree(template, clean, symlinks=True)
+    trace = os.path.join(base, "trace")
+    journal = real(clean, database) + "-journal"
+    status, stdout = run(command(clean), ["-o", trace, "-e", "trace=openat,unlink", "-P", journal] +
+                         folder_of(clean, database))
+    if status != 0:
+        fail("%s: the clean run failed: %r" % (what, stdout))
+    main, opens, sync = None, 0, None
+    for line in open(trace, encoding="utf-8", errors="replace"):
+        words = line.split()
+        main = main or words[0]
+        if words[0] != main:
+            continue
+        if words[1].startswith("openat(") and '"%s"' % journal not in line:
+            opens += 1
+        elif words[1].startswith("unlink("):
+            sync = opens + 1
+    start(clean)
+    after = snapshot(clean)
+    shutil.rmtree(clean)
+    if sync is None or sync > opens:
+        fail("%s: the clean run did not sync its database's folder after its commit" % what)
+    return sync, after
+
+
+def faulted(write, template, base, name, strace, setup=None):
+    """Runs the write on a fresh copy with strace's STRACE; its status, its
+    stdout and the installation after the start."""
+    copy = os.path.join(base, name)
+    shutil.copytree(template, copy, symlinks=True)
+    holder = setup(copy) if setup else None
+    try:
+        status, stdout = run(write[1](copy), strace(copy))
+    finally:
+        if holder:
+            holder.close()
+    start(copy)
+    return status, stdout, snapshot(copy)
+
+
+def hold(database):
+    """Another program holding the database's write lock."""
+    db = sqlite3.connect(database, isolation_level=None)
+    db.execute("begin immediate")
+    return db
+
+
+def check(write):
+    what, _, database = write
+    base = os.path.join(scratch, "w%d" % WRITES.index(write))
+    template = os.path.join(base, "template")
+    make_installation(template)
+    before = snapshot(template)
+    sync, after = sync_after_commit(write, template, base)
+    if after == before:
+        return ["%s: the clean run changed nothing" % what]
+    problems = []
+    # The program's sync of the folder after the last commit, and its second try.
+    status, stdout, now = faulted(write, template, base, "unsynced", lambda i: folder_of(i, database) + [
+        "-o", os.devnull, "-e", "trace=openat", "-e", "inject=openat:error=EIO:when=%d..%d" % (sync, sync + 1)])
+    if status != UNDECIDED_STATUS or errors(stdout) or now != after:
+        problems.append("its folder's syncs failing: not told undecided as after, %s: %r" %
+                        ("after" if now == after else "before" if now == before else "neither", stdout))
+    status, stdout, now = faulted(write, template, base, "full", lambda i: [
+        "-P", real(i, database), "-P", real(i, database) + "-journal",
+        "-o", os.devnull, "-e", "trace=write,pwrite64", "-e", "inject=write,pwrite64:error=ENOSPC"])
+    if status != 1 or not any("磁盘空间不足" in e for e in errors(stdout)) or now != before:
+        problems.append("a full disk: not told as such with nothing changed: %r" % stdout)
+    status, stdout, now = faulted(write, template, base, "busy", lambda i: [],
+                                  lambda i: hold(os.path.join(i, database)))
+    if status != 1 or not any("数据库正被另一程序使用" in e for e in errors(stdout)) or now != before:
+        problems.append("a database another program holds: not told as such with nothing changed: %r" % stdout)
+    shutil.rmtree(base)
+    return ["%s: %s" % (what, p) for p in problems]
+
+
+def power_cut(powercut):
+    """The last open of the folder fails once: told done, the write survives a power cut."""
+    problems = []
+    with PowerCutDisk(scratch, powercut) as disk:
+        for index, write in enumerate(WRITES):
+            what, command, database = write
+            base = os.path.join(scratch, "w%d" % index)
+            template = os.path.join(base, "template")
+            make_installation(template)
+            sync, after = sync_after_commit(write, template, base)
+            installation = os.path.join(disk.mount, "w%d" % index)
+            shutil.copytree(template, installation, symlinks=True)
+            shutil.rmtree(base)
+            disk.sync()
+            trace = os.path.join(scratch, "trace")
+            status, stdout = run(command(installation), folder_of(installation, database) + [
+                "-o", trace, "-e", "trace=openat", "-e", "inject=openat:error=EIO:when=%d" % sync])
+            if "INJECTED" not in open(trace).read():
+                fail("%s: the folder's last open was not met" % what)
+            if status != 0:
+                problems.append("%s: its folder's last open failing, not told done: %r" % (what, stdout))
+                continue
+            disk.cut()
+            start(installation)
+            if snapshot(installation) != after:
+                problems.append("%s: told done, undone by a power cut" % what)
+    return problems
+
+
+shutil.rmtree(scratch, ignore_errors=True)
+os.makedirs(scratch)
+if not shutil.which("strace"):
+    print("SKIP: strace is not installed")
+    sys.exit(SKIPPED)
+make_codes()
+if sys.argv[4:5] == ["--power-cut"]:
+    problems = power_cut(sys.argv[5])
+else:
+    with concurrent.futures.ThreadPoolExecutor(max_workers=min(4, os.cpu_count() or 1)) as pool:
+        problems = [p for found in pool.map(check, WRITES) for p in found]
+for problem in problems:
+    print("FAIL: " + problem, file=sys.stderr)
+if problems:
+    sys.exit(1)
+shutil.rmtree(scratch, ignore_errors=True)
+print("PASS (%d writes)" % len(WRITES))
