@@ -36,7 +36,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 program_source=${CORVANTA_DESKTOP_PROGRAM:-$here/../../build/program}
 shots=${1:-$(mktemp -d -t corvanta-desktop-shots.XXXXXX)}
 mkdir -p "$shots"
-rm -f "$shots"/[0-9][0-9]-*.png # a run's shots, never an earlier run's
+rm -f "$shots"/[0-9][0-9]-*.png "$shots"/[0-9][0-9][0-9]-*.png # a run's shots, never an earlier run's
 work=$(mktemp -d -t corvanta-desktop.XXXXXX)
 # Waits end on what they wait for; the bound is for a hang only, so a loaded
 # machine (a parallel build beside) never reaches it.
@@ -70,7 +70,7 @@ step() { echo "== $*"; }
 shot_number=0
 shot() {
   shot_number=$((shot_number + 1))
-  import -window root "$shots/$(printf %02d "$shot_number")-$1.png"
+  import -window root "$shots/$(printf %03d "$shot_number")-$1.png"
 }
 
 # Polls until the command succeeds or the step's time runs out; the quiet form
