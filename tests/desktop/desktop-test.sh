@@ -521,13 +521,14 @@ sleep 0.5
 tabs_show investment || { shot page-back; fail "the page went back to 研究内容及预期成果 after the tab click"; }
 shot one-tab-click
 
-# Chooses an item of the 项目申报 menu by mouse, once the menu shows.
-request_menu=160x290+80+36
-choose_from_request_menu() {
-  wait_until "the screen under the 项目申报 menu to settle" steady request-menu-closed $request_menu
-  xdotool mousemove 106 27 click 1 # 项目申报
-  wait_until "the 项目申报 menu" changed_and_settled request-menu-closed $request_menu
-  shot request-menu
+# Chooses the item at Y of the front window's own menu by mouse, once the
+# menu shows: the bar's second title, named after the window.
+window_menu=160x290+80+36
+choose_from_window_menu() {
+  wait_until "the screen under the window's menu to settle" steady window-menu-closed $window_menu
+  xdotool mousemove 106 27 click 1
+  wait_until "the window's menu" changed_and_settled window-menu-closed $window_menu
+  shot window-menu
   xdotool mousemove 132 "$1" click 1
 }
 # The wait window that shows while the word processor starts.
@@ -556,7 +557,7 @@ step "project application: the task book opens with no box"
 # it: that lock must not pass for another holder's. The save over the file
 # follows the watch on the start, so the watch goes on until the wait
 # window has gone and a while after.
-choose_from_request_menu 160 # 打开任务书
+choose_from_window_menu 160 # 打开任务书
 writer=$(step_timeout=90 wait_for "the word processor with the task book" \
   window_titled '科技项目设计书.*(LibreOffice|Writer)')
 pids+=("$(xdotool getwindowpid "$writer")")
@@ -577,7 +578,7 @@ step "project application: the task book exported over an earlier file"
 # export: the only file its filter lists, below the two folders.
 exported="$work/旧任务书.doc"
 echo old >"$exported"
-choose_from_request_menu 116 # 导出任务书
+choose_from_window_menu 116 # 导出任务书
 dialog=$(wait_window 另存为)
 wait_active "$dialog" "the save dialog"
 eval "$(geometry_of "$dialog")"
@@ -614,7 +615,7 @@ wait_active "$main" "the main window after the export"
 cmp -s "$task_book" "$exported" || fail "the exported file does not hold the task book"
 
 step "project application: the information sheet"
-choose_from_request_menu 296 # 打开信息表
+choose_from_window_menu 296 # 打开信息表
 # The wait window shows while the word processor starts: on the screen, not
 # on the task bar.
 wait_until "the wait window" more_than_the_main_window
@@ -685,7 +686,7 @@ applications_before=$(sqlite3 "$user_database" "select group_concat(KJJHSBID || 
 # Chooses the item of the 项目申报 menu at Y; the refusal is the one box.
 refused_while_editing() {
   local box
-  choose_from_request_menu "$1"
+  choose_from_window_menu "$1"
   box=$(wait_window 提示信息)
   shot "$2"
   click_box_button "$box" # 确定
@@ -736,7 +737,7 @@ answer_question() {
 # Starts the word processor from the 项目申报 menu item at Y and waits for its
 # window with a title matching the pattern and for the wait window to go.
 start_the_word_processor() {
-  choose_from_request_menu "$1"
+  choose_from_window_menu "$1"
   writer=$(step_timeout=90 wait_for "the word processor ($2)" window_titled "$2")
   writer_pid=$(xdotool getwindowpid "$writer")
   pids+=("$writer_pid")
@@ -749,7 +750,7 @@ printf 'one\n' >"$application_folder/2026120001@附件一.txt"
 printf 'two\n' >"$application_folder/2026120001@附件二.txt"
 xdotool mousemove 362 80 click 1 # 刷新: the menu sees the attachments
 sleep 0.5
-choose_from_request_menu 272 # 删除附件
+choose_from_window_menu 272 # 删除附件
 answer_question 否 delete-attachments
 [ -f "$application_folder/2026120001@附件一.txt" ] && [ -f "$application_folder/2026120001@附件二.txt" ] ||
   fail "删除附件 answered 否 deleted attachments: $(ls "$application_folder" | paste -sd,)"
@@ -777,7 +778,7 @@ start_the_word_processor 160 '科技项目设计书.*(LibreOffice|Writer)' # 打
 wait_until "the word processor's lock beside the task book" test -f "$task_book_lock"
 xdotool windowactivate --sync "$main"
 wait_active "$main" "the main window beside the word processor"
-choose_from_request_menu 182 # 删除任务书
+choose_from_window_menu 182 # 删除任务书
 answer_question 是 task-book-delete-refused "the refusal: the task book is open"
 [ -f "$task_book" ] && [ "$(stored_task_book)" = "$task_book_name" ] ||
   fail "the task book held by the word processor was deleted (RWSWJM '$(stored_task_book)')"
@@ -797,7 +798,7 @@ wait_until "the word processor to end" eval '! kill -0 "$writer_pid" 2>/dev/null
 wait_until "the word processor's windows to go" writer_gone
 xdotool mousemove 600 700 click 1 # back into the program
 wait_active "$main" "the main window after the word processor was killed"
-choose_from_request_menu 182 # 删除任务书
+choose_from_window_menu 182 # 删除任务书
 answer_question 是 task-book-deleted "任务书删除成功"
 [ ! -f "$task_book" ] && [ -z "$(stored_task_book)" ] ||
   fail "the task book was kept by the lock of a word processor that ended (RWSWJM '$(stored_task_book)')"
@@ -859,10 +860,14 @@ sqlite3 "$work/program/voltrane.mdb" "with recursive n(i) as (select 1 union all
   insert into KORIM_NWZQJCB (ZQJCBID, NXMLXID, VXMBH, XMMC, XMKSN, XMJSN, DWMC, XMFZRWXMGZSJ)
   select i, i, 'B' || i, '检查表' || i, '2025', '2027', '测试单位', 6 from n"
 # Numbers hold 0 where the window would have put it into a new document.
-for column in $(sqlite3 "$work/program/voltrane.mdb" "select name from pragma_table_info('KORIM_NWZQJCB')
-    where type like 'INT%' or type like 'DEC%'"); do
-  sqlite3 "$work/program/voltrane.mdb" "update KORIM_NWZQJCB set $column = 0 where $column is null"
-done
+zero_numbers() {
+  local column
+  for column in $(sqlite3 "$work/program/voltrane.mdb" "select name from pragma_table_info('$1')
+      where type like 'INT%' or type like 'DEC%'"); do
+    sqlite3 "$work/program/voltrane.mdb" "update $1 set $column = 0 where $column is null"
+  done
+}
+zero_numbers KORIM_NWZQJCB
 # The list's rows as the screen shows them, compared picture by picture.
 list=218x560+34+123
 list_scrolled() { picture "list-$2" $list; ! same "list-$1" "list-$2"; }
@@ -1083,22 +1088,23 @@ xdotool mousemove 140 400 click 5
 wait_until "the rows to follow the wheel" list_scrolled picked-eight picked-after-wheel
 wait_until "the list to settle after the wheel" list_steady picked-after-wheel
 shot eight-picked-after-wheel
-document_menu=160x200+80+36
-picture document-menu-closed $document_menu
-xdotool mousemove 113 27 click 1 # 中期检查表
-wait_until "the 中期检查表 menu" changed_and_settled document-menu-closed $document_menu
-shot document-menu
-xdotool mousemove 132 48 click 1 # 导出项目
-dialog=$(wait_window 另存为)
-wait_active "$dialog" "the save dialog of 导出项目"
-eval "$(geometry_of "$dialog")"
-wait_until "the save dialog to settle" dialog_steady picked-dialog "${WIDTH}x$HEIGHT+$X+$Y"
-type_file_name "$work/picked.zip"
-xdotool key Return
-done_box=$(wait_window 提示信息)
-shot eight-exported
-click_box_button "$done_box" # 确定
-wait_gone 提示信息
+# 导出项目 of the front document window into the package FILE, named in
+# the save dialog; the box that tells it is done is shot as SHOT.
+export_projects() {
+  local dialog done_box X Y WIDTH HEIGHT
+  choose_from_window_menu 48 # 导出项目
+  dialog=$(wait_window 另存为)
+  wait_active "$dialog" "the save dialog of 导出项目"
+  eval "$(geometry_of "$dialog")"
+  wait_until "the save dialog to settle" dialog_steady export-dialog "${WIDTH}x$HEIGHT+$X+$Y"
+  type_file_name "$1"
+  xdotool key Return
+  done_box=$(wait_window 提示信息)
+  shot "$2"
+  click_box_button "$done_box" # 确定
+  wait_gone 提示信息
+}
+export_projects "$work/picked.zip" eight-exported
 # The keys come back to the list, which the progress window held meanwhile.
 picture exported-list $list
 xdotool key Down
@@ -1205,7 +1211,7 @@ first_before=$(first_files)
 printf '%s\n' "$task_book_text" >"$work/newtask.doc"
 xdotool mousemove 140 "$(list_row_y 1)" click 1 # the application after the first
 sleep 0.3
-choose_from_request_menu 138 # 导入任务书
+choose_from_window_menu 138 # 导入任务书
 wait_until "the file dialog" eval '! is_active "$main"'
 dialog=$(active_window)
 # Keys typed while it still lays itself out may reach its name field out of
