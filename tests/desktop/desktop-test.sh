@@ -13,18 +13,17 @@
 # only one asked, the file then holding the task book), and opens the
 # information sheet in the word processor, the wait window off the task
 # bar; 删除 of the application is refused while the word processor holds
-# its task book, and a lock of another host is asked about, 否 keeping the
-# application and 是 deleting it with its folder; back from the word
-# processor the browsed application stays read-only
-# and closes at once; in a list of mid-term check tables longer than the
-# window it drags the scroll thumb, turns the wheel, selects a range with
-# Shift+click without the rows moving, exports eight documents picked by
-# Ctrl and Shift after a wheel notch (the keys back in the list after it),
-# deletes two by Ctrl+Del in the list,
-# their folders with them, shows the widest amounts and counts
-# whole, types an amount to four decimals
-# and one past its column's precision, which is refused where typed; then
-# it leaves through the exit question.
+# its task book or an attachment opened by 打开附件, and a lock of another
+# host is asked about, 否 keeping the application and 是 deleting it with
+# its folder; back from the word processor the browsed application stays
+# read-only and closes at once; in a list of mid-term check tables longer
+# than the window it drags the scroll thumb, turns the wheel, selects a
+# range with Shift+click without the rows moving, exports eight documents
+# picked by Ctrl and Shift after a wheel notch (the keys back in the list
+# after it), deletes two by Ctrl+Del in the list, their folders with them,
+# shows the widest amounts and counts whole, types an amount to four
+# decimals and one past its column's precision, which is refused where
+# typed; then it leaves through the exit question.
 #   tests/desktop/desktop-test.sh [SHOT_DIR]     (a screenshot per step; default: a temporary folder)
 # CORVANTA_DESKTOP_PROGRAM names the program folder to copy (default: build/program);
 # CORVANTA_DESKTOP_DISPLAY a display number to use (default: a free one).
@@ -744,6 +743,7 @@ start_the_word_processor() {
   step_timeout=30 wait_until "the wait window to close" eval '! more_than_the_main_window'
 }
 stored_task_book() { stored_application "ifnull(RWSWJM, '')"; }
+application_rows() { sqlite3 "$user_database" "select count(*) from KJJHSB where KJJHSBID = $1"; }
 
 step "attachments: 删除附件 answered 否"
 printf 'one\n' >"$application_folder/2026120001@附件一.txt"
@@ -772,6 +772,55 @@ shot sheet-saved
 close_the_word_processor
 sleep 2 # the program looks at its copies every second
 [ -s "$saved_sheet" ] || fail "the sheet saved with Ctrl+S is gone"
+
+step "an attachment held by the word processor: 删除 refused, then taken"
+# Not the task book: an attachment the user opened by 打开附件. Its
+# application's 删除 is refused while the word processor holds the file,
+# whose next save would bring the folder back with no row; once the word
+# processor has let go, 删除 takes the application with its folder.
+attached=2026120007
+attached_folder=$(dirname "$user_database")/$attached
+attachment="$attached_folder/$attached@附件.doc"
+attachment_lock="$attached_folder/.~lock.$attached@附件.doc#"
+sqlite3 "$user_database" "create temp table t as select * from KJJHSB where KJJHSBID = 2026120001;
+  update t set KJJHSBID = $attached, XMMC = XMMC || '（附件）', RWSWJM = '';
+  insert into KJJHSB select * from t"
+mkdir -p "$attached_folder"
+printf '%s\n' "$task_book_text" >"$attachment"
+application_list=214x40+34+122
+wait_until "the list to settle" steady application-list $application_list
+xdotool mousemove 362 80 click 1 # 刷新
+wait_until "the application to be listed" changed_and_settled application-list $application_list
+picture application-listed $application_list
+xdotool mousemove 140 149 click 1 # the second row
+wait_until "the second row to be highlighted" changed_and_settled application-listed $application_list
+choose_from_window_menu 250 # 打开附件
+chooser=$(wait_window 附件)
+wait_active "$chooser" "the attachment chooser"
+shot attachment-chooser
+click "$chooser" 187 64 # 确定: the only attachment
+writer=$(step_timeout=90 wait_for "the word processor with the attachment" \
+  window_titled '附件\.doc.*(LibreOffice|Writer)')
+pids+=("$(xdotool getwindowpid "$writer")")
+wait_until "the word processor's lock beside the attachment" test -f "$attachment_lock"
+# The program watches the start for a few seconds from a process of its
+# own, an hourglass up and clicks held back meanwhile.
+wait_until "the program's watch over the start to end" eval '[ -z "$(pgrep -P "$program")" ]'
+shot attachment-open
+xdotool windowactivate --sync "$main"
+wait_active "$main" "the main window beside the word processor"
+xdotool mousemove 180 80 click 1 # 删除
+answer_question 是 held-attachment-delete-refused "the refusal naming the attachment"
+[ "$(application_rows $attached)" = 1 ] && cmp -s <(printf '%s\n' "$task_book_text") "$attachment" &&
+  [ -f "$attachment_lock" ] ||
+  fail "删除 of the application whose attachment the word processor holds took something: $(ls -A "$attached_folder" 2>&1 | paste -sd,)"
+close_the_word_processor
+wait_until "the word processor to let the attachment go" test ! -e "$attachment_lock"
+xdotool mousemove 180 80 click 1 # 删除
+answer_question 是 attachment-application-deleted "数据删除成功"
+[ "$(application_rows $attached)" = 0 ] && [ ! -e "$attached_folder" ] ||
+  fail "删除 after the word processor let go left the row or the folder: $(ls -A "$attached_folder" 2>&1 | paste -sd,)"
+[ "$(application_rows 2026120001)" = 1 ] && [ -d "$application_folder" ] || fail "the delete took the first application too"
 
 step "the task book: 删除任务书 refused while the word processor holds it"
 start_the_word_processor 160 '科技项目设计书.*(LibreOffice|Writer)' # 打开任务书
@@ -815,7 +864,6 @@ mkdir -p "$foreign_folder"
 printf '%s\n' "$task_book_text" >"$foreign_folder/$foreign@科技项目设计书.doc"
 printf 'Zhang San,zhang,another-pc,13.12.2026 09:00,file:///home/zhang/.config/libreoffice/4;' \
   >"$foreign_folder/.~lock.$foreign@科技项目设计书.doc#"
-foreign_rows() { sqlite3 "$user_database" "select count(*) from KJJHSB where KJJHSBID = $1"; }
 xdotool mousemove 362 80 click 1 # 刷新
 sleep 0.5
 xdotool mousemove 140 149 click 1 # the second row: the application from the other machine
@@ -824,14 +872,14 @@ xdotool mousemove 180 80 click 1 # 删除
 answer_question 是 foreign-lock-delete
 answer_question 否 foreign-lock-declined
 sleep 0.5
-[ "$(foreign_rows $foreign)" = 1 ] && [ -f "$foreign_folder/$foreign@科技项目设计书.doc" ] ||
+[ "$(application_rows $foreign)" = 1 ] && [ -f "$foreign_folder/$foreign@科技项目设计书.doc" ] ||
   fail "否 to the lock of another host deleted something: $(ls -A "$foreign_folder" 2>&1 | paste -sd,)"
 xdotool mousemove 180 80 click 1 # 删除
 answer_question 是 foreign-lock-delete-again
 answer_question 是 foreign-lock-accepted "数据删除成功"
-[ "$(foreign_rows $foreign)" = 0 ] && [ ! -e "$foreign_folder" ] ||
+[ "$(application_rows $foreign)" = 0 ] && [ ! -e "$foreign_folder" ] ||
   fail "是 to the lock of another host left the row or the folder"
-[ "$(foreign_rows 2026120001)" = 1 ] && [ -d "$application_folder" ] || fail "the delete took the first application too"
+[ "$(application_rows 2026120001)" = 1 ] && [ -d "$application_folder" ] || fail "the delete took the first application too"
 [ -z "$(ls -A "$(dirname "$user_database")/unzip" 2>/dev/null)" ] || fail "the delete left its work folder"
 
 step "project application: browsing after the sheet, then 退出"
