@@ -23,7 +23,8 @@
 # after it), deletes two by Ctrl+Del in the list, their folders with them,
 # shows the widest amounts and counts whole, types an amount to four
 # decimals and one past its column's precision, which is refused where
-# typed; then it leaves through the exit question.
+# typed; a new certificate's attachment and staff row go with it at 取消 and
+# at 否 to the close question; then it leaves through the exit question.
 #   tests/desktop/desktop-test.sh [SHOT_DIR]     (a screenshot per step; default: a temporary folder)
 # CORVANTA_DESKTOP_PROGRAM names the program folder to copy (default: build/program);
 # CORVANTA_DESKTOP_DISPLAY a display number to use (default: a free one).
@@ -1524,9 +1525,87 @@ wait_until "the staff row to be browsed" eval '! staff_editing'
 click "$staff_list" 389 19 # 退出
 wait_gone 验收项目人员表
 wait_until "the certificate behind the staff list" steady page-four $document_area
+
+# ---- a new document ended without 保存 leaves nothing ----------------------
+# What a new certificate stored under its key from 新建 on (an attachment
+# by 导入附件, a staff row by the list's own 保存) goes with it when it ends
+# by 取消, or by 否 at the close question: no folder in yszs/ and no row of
+# its key stay, and the stored certificate keeps its staff.
+certificate_folders=$work/program/yszs
+printf 'attachment\n' >"$work/certificate-attachment.txt"
+# 新建, then 导入附件 of a file picked in the open dialog; new_key is the new
+# certificate's key, which names the folder the file went to.
+new_certificate_with_attachment() {
+  local before dialog box X Y WIDTH HEIGHT
+  before=$(ls -A "$certificate_folders")
+  xdotool mousemove 60 80 click 1 # 新建
+  wait_until "the new certificate to be edited" editing
+  choose_from_window_menu 138 # 导入附件
+  dialog=$(wait_window 打开)
+  wait_active "$dialog" "the open dialog of 导入附件"
+  eval "$(geometry_of "$dialog")"
+  wait_until "the open dialog to settle" dialog_steady attachment-dialog "${WIDTH}x$HEIGHT+$X+$Y"
+  type_file_name "$work/certificate-attachment.txt"
+  xdotool key Return
+  box=$(wait_window 提示信息)
+  shot "$1"
+  click_box_button "$box" # 导入附件成功
+  wait_gone 提示信息
+  new_key=$(ls -A "$certificate_folders" | grep -vxF "$before" || true)
+  cmp -s "$work/certificate-attachment.txt" "$certificate_folders/$new_key/$new_key@certificate-attachment.txt" ||
+    fail "导入附件 into the new certificate left yszs/ holding: $(cd "$certificate_folders" && find . | paste -sd' ')"
+}
+# The tables and the folder that name a certificate's key, where they still do.
+left_of_certificate() {
+  local table
+  for table in KORIM_YSZSBNB KORIM_YSJJZBNB KORIM_YSJSHZBNB KORIM_YSJSZBNB KORIM_YSWYHRYBNB KORIM_YSXMRYBNB; do
+    [ "$(sqlite3 "$work/program/voltrane.mdb" "select count(*) from $table where NXMLXID = $1")" = 0 ] || echo "$table"
+  done
+  [ ! -e "$certificate_folders/$1" ] || echo "yszs/$1"
+}
+
+step "a new certificate cancelled: its attachment and staff row go with it"
+new_certificate_with_attachment new-certificate-attachment
+xdotool mousemove 392 568 click 1 # 项目主要参加人员名单
+staff_list=$(wait_window 验收项目人员表)
+wait_active "$staff_list" "the new certificate's staff list"
+eval "$(geometry_of "$staff_list")"
+staff_save=40x30+$((X + 188))+$((Y + 4))
+wait_until "the staff list to settle" steady staff-save-greyed $staff_save
+click "$staff_list" 30 18 # 新建
+wait_until "the new staff row to be edited" staff_editing
+click "$staff_list" 349 73 # 姓名
+type_text walker
+click "$staff_list" 538 73 # 性别's arrow
+wait_for "the drop-down of 性别" shown_popup >/dev/null
+click "$staff_list" 510 105 # 女
+wait_until "the drop-down of 性别 to close" popup_gone
+click "$staff_list" 208 19 # 保存
+new_staff() { sqlite3 "$work/program/voltrane.mdb" "select XM from KORIM_YSXMRYBNB where NXMLXID = $new_key"; }
+wait_until "the staff row to be stored under the new key" eval '[ -n "$(new_staff)" ]'
+[ "$(new_staff)" = walker ] || fail "the new certificate's staff row was stored as '$(new_staff)', not walker"
+wait_until "the staff row to be browsed" eval '! staff_editing'
+shot new-certificate-staff-saved
+click "$staff_list" 389 19 # 退出
+wait_gone 验收项目人员表
+xdotool mousemove 300 80 click 1 # 取消
+wait_until "the cancelled certificate to be browsed" browsing
+shot new-certificate-cancelled
+left=$(left_of_certificate "$new_key")
+[ -z "$left" ] || fail "取消 of the new certificate left its key $new_key in: $(echo $left)"
+[ "$(staff_names)" = "$names_before" ] || fail "the stored certificate's staff changed: $(staff_names)"
+
+step "a new certificate closed with 否: its attachment goes with it"
+new_certificate_with_attachment closed-certificate-attachment
 picture child-buttons $child_buttons
 xdotool mousemove 420 80 click 1 # 退出
+question=$(wait_window 验收证书)
+shot close-question
+click_box_button "$question" # 否, the middle one of three
 wait_until "the certificates to close" differs_from child-buttons $child_buttons
+left=$(left_of_certificate "$new_key")
+[ -z "$left" ] || fail "否 at the close left the new certificate's key $new_key in: $(echo $left)"
+[ "$(staff_names)" = "$names_before" ] || fail "the stored certificate's staff changed: $(staff_names)"
 
 # ---- two document windows: the front one keeps the keys after a drop-down --
 step "two document windows: the keys stay in front after 计划类别"
