@@ -24,7 +24,9 @@
 # shows the widest amounts and counts whole, types an amount to four
 # decimals and one past its column's precision, which is refused where
 # typed; a new certificate's attachment and staff row go with it at 取消 and
-# at 否 to the close question; then it leaves through the exit question.
+# at 否 to the close question; a new acceptance application saved after a
+# click on an older one is the one 导出项目 packs and 删除 takes; then it
+# leaves through the exit question.
 #   tests/desktop/desktop-test.sh [SHOT_DIR]     (a screenshot per step; default: a temporary folder)
 # CORVANTA_DESKTOP_PROGRAM names the program folder to copy (default: build/program);
 # CORVANTA_DESKTOP_DISPLAY a display number to use (default: a free one).
@@ -1606,6 +1608,72 @@ wait_until "the certificates to close" differs_from child-buttons $child_buttons
 left=$(left_of_certificate "$new_key")
 [ -z "$left" ] || fail "否 at the close left the new certificate's key $new_key in: $(echo $left)"
 [ "$(staff_names)" = "$names_before" ] || fail "the stored certificate's staff changed: $(staff_names)"
+
+# ---- a new document saved is the one acted on -----------------------------
+step "a new acceptance application saved: 导出项目 and 删除 take it"
+# Two stored applications, the older one clicked before 新建: after 保存 the
+# highlight is on the new one, so the package holds it alone and 删除 takes
+# it, the older one keeping its sub-table rows and its folder.
+voltrane=$work/program/voltrane.mdb
+sqlite3 "$voltrane" "insert into KORIM_YSSQNB (NXMLXID, XMBH, JHLBID, XMMC, SQYSDW, TXDZ, LXR, DHHM, SQYSRQ,
+    KSNF, KSYF, JSNF, JSYF) values
+    (700001, 'S1', 1, '申请一', '单位一', '地址一', '甲', '1', '2026-01-05', '2025', '1', '2027', '12'),
+    (700002, 'S2', 2, '申请二', '单位二', '地址二', '乙', '2', '2026-02-05', '2025', '1', '2027', '12');
+  insert into KORIM_SQZYCJDWNB (DWID, NXMLXID, DWMC) values (700001, 700001, '参加单位一'), (700002, 700002, '参加单位二');
+  insert into KORIM_SQJSZBNB (JSZBID, NXMLXID, ZBMC) values (700001, 700001, '指标一')"
+zero_numbers KORIM_YSSQNB
+older_attachment=$work/program/yssq/700001/700001@附件.txt
+mkdir -p "$(dirname "$older_attachment")" && echo 附件 >"$older_attachment"
+applications_and_units() {
+  sqlite3 "$voltrane" "select 'application', NXMLXID, XMBH from KORIM_YSSQNB union all
+    select 'unit', NXMLXID, DWMC from KORIM_SQZYCJDWNB union all select 'indicator', NXMLXID, ZBMC from KORIM_SQJSZBNB
+    order by 1, 2"
+}
+stored_before=$(applications_and_units)
+wait_until "the 中期检查表 in front to settle" steady before-applications $document_area
+xdotool key F4
+wait_until "the acceptance applications" changed_and_settled before-applications $document_area
+document_list=218x40+34+122
+picture applications-listed $document_list
+xdotool mousemove 140 149 click 1 # S1, the older one
+wait_until "the older one to be highlighted" changed_and_settled applications-listed $document_list
+xdotool mousemove 60 80 click 1 # 新建
+wait_until "the new application to be edited" editing
+# 计划类别's drop-down opens over fields still empty.
+plan_list=230x110+620+160
+picture plan-list-closed $plan_list
+xdotool mousemove 849 149 click 1 # 计划类别's arrow
+wait_until "the drop-down of 计划类别" changed_and_settled plan-list-closed $plan_list
+xdotool mousemove 700 218 click 1 # 农业科技计划
+wait_until "the drop-down of 计划类别 to close" eval '! differs_from plan-list-closed $plan_list'
+retype 443 149 S3 # 项目编号
+retype 660 177 new-application # 项目名称
+retype 686 225 unit3 # 单位名称
+retype 686 251 address3 # 通信地址
+retype 441 277 person3 # 联系人
+retype 681 277 333 # 联系电话
+xdotool mousemove 240 80 click 1 # 保存
+new_application() { sqlite3 "$voltrane" "select NXMLXID || ' ' || XMMC || ' ' || JHLBID from KORIM_YSSQNB where XMBH = 'S3'"; }
+wait_until "the new application to be stored" eval '[ -n "$(new_application)" ]'
+wait_until "the saved application to be browsed" browsing
+stored=$(new_application)
+[ "${stored#* }" = "new-application 4" ] ||
+  fail "the new application was stored as '$stored', not with its typed name and 农业科技计划"
+shot new-application-saved
+export_projects "$work/saved-new.zip" new-application-exported
+unzip -p "$work/saved-new.zip" iovoltrane.mdb >"$work/saved-new.mdb"
+packed=$(sqlite3 "$work/saved-new.mdb" "select XMBH from KORIM_YSSQNB order by 1" | paste -sd' ')
+[ "$packed" = S3 ] || fail "导出项目 after 保存 of a new application packed '$packed', not the new one S3"
+xdotool mousemove 180 80 click 1 # 删除
+confirm_delete new-application-delete 提示信息
+wait_until "an application to be deleted" eval '[ "$(sqlite3 "$voltrane" "select count(*) from KORIM_YSSQNB")" = 2 ]'
+[ "$(applications_and_units)" = "$stored_before" ] ||
+  fail "删除 after 保存 of a new application left: $(applications_and_units | paste -sd' ')"
+[ -f "$older_attachment" ] || fail "删除 of the new application took the older one's folder"
+shot new-application-deleted
+picture child-buttons $child_buttons
+xdotool mousemove 420 80 click 1 # 退出
+wait_until "the acceptance applications to close" differs_from child-buttons $child_buttons
 
 # ---- two document windows: the front one keeps the keys after a drop-down --
 step "two document windows: the keys stay in front after 计划类别"
