@@ -13,18 +13,20 @@
 # only one asked, the file then holding the task book), and opens the
 # information sheet in the word processor, the wait window off the task
 # bar; 删除 of the application is refused while the word processor holds
-# its task book, and a lock of another host is asked about, 否 keeping the
-# application and 是 deleting it with its folder; back from the word
-# processor the browsed application stays read-only
-# and closes at once; in a list of mid-term check tables longer than the
-# window it drags the scroll thumb, turns the wheel, selects a range with
-# Shift+click without the rows moving, exports eight documents picked by
-# Ctrl and Shift after a wheel notch (the keys back in the list after it),
-# deletes two by Ctrl+Del in the list,
-# their folders with them, shows the widest amounts and counts
-# whole, types an amount to four decimals
-# and one past its column's precision, which is refused where typed; then
-# it leaves through the exit question.
+# its task book or an attachment opened by 打开附件, and a lock of another
+# host is asked about, 否 keeping the application and 是 deleting it with
+# its folder; back from the word processor the browsed application stays
+# read-only and closes at once; in a list of mid-term check tables longer
+# than the window it drags the scroll thumb, turns the wheel, selects a
+# range with Shift+click without the rows moving, exports eight documents
+# picked by Ctrl and Shift after a wheel notch (the keys back in the list
+# after it), deletes two by Ctrl+Del in the list, their folders with them,
+# shows the widest amounts and counts whole, types an amount to four
+# decimals and one past its column's precision, which is refused where
+# typed; a new certificate's attachment and staff row go with it at 取消 and
+# at 否 to the close question; a new acceptance application saved after a
+# click on an older one is the one 导出项目 packs and 删除 takes; then it
+# leaves through the exit question.
 #   tests/desktop/desktop-test.sh [SHOT_DIR]     (a screenshot per step; default: a temporary folder)
 # CORVANTA_DESKTOP_PROGRAM names the program folder to copy (default: build/program);
 # CORVANTA_DESKTOP_DISPLAY a display number to use (default: a free one).
@@ -36,7 +38,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 program_source=${CORVANTA_DESKTOP_PROGRAM:-$here/../../build/program}
 shots=${1:-$(mktemp -d -t corvanta-desktop-shots.XXXXXX)}
 mkdir -p "$shots"
-rm -f "$shots"/[0-9][0-9]-*.png # a run's shots, never an earlier run's
+rm -f "$shots"/[0-9][0-9]-*.png "$shots"/[0-9][0-9][0-9]-*.png # a run's shots, never an earlier run's
 work=$(mktemp -d -t corvanta-desktop.XXXXXX)
 # Waits end on what they wait for; the bound is for a hang only, so a loaded
 # machine (a parallel build beside) never reaches it.
@@ -70,7 +72,7 @@ step() { echo "== $*"; }
 shot_number=0
 shot() {
   shot_number=$((shot_number + 1))
-  import -window root "$shots/$(printf %02d "$shot_number")-$1.png"
+  import -window root "$shots/$(printf %03d "$shot_number")-$1.png"
 }
 
 # Polls until the command succeeds or the step's time runs out; the quiet form
@@ -521,13 +523,14 @@ sleep 0.5
 tabs_show investment || { shot page-back; fail "the page went back to 研究内容及预期成果 after the tab click"; }
 shot one-tab-click
 
-# Chooses an item of the 项目申报 menu by mouse, once the menu shows.
-request_menu=160x290+80+36
-choose_from_request_menu() {
-  wait_until "the screen under the 项目申报 menu to settle" steady request-menu-closed $request_menu
-  xdotool mousemove 106 27 click 1 # 项目申报
-  wait_until "the 项目申报 menu" changed_and_settled request-menu-closed $request_menu
-  shot request-menu
+# Chooses the item at Y of the front window's own menu by mouse, once the
+# menu shows: the bar's second title, named after the window.
+window_menu=160x290+80+36
+choose_from_window_menu() {
+  wait_until "the screen under the window's menu to settle" steady window-menu-closed $window_menu
+  xdotool mousemove 106 27 click 1
+  wait_until "the window's menu" changed_and_settled window-menu-closed $window_menu
+  shot window-menu
   xdotool mousemove 132 "$1" click 1
 }
 # The wait window that shows while the word processor starts.
@@ -556,7 +559,7 @@ step "project application: the task book opens with no box"
 # it: that lock must not pass for another holder's. The save over the file
 # follows the watch on the start, so the watch goes on until the wait
 # window has gone and a while after.
-choose_from_request_menu 160 # 打开任务书
+choose_from_window_menu 160 # 打开任务书
 writer=$(step_timeout=90 wait_for "the word processor with the task book" \
   window_titled '科技项目设计书.*(LibreOffice|Writer)')
 pids+=("$(xdotool getwindowpid "$writer")")
@@ -577,7 +580,7 @@ step "project application: the task book exported over an earlier file"
 # export: the only file its filter lists, below the two folders.
 exported="$work/旧任务书.doc"
 echo old >"$exported"
-choose_from_request_menu 116 # 导出任务书
+choose_from_window_menu 116 # 导出任务书
 dialog=$(wait_window 另存为)
 wait_active "$dialog" "the save dialog"
 eval "$(geometry_of "$dialog")"
@@ -614,7 +617,7 @@ wait_active "$main" "the main window after the export"
 cmp -s "$task_book" "$exported" || fail "the exported file does not hold the task book"
 
 step "project application: the information sheet"
-choose_from_request_menu 296 # 打开信息表
+choose_from_window_menu 296 # 打开信息表
 # The wait window shows while the word processor starts: on the screen, not
 # on the task bar.
 wait_until "the wait window" more_than_the_main_window
@@ -685,7 +688,7 @@ applications_before=$(sqlite3 "$user_database" "select group_concat(KJJHSBID || 
 # Chooses the item of the 项目申报 menu at Y; the refusal is the one box.
 refused_while_editing() {
   local box
-  choose_from_request_menu "$1"
+  choose_from_window_menu "$1"
   box=$(wait_window 提示信息)
   shot "$2"
   click_box_button "$box" # 确定
@@ -736,20 +739,21 @@ answer_question() {
 # Starts the word processor from the 项目申报 menu item at Y and waits for its
 # window with a title matching the pattern and for the wait window to go.
 start_the_word_processor() {
-  choose_from_request_menu "$1"
+  choose_from_window_menu "$1"
   writer=$(step_timeout=90 wait_for "the word processor ($2)" window_titled "$2")
   writer_pid=$(xdotool getwindowpid "$writer")
   pids+=("$writer_pid")
   step_timeout=30 wait_until "the wait window to close" eval '! more_than_the_main_window'
 }
 stored_task_book() { stored_application "ifnull(RWSWJM, '')"; }
+application_rows() { sqlite3 "$user_database" "select count(*) from KJJHSB where KJJHSBID = $1"; }
 
 step "attachments: 删除附件 answered 否"
 printf 'one\n' >"$application_folder/2026120001@附件一.txt"
 printf 'two\n' >"$application_folder/2026120001@附件二.txt"
 xdotool mousemove 362 80 click 1 # 刷新: the menu sees the attachments
 sleep 0.5
-choose_from_request_menu 272 # 删除附件
+choose_from_window_menu 272 # 删除附件
 answer_question 否 delete-attachments
 [ -f "$application_folder/2026120001@附件一.txt" ] && [ -f "$application_folder/2026120001@附件二.txt" ] ||
   fail "删除附件 answered 否 deleted attachments: $(ls "$application_folder" | paste -sd,)"
@@ -772,12 +776,61 @@ close_the_word_processor
 sleep 2 # the program looks at its copies every second
 [ -s "$saved_sheet" ] || fail "the sheet saved with Ctrl+S is gone"
 
+step "an attachment held by the word processor: 删除 refused, then taken"
+# Not the task book: an attachment the user opened by 打开附件. Its
+# application's 删除 is refused while the word processor holds the file,
+# whose next save would bring the folder back with no row; once the word
+# processor has let go, 删除 takes the application with its folder.
+attached=2026120007
+attached_folder=$(dirname "$user_database")/$attached
+attachment="$attached_folder/$attached@附件.doc"
+attachment_lock="$attached_folder/.~lock.$attached@附件.doc#"
+sqlite3 "$user_database" "create temp table t as select * from KJJHSB where KJJHSBID = 2026120001;
+  update t set KJJHSBID = $attached, XMMC = XMMC || '（附件）', RWSWJM = '';
+  insert into KJJHSB select * from t"
+mkdir -p "$attached_folder"
+printf '%s\n' "$task_book_text" >"$attachment"
+application_list=214x40+34+122
+wait_until "the list to settle" steady application-list $application_list
+xdotool mousemove 362 80 click 1 # 刷新
+wait_until "the application to be listed" changed_and_settled application-list $application_list
+picture application-listed $application_list
+xdotool mousemove 140 149 click 1 # the second row
+wait_until "the second row to be highlighted" changed_and_settled application-listed $application_list
+choose_from_window_menu 250 # 打开附件
+chooser=$(wait_window 附件)
+wait_active "$chooser" "the attachment chooser"
+shot attachment-chooser
+click "$chooser" 187 64 # 确定: the only attachment
+writer=$(step_timeout=90 wait_for "the word processor with the attachment" \
+  window_titled '附件\.doc.*(LibreOffice|Writer)')
+pids+=("$(xdotool getwindowpid "$writer")")
+wait_until "the word processor's lock beside the attachment" test -f "$attachment_lock"
+# The program watches the start for a few seconds from a process of its
+# own, an hourglass up and clicks held back meanwhile.
+wait_until "the program's watch over the start to end" eval '[ -z "$(pgrep -P "$program")" ]'
+shot attachment-open
+xdotool windowactivate --sync "$main"
+wait_active "$main" "the main window beside the word processor"
+xdotool mousemove 180 80 click 1 # 删除
+answer_question 是 held-attachment-delete-refused "the refusal naming the attachment"
+[ "$(application_rows $attached)" = 1 ] && cmp -s <(printf '%s\n' "$task_book_text") "$attachment" &&
+  [ -f "$attachment_lock" ] ||
+  fail "删除 of the application whose attachment the word processor holds took something: $(ls -A "$attached_folder" 2>&1 | paste -sd,)"
+close_the_word_processor
+wait_until "the word processor to let the attachment go" test ! -e "$attachment_lock"
+xdotool mousemove 180 80 click 1 # 删除
+answer_question 是 attachment-application-deleted "数据删除成功"
+[ "$(application_rows $attached)" = 0 ] && [ ! -e "$attached_folder" ] ||
+  fail "删除 after the word processor let go left the row or the folder: $(ls -A "$attached_folder" 2>&1 | paste -sd,)"
+[ "$(application_rows 2026120001)" = 1 ] && [ -d "$application_folder" ] || fail "the delete took the first application too"
+
 step "the task book: 删除任务书 refused while the word processor holds it"
 start_the_word_processor 160 '科技项目设计书.*(LibreOffice|Writer)' # 打开任务书
 wait_until "the word processor's lock beside the task book" test -f "$task_book_lock"
 xdotool windowactivate --sync "$main"
 wait_active "$main" "the main window beside the word processor"
-choose_from_request_menu 182 # 删除任务书
+choose_from_window_menu 182 # 删除任务书
 answer_question 是 task-book-delete-refused "the refusal: the task book is open"
 [ -f "$task_book" ] && [ "$(stored_task_book)" = "$task_book_name" ] ||
   fail "the task book held by the word processor was deleted (RWSWJM '$(stored_task_book)')"
@@ -797,7 +850,7 @@ wait_until "the word processor to end" eval '! kill -0 "$writer_pid" 2>/dev/null
 wait_until "the word processor's windows to go" writer_gone
 xdotool mousemove 600 700 click 1 # back into the program
 wait_active "$main" "the main window after the word processor was killed"
-choose_from_request_menu 182 # 删除任务书
+choose_from_window_menu 182 # 删除任务书
 answer_question 是 task-book-deleted "任务书删除成功"
 [ ! -f "$task_book" ] && [ -z "$(stored_task_book)" ] ||
   fail "the task book was kept by the lock of a word processor that ended (RWSWJM '$(stored_task_book)')"
@@ -814,7 +867,6 @@ mkdir -p "$foreign_folder"
 printf '%s\n' "$task_book_text" >"$foreign_folder/$foreign@科技项目设计书.doc"
 printf 'Zhang San,zhang,another-pc,13.12.2026 09:00,file:///home/zhang/.config/libreoffice/4;' \
   >"$foreign_folder/.~lock.$foreign@科技项目设计书.doc#"
-foreign_rows() { sqlite3 "$user_database" "select count(*) from KJJHSB where KJJHSBID = $1"; }
 xdotool mousemove 362 80 click 1 # 刷新
 sleep 0.5
 xdotool mousemove 140 149 click 1 # the second row: the application from the other machine
@@ -823,14 +875,14 @@ xdotool mousemove 180 80 click 1 # 删除
 answer_question 是 foreign-lock-delete
 answer_question 否 foreign-lock-declined
 sleep 0.5
-[ "$(foreign_rows $foreign)" = 1 ] && [ -f "$foreign_folder/$foreign@科技项目设计书.doc" ] ||
+[ "$(application_rows $foreign)" = 1 ] && [ -f "$foreign_folder/$foreign@科技项目设计书.doc" ] ||
   fail "否 to the lock of another host deleted something: $(ls -A "$foreign_folder" 2>&1 | paste -sd,)"
 xdotool mousemove 180 80 click 1 # 删除
 answer_question 是 foreign-lock-delete-again
 answer_question 是 foreign-lock-accepted "数据删除成功"
-[ "$(foreign_rows $foreign)" = 0 ] && [ ! -e "$foreign_folder" ] ||
+[ "$(application_rows $foreign)" = 0 ] && [ ! -e "$foreign_folder" ] ||
   fail "是 to the lock of another host left the row or the folder"
-[ "$(foreign_rows 2026120001)" = 1 ] && [ -d "$application_folder" ] || fail "the delete took the first application too"
+[ "$(application_rows 2026120001)" = 1 ] && [ -d "$application_folder" ] || fail "the delete took the first application too"
 [ -z "$(ls -A "$(dirname "$user_database")/unzip" 2>/dev/null)" ] || fail "the delete left its work folder"
 
 step "project application: browsing after the sheet, then 退出"
@@ -859,10 +911,14 @@ sqlite3 "$work/program/voltrane.mdb" "with recursive n(i) as (select 1 union all
   insert into KORIM_NWZQJCB (ZQJCBID, NXMLXID, VXMBH, XMMC, XMKSN, XMJSN, DWMC, XMFZRWXMGZSJ)
   select i, i, 'B' || i, '检查表' || i, '2025', '2027', '测试单位', 6 from n"
 # Numbers hold 0 where the window would have put it into a new document.
-for column in $(sqlite3 "$work/program/voltrane.mdb" "select name from pragma_table_info('KORIM_NWZQJCB')
-    where type like 'INT%' or type like 'DEC%'"); do
-  sqlite3 "$work/program/voltrane.mdb" "update KORIM_NWZQJCB set $column = 0 where $column is null"
-done
+zero_numbers() {
+  local column
+  for column in $(sqlite3 "$work/program/voltrane.mdb" "select name from pragma_table_info('$1')
+      where type like 'INT%' or type like 'DEC%'"); do
+    sqlite3 "$work/program/voltrane.mdb" "update $1 set $column = 0 where $column is null"
+  done
+}
+zero_numbers KORIM_NWZQJCB
 # The list's rows as the screen shows them, compared picture by picture.
 list=218x560+34+123
 list_scrolled() { picture "list-$2" $list; ! same "list-$1" "list-$2"; }
@@ -1083,22 +1139,23 @@ xdotool mousemove 140 400 click 5
 wait_until "the rows to follow the wheel" list_scrolled picked-eight picked-after-wheel
 wait_until "the list to settle after the wheel" list_steady picked-after-wheel
 shot eight-picked-after-wheel
-document_menu=160x200+80+36
-picture document-menu-closed $document_menu
-xdotool mousemove 113 27 click 1 # 中期检查表
-wait_until "the 中期检查表 menu" changed_and_settled document-menu-closed $document_menu
-shot document-menu
-xdotool mousemove 132 48 click 1 # 导出项目
-dialog=$(wait_window 另存为)
-wait_active "$dialog" "the save dialog of 导出项目"
-eval "$(geometry_of "$dialog")"
-wait_until "the save dialog to settle" dialog_steady picked-dialog "${WIDTH}x$HEIGHT+$X+$Y"
-type_file_name "$work/picked.zip"
-xdotool key Return
-done_box=$(wait_window 提示信息)
-shot eight-exported
-click_box_button "$done_box" # 确定
-wait_gone 提示信息
+# 导出项目 of the front document window into the package FILE, named in
+# the save dialog; the box that tells it is done is shot as SHOT.
+export_projects() {
+  local dialog done_box X Y WIDTH HEIGHT
+  choose_from_window_menu 48 # 导出项目
+  dialog=$(wait_window 另存为)
+  wait_active "$dialog" "the save dialog of 导出项目"
+  eval "$(geometry_of "$dialog")"
+  wait_until "the save dialog to settle" dialog_steady export-dialog "${WIDTH}x$HEIGHT+$X+$Y"
+  type_file_name "$1"
+  xdotool key Return
+  done_box=$(wait_window 提示信息)
+  shot "$2"
+  click_box_button "$done_box" # 确定
+  wait_gone 提示信息
+}
+export_projects "$work/picked.zip" eight-exported
 # The keys come back to the list, which the progress window held meanwhile.
 picture exported-list $list
 xdotool key Down
@@ -1205,7 +1262,7 @@ first_before=$(first_files)
 printf '%s\n' "$task_book_text" >"$work/newtask.doc"
 xdotool mousemove 140 "$(list_row_y 1)" click 1 # the application after the first
 sleep 0.3
-choose_from_request_menu 138 # 导入任务书
+choose_from_window_menu 138 # 导入任务书
 wait_until "the file dialog" eval '! is_active "$main"'
 dialog=$(active_window)
 # Keys typed while it still lays itself out may reach its name field out of
@@ -1470,9 +1527,153 @@ wait_until "the staff row to be browsed" eval '! staff_editing'
 click "$staff_list" 389 19 # 退出
 wait_gone 验收项目人员表
 wait_until "the certificate behind the staff list" steady page-four $document_area
+
+# ---- a new document ended without 保存 leaves nothing ----------------------
+# What a new certificate stored under its key from 新建 on (an attachment
+# by 导入附件, a staff row by the list's own 保存) goes with it when it ends
+# by 取消, or by 否 at the close question: no folder in yszs/ and no row of
+# its key stay, and the stored certificate keeps its staff.
+certificate_folders=$work/program/yszs
+printf 'attachment\n' >"$work/certificate-attachment.txt"
+# 新建, then 导入附件 of a file picked in the open dialog; new_key is the new
+# certificate's key, which names the folder the file went to.
+new_certificate_with_attachment() {
+  local before dialog box X Y WIDTH HEIGHT
+  before=$(ls -A "$certificate_folders")
+  xdotool mousemove 60 80 click 1 # 新建
+  wait_until "the new certificate to be edited" editing
+  choose_from_window_menu 138 # 导入附件
+  dialog=$(wait_window 打开)
+  wait_active "$dialog" "the open dialog of 导入附件"
+  eval "$(geometry_of "$dialog")"
+  wait_until "the open dialog to settle" dialog_steady attachment-dialog "${WIDTH}x$HEIGHT+$X+$Y"
+  type_file_name "$work/certificate-attachment.txt"
+  xdotool key Return
+  box=$(wait_window 提示信息)
+  shot "$1"
+  click_box_button "$box" # 导入附件成功
+  wait_gone 提示信息
+  new_key=$(ls -A "$certificate_folders" | grep -vxF "$before" || true)
+  cmp -s "$work/certificate-attachment.txt" "$certificate_folders/$new_key/$new_key@certificate-attachment.txt" ||
+    fail "导入附件 into the new certificate left yszs/ holding: $(cd "$certificate_folders" && find . | paste -sd' ')"
+}
+# The tables and the folder that name a certificate's key, where they still do.
+left_of_certificate() {
+  local table
+  for table in KORIM_YSZSBNB KORIM_YSJJZBNB KORIM_YSJSHZBNB KORIM_YSJSZBNB KORIM_YSWYHRYBNB KORIM_YSXMRYBNB; do
+    [ "$(sqlite3 "$work/program/voltrane.mdb" "select count(*) from $table where NXMLXID = $1")" = 0 ] || echo "$table"
+  done
+  [ ! -e "$certificate_folders/$1" ] || echo "yszs/$1"
+}
+
+step "a new certificate cancelled: its attachment and staff row go with it"
+new_certificate_with_attachment new-certificate-attachment
+xdotool mousemove 392 568 click 1 # 项目主要参加人员名单
+staff_list=$(wait_window 验收项目人员表)
+wait_active "$staff_list" "the new certificate's staff list"
+eval "$(geometry_of "$staff_list")"
+staff_save=40x30+$((X + 188))+$((Y + 4))
+wait_until "the staff list to settle" steady staff-save-greyed $staff_save
+click "$staff_list" 30 18 # 新建
+wait_until "the new staff row to be edited" staff_editing
+click "$staff_list" 349 73 # 姓名
+type_text walker
+click "$staff_list" 538 73 # 性别's arrow
+wait_for "the drop-down of 性别" shown_popup >/dev/null
+click "$staff_list" 510 105 # 女
+wait_until "the drop-down of 性别 to close" popup_gone
+click "$staff_list" 208 19 # 保存
+new_staff() { sqlite3 "$work/program/voltrane.mdb" "select XM from KORIM_YSXMRYBNB where NXMLXID = $new_key"; }
+wait_until "the staff row to be stored under the new key" eval '[ -n "$(new_staff)" ]'
+[ "$(new_staff)" = walker ] || fail "the new certificate's staff row was stored as '$(new_staff)', not walker"
+wait_until "the staff row to be browsed" eval '! staff_editing'
+shot new-certificate-staff-saved
+click "$staff_list" 389 19 # 退出
+wait_gone 验收项目人员表
+xdotool mousemove 300 80 click 1 # 取消
+wait_until "the cancelled certificate to be browsed" browsing
+shot new-certificate-cancelled
+left=$(left_of_certificate "$new_key")
+[ -z "$left" ] || fail "取消 of the new certificate left its key $new_key in: $(echo $left)"
+[ "$(staff_names)" = "$names_before" ] || fail "the stored certificate's staff changed: $(staff_names)"
+
+step "a new certificate closed with 否: its attachment goes with it"
+new_certificate_with_attachment closed-certificate-attachment
 picture child-buttons $child_buttons
 xdotool mousemove 420 80 click 1 # 退出
+question=$(wait_window 验收证书)
+shot close-question
+click_box_button "$question" # 否, the middle one of three
 wait_until "the certificates to close" differs_from child-buttons $child_buttons
+left=$(left_of_certificate "$new_key")
+[ -z "$left" ] || fail "否 at the close left the new certificate's key $new_key in: $(echo $left)"
+[ "$(staff_names)" = "$names_before" ] || fail "the stored certificate's staff changed: $(staff_names)"
+
+# ---- a new document saved is the one acted on -----------------------------
+step "a new acceptance application saved: 导出项目 and 删除 take it"
+# Two stored applications, the older one clicked before 新建: after 保存 the
+# highlight is on the new one, so the package holds it alone and 删除 takes
+# it, the older one keeping its sub-table rows and its folder.
+voltrane=$work/program/voltrane.mdb
+sqlite3 "$voltrane" "insert into KORIM_YSSQNB (NXMLXID, XMBH, JHLBID, XMMC, SQYSDW, TXDZ, LXR, DHHM, SQYSRQ,
+    KSNF, KSYF, JSNF, JSYF) values
+    (700001, 'S1', 1, '申请一', '单位一', '地址一', '甲', '1', '2026-01-05', '2025', '1', '2027', '12'),
+    (700002, 'S2', 2, '申请二', '单位二', '地址二', '乙', '2', '2026-02-05', '2025', '1', '2027', '12');
+  insert into KORIM_SQZYCJDWNB (DWID, NXMLXID, DWMC) values (700001, 700001, '参加单位一'), (700002, 700002, '参加单位二');
+  insert into KORIM_SQJSZBNB (JSZBID, NXMLXID, ZBMC) values (700001, 700001, '指标一')"
+zero_numbers KORIM_YSSQNB
+older_attachment=$work/program/yssq/700001/700001@附件.txt
+mkdir -p "$(dirname "$older_attachment")" && echo 附件 >"$older_attachment"
+applications_and_units() {
+  sqlite3 "$voltrane" "select 'application', NXMLXID, XMBH from KORIM_YSSQNB union all
+    select 'unit', NXMLXID, DWMC from KORIM_SQZYCJDWNB union all select 'indicator', NXMLXID, ZBMC from KORIM_SQJSZBNB
+    order by 1, 2"
+}
+stored_before=$(applications_and_units)
+wait_until "the 中期检查表 in front to settle" steady before-applications $document_area
+xdotool key F4
+wait_until "the acceptance applications" changed_and_settled before-applications $document_area
+document_list=218x40+34+122
+picture applications-listed $document_list
+xdotool mousemove 140 149 click 1 # S1, the older one
+wait_until "the older one to be highlighted" changed_and_settled applications-listed $document_list
+xdotool mousemove 60 80 click 1 # 新建
+wait_until "the new application to be edited" editing
+# 计划类别's drop-down opens over fields still empty.
+plan_list=230x110+620+160
+picture plan-list-closed $plan_list
+xdotool mousemove 849 149 click 1 # 计划类别's arrow
+wait_until "the drop-down of 计划类别" changed_and_settled plan-list-closed $plan_list
+xdotool mousemove 700 218 click 1 # 农业科技计划
+wait_until "the drop-down of 计划类别 to close" eval '! differs_from plan-list-closed $plan_list'
+retype 443 149 S3 # 项目编号
+retype 660 177 new-application # 项目名称
+retype 686 225 unit3 # 单位名称
+retype 686 251 address3 # 通信地址
+retype 441 277 person3 # 联系人
+retype 681 277 333 # 联系电话
+xdotool mousemove 240 80 click 1 # 保存
+new_application() { sqlite3 "$voltrane" "select NXMLXID || ' ' || XMMC || ' ' || JHLBID from KORIM_YSSQNB where XMBH = 'S3'"; }
+wait_until "the new application to be stored" eval '[ -n "$(new_application)" ]'
+wait_until "the saved application to be browsed" browsing
+stored=$(new_application)
+[ "${stored#* }" = "new-application 4" ] ||
+  fail "the new application was stored as '$stored', not with its typed name and 农业科技计划"
+shot new-application-saved
+export_projects "$work/saved-new.zip" new-application-exported
+unzip -p "$work/saved-new.zip" iovoltrane.mdb >"$work/saved-new.mdb"
+packed=$(sqlite3 "$work/saved-new.mdb" "select XMBH from KORIM_YSSQNB order by 1" | paste -sd' ')
+[ "$packed" = S3 ] || fail "导出项目 after 保存 of a new application packed '$packed', not the new one S3"
+xdotool mousemove 180 80 click 1 # 删除
+confirm_delete new-application-delete 提示信息
+wait_until "an application to be deleted" eval '[ "$(sqlite3 "$voltrane" "select count(*) from KORIM_YSSQNB")" = 2 ]'
+[ "$(applications_and_units)" = "$stored_before" ] ||
+  fail "删除 after 保存 of a new application left: $(applications_and_units | paste -sd' ')"
+[ -f "$older_attachment" ] || fail "删除 of the new application took the older one's folder"
+shot new-application-deleted
+picture child-buttons $child_buttons
+xdotool mousemove 420 80 click 1 # 退出
+wait_until "the acceptance applications to close" differs_from child-buttons $child_buttons
 
 # ---- two document windows: the front one keeps the keys after a drop-down --
 step "two document windows: the keys stay in front after 计划类别"
