@@ -43,6 +43,8 @@ struct TWriteWords {
 };
 inline constexpr const char* UndecidedSaveText = "无法确认数据是否已保存，请重新启动程序后查看";
 inline constexpr TWriteWords SaveWords{"保存失败", UndecidedSaveText};
+// 新建's write: its key drawn from the id counter.
+inline constexpr TWriteWords NewWords{"新建失败", UndecidedSaveText};
 
 // What failed and its cause ("保存失败：磁盘空间不足", "删除失败：文件I/O错误";
 // a refusal of the staging with its own text), or Unnamed (else what

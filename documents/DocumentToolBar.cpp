@@ -109,6 +109,16 @@ bool StoreEdit(TDataSet* DataSet) {
     return Told(SaveWords, [DataSet] { DataSet->Post(); });
 }
 
+Integer NewRowKey(TDataSet* DataSet, const std::function<Integer()>& Draw) {
+    try {
+        return Draw();
+    } catch (const EDatabaseError& failure) {
+        DataSet->Cancel();
+        TellWriteFailure(NewWords, failure);
+        Abort();
+    }
+}
+
 void DeleteCurrentRow(TDataSet* DataSet) {
     Told(DeleteWords, [DataSet] { DataSet->Delete(); });
 }

@@ -5,9 +5,11 @@
 
 #include "app/WriteFailure.h"
 #include "documents/EditGuard.h"
+#include "platform/rtl/Types.h"
 #include "platform/ui/FormBuilder.h"
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -47,6 +49,10 @@ TDataSetToolBar BuildDataSetToolBar(TFormBuilder& Build, TCustomForm* Form, TDat
 // may not last is told as undecided and ends the edit all the same. A
 // refusal of a check or of an editor passes on.
 bool StoreEdit(TDataSet* DataSet);
+// The key of DataSet's new row (新建), drawn by Draw from the id counter. A
+// draw that fails ends the insert, the list as before it, is told as
+// StoreEdit tells a failure, and aborts.
+Integer NewRowKey(TDataSet* DataSet, const std::function<Integer()>& Draw);
 // 删除 of DataSet's current row, a failure told as StoreEdit tells it.
 void DeleteCurrentRow(TDataSet* DataSet);
 // Tells Failure of a window's write in Words (WriteFailureText), as a

@@ -542,11 +542,14 @@ void TfrmDocument::PopupMenu1Popup(TObject*) {
 }
 
 void TfrmDocument::ADODataSet1AfterInsert(TDataSet* DataSet) {
+    // Drawn before anything is filled in: a failed draw cancels a row that
+    // holds no key, so nothing is taken along as a cancelled document's.
+    const Integer key =
+        NewRowKey(DataSet, [this] { return SysPublic::NewDocumentKey(BaseFolder(), FLayout.MainTable); });
     for (int i = 0; i < DataSet->FieldCount(); ++i) {
         TField* field = DataSet->Fields()[i];
         if (IsNumeric(field->DataType())) field->SetAsInteger(0);
     }
-    const Integer key = SysPublic::NewDocumentKey(BaseFolder(), FLayout.MainTable);
     DataSet->FieldByName(FLayout.KeyColumn)->SetAsInteger(key);
     DataSet->FieldByName("NXMLXID")->SetAsInteger(key);
     for (const char* column : FLayout.DateColumns)

@@ -252,8 +252,9 @@ void TfrmBase::ADODataSet1BeforeClose(TDataSet* DataSet) {
 }
 
 void TfrmBase::ADODataSet1AfterInsert(TDataSet* DataSet) {
+    const Integer key = NewRowKey(DataSet, [this] { return GetMaxID(FLayout.Table); });
     DataSet->FieldByName("NXMLXID")->SetAsString(NXMLXID);
-    DataSet->FieldByName(FLayout.KeyColumn)->SetAsInteger(GetMaxID(FLayout.Table));
+    DataSet->FieldByName(FLayout.KeyColumn)->SetAsInteger(key);
 }
 
 void TfrmBase::Refuse(TWinControl* Control, const std::string& Message) {

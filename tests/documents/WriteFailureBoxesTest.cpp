@@ -104,7 +104,50 @@ TEST_F(DocumentWriteFailureTest, ASaveOnAFullDiskSaysSo) {
     Act(Form->DataSetCancel2);
 }
 
+// 新建 draws the new key from the id counter, a write of its own: where it
+// fails the insert ends as it began, told by its cause.
+TEST_F(DocumentWriteFailureTest, ANewRowWhoseKeyCannotBeDrawnSaysWhyAndLeavesTheList) {
+    TADOConnection other(nullptr);
+    other.SetConnectionString(Data.ADOConnection1->ConnectionString());
+    other.Open();
+    other.Execute("begin immediate");
+    const std::vector<std::string> counter = Shared("select CurrentMaxID from SYS_MaxID");
+    Act(Form->DataSetInsert2);
+    EXPECT_EQ(BoxTexts().back(), "新建失败：数据库正被另一程序使用，请稍后再试");
+    EXPECT_EQ(State(), dsBrowse);
+    EXPECT_EQ(Field("XMMC"), "已有项");
+    EXPECT_EQ(Form->ADODataSet1->RecordCount(), 1);
+    other.RollbackTrans();
+    EXPECT_EQ(Shared("select CurrentMaxID from SYS_MaxID"), counter);
+    EXPECT_EQ(StoredName(), std::vector<std::string>{"已有项"});
+}
+
 class SubTableWriteFailureTest : public SubTableWorld, public ::testing::Test {};
+
+TEST_F(SubTableWriteFailureTest, ANewRowWhoseKeyCannotBeDrawnSaysWhyAndLeavesTheList) {
+    const TEditorCase c = PlainSubTableEditors().front();
+    StoreRows(c, "(1, 100, '行1')");
+    const std::unique_ptr<TfrmBase> editor = Editor(c);
+    bool browsing = false;
+    Integer rows = 0;
+    WhenModal work([&] { return editor->Modal(); },
+                   [&] {
+                       TADOConnection other(nullptr);
+                       other.SetConnectionString(Data.ADOConnection1->ConnectionString());
+                       other.Open();
+                       other.Execute("begin immediate");
+                       Act(editor->DataSetInsert2);
+                       browsing = editor->ADODataSet1->State() == dsBrowse;
+                       rows = editor->ADODataSet1->RecordCount();
+                       other.RollbackTrans();
+                       editor->Close();
+                   });
+    editor->ShowModal();
+    EXPECT_EQ(BoxTexts().back(), "新建失败：数据库正被另一程序使用，请稍后再试");
+    EXPECT_TRUE(browsing);
+    EXPECT_EQ(rows, 1);
+    EXPECT_EQ(Shared(std::string("select ") + c.Required + " from " + c.Table), std::vector<std::string>{"行1"});
+}
 
 TEST_F(SubTableWriteFailureTest, ASaveOverARowAnotherProgramDeletedSaysSo) {
     const TEditorCase c = PlainSubTableEditors().front();
