@@ -261,9 +261,16 @@ step "input method"
 eval "$(dbus-launch --sh-syntax)"
 pids+=("$DBUS_SESSION_BUS_PID")
 export XDG_CONFIG_HOME="$work/home/.config" GTK_IM_MODULE=ibus QT_IM_MODULE=ibus XMODIFIERS=@im=ibus
-ibus-daemon --replace --xim >"$work/ibus.log" 2>&1 &
-pids+=($!)
-wait_until "the input method daemon" ibus list-engine
+# The daemon now and then dies of a crash of its own as it starts, before
+# the program runs: it is started again, as a user would, up to three times.
+daemon_answers_or_died() { ibus list-engine || ! kill -0 "$1"; }
+for attempt in 1 2 3; do
+  ibus-daemon --replace --xim >>"$work/ibus.log" 2>&1 &
+  pids+=($!)
+  wait_until "the input method daemon" daemon_answers_or_died $!
+  ibus list-engine >/dev/null 2>&1 && break
+  [ $attempt -lt 3 ] || fail "the input method daemon died at each of three starts"
+done
 # The user switches between Latin and pinyin as with the desktop's shortcut.
 # Setting an engine answers failure even when it took: ask which one runs.
 engine_is() { ibus engine "$1" || true; [ "$(ibus engine)" = "$1" ]; }
