@@ -335,6 +335,7 @@ void TCustomcvDBGrid::SyncSelectionWithDataSet() {
 
 void TCustomcvDBGrid::SelectCurrentRecord() {
     if (!Options().Contains(egoMultiSelect) || !GetDataLink()->Active()) return;
+    FHighlightPlaced = true;
     TcvTreeListNode* const row = FocusedNode();
     // A Shift+click extends from the row the user sees highlighted.
     SetSelectionAnchor(row);
