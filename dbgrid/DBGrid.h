@@ -393,6 +393,10 @@ public:
     // every move, Ctrl keys and the wheel too, until a gesture of the user
     // picks rows.
     void SelectCurrentRecord();
+    // The records an action takes, as bookmarks in list order: the
+    // highlighted rows; with none highlighted (the user took the highlight
+    // off) the current record, the one the pages show; none in an empty list.
+    std::vector<std::string> ActedOnRows() const;
     // The record-buffer mode walks the dataset itself.
     bool CanSelectRange() const override;
     // Outside the record-buffer mode group rows join no selection unless

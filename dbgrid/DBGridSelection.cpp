@@ -344,6 +344,14 @@ void TCustomcvDBGrid::SelectCurrentRecord() {
     if (row) SetNodeSelected(row, true);
 }
 
+std::vector<std::string> TCustomcvDBGrid::ActedOnRows() const {
+    std::vector<std::string> rows;
+    for (int i = 0; i < SelectedCount(); ++i)
+        rows.push_back(GetSelectedRow(i));
+    if (rows.empty() && GetDataLink()->Active() && !DataSet()->IsEmpty()) rows.push_back(DataSet()->Bookmark());
+    return rows;
+}
+
 void TCustomcvDBGrid::DeleteSelection() {
     ResetSelectionPending();
     TDataSet* const data = DataSet();
