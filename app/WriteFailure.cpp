@@ -3,6 +3,7 @@
 #include "app/WriteFailure.h"
 
 #include "app/ImportStaging.h"
+#include "platform/data/ADODB.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <string_view>
@@ -20,6 +21,8 @@ std::string CauseText(TFailureCause Cause) {
         return DatabaseInUseText;
     case TFailureCause::RowGone:
         return "该记录已被其他程序删除";
+    case TFailureCause::Replaced:
+        return DatabaseReplacedText;
     case TFailureCause::Unnamed:
         break;
     }
@@ -33,6 +36,7 @@ TFailureCause FailureCause(const std::exception& Failure) {
     if (dynamic_cast<const EDatabaseBusy*>(&Failure)) return TFailureCause::DatabaseBusy;
     if (dynamic_cast<const EDatabaseIOError*>(&Failure)) return TFailureCause::DiskError;
     if (dynamic_cast<const EDatabaseRowGone*>(&Failure)) return TFailureCause::RowGone;
+    if (dynamic_cast<const EDatabaseReplaced*>(&Failure)) return TFailureCause::Replaced;
     if (dynamic_cast<const EImportRefused*>(&Failure)) {
         const std::string_view told = Failure.what();
         if (told == DiskFullText) return TFailureCause::DiskFull;
@@ -61,8 +65,10 @@ std::string DiskFailureText(const std::exception& Failure) {
 
 std::string WriteFailureText(const TWriteWords& Write, const std::exception& Failure) {
     if (IsUndecided(Failure)) return Write.Undecided;
+    const TFailureCause cause = FailureCause(Failure);
+    if (cause == TFailureCause::Replaced) return DatabaseReplacedText;
     const std::string failed = std::string(Write.Failed) + "：";
-    if (const std::string cause = CauseText(FailureCause(Failure)); !cause.empty()) return failed + cause;
+    if (const std::string told = CauseText(cause); !told.empty()) return failed + told;
     // A refusal's text is the program's own, in Chinese.
     if (dynamic_cast<const EImportRefused*>(&Failure)) return failed + Failure.what();
     return Write.Unnamed ? Write.Unnamed : Write.Failed;

@@ -17,6 +17,7 @@ enum class TFailureCause {
     DiskError,    // 文件I/O错误
     DatabaseBusy, // another program held the database past the busy time
     RowGone,      // another program deleted the row meanwhile
+    Replaced,     // another copy's data update put a new database in place
 };
 TFailureCause FailureCause(const std::exception& Failure);
 
@@ -30,8 +31,8 @@ bool IsUndecided(const std::exception& Failure);
 // UndecidedImportText, anything else as ImportFailedText.
 std::string ImportFailureText(const std::exception& Failure);
 // What the disk or another program did (DiskFullText, FileFailureText,
-// DatabaseInUseText), as ImportFailureText tells it; empty for any other
-// failure, which a window tells in its own words.
+// DatabaseInUseText, DatabaseReplacedText), as ImportFailureText tells it;
+// empty for any other failure, which a window tells in its own words.
 std::string DiskFailureText(const std::exception& Failure);
 
 // A window's write, as the user is told of its failure.
@@ -49,7 +50,8 @@ inline constexpr TWriteWords NewWords{"新建失败", UndecidedSaveText};
 // What failed and its cause ("保存失败：磁盘空间不足", "删除失败：文件I/O错误";
 // a refusal of the staging with its own text), or Unnamed (else what
 // failed alone) where no cause is named; the undecided text for an
-// undecided write.
+// undecided write; for a database another copy replaced, its own text
+// (DatabaseReplacedText), which says what to do whatever was refused.
 std::string WriteFailureText(const TWriteWords& Write, const std::exception& Failure);
 // The icon of its box: a warning for an undecided write, an error otherwise.
 UINT WriteFailureIcon(const std::exception& Failure);

@@ -254,8 +254,12 @@ void TfrmRequest::DatasetCancelExecute(TObject*) {
 }
 
 void TfrmRequest::DatasetRefreshExecute(TObject*) {
-    qry_main->Close();
-    qry_main->Open();
+    // Read whole before the list lets go of what it shows: a read refused
+    // (the database replaced under this copy) leaves the list as it was.
+    if (qry_main->Active())
+        RequeryOn({});
+    else
+        qry_main->Open();
 }
 
 void TfrmRequest::tbExitClick(TObject*) {

@@ -1,0 +1,124 @@
+// Two copies of the program on one installation (a second desktop user on
+// the same program folder): the other copy is a connection of its own on
+// the same files, which deletes or changes what a window shows, or puts a
+// new user database in place by its data update.
+#include "tests/documents/StoredRequestWorld.h"
+
+#include "app/Flush.h"
+#include "app/Progress.h"
+#include "platform/data/ADODB.h"
+#include "tests/support/SqliteFile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string TaskBookName = "2026120001@科技项目设计书.doc";
+
+// What an action told the user: the box it showed, or the failure it
+// passed on to the program's handler, which shows it in a box.
+std::string Told(const uitest::DialogRecorder& Dialogs, const std::function<void()>& Action) {
+    const size_t shown = Dialogs.Boxes().size();
+    try {
+        Action();
+    } catch (const std::exception& failure) {
+        return failure.what();
+    }
+    return Dialogs.Boxes().size() > shown ? Dialogs.Boxes().back().Text : "<nothing>";
+}
+
+// The application window of the one copy over a complete application with
+// its task book, ready to be exported.
+class RequestOtherCopyTest : public ::testing::Test, public StoredRequestWorld {
+public:
+    RequestOtherCopyTest() {
+        CreateFormInstance(frmProgress, nullptr);
+        Exec("update KJJHSB set RWSWJM=?", {TaskBookName});
+        Put(TaskBookName, "task book");
+        Refresh();
+        Other.SetConnectionString(frmMain->UserConnectionString);
+        Other.Open();
+    }
+    ~RequestOtherCopyTest() override {
+        delete frmProgress;
+        frmProgress = nullptr;
+    }
+    // What the user database at its name holds now.
+    std::string Now(const std::string& Column) const {
+        return QueryText(frmMain->UserDbPath, "select " + Column + " from KJJHSB where KJJHSBID=" + Id);
+    }
+    bool Editing() const { return Form->DatasetPost->Enabled(); }
+
+    TADOConnection Other{nullptr};
+};
+
+// The other copy's 强制更新 puts a new database in place: this copy's writes,
+// exports and 刷新 are refused, asking for a restart; what was typed stays,
+// and so does what the list shows.
+TEST_F(RequestOtherCopyTest, AfterTheOtherCopysDataUpdateWritesExportsAndRefreshAreRefused) {
+    const std::string package = Sources / "项目.zip";
+    const struct {
+        const char* Action;
+        std::function<void(RequestOtherCopyTest&)> Before; // in the database the update replaces
+        std::function<void(RequestOtherCopyTest&)> Act;
+        std::function<void(RequestOtherCopyTest&)> Kept;
+    } cases[] = {
+        {"删除", nullptr,
+         [](RequestOtherCopyTest& t) {
+             t.Dialogs.Answers = {IDYES};
+             t.Form->DatasetDelete->Execute();
+         },
+         [](RequestOtherCopyTest& t) {
+             EXPECT_EQ(t.Now("XMMC"), "节水灌溉技术");
+             EXPECT_TRUE(fs::exists(t.TaskBook));
+         }},
+        {"刷新", nullptr, [](RequestOtherCopyTest& t) { t.Form->DatasetRefresh->Execute(); },
+         [](RequestOtherCopyTest& t) {
+             EXPECT_EQ(t.Form->qry_main->RecordCount(), 1);
+             EXPECT_EQ(t.Named("edt_XMMC")->Text(), "节水灌溉技术");
+         }},
+        {"导出项目", nullptr,
+         [&package](RequestOtherCopyTest& t) {
+             t.Dialogs.Files = {package};
+             t.Form->ActionOutProject->Execute();
+         },
+         [&package](RequestOtherCopyTest&) { EXPECT_FALSE(fs::exists(package)); }},
+        // Last: the edit stays to the end, the pages as typed.
+        {"保存",
+         [](RequestOtherCopyTest& t) {
+             t.Form->DatasetEdit->Execute();
+             t.Type("edt_ZTC2", "新主题词");
+         },
+         [](RequestOtherCopyTest& t) { t.Form->DatasetPost->Execute(); },
+         [](RequestOtherCopyTest& t) {
+             EXPECT_TRUE(t.Editing());
+             EXPECT_TRUE(t.Form->ModifiedFlag);
+             EXPECT_EQ(t.Named("edt_ZTC2")->Text(), "新主题词");
+             EXPECT_EQ(t.Now("ZTC2"), "");
+             t.Form->ModifiedFlag = false; // the window may close
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Action);
+        // Each case in a copy that opened the database before the update.
+        frmMain->adocon->Close();
+        frmMain->adocon->Open();
+        Form->ReopenList();
+        if (c.Before) c.Before(*this);
+        Tfrmflush* update = nullptr;
+        CreateFormInstance(update, nullptr);
+        const std::unique_ptr<Tfrmflush> updated(update);
+        ASSERT_TRUE(update->DoFlush(&Other));
+        EXPECT_EQ(Told(Dialogs, [&] { c.Act(*this); }), DatabaseReplacedText);
+        c.Kept(*this);
+    }
+}
+
+} // namespace
