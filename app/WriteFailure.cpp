@@ -77,3 +77,7 @@ std::string WriteFailureText(const TWriteWords& Write, const std::exception& Fai
 UINT WriteFailureIcon(const std::exception& Failure) {
     return IsUndecided(Failure) ? MB_ICONWARNING : MB_ICONERROR;
 }
+
+std::string RowGoneText(const std::string& Failed) {
+    return Failed + "：" + CauseText(TFailureCause::RowGone);
+}

@@ -55,3 +55,6 @@ inline constexpr TWriteWords NewWords{"新建失败", UndecidedSaveText};
 std::string WriteFailureText(const TWriteWords& Write, const std::exception& Failure);
 // The icon of its box: a warning for an undecided write, an error otherwise.
 UINT WriteFailureIcon(const std::exception& Failure);
+// What a write on a document or an application that another program
+// deleted tells: what failed, then why ("导入附件失败：该记录已被其他程序删除").
+std::string RowGoneText(const std::string& Failed);

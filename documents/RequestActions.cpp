@@ -163,8 +163,15 @@ void TfrmRequest::DatasetInsertExecute(TObject*) {
 }
 
 void TfrmRequest::DatasetEditExecute(TObject*) {
-    // The edit starts from the stored application, whatever the pages held.
-    ShowListedRow();
+    // The edit starts from the application as stored now, whatever the
+    // pages held and whatever the list read before another copy saved it.
+    const auto stored = StoredApplication(ListText("KJJHSBID"));
+    if (stored->IsEmpty()) {
+        RequeryOn({});
+        Box(RowGoneText("修改失败"), MB_ICONERROR);
+        return;
+    }
+    ShowRow(stored.get());
     SetControlsEditable(pgc_main, true);
     SetBrowsing(false);
 }

@@ -201,6 +201,10 @@ void TfrmRequest::DataSource1DataChange(TObject*, TField* Field) {
 }
 
 void TfrmRequest::ShowListedRow() {
+    ShowRow(qry_main);
+}
+
+void TfrmRequest::ShowRow(TDataSet* Row) {
     // However the loading ends (the code lists are read, from a database
     // that may have been replaced under this copy), the pages are left
     // read-only with nothing to save.
@@ -209,8 +213,8 @@ void TfrmRequest::ShowListedRow() {
         SetBrowsing(true);
         ModifiedFlag = false;
     });
-    if (qry_main->Active() && !qry_main->IsEmpty()) {
-        showdata();
+    if (Row->Active() && !Row->IsEmpty()) {
+        showdata(Row);
     } else {
         ClearControls(pgc_main);
         RestoreCodeDefaults();

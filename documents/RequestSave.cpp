@@ -85,6 +85,15 @@ Integer Count(const std::string& SQL, const std::string& Parameter, const Varian
     return query.Fields()[0]->AsInteger();
 }
 
+std::unique_ptr<TADOQuery> StoredApplication(const std::string& Id) {
+    auto query = std::make_unique<TADOQuery>(nullptr);
+    query->SetConnection(frmMain->adocon);
+    query->SQL()->SetText("select * from KJJHSB where KJJHSBID=:id");
+    query->Parameters()->ParamByName("id")->SetValue(IdValue(Id));
+    query->Open();
+    return query;
+}
+
 Variant IdValue(const std::string& Id) {
     Int64 id = 0;
     if (TryStrToInt64(Id, id)) return Variant(id);

@@ -99,11 +99,7 @@ void TypeAtBookmark(TWordApplication* Word, const std::string& Name, const std::
 } // namespace
 
 std::unique_ptr<TADOQuery> CompletenessCheck(const std::string& Id) {
-    auto query = std::make_unique<TADOQuery>(nullptr);
-    query->SetConnection(frmMain->adocon);
-    query->SQL()->SetText("select * from KJJHSB where KJJHSBID=:id");
-    query->Parameters()->ParamByName("id")->SetValue(Id);
-    query->Open();
+    auto query = StoredApplication(Id);
     if (query->IsEmpty()) return query;
     ProcessMessages();
     if (!RowComplete(query.get())) query->Close();

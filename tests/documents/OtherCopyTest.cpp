@@ -121,4 +121,28 @@ TEST_F(RequestOtherCopyTest, AfterTheOtherCopysDataUpdateWritesExportsAndRefresh
     }
 }
 
+// 修改 starts from the application as stored now, not as the list read it
+// before the other copy saved or deleted it.
+TEST_F(RequestOtherCopyTest, ModifyStartsFromTheApplicationAsStoredNow) {
+    const struct {
+        const char* Meanwhile;
+        const char* Statement;
+        const char* Told;
+        const char* Shown;
+        bool Editing;
+    } cases[] = {
+        {"renamed", "update KJJHSB set XMMC='别人改的名称'", "<nothing>", "别人改的名称", true},
+        {"deleted", "delete from KJJHSB", "修改失败：该记录已被其他程序删除", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Meanwhile);
+        Other.Execute(c.Statement);
+        EXPECT_EQ(Told(Dialogs, [this] { Form->DatasetEdit->Execute(); }), c.Told);
+        EXPECT_EQ(Named("edt_XMMC")->Text(), c.Shown);
+        EXPECT_EQ(Editing(), c.Editing);
+        EXPECT_EQ(Form->qry_main->RecordCount(), c.Editing ? 1 : 0);
+        Form->DatasetCancel->Execute();
+    }
+}
+
 } // namespace
