@@ -21,6 +21,8 @@ std::string CauseText(TFailureCause Cause) {
         return DatabaseInUseText;
     case TFailureCause::RowGone:
         return "该记录已被其他程序删除";
+    case TFailureCause::RowChanged:
+        return "该记录已被其他程序修改，请刷新后重新修改";
     case TFailureCause::Replaced:
         return DatabaseReplacedText;
     case TFailureCause::Unnamed:
@@ -36,6 +38,7 @@ TFailureCause FailureCause(const std::exception& Failure) {
     if (dynamic_cast<const EDatabaseBusy*>(&Failure)) return TFailureCause::DatabaseBusy;
     if (dynamic_cast<const EDatabaseIOError*>(&Failure)) return TFailureCause::DiskError;
     if (dynamic_cast<const EDatabaseRowGone*>(&Failure)) return TFailureCause::RowGone;
+    if (dynamic_cast<const EDatabaseRowChanged*>(&Failure)) return TFailureCause::RowChanged;
     if (dynamic_cast<const EDatabaseReplaced*>(&Failure)) return TFailureCause::Replaced;
     if (dynamic_cast<const EImportRefused*>(&Failure)) {
         const std::string_view told = Failure.what();
@@ -60,7 +63,7 @@ std::string ImportFailureText(const std::exception& Failure) {
 std::string DiskFailureText(const std::exception& Failure) {
     const TFailureCause cause = FailureCause(Failure);
     if (cause == TFailureCause::DiskFull) return DiskFullText;
-    return cause == TFailureCause::RowGone ? std::string() : CauseText(cause);
+    return cause == TFailureCause::RowGone || cause == TFailureCause::RowChanged ? std::string() : CauseText(cause);
 }
 
 std::string WriteFailureText(const TWriteWords& Write, const std::exception& Failure) {

@@ -17,6 +17,7 @@ enum class TFailureCause {
     DiskError,    // 文件I/O错误
     DatabaseBusy, // another program held the database past the busy time
     RowGone,      // another program deleted the row meanwhile
+    RowChanged,   // another program changed the row since it was read
     Replaced,     // another copy's data update put a new database in place
 };
 TFailureCause FailureCause(const std::exception& Failure);

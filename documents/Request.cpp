@@ -572,6 +572,7 @@ void TfrmRequest::showdata(TDataSet* Row) {
         SelectCode(Named<TCodeComboBox>(control), value(column));
     };
 
+    FLoadedRow = RowValues(Row);
     LoadedName = value("XMMC");
     CurrentId = value("KJJHSBID");
     CurrentIdIsNew = false;

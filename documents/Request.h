@@ -348,7 +348,11 @@ private:
     bool YearMonthPasses(TMaskEdit* Edit, bool Saving);
     bool UnitRulesPass(int Page);
     std::vector<std::string> Statements(bool NewRow) const;
+    // Stores the row in one transaction; a stored row first must hold what
+    // the pages were loaded from (EDatabaseRowGone, EDatabaseRowChanged).
     void RunStatements(bool NewRow);
+    // Row's current row, column by column.
+    static std::map<std::string, Variant> RowValues(TDataSet* Row);
     bool NameTaken();
     void GatherField(const TRequestField& Field);
 
@@ -358,6 +362,9 @@ private:
     std::map<std::string, TLabel*> FLabels;
     std::map<TCodeComboBox*, int> FCodeDefaults;
     std::map<std::string, Variant> FValues;
+    // The row the pages were loaded from or last stored: what a save of it
+    // finds stored, unless another program changed it since.
+    std::map<std::string, Variant> FLoadedRow;
 };
 
 extern TfrmRequest* frmRequest;

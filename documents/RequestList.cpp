@@ -221,6 +221,7 @@ void TfrmRequest::ShowRow(TDataSet* Row) {
         CurrentId.clear();
         CurrentIdIsNew = false;
         LoadedName.clear();
+        FLoadedRow.clear();
     }
     RefreshMainMenu();
 }

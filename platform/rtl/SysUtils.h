@@ -53,6 +53,9 @@ CORVANTA_EXCEPTION_CLASS(EDatabaseIOError, EDatabaseError);
 // The row a write was to change is no longer there: another connection or
 // program deleted it meanwhile.
 CORVANTA_EXCEPTION_CLASS(EDatabaseRowGone, EDatabaseError);
+// The row a write was to change is not as it was read: another connection
+// or program changed it meanwhile.
+CORVANTA_EXCEPTION_CLASS(EDatabaseRowChanged, EDatabaseError);
 // Another program put a new file at the database's name (a data update)
 // since the connection opened it: what the connection holds is no longer
 // the database.

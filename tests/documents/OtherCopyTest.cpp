@@ -145,4 +145,24 @@ TEST_F(RequestOtherCopyTest, ModifyStartsFromTheApplicationAsStoredNow) {
     }
 }
 
+// 保存 writes every column: one the other copy saved since 修改 would be
+// overwritten unseen. It is refused, the input kept; after 取消 and 修改
+// the pages hold the other copy's work, and 保存 keeps it.
+TEST_F(RequestOtherCopyTest, SaveRefusesAnApplicationTheOtherCopySavedSinceModify) {
+    Form->DatasetEdit->Execute();
+    Other.Execute("update KJJHSB set XMMC='别人改的名称'");
+    Type("edt_ZTC2", "新主题词");
+    EXPECT_EQ(Told(Dialogs, [this] { Form->DatasetPost->Execute(); }),
+              "保存失败：该记录已被其他程序修改，请刷新后重新修改");
+    EXPECT_TRUE(Editing());
+    EXPECT_EQ(Named("edt_ZTC2")->Text(), "新主题词");
+    EXPECT_EQ(Now("XMMC") + "," + Now("ZTC2"), "别人改的名称,");
+
+    Form->DatasetCancel->Execute();
+    Form->DatasetEdit->Execute();
+    Type("edt_ZTC2", "新主题词");
+    EXPECT_EQ(Told(Dialogs, [this] { Form->DatasetPost->Execute(); }), "数据保存成功");
+    EXPECT_EQ(Now("XMMC") + "," + Now("ZTC2"), "别人改的名称,新主题词");
+}
+
 } // namespace
