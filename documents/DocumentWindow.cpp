@@ -846,5 +846,6 @@ void TfrmDocument::SubTableClick(size_t Index) {
     // its insert unless it is saved.
     std::unique_ptr<TfrmBase> editor(MakeSubTableEditor(FLayout.SubTables[Index].Table, this));
     editor->NXMLXID = key;
+    if (ADODataSet1->State() != dsInsert) editor->ParentTable = FLayout.MainTable;
     editor->ShowModal();
 }

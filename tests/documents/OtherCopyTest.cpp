@@ -3,10 +3,12 @@
 // the same files, which deletes or changes what a window shows, or puts a
 // new user database in place by its data update.
 #include "tests/documents/StoredRequestWorld.h"
+#include "tests/documents/SubTableWorld.h"
 
 #include "app/Flush.h"
 #include "app/Progress.h"
 #include "platform/data/ADODB.h"
+#include "tests/app/WhenModal.h"
 #include "tests/support/SqliteFile.h"
 
 #include <gtest/gtest.h>
@@ -163,6 +165,42 @@ TEST_F(RequestOtherCopyTest, SaveRefusesAnApplicationTheOtherCopySavedSinceModif
     Type("edt_ZTC2", "新主题词");
     EXPECT_EQ(Told(Dialogs, [this] { Form->DatasetPost->Execute(); }), "数据保存成功");
     EXPECT_EQ(Now("XMMC") + "," + Now("ZTC2"), "别人改的名称,新主题词");
+}
+
+class SubTableOtherCopyTest : public ::testing::Test, public SubTableWorld {};
+
+// The other copy deletes the certificate whose sub-table editor adds a row:
+// in every editor the row is refused, none is stored under a key no
+// document holds, and the input stays until 取消.
+TEST_F(SubTableOtherCopyTest, ARowOfADocumentTheOtherCopyDeletedIsNotStored) {
+    TADOConnection other(nullptr);
+    other.SetConnectionString(Data.ADOConnection1->ConnectionString());
+    other.Open();
+    for (const TSubTableButton& button : Form->Layout().SubTables) {
+        SCOPED_TRACE(button.Caption);
+        std::string told;
+        bool editing = false;
+        WhenModal adding([this] { return ModalEditor() != nullptr; },
+                         [&] {
+                             TfrmBase* editor = ModalEditor();
+                             other.Execute("delete from KORIM_YSZSBNB");
+                             Act(editor->DataSetInsert2);
+                             for (const char* required : {"ZBMC", "XM"})
+                                 if (TField* field = editor->ADODataSet1->FindField(required))
+                                     field->SetAsString("新行");
+                             if (auto* sex = dynamic_cast<TComboBox*>(editor->FindComponent("ComboBox1")))
+                                 sex->SetItemIndex(0);
+                             told = Told(Dialogs, [editor] { editor->DataSetPost2->Execute(); });
+                             editing = editor->ADODataSet1->State() == dsInsert;
+                             Act(editor->DataSetCancel2);
+                             editor->Close();
+                         });
+        Named<TButton>(button.Name)->Click();
+        ProcessMessages();
+        EXPECT_EQ(told, "保存失败：该记录已被其他程序删除");
+        EXPECT_TRUE(editing);
+        EXPECT_EQ(Shared(std::string("select count(*) from ") + button.Table), std::vector<std::string>{"0"});
+    }
 }
 
 } // namespace
