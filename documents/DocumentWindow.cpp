@@ -816,7 +816,12 @@ void TfrmDocument::ActionOpenAttachmentExecute(TObject*) {
 }
 
 void TfrmDocument::ActionInAttachmentExecute(TObject*) {
-    SysPublic::ImportAttachment(BaseFolder(), CurrentKey());
+    // A stored document's files come only while its row is there; a new
+    // one's row comes with its 保存.
+    const SysPublic::TFolderOwner owner{DM->ADOConnection1, FLayout.MainTable, "NXMLXID"};
+    const bool stored = ADODataSet1->State() != dsInsert;
+    if (!SysPublic::ImportAttachment(BaseFolder(), CurrentKey(), stored ? &owner : nullptr) && !Editing())
+        ADODataSet1->Requery();
     EnableMenuItems(DocumentMenu);
 }
 

@@ -4,6 +4,7 @@
 #include "documents/SubTableBase.h"
 
 #include "app/DataModule.h"
+#include "app/DeletedRows.h"
 #include "app/ImportedTables.h"
 #include "app/SysPublic.h"
 #include "dbgrid/DBGrid.h"
@@ -277,13 +278,8 @@ void TfrmBase::ADODataSet1AfterInsert(TDataSet* DataSet) {
 }
 
 void TfrmBase::CheckParentStored() {
-    if (ParentTable.empty()) return;
-    TADOQuery parent(nullptr);
-    parent.SetConnection(DM->ADOConnection1);
-    parent.SQL()->SetText("select 1 from " + SQLQuotedName(ParentTable) + " where NXMLXID=:key");
-    parent.Parameters()->ParamByName("key")->SetValue(NXMLXID);
-    parent.Open();
-    if (parent.IsEmpty()) throw EDatabaseRowGone("The document " + NXMLXID + " is gone");
+    if (!ParentTable.empty() && !RowStored(DM->ADOConnection1, ParentTable, "NXMLXID", NXMLXID))
+        throw EDatabaseRowGone("The document " + NXMLXID + " is gone");
 }
 
 void TfrmBase::Refuse(TWinControl* Control, const std::string& Message) {

@@ -7,6 +7,7 @@
 
 #include "app/Flush.h"
 #include "app/Progress.h"
+#include "documents/Zqjcb.h"
 #include "platform/data/ADODB.h"
 #include "tests/app/WhenModal.h"
 #include "tests/support/SqliteFile.h"
@@ -165,6 +166,67 @@ TEST_F(RequestOtherCopyTest, SaveRefusesAnApplicationTheOtherCopySavedSinceModif
     Type("edt_ZTC2", "新主题词");
     EXPECT_EQ(Told(Dialogs, [this] { Form->DatasetPost->Execute(); }), "数据保存成功");
     EXPECT_EQ(Now("XMMC") + "," + Now("ZTC2"), "别人改的名称,新主题词");
+}
+
+// The other copy deletes the application this copy's window shows, its
+// folder with it: a write on it stores nothing (no folder of no row, which a
+// later import of that id would empty), reads the list again and says so.
+TEST_F(RequestOtherCopyTest, AWriteOnAnApplicationTheOtherCopyDeletedStoresNothing) {
+    Other.Execute("create temp table kept as select * from KJJHSB");
+    const struct {
+        const char* Action;
+        std::function<void(RequestOtherCopyTest&)> Act;
+        const char* Told;
+    } cases[] = {
+        {"导入附件",
+         [](RequestOtherCopyTest& t) {
+             t.Dialogs.Files = {t.Source("附件.doc")};
+             t.Form->ActionInAttachment->Execute();
+         },
+         "导入附件失败：该记录已被其他程序删除"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Action);
+        Refresh();
+        Other.Execute("delete from KJJHSB");
+        fs::remove_all(Folder);
+        EXPECT_EQ(Told(Dialogs, [&] { c.Act(*this); }), c.Told);
+        EXPECT_FALSE(fs::exists(Folder));
+        EXPECT_EQ(Now("count(*)"), "0");
+        EXPECT_EQ(Form->qry_main->RecordCount(), 0);
+        Other.Execute("insert into KJJHSB select * from kept");
+        Put(TaskBookName, "task book");
+    }
+}
+
+// The mid-term check table window of the one copy over a stored document.
+class DocumentOtherCopyTest : public ::testing::Test, public DocumentWorld {
+public:
+    DocumentOtherCopyTest() {
+        CreateFormInstance(frmProgress, nullptr);
+        Data.ADOConnection1->Execute("insert into KORIM_NWZQJCB(ZQJCBID,NXMLXID,VXMBH,XMMC,DWMC,XMKSN,XMJSN,XMJD,"
+                                     "XMFZRWXMGZSJ) values(5,5,'ZQ-5','已有项','单位','2025','2026','2',12)");
+        Open(frmMain->ActionZqjcb, frmzqjcb);
+        Other.SetConnectionString(Data.ADOConnection1->ConnectionString());
+        Other.Open();
+    }
+    ~DocumentOtherCopyTest() override {
+        delete frmProgress;
+        frmProgress = nullptr;
+    }
+    std::string Folder() const { return Form->BaseFolder() + "5"; }
+
+    TADOConnection Other{nullptr};
+    TScratchFolder Sources;
+};
+
+TEST_F(DocumentOtherCopyTest, AnAttachmentOfADocumentTheOtherCopyDeletedIsNotStored) {
+    Other.Execute("delete from KORIM_NWZQJCB");
+    Dialogs.Files = {Sources / "附件.doc"};
+    WriteFileContents(Dialogs.Files.front(), "x");
+    EXPECT_EQ(Told(Dialogs, [this] { Form->ActionInAttachment->Execute(); }), "导入附件失败：该记录已被其他程序删除");
+    EXPECT_FALSE(fs::exists(Folder()));
+    EXPECT_EQ(Form->ADODataSet1->RecordCount(), 0);
 }
 
 class SubTableOtherCopyTest : public ::testing::Test, public SubTableWorld {};
