@@ -264,9 +264,15 @@ void TfrmRequest::ActionInTaskExecute(TObject*) {
         update.SetCommandText("update KJJHSB set RWSWJM=:name where KJJHSBID=:id");
         update.Parameters()->ParamByName("name")->SetValue(SysPublic::TaskBookFileName(id));
         update.Parameters()->ParamByName("id")->SetValue(id);
-        update.Execute();
+        // Another copy deleted the application: its file would lie in a
+        // folder no row names.
+        if (update.Execute() == 0) throw EDatabaseRowGone("The application " + id + " is gone");
         staging.Place();
         staging.Commit(frmMain->adocon, transaction);
+    } catch (const EDatabaseRowGone&) {
+        RequeryOn({});
+        Box(RowGoneText("导入任务书失败"), MB_ICONERROR);
+        return;
     } catch (const std::exception& failure) {
         // A full disk, a database in use or an undecided commit is told as such.
         const std::string told = ImportFailureText(failure);

@@ -184,6 +184,12 @@ TEST_F(RequestOtherCopyTest, AWriteOnAnApplicationTheOtherCopyDeletedStoresNothi
              t.Form->ActionInAttachment->Execute();
          },
          "导入附件失败：该记录已被其他程序删除"},
+        {"导入任务书",
+         [](RequestOtherCopyTest& t) {
+             t.Dialogs.Files = {t.Source("任务书.doc")};
+             t.Form->ActionInTask->Execute();
+         },
+         "导入任务书失败：该记录已被其他程序删除"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Action);
