@@ -345,9 +345,13 @@ void TfrmRequest::ActionDeleteTaskExecute(TObject*) {
         update.SetConnection(frmMain->adocon);
         update.SetCommandText("update KJJHSB set RWSWJM='' where KJJHSBID=:id");
         update.Parameters()->ParamByName("id")->SetValue(id);
-        update.Execute();
+        if (update.Execute() == 0) throw EDatabaseRowGone("The application " + id + " is gone");
         staging.Place();
         staging.Commit(frmMain->adocon, transaction, TaskBookDeleteWords.Undecided);
+    } catch (const EDatabaseRowGone&) {
+        RequeryOn({});
+        Box(RowGoneText("删除任务书失败"), MB_ICONERROR);
+        return;
     } catch (const std::exception& failure) {
         if (!IsUndecided(failure)) {
             Box(WriteFailureText(TaskBookDeleteWords, failure), MB_ICONERROR);

@@ -190,6 +190,12 @@ TEST_F(RequestOtherCopyTest, AWriteOnAnApplicationTheOtherCopyDeletedStoresNothi
              t.Form->ActionInTask->Execute();
          },
          "导入任务书失败：该记录已被其他程序删除"},
+        {"删除任务书",
+         [](RequestOtherCopyTest& t) {
+             t.Dialogs.Answers = {IDYES};
+             t.Form->ActionDeleteTask->Execute();
+         },
+         "删除任务书失败：该记录已被其他程序删除"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Action);
