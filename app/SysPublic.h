@@ -149,8 +149,11 @@ bool FoldersFree(const TDocumentFiles& Folders, const TBox& Box);
 //
 // Packs the documents whose keys (NXMLXID, as text) are given, with their
 // sub-table rows and attachment files, into a package the user names. Tells
-// the user the outcome; an empty list does nothing.
-void ExportProjects(const std::string& BaseFolder, const TStrings& Keys, int Kind, const TPackageNames& Names);
+// the user the outcome; an empty list does nothing. Where another program
+// deleted some of them, nothing is packed: the box names them, each as
+// DocumentName gives it (by its key without one), and the answer is false.
+bool ExportProjects(const std::string& BaseFolder, const TStrings& Keys, int Kind, const TPackageNames& Names,
+                    const std::function<std::string(const std::string& Key)>& DocumentName = {});
 // What an export of the selected documents says when there is none to take,
 // so the user never takes silence for a package written.
 inline constexpr char NothingToExportText[] = "请先选择要导出的项目";

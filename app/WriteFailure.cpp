@@ -20,7 +20,7 @@ std::string CauseText(TFailureCause Cause) {
     case TFailureCause::DatabaseBusy:
         return DatabaseInUseText;
     case TFailureCause::RowGone:
-        return "该记录已被其他程序删除";
+        return RowGoneCauseText;
     case TFailureCause::RowChanged:
         return "该记录已被其他程序修改，请刷新后重新修改";
     case TFailureCause::Replaced:
@@ -82,5 +82,5 @@ UINT WriteFailureIcon(const std::exception& Failure) {
 }
 
 std::string RowGoneText(const std::string& Failed) {
-    return Failed + "：" + CauseText(TFailureCause::RowGone);
+    return Failed + "：" + RowGoneCauseText;
 }

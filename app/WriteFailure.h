@@ -56,6 +56,8 @@ inline constexpr TWriteWords NewWords{"新建失败", UndecidedSaveText};
 std::string WriteFailureText(const TWriteWords& Write, const std::exception& Failure);
 // The icon of its box: a warning for an undecided write, an error otherwise.
 UINT WriteFailureIcon(const std::exception& Failure);
-// What a write on a document or an application that another program
-// deleted tells: what failed, then why ("导入附件失败：该记录已被其他程序删除").
+// Why a write on a document or an application that another program
+// deleted failed, and what it tells: what failed, then why
+// ("导入附件失败：该记录已被其他程序删除").
+inline constexpr const char* RowGoneCauseText = "该记录已被其他程序删除";
 std::string RowGoneText(const std::string& Failed);

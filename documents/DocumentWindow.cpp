@@ -790,7 +790,7 @@ void TfrmDocument::ActionOutProjectExecute(TObject*) {
         SysPublic::ShowMsg(nullptr, SysPublic::NothingToExportText, 1);
         return;
     }
-    SysPublic::ExportProjects(BaseFolder(), keys, FLayout.Kind, PackageNames(FLayout));
+    ExportKeys(keys);
 }
 
 void TfrmDocument::ActionOutAllProjectExecute(TObject*) {
@@ -801,7 +801,20 @@ void TfrmDocument::ActionOutAllProjectExecute(TObject*) {
     for (; !ADOQuery1->Eof(); ADOQuery1->Next())
         keys.Add(ADOQuery1->FieldByName("NXMLXID")->AsString());
     ADOQuery1->Close();
-    SysPublic::ExportProjects(BaseFolder(), keys, FLayout.Kind, PackageNames(FLayout));
+    ExportKeys(keys);
+}
+
+void TfrmDocument::ExportKeys(const TStrings& Keys) {
+    if (!SysPublic::ExportProjects(BaseFolder(), Keys, FLayout.Kind, PackageNames(FLayout),
+                                   [this](const std::string& Key) { return ListedName(Key); }))
+        ADODataSet1->Requery();
+}
+
+std::string TfrmDocument::ListedName(const std::string& Key) {
+    const TDisableControlsScope unseen(ADODataSet1);
+    Int64 key = 0;
+    if (!TryStrToInt64(Key, key) || !ADODataSet1->Locate("NXMLXID", Variant(key), {})) return Key;
+    return ShownName();
 }
 
 void TfrmDocument::ActionInProjectExecute(TObject*) {

@@ -10,6 +10,7 @@
 #include "documents/Zqjcb.h"
 #include "platform/data/ADODB.h"
 #include "tests/app/WhenModal.h"
+#include "tests/dbgrid/GridByHand.h"
 #include "tests/support/SqliteFile.h"
 
 #include <gtest/gtest.h>
@@ -239,6 +240,23 @@ TEST_F(DocumentOtherCopyTest, AnAttachmentOfADocumentTheOtherCopyDeletedIsNotSto
     EXPECT_EQ(Told(Dialogs, [this] { Form->ActionInAttachment->Execute(); }), "导入附件失败：该记录已被其他程序删除");
     EXPECT_FALSE(fs::exists(Folder()));
     EXPECT_EQ(Form->ADODataSet1->RecordCount(), 0);
+}
+
+// Two documents picked, one of them deleted by the other copy: no package
+// is written, the box names the document gone, and the list is read again.
+TEST_F(DocumentOtherCopyTest, AnExportOfADocumentTheOtherCopyDeletedPacksNothingAndNamesIt) {
+    Data.ADOConnection1->Execute("insert into KORIM_NWZQJCB(ZQJCBID,NXMLXID,VXMBH,XMMC,DWMC,XMKSN,XMJSN,XMJD,"
+                                 "XMFZRWXMGZSJ) values(6,6,'ZQ-6','另一项','单位','2025','2026','2',12)");
+    Form->ADODataSet1->Requery();
+    gridtest::ClickRow(Form->cvDBGrid1, 0);
+    gridtest::ClickRow(Form->cvDBGrid1, 1, MK_CONTROL);
+    Other.Execute("delete from KORIM_NWZQJCB where NXMLXID=5");
+    const std::string package = Sources / "项目.zip";
+    Dialogs.Files = {package};
+    EXPECT_EQ(Told(Dialogs, [this] { Form->ActionOutProject->Execute(); }),
+              "项目导出出错：\r\n该记录已被其他程序删除\n\nZQ-5 已有项");
+    EXPECT_FALSE(fs::exists(package));
+    EXPECT_EQ(Form->ADODataSet1->RecordCount(), 1);
 }
 
 class SubTableOtherCopyTest : public ::testing::Test, public SubTableWorld {};
