@@ -385,6 +385,8 @@ public:
     // Whether Id's row is there and complete; Row() then stands on it.
     // Lets pending window messages through once.
     bool Complete(const std::string& Id);
+    // Whether Id's row is there.
+    bool Stored(const std::string& Id) const { return FRecNos.count(Id) > 0; }
     TDataSet* Row() { return &FQuery; }
 
 private:

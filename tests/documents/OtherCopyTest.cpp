@@ -212,6 +212,37 @@ TEST_F(RequestOtherCopyTest, AWriteOnAnApplicationTheOtherCopyDeletedStoresNothi
     }
 }
 
+// An application the other copy deletes before 导出项目, or while this
+// copy's user names the package: nothing is packed, the list is read again
+// and the box names the application gone.
+TEST_F(RequestOtherCopyTest, AnExportOfAnApplicationTheOtherCopyDeletedPacksNothingAndNamesIt) {
+    const std::string package = Sources / "项目.zip";
+    const auto seen = Dialogs.OnRequest;
+    const struct {
+        const char* When;
+        bool InDialog;
+    } cases[] = {{"before", false}, {"while the package is named", true}};
+    Other.Execute("create temp table kept as select * from KJJHSB");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.When);
+        Refresh();
+        gridtest::ClickRow(Form->cvDBGrid1, 0);
+        const auto remove = [this] { Other.Execute("delete from KJJHSB"); };
+        if (!c.InDialog) remove();
+        Dialogs.OnRequest = [&](const TDialogRequest& Request) {
+            seen(Request);
+            if (c.InDialog && Request.Kind == TDialogKind::SaveFile) remove();
+        };
+        Dialogs.Files = {package};
+        EXPECT_EQ(Told(Dialogs, [this] { Form->ActionOutProject->Execute(); }),
+                  "数据导出失败，请重新导出\r该记录已被其他程序删除\n\n节水灌溉技术");
+        Dialogs.OnRequest = seen;
+        EXPECT_FALSE(fs::exists(package));
+        EXPECT_EQ(Form->qry_main->RecordCount(), 0);
+        Other.Execute("insert into KJJHSB select * from kept");
+    }
+}
+
 // The mid-term check table window of the one copy over a stored document.
 class DocumentOtherCopyTest : public ::testing::Test, public DocumentWorld {
 public:
