@@ -200,6 +200,8 @@ TTransferFile::TTransferFile(TADOConnection* Connection, const std::string& Temp
     Connection->Execute("PRAGMA " + schema + ".journal_mode=MEMORY; PRAGMA " + schema + ".synchronous=OFF");
 } catch (const EInOutError&) {
     throw;
+} catch (const EDatabaseReplaced&) {
+    throw; // the connection's file, not this one
 } catch (const std::exception&) {
     // The database's own text is for no user.
     ExportWriteFailed(FileName, errno);

@@ -274,9 +274,11 @@ void TfrmRequest::ActionInTaskExecute(TObject*) {
         Box(RowGoneText("导入任务书失败"), MB_ICONERROR);
         return;
     } catch (const std::exception& failure) {
-        // A full disk, a database in use or an undecided commit is told as such.
+        // A full disk, a database in use or replaced, or an undecided commit
+        // is told as such.
         const std::string told = ImportFailureText(failure);
-        Box(told == DiskFullText || told == DatabaseInUseText || told == UndecidedImportText
+        Box(told == DiskFullText || told == DatabaseInUseText || told == DatabaseReplacedText ||
+                    told == UndecidedImportText
                 ? told
                 : "导入任务书失败，请尝试再次导入！",
             MB_ICONERROR);

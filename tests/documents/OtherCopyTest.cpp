@@ -63,44 +63,57 @@ public:
     TADOConnection Other{nullptr};
 };
 
-// The other copy's 强制更新 puts a new database in place: this copy's writes,
+// The other copy's 强制更新 puts a new database in place, before an action
+// of this copy or while its user picks a file for one: this copy's writes,
 // exports and 刷新 are refused, asking for a restart; what was typed stays,
 // and so does what the list shows.
 TEST_F(RequestOtherCopyTest, AfterTheOtherCopysDataUpdateWritesExportsAndRefreshAreRefused) {
     const std::string package = Sources / "项目.zip";
+    const std::string replaced = DatabaseReplacedText;
     const struct {
         const char* Action;
-        std::function<void(RequestOtherCopyTest&)> Before; // in the database the update replaces
+        bool AtTheFileDialog; // else before the action
         std::function<void(RequestOtherCopyTest&)> Act;
+        std::string Told;
         std::function<void(RequestOtherCopyTest&)> Kept;
     } cases[] = {
-        {"删除", nullptr,
+        {"删除", false,
          [](RequestOtherCopyTest& t) {
              t.Dialogs.Answers = {IDYES};
              t.Form->DatasetDelete->Execute();
          },
+         replaced,
          [](RequestOtherCopyTest& t) {
              EXPECT_EQ(t.Now("XMMC"), "节水灌溉技术");
              EXPECT_TRUE(fs::exists(t.TaskBook));
          }},
-        {"刷新", nullptr, [](RequestOtherCopyTest& t) { t.Form->DatasetRefresh->Execute(); },
+        {"刷新", false, [](RequestOtherCopyTest& t) { t.Form->DatasetRefresh->Execute(); }, replaced,
          [](RequestOtherCopyTest& t) {
              EXPECT_EQ(t.Form->qry_main->RecordCount(), 1);
              EXPECT_EQ(t.Named("edt_XMMC")->Text(), "节水灌溉技术");
          }},
-        {"导出项目", nullptr,
+        {"导出项目", false,
          [&package](RequestOtherCopyTest& t) {
              t.Dialogs.Files = {package};
              t.Form->ActionOutProject->Execute();
          },
-         [&package](RequestOtherCopyTest&) { EXPECT_FALSE(fs::exists(package)); }},
-        // Last: the edit stays to the end, the pages as typed.
-        {"保存",
-         [](RequestOtherCopyTest& t) {
-             t.Form->DatasetEdit->Execute();
-             t.Type("edt_ZTC2", "新主题词");
+         replaced, [&package](RequestOtherCopyTest&) { EXPECT_FALSE(fs::exists(package)); }},
+        {"导出项目, the package named meanwhile", true,
+         [&package](RequestOtherCopyTest& t) {
+             t.Dialogs.Files = {package};
+             t.Form->ActionOutProject->Execute();
          },
-         [](RequestOtherCopyTest& t) { t.Form->DatasetPost->Execute(); },
+         "数据导出失败，请重新导出\r" + replaced,
+         [&package](RequestOtherCopyTest&) { EXPECT_FALSE(fs::exists(package)); }},
+        {"导入任务书, the file picked meanwhile", true,
+         [](RequestOtherCopyTest& t) {
+             t.Dialogs.Files = {t.Source("新任务书.doc", "new task book")};
+             t.Dialogs.Answers = {IDOK, IDYES};
+             t.Form->ActionInTask->Execute();
+         },
+         replaced, [](RequestOtherCopyTest& t) { EXPECT_EQ(ReadFileContents(t.TaskBook), "task book"); }},
+        // Last: the edit stays to the end, the pages as typed.
+        {"保存", false, [](RequestOtherCopyTest& t) { t.Form->DatasetPost->Execute(); }, replaced,
          [](RequestOtherCopyTest& t) {
              EXPECT_TRUE(t.Editing());
              EXPECT_TRUE(t.Form->ModifiedFlag);
@@ -109,18 +122,31 @@ TEST_F(RequestOtherCopyTest, AfterTheOtherCopysDataUpdateWritesExportsAndRefresh
              t.Form->ModifiedFlag = false; // the window may close
          }},
     };
+    const auto seen = Dialogs.OnRequest;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Action);
         // Each case in a copy that opened the database before the update.
         frmMain->adocon->Close();
         frmMain->adocon->Open();
         Form->ReopenList();
-        if (c.Before) c.Before(*this);
-        Tfrmflush* update = nullptr;
-        CreateFormInstance(update, nullptr);
-        const std::unique_ptr<Tfrmflush> updated(update);
-        ASSERT_TRUE(update->DoFlush(&Other));
-        EXPECT_EQ(Told(Dialogs, [&] { c.Act(*this); }), DatabaseReplacedText);
+        Dialogs.Answers.clear();
+        if (std::string(c.Action) == "保存") {
+            Form->DatasetEdit->Execute();
+            Type("edt_ZTC2", "新主题词");
+        }
+        const auto update = [this] {
+            Tfrmflush* window = nullptr;
+            CreateFormInstance(window, nullptr);
+            const std::unique_ptr<Tfrmflush> updated(window);
+            EXPECT_TRUE(window->DoFlush(&Other));
+        };
+        if (!c.AtTheFileDialog) update();
+        Dialogs.OnRequest = [&](const TDialogRequest& Request) {
+            seen(Request);
+            if (c.AtTheFileDialog && Request.Kind != TDialogKind::MessageBox) update();
+        };
+        EXPECT_EQ(Told(Dialogs, [&] { c.Act(*this); }), c.Told);
+        Dialogs.OnRequest = seen;
         c.Kept(*this);
     }
 }
