@@ -30,19 +30,28 @@ void DeleteRowsAndFolders(TADOConnection* Connection, const std::vector<TDeleted
     staging.Commit(Connection, transaction, UndecidedDeleteText);
 }
 
+namespace {
+
+// Whether Table holds a row whose Column is Key.
+bool Holds(TADOConnection* Connection, const std::string& Table, const std::string& Column, Int64 Key) {
+    TADOQuery held(nullptr);
+    held.SetConnection(Connection);
+    held.SQL()->SetText("select 1 from " + SQLQuotedName(Table) + " where " + SQLQuotedName(Column) +
+                        " = :key limit 1");
+    held.Parameters()->ParamByName("key")->SetValue(Key);
+    held.Open();
+    return !held.IsEmpty();
+}
+
+} // namespace
+
 void DeleteUnsavedDocument(TADOConnection* Connection, const std::vector<std::string>& ChildTables,
                            const std::string& OwnTable, const std::string& Column, Int64 Key,
                            const std::string& BaseFolder) {
+    if (Holds(Connection, OwnTable, Column, Key)) return;
     std::vector<TDeletedRows> rows;
-    for (const std::string& table : ChildTables) {
-        TADOQuery held(nullptr);
-        held.SetConnection(Connection);
-        held.SQL()->SetText("select 1 from " + SQLQuotedName(table) + " where " + SQLQuotedName(Column) +
-                            " = :key limit 1");
-        held.Parameters()->ParamByName("key")->SetValue(Key);
-        held.Open();
-        if (!held.IsEmpty()) rows.push_back({table, Column, {Key}});
-    }
+    for (const std::string& table : ChildTables)
+        if (Holds(Connection, table, Column, Key)) rows.push_back({table, Column, {Key}});
     const bool folder = DirectoryExists(IncludeTrailingPathDelimiter(BaseFolder) + std::to_string(Key));
     if (rows.empty() && !folder) return;
     // A row that goes in the same commit: the start tells by its absence
