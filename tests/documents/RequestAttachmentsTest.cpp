@@ -240,6 +240,20 @@ TEST_F(RequestAttachmentsTest, ALinkOutOfTheFolderIsNamedAndDeletedItselfAndOpen
     EXPECT_EQ(ReadFileContents(drawings + "/原图.dwg"), "original");
 }
 
+// A folder that holds only a link to a folder has nothing to pack: the
+// export says so, as opening does, and writes no archive.
+TEST_F(RequestAttachmentsTest, AnExportOfOnlyALinkedFolderSaysThereIsNoAttachmentAndWritesNothing) {
+    fs::create_directories(Sources / "图纸");
+    fs::create_directory_symlink(Sources / "图纸", Folder + "/2026120001@图纸");
+    const std::string archive = Sources / "附件.zip";
+    Dialogs.Files = {archive};
+    Form->ActionOutAttachmentExecute(nullptr);
+    EXPECT_EQ(LastBox(), WindowBox(SysPublic::NoAttachmentsText, MB_ICONERROR));
+    EXPECT_TRUE(std::none_of(Dialogs.Requests.begin(), Dialogs.Requests.end(),
+                             [](const TDialogRequest& r) { return r.Kind == TDialogKind::SaveFile; }));
+    EXPECT_FALSE(fs::exists(archive));
+}
+
 TEST_F(RequestAttachmentsTest, AnAttachmentThatCannotBeDeletedIsTold) {
     Put("2026120001@a.txt");
     Put("2026120001@b.txt");
