@@ -838,6 +838,7 @@ void TfrmDocument::ActionDeleteAttachmentExecute(TObject*) {
         !SysPublic::Confirm(SysPublic::DeleteAttachmentsQuestion(ADODataSet1->FieldByName("XMMC")->AsString(), files),
                             false))
         return;
+    if (!SysPublic::FoldersFree({{BaseFolder() + key, ShownName()}}, SysPublic::Ask)) return;
     SysPublic::DeleteAttachments(BaseFolder(), key);
     EnableMenuItems(DocumentMenu);
 }

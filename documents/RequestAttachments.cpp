@@ -11,6 +11,8 @@
 #include "platform/rtl/FileUtils.h"
 #include "platform/ui/Dialogs.h"
 
+#include <functional>
+
 namespace {
 
 const char* const BoxCaption = "提示";
@@ -85,6 +87,11 @@ void TfrmRequest::ActionDeleteAttachmentExecute(TObject*) {
     if (!files.empty() && MessageBox(Handle(), SysPublic::DeleteAttachmentsQuestion(ListText("XMMC"), files),
                                      BoxCaption, MB_YESNO | MB_ICONINFORMATION) != IDYES)
         return;
+    // One the word processor holds would come back with its next save.
+    SysPublic::TDocumentFiles named;
+    for (const std::string& file : files)
+        named.emplace_back(file, ListText("XMMC"));
+    if (!SysPublic::FilesFree(named, true, std::bind_front(&TfrmRequest::Box, this))) return;
     // One that cannot be deleted does not keep the others; the user is told.
     bool deleted = true;
     for (const std::string& file : files)

@@ -294,6 +294,38 @@ TEST_F(RequestAttachmentsTest, DeleteIsRefusedWhileTheWordProcessorHoldsAnAttach
     EXPECT_FALSE(fs::exists(Folder));
 }
 
+// 删除附件 holds the attachments it removes to the word processor's lock
+// rule: one held here refuses it, naming the file, and nothing goes. The
+// task book it leaves may be held.
+TEST_F(RequestAttachmentsTest, DeleteAttachmentIsRefusedWhileTheWordProcessorHoldsAnAttachment) {
+    struct TCase {
+        const char* Held;
+        bool Refused;
+    } const cases[] = {{"2026120001@图纸.odt", true}, {"2026120001@科技项目设计书.doc", false}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Held);
+        Put("2026120001@科技项目设计书.doc");
+        Put("2026120001@图纸.odt");
+        const std::string lock = Folder + "/.~lock." + c.Held + "#";
+        WriteFileContents(lock, LockText(ThisUser(), ThisHost()));
+        std::ifstream keptOpen(lock);
+        const TInstallationSnapshot before(Program.Path());
+        Dialogs.Answers = {IDYES};
+        Form->ActionDeleteAttachmentExecute(nullptr);
+        if (c.Refused) {
+            EXPECT_EQ(LastBox(),
+                      WindowBox(std::string(SysPublic::HeldFilesText) + "\n\n" + Stored("XMMC") + "：" + c.Held,
+                                MB_ICONERROR));
+            const TInstallationSnapshot after(Program.Path());
+            EXPECT_TRUE(after == before) << after.ChangesSince(before);
+        } else {
+            EXPECT_EQ(LastBox(), WindowBox("删除附件成功", MB_ICONINFORMATION));
+        }
+        keptOpen.close();
+        fs::remove(lock);
+    }
+}
+
 TEST_F(RequestAttachmentsTest, WithoutARowNothingTouchesTheUsersOwnFolder) {
     Exec("delete from KJJHSB");
     Requery();
