@@ -281,6 +281,10 @@ public:
     std::string ListText(const char* Column) const;
     // The folder of the application Id: beside the user's database, no trailing "/".
     std::string ApplicationFolderOf(const std::string& Id) const;
+    // The file of Id's task book named Name (RWSWJM as stored); empty for a
+    // name that is no plain file name (a row edited outside the program),
+    // which names no file of the folder.
+    std::string TaskBookFileOf(const std::string& Id, const std::string& Name) const;
 
 private:
     void BuildList(TFormBuilder& Build);
