@@ -127,13 +127,23 @@ void ExportAttachments(const std::string& BaseFolder, const std::string& Key) {
 void DeleteAttachments(const std::string& BaseFolder, const std::string& Key) {
     RunForKey(Key, "删除附件出错：", [&] {
         const std::string folder = AttachmentFolder(BaseFolder, Key);
-        bool deleted = true;
-        for (const std::string& file : FilesBelow(folder))
-            deleted = DeleteFile(file) && deleted;
-        if (!deleted) throw EInOutError(FileFailureText);
-        if (DirectoryExists(folder) && !DeleteFolder(folder)) throw EInOutError(FileFailureText);
+        if (!DeleteFilesDurably(FilesBelow(folder))) throw EInOutError(FileFailureText);
+        if (DirectoryExists(folder) && (!DeleteFolder(folder) || !SyncFolder(BaseFolder)))
+            throw EInOutError(FileFailureText);
         ShowMsg(nullptr, "删除附件成功", 1);
     });
+}
+
+bool DeleteFilesDurably(const std::vector<std::string>& Files) {
+    bool deleted = true;
+    std::set<std::string> folders;
+    for (const std::string& file : Files) {
+        deleted = DeleteFile(file) && deleted;
+        folders.insert(ExtractFileDir(file));
+    }
+    for (const std::string& folder : folders)
+        deleted = SyncFolder(folder) && deleted;
+    return deleted;
 }
 
 std::string TaskBookFileName(const std::string& Key) {

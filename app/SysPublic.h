@@ -82,8 +82,13 @@ bool ExportAttachmentArchive(const std::vector<std::string>& Files, const std::s
 // with none, says NoAttachmentsText and writes nothing.
 void ExportAttachments(const std::string& BaseFolder, const std::string& Key);
 // Deletes the attachment folder with its files, without asking; a file that
-// cannot be deleted is told as "文件I/O错误".
+// cannot be deleted is told as "文件I/O错误". Done when told so: the folders
+// are synced first.
 void DeleteAttachments(const std::string& BaseFolder, const std::string& Key);
+// Deletes Files, one that cannot go keeping none of the others, and syncs
+// the folders they lay in, so that what is told deleted stays so through a
+// power cut. False when one could not be deleted or a folder not synced.
+bool DeleteFilesDurably(const std::vector<std::string>& Files);
 // The next key of the document table TableName (TDM.GetMaxID) for which
 // nothing lies at BaseFolder + key: a folder that outlived its rows (an
 // import cut short, a deletion that failed) never passes to another

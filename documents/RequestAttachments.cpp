@@ -93,10 +93,7 @@ void TfrmRequest::ActionDeleteAttachmentExecute(TObject*) {
         named.emplace_back(file, ListText("XMMC"));
     if (!SysPublic::FilesFree(named, true, std::bind_front(&TfrmRequest::Box, this))) return;
     // One that cannot be deleted does not keep the others; the user is told.
-    bool deleted = true;
-    for (const std::string& file : files)
-        deleted = DeleteFile(file) && deleted;
-    if (deleted)
+    if (SysPublic::DeleteFilesDurably(files))
         MessageBox(Handle(), "删除附件成功", BoxCaption, MB_OK | MB_ICONINFORMATION);
     else
         MessageBox(Handle(), FileFailureText, BoxCaption, MB_OK | MB_ICONERROR);
