@@ -6,7 +6,8 @@
 # database, entries that climb out or do not unpack, a zip bomb, a package
 # of another kind. Each import
 # must fail, say why in Chinese, and leave every file and row of the
-# receiving installation exactly as it was. Then work roots ("unzip") made
+# receiving installation exactly as it was. Then a task-book name that
+# leads out of its folder meets 导出任务书, and work roots ("unzip") made
 # links to a folder elsewhere meet the start, the imports and a delete.
 # Usage: HostilePackagesTest.sh DOCPACKAGES PROGRAM_FOLDER SCRATCH
 set -euo pipefail
@@ -132,6 +133,14 @@ for package in "$scratch"/packages/*.zip; do
   if grep -qE '[a-z]{3,}|/' <<<"$(grep '^box' <<<"$out" | sed 's/^.* text=//')"; then fail "$name told the user raw text: $out"; fi
   [ "$(fingerprint)" = "$before" ] || fail "$name changed the installation"
 done
+
+# A task-book name edited outside the program to lead out of the folder is
+# a missing file: 导出任务书 copies nothing, the user's database least of all.
+sqlite3 "$user/maindata.mdb" "update KJJHSB set RWSWJM='../maindata.mdb'"
+status=0
+out=$(timeout 120 "$docpackages" export-task-book "$scratch/to" u001 "$scratch/task-book.doc" 2>&1) || status=$?
+[ "$status" = 1 ] && grep -qx 'box icon=error caption=提示 text=文件I/O错误' <<<"$out" && [ ! -e "$scratch/task-book.doc" ] ||
+  fail "导出任务书 read a name that leads out of the folder: $out"
 
 # A work root made a link to a folder elsewhere (a bigger disk): the start,
 # an import and a delete remove the link itself before they work there, and
