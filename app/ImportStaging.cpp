@@ -447,10 +447,19 @@ void RemoveWorkFolder(const std::string& Work) {
     fs::remove_all(Work, error);
 }
 
+// A work root that is a symbolic link (to a folder on a bigger disk, say)
+// goes as a link: what it leads to is no work of ours, and is never walked
+// or touched. False when a link stays there.
+bool UnlinkWorkRoot(const std::string& Root) {
+    std::error_code error;
+    return !fs::is_symlink(Root, error) || ::unlink(Root.c_str()) == 0;
+}
+
 // The staging folders of imports that ended without their destructor go,
 // with whatever else lies in "unzip"; the base folder's lock is held.
 void ClearDeadImports(const std::string& Base) {
     const std::string root = Base + ImportWorkRoot;
+    if (!UnlinkWorkRoot(root)) return;
     std::error_code error, ignored;
     for (fs::directory_iterator entry(root, error), end; !error && entry != end; entry.increment(error)) {
         const std::string path = entry->path().string();
@@ -537,7 +546,8 @@ std::function<void(bool Waiting)>& ImportWaitHook() {
 
 void ReconcileImports(const std::string& BaseFolder) {
     const std::string base = IncludeTrailingPathDelimiter(BaseFolder);
-    if (!DirectoryExists(base + ImportWorkRoot)) return;
+    std::error_code error;
+    if (!fs::exists(fs::symlink_status(base + ImportWorkRoot, error))) return;
     int held = -1;
     try {
         held = LockFolder(base, true);
@@ -563,7 +573,8 @@ TImportStaging::TImportStaging(const std::string& BaseFolder) : FBase(IncludeTra
     } else {
         ClearDeadImports(FBase);
         std::string folder = FBase + ImportWorkRoot + "/import.XXXXXX";
-        if (ForceDirectories(FBase + ImportWorkRoot) && ::mkdtemp(folder.data())) {
+        if (UnlinkWorkRoot(FBase + ImportWorkRoot) && ForceDirectories(FBase + ImportWorkRoot) &&
+            ::mkdtemp(folder.data())) {
             FFolder = folder + "/";
             FWorkLock = LockFolder(folder, false);
             if (FWorkLock < 0) failure = FileFailureText;

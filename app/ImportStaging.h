@@ -279,8 +279,10 @@ std::string FittingFileName(const std::string& Folder, const std::string& Name,
 // it set aside comes back, unless its rows were committed; then its staging
 // folder goes, as does what older versions left in "unzip". Imports still
 // running are left alone, and a staging folder whose journal cannot be read
-// or whose witness cannot be asked stays for the next time. Start-up runs it
-// for every base folder. Never throws.
+// or whose witness cannot be asked stays for the next time. An "unzip" that
+// is a symbolic link goes as a link, here and before an import makes its
+// work folder: nothing it leads to is walked. Start-up runs it for every
+// base folder. Never throws.
 void ReconcileImports(const std::string& BaseFolder);
 
 // Removes what killed transactions left beside Database: a journal killed

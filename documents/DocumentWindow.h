@@ -11,7 +11,6 @@
 #include "platform/ui/Forms.h"
 
 #include <functional>
-#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -241,8 +240,6 @@ private:
     // The current document as a question names it: number and name, else its
     // key; a new one as such, with the number typed so far.
     std::string ShownName() const;
-    // The key of the insert a cancel is ending, from before it ends to after.
-    std::optional<Int64> FEndingInsert;
     // A row passed with the controls disabled is not on the pages yet.
     bool FPagesBehind = false;
 

@@ -139,7 +139,7 @@ void TfrmRequest::ExportApplications(const std::vector<std::string>& Ids) {
         }
         const std::string name = check.Row()->FieldByName("XMMC")->AsString();
         const std::string taskBook = check.Row()->FieldByName("RWSWJM")->AsString();
-        if (taskBook.empty() || !FileExists(userFolder + id + PathDelim + taskBook)) {
+        if (!FileExists(TaskBookFileOf(id, taskBook))) {
             progress.Close();
             ActiveWindowBox("项目”" + name + "“没有任务书，无法导出", MB_OK | MB_ICONERROR);
             // A stale file name goes, so the list and menus tell the truth;

@@ -139,6 +139,10 @@ std::string TfrmRequest::ApplicationFolderOf(const std::string& Id) const {
     return ExtractFilePath(UserDbPath) + Id;
 }
 
+std::string TfrmRequest::TaskBookFileOf(const std::string& Id, const std::string& Name) const {
+    return IsPlainFileName(Name) ? ApplicationFolderOf(Id) + PathDelim + Name : std::string();
+}
+
 std::string TfrmRequest::LookupCodeName(const std::string& Table, const std::string& NameField,
                                         const std::string& KeyField, const std::string& Value) {
     TADOQuery query(nullptr);
@@ -227,7 +231,12 @@ void TfrmRequest::ActionOpenTaskExecute(TObject*) {
         Box(NoTaskBook, MB_ICONERROR);
         return;
     }
-    const std::string file = ApplicationFolderOf(ListText("KJJHSBID")) + PathDelim + taskBook;
+    const std::string id = ListText("KJJHSBID");
+    const std::string file = TaskBookFileOf(id, taskBook);
+    if (!FileExists(file)) {
+        Box("文件不存在：" + ApplicationFolderOf(id) + PathDelim + VisibleFileName(taskBook), MB_ICONERROR);
+        return;
+    }
     if (!TaskBooksFree({{file, ListText("XMMC")}}, false)) return;
     OpenWordDocument(file, qry_main, false, false);
 }
@@ -292,7 +301,7 @@ void TfrmRequest::ActionOutTaskExecute(TObject*) {
         Box(NoTaskBook, MB_ICONERROR);
         return;
     }
-    const std::string source = ApplicationFolderOf(ListText("KJJHSBID")) + PathDelim + taskBook;
+    const std::string source = TaskBookFileOf(ListText("KJJHSBID"), taskBook);
     if (!FileExists(source)) {
         Box(FileFailureText, MB_ICONERROR);
         return;
@@ -330,8 +339,7 @@ void TfrmRequest::ActionDeleteTaskExecute(TObject*) {
         stored.Parameters()->ParamByName("id")->SetValue(id);
         stored.Open();
         const std::string name = stored.IsEmpty() ? "" : FieldText(&stored, "RWSWJM");
-        // Only a plain name names a file of the application's folder.
-        const std::string file = IsPlainFileName(name) ? ApplicationFolderOf(id) + PathDelim + name : "";
+        const std::string file = TaskBookFileOf(id, name);
         if (FileExists(file) && !TaskBooksFree({{file, ListText("XMMC")}}, true)) return;
         TImportStaging staging(ExtractFilePath(UserDbPath));
         if (!file.empty())

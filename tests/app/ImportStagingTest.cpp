@@ -224,6 +224,53 @@ TEST_F(ImportStagingTest, WhatKilledImportsLeftGoesAndWhatCannotGoHindersNothing
     EXPECT_EQ(ReadFileContents(Work + "/entries/0"), "stuck");
 }
 
+// "unzip" made a link to a folder on a bigger disk: the start, an import and
+// a delete take the link away before they work there, a real folder takes
+// its place, and nothing the link leads to is walked or touched.
+TEST_F(ImportStagingTest, AWorkRootThatIsALinkGoesAsALinkAndWhatItLeadsToStays) {
+    const TScratchFolder outside;
+    WriteFileContents(outside / "import.dead/entries/0", "not ours");
+    WriteFileContents(outside / "entries/0", "not ours either");
+    WriteFileContents(Home / "7/7@a.txt", "seven");
+    // While a work folder is made, it lies in a real folder.
+    const auto inRealFolder = [this] { EXPECT_TRUE(fs::is_directory(fs::symlink_status(Work))); };
+    struct TCase {
+        const char* Road;
+        std::function<void()> Run;
+    } const cases[] = {
+        {"the start", [&] { ReconcileImports(Home.Path()); }},
+        {"an import",
+         [&] {
+             TImportStaging staging(Home.Path());
+             inRealFolder();
+             staging.EnsureFolder(Home / "8");
+             staging.StageCopy(Home / "7/7@a.txt", Home / "8/8@a.txt");
+             staging.Place();
+             staging.Keep();
+         }},
+        {"a delete",
+         [&] {
+             TImportStaging staging(Home.Path());
+             inRealFolder();
+             staging.StageRemoval(Home / "8", {});
+             staging.Place();
+             staging.Keep();
+         }},
+    };
+    const TInstallationSnapshot kept(outside.Path());
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Road);
+        fs::create_directory_symlink(outside.Path(), Work);
+        c.Run();
+        EXPECT_FALSE(fs::is_symlink(Work));
+        const TInstallationSnapshot after(outside.Path());
+        EXPECT_TRUE(after == kept) << after.ChangesSince(kept);
+        std::error_code ignored;
+        fs::remove(Work, ignored);
+    }
+    EXPECT_FALSE(fs::exists(Home / "8"));
+}
+
 // A placement without a witness row (attachments) is final only with Keep's
 // record. Killed before it, the next start takes the copies and the folder
 // made for them out again and brings back the file they replaced; killed

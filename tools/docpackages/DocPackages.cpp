@@ -16,6 +16,8 @@
 // docpackages delete-documents PROGRAM_DIR KIND
 // docpackages delete-applications PROGRAM_DIR USER
 // docpackages delete-task-book PROGRAM_DIR USER
+// docpackages delete-attachments PROGRAM_DIR KIND
+// docpackages delete-application-attachments PROGRAM_DIR USER
 // docpackages bench-applications PROGRAM_DIR
 // docpackages bench-delete PROGRAM_DIR COUNT
 // docpackages start PROGRAM_DIR
@@ -31,7 +33,8 @@
 // document, 注册 through the login and the password change through
 // 信息维护; or highlights every row of the window's list, as Ctrl+Home and
 // Shift+Ctrl+End do, and clicks its tool bar's 删除; or deletes the first
-// application's task book through 删除任务书. Every file dialog gets
+// application's task book through 删除任务书, or the attachments of the
+// first document or application through 删除附件. Every file dialog gets
 // the given file, every Yes/No question a Yes, and each message box, from
 // the start of the run, is printed as one line. A run ends with
 // "result=ok" (exit 0), "result=failed" (1), or "result=undecided" (3): a
@@ -103,6 +106,8 @@ const char* const Usage = "usage: docpackages export-applications PROGRAM_DIR US
                           "       docpackages delete-documents PROGRAM_DIR KIND\n"
                           "       docpackages delete-applications PROGRAM_DIR USER\n"
                           "       docpackages delete-task-book PROGRAM_DIR USER\n"
+                          "       docpackages delete-attachments PROGRAM_DIR KIND\n"
+                          "       docpackages delete-application-attachments PROGRAM_DIR USER\n"
                           "       docpackages bench-applications PROGRAM_DIR\n"
                           "       docpackages bench-delete PROGRAM_DIR COUNT\n"
                           "       docpackages start PROGRAM_DIR\n";
@@ -679,7 +684,8 @@ int main(int argc, char** argv) {
     const bool passwordChange = command == "change-password";
     const bool bare = command == "bench-applications" || command == "start";
     const bool deleting = command == "delete-documents" || command == "delete-applications" ||
-                          command == "delete-task-book" || command == "bench-delete";
+                          command == "delete-task-book" || command == "delete-attachments" ||
+                          command == "delete-application-attachments" || command == "bench-delete";
     const bool subTableSave = command == "save-sub-table";
     if (!((applications || documents || attachment || codes || update || taskBook || windowWrite) && argc == 5) &&
         !((passwordChange || subTableSave) && argc == 6) && !(deleting && argc == 4) && !(bare && argc == 3)) {
@@ -714,6 +720,10 @@ int main(int argc, char** argv) {
         if (command == "delete-task-book")
             return Finish(RunRequestItem(argv[3], "N29", "",
                                          [](const TRunRecord& Record) { return Record.Showed("任务书删除成功"); }));
+        if (command == "delete-attachments") return Finish(RunDocumentItem(argv[3], "删除附件", "", "删除附件成功"));
+        if (command == "delete-application-attachments")
+            return Finish(RunRequestItem(argv[3], "N17", "",
+                                         [](const TRunRecord& Record) { return Record.Showed("删除附件成功"); }));
         if (attachment) return Finish(RunDocumentItem(argv[3], "导入附件", argv[4], "导入附件成功"));
         if (documents)
             return Finish(RunDocumentItem(argv[3], exporting ? "导出所有项目" : "导入项目", argv[4],
