@@ -294,6 +294,8 @@ private:
     int FocusedRecordNumber() const;
     void LoadWindowAroundCurrent(int WindowSize, bool UseBounds);
     int RowsThatFit();
+    // A partial window may grow now: not inside a load, and only when shown.
+    bool CanExtendPartialWindow() const;
     TcvTreeListNode* FindRecordNode(const std::string& KeyText) const;
     // The record row of that record number, else of the next one after it,
     // else of the last one before it; nil without record rows.
