@@ -294,7 +294,8 @@ private:
     int FocusedRecordNumber() const;
     void LoadWindowAroundCurrent(int WindowSize, bool UseBounds);
     int RowsThatFit();
-    // A partial window may grow now: not inside a load, and only when shown.
+    // A partial window may grow now: not inside a load, only when shown, and
+    // not while the dataset edits or inserts.
     bool CanExtendPartialWindow() const;
     TcvTreeListNode* FindRecordNode(const std::string& KeyText) const;
     // The record row of that record number, else of the next one after it,

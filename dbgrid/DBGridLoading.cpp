@@ -925,7 +925,11 @@ void TCustomcvDBGrid::FocusSynced(TcvTreeListNode* Node) {
 }
 
 bool TCustomcvDBGrid::CanExtendPartialWindow() const {
-    return IsPartialLoadMode() && FPartialLoadNesting == 0 && HandleAllocated();
+    // A load cancels a pending edit or insert: the window waits for its post
+    // or cancel, which load it afresh.
+    TDataSet* dataSet = FDataLink->DataSet();
+    return IsPartialLoadMode() && FPartialLoadNesting == 0 && HandleAllocated() &&
+           !(dataSet && IsEditingState(dataSet->State()));
 }
 
 void TCustomcvDBGrid::SetTopVisibleNode(TcvTreeListNode* Node) {
