@@ -4,6 +4,10 @@
 // happened.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/syscall.h>
+
+#include <cerrno>
 #include <functional>
 #include <string>
 
@@ -33,6 +37,8 @@ protected:
             raised = "row gone";
         } catch (const EDatabaseFull&) {
             raised = "full";
+        } catch (const EDatabaseIOError&) {
+            raised = "disk error";
         } catch (const std::exception& failure) {
             raised = failure.what();
         }
@@ -108,6 +114,30 @@ TEST_F(WriteFailuresTest, ACommitWhoseFolderDoesNotOpenIsDoneAndSaysSo) {
         if (told == "unsupported") GTEST_SKIP() << "this kernel sets no seccomp filter";
         EXPECT_EQ(told, c.Told);
         EXPECT_EQ(Rows() == before, std::string(c.Told) == "nothing") << Rows();
+    }
+}
+
+// A sync the disk refuses is told by what it said, though the rollback
+// after it meets the same refusal.
+TEST_F(WriteFailuresTest, ASyncTheDiskRefusesIsToldByTheDisksCause) {
+    const struct {
+        int Error;
+        const char* Told;
+    } cases[] = {
+        {EIO, "disk error"},
+        {ENOSPC, "full"},
+        {EDQUOT, "full"},
+    };
+    const std::string before = Rows();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Error);
+        const std::string told = RunWhereCallFails({__NR_fdatasync, c.Error}, [this] {
+            auto connection = Connect(File);
+            return Raised([&] { connection->Execute("update T set A = 'all'"); });
+        });
+        if (told == "unsupported") GTEST_SKIP() << "this kernel sets no seccomp filter";
+        EXPECT_EQ(told, c.Told);
+        EXPECT_EQ(Rows(), before);
     }
 }
 
