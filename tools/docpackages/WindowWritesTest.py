@@ -19,6 +19,12 @@ journal fails for a full disk: the failure names the full disk, and it is
 before; another program holds the database past the busy time: the
 failure names that, and it is before.
 
+The imports into a database (both packages', the data update's), and the
+writes above, meet the first creation of a journal failing with EIO and
+with ENOSPC (found, as the other points, in a clean run traced whole): the
+failure names the cause, no box holds the database's words (a run of Latin
+letters, "I/O" aside), and it is before.
+
 With --power-cut, on an ext4 file system in a loop device, only that open
 fails, the write says it is done, the power is cut (POWERCUT) and after the
 start it is after. It needs root and loop devices; without them it is
@@ -27,10 +33,12 @@ skipped (exit 77).
 import concurrent.futures
 import hashlib
 import os
+import re
 import shutil
 import sqlite3
 import subprocess
 import sys
+import zipfile
 from contextlib import closing
 
 from PowerCutDisk import SKIPPED, PowerCutDisk
@@ -76,6 +84,19 @@ WRITES = [
     ("删除 of the applications", lambda i: ["delete-applications", i, USER], USER_DATABASE),
     ("删除任务书", lambda i: ["delete-task-book", i, USER], USER_DATABASE),
 ]
+
+
+# Writes into a database that may be one they make, put only to the disk
+# failing at their commit.
+OTHER_WRITES = [
+    ("the import of mid-term tables",
+     lambda i: ["import-documents", i, "1", os.path.join(scratch, "documents.zip")]),
+    ("the import of applications",
+     lambda i: ["import-applications", i, USER, os.path.join(scratch, "applications.zip")]),
+    ("the forced data update", lambda i: ["update", i, USER, "x"]),
+]
+# What a failure of the disk is told by.
+CAUSES = {"EIO": "文件I/O错误", "ENOSPC": "磁盘空间不足"}
 
 
 def fail(text):
@@ -130,6 +151,26 @@ def make_codes():
             db.execute("delete from %s where rowid > 1" % table)
 
 
+def make_packages():
+    """Two mid-term tables as their export packs them, two applications
+    with their task books as theirs does."""
+    sender = os.path.join(scratch, "sender")
+    shutil.copytree(program, sender, ignore=shutil.ignore_patterns("corvanta"))
+    with closing(sqlite3.connect(os.path.join(sender, "voltrane.mdb"))) as db, db:
+        db.execute("insert into KORIM_NWZQJCB(ZQJCBID,NXMLXID,VXMBH,XMMC) values(1,1,'ZQ-1','第一项'),(2,2,'ZQ-2','第二项')")
+    if run(["export-documents", sender, "1", os.path.join(scratch, "documents.zip")])[0] != 0:
+        fail("the mid-term tables could not be exported")
+    transfer = os.path.join(sender, "iodata.mdb")
+    with closing(sqlite3.connect(transfer)) as db, db:
+        db.execute("insert into KJJHSB(KJJHSBID,XMMC,RWSWJM) values(2026010001,'甲',?),(2026010002,'乙',?)",
+                   ("2026010001@科技项目设计书.doc", "2026010002@科技项目设计书.doc"))
+    with zipfile.ZipFile(os.path.join(scratch, "applications.zip"), "w") as package:
+        for id in ("2026010001", "2026010002"):
+            package.writestr(id + "@科技项目设计书.doc", b"task book " + id.encode())
+        package.write(transfer, "iodata.mdb")
+    shutil.rmtree(sender)
+
+
 def snapshot(installation):
     """Every folder, every file by its bytes and every database by its rows."""
     seen = []
@@ -160,6 +201,12 @@ def start(installation):
 def errors(stdout):
     return [line.split("text=", 1)[1] for line in stdout.splitlines()
             if line.startswith("box icon=error")]
+
+
+def failures(stdout):
+    """The texts of the boxes that told a failure, or a write undecided."""
+    return [line.split("text=", 1)[1] for line in stdout.splitlines()
+            if line.startswith(("box icon=error", "box icon=warning"))]
 
 
 def real(installation, database):
@@ -205,6 +252,55 @@ def sync_after_commit(write, template, base):
     if sync is None or sync > opens:
         fail("%s: the clean run did not sync its database's folder after its commit" % what)
     return sync, after
+
+
+def failure_points(command, template, base):
+    """In a clean run traced whole: which openat (counted in the main
+    thread, as injection counts them) first makes a journal."""
+    clean = os.path.join(base, "points")
+    shutil.copytree(template, clean, symlinks=True)
+    trace = os.path.join(base, "points-trace")
+    status, stdout = run(command(clean), ["-o", trace, "-e", "trace=openat"])
+    if status != 0:
+        fail("the clean run failed: %r" % stdout)
+    main, opens, journal = None, 0, None
+    for line in open(trace, encoding="utf-8", errors="replace"):
+        words = line.split()
+        main = main or words[0]
+        if words[0] != main or not words[1].startswith("openat("):
+            continue
+        opens += 1
+        if journal is None and re.search(r'-journal", [^,]*O_CREAT', line):
+            journal = opens
+    shutil.rmtree(clean)
+    if journal is None:
+        fail("the clean run made no journal")
+    return {"journal": journal}
+
+
+def told_by_cause(what, status, stdout, now, before, error):
+    """Problems where a disk failing with ERROR was not told a failure by
+    its cause with nothing changed, or where the database's words show."""
+    told = failures(stdout)
+    problems = []
+    if any(re.search("[A-Za-z]{2,}", text.replace("I/O", "")) for text in told):
+        problems.append("%s: told in the database's words: %r" % (what, told))
+    if status != 1 or now != before or not any(CAUSES[error] in text for text in told):
+        problems.append("%s: not told as %s with nothing changed: %r" % (what, CAUSES[error], stdout))
+    return problems
+
+
+def journal_not_made(write, template, base, before):
+    """The write whose first journal cannot be made."""
+    what, command = write[:2]
+    points = failure_points(command, template, base)
+    problems = []
+    for error in CAUSES:
+        status, stdout, now = faulted(write, template, base, "journal-" + error, lambda i: [
+            "-o", os.devnull, "-e", "trace=openat",
+            "-e", "inject=openat:error=%s:when=%d" % (error, points["journal"])])
+        problems += told_by_cause("its journal not made (%s)" % error, status, stdout, now, before, error)
+    return problems
 
 
 def faulted(write, template, base, name, strace, setup=None):
@@ -254,8 +350,18 @@ def check(write):
                                   lambda i: hold(os.path.join(i, database)))
     if status != 1 or not any("数据库正被另一程序使用" in e for e in errors(stdout)) or now != before:
         problems.append("a database another program holds: not told as such with nothing changed: %r" % stdout)
+    problems += journal_not_made(write, template, base, before)
     shutil.rmtree(base)
     return ["%s: %s" % (what, p) for p in problems]
+
+
+def check_other(write):
+    base = os.path.join(scratch, "o%d" % OTHER_WRITES.index(write))
+    template = os.path.join(base, "template")
+    make_installation(template)
+    problems = journal_not_made(write, template, base, snapshot(template))
+    shutil.rmtree(base)
+    return ["%s: %s" % (write[0], p) for p in problems]
 
 
 def power_cut(powercut):
@@ -296,11 +402,14 @@ make_codes()
 if sys.argv[4:5] == ["--power-cut"]:
     problems = power_cut(sys.argv[5])
 else:
+    make_packages()
     with concurrent.futures.ThreadPoolExecutor(max_workers=min(4, os.cpu_count() or 1)) as pool:
-        problems = [p for found in pool.map(check, WRITES) for p in found]
+        checked = [pool.submit(check, write) for write in WRITES]
+        checked += [pool.submit(check_other, write) for write in OTHER_WRITES]
+        problems = [p for found in checked for p in found.result()]
 for problem in problems:
     print("FAIL: " + problem, file=sys.stderr)
 if problems:
     sys.exit(1)
 shutil.rmtree(scratch, ignore_errors=True)
-print("PASS (%d writes)" % len(WRITES))
+print("PASS (%d writes)" % (len(WRITES) + len(OTHER_WRITES)))

@@ -117,21 +117,29 @@ TEST_F(WriteFailuresTest, ACommitWhoseFolderDoesNotOpenIsDoneAndSaysSo) {
     }
 }
 
-// A sync the disk refuses is told by what it said, though the rollback
-// after it meets the same refusal.
-TEST_F(WriteFailuresTest, ASyncTheDiskRefusesIsToldByTheDisksCause) {
+// A sync or a journal's creation the disk refuses (no inodes left, a quota,
+// a failing disk) is told by what the disk said, though the rollback after
+// a refused sync meets the same refusal and SQLite tries a journal it could
+// not make as a file that is there; a folder the user may not write to is
+// no fault of the disk.
+TEST_F(WriteFailuresTest, AFileOperationTheDiskRefusesIsToldByItsCause) {
     const struct {
-        int Error;
+        const char* Operation;
+        TRefusedCall Refused;
         const char* Told;
     } cases[] = {
-        {EIO, "disk error"},
-        {ENOSPC, "full"},
-        {EDQUOT, "full"},
+        {"a sync", {__NR_fdatasync, EIO}, "disk error"},
+        {"a sync", {__NR_fdatasync, ENOSPC}, "full"},
+        {"a sync", {__NR_fdatasync, EDQUOT}, "full"},
+        {"a journal's creation", {__NR_openat, EIO, O_CREAT}, "disk error"},
+        {"a journal's creation", {__NR_openat, ENOSPC, O_CREAT}, "full"},
+        {"a journal's creation", {__NR_openat, EDQUOT, O_CREAT}, "full"},
+        {"a journal's creation", {__NR_openat, EACCES, O_CREAT}, "attempt to write a readonly database"},
     };
     const std::string before = Rows();
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.Error);
-        const std::string told = RunWhereCallFails({__NR_fdatasync, c.Error}, [this] {
+        SCOPED_TRACE(std::string(c.Operation) + " refused with " + std::to_string(c.Refused.Error));
+        const std::string told = RunWhereCallFails(c.Refused, [this] {
             auto connection = Connect(File);
             return Raised([&] { connection->Execute("update T set A = 'all'"); });
         });
