@@ -71,3 +71,11 @@ std::string WriteFailureText(const TWriteWords& Write, const std::exception& Fai
 UINT WriteFailureIcon(const std::exception& Failure) {
     return IsUndecided(Failure) ? MB_ICONWARNING : MB_ICONERROR;
 }
+
+void RereadAfterWrite(const std::function<void()>& Reread) {
+    try {
+        Reread();
+    } catch (const EDatabaseError&) {
+        // The write's own words have told, or tell, what became of it.
+    }
+}

@@ -8,6 +8,7 @@
 #include "platform/ui/MessageBoxCodes.h"
 
 #include <exception>
+#include <functional>
 #include <string>
 
 // What a failure is told by.
@@ -53,3 +54,9 @@ inline constexpr TWriteWords NewWords{"新建失败", UndecidedSaveText};
 std::string WriteFailureText(const TWriteWords& Write, const std::exception& Failure);
 // The icon of its box: a warning for an undecided write, an error otherwise.
 UINT WriteFailureIcon(const std::exception& Failure);
+
+// Runs Reread, a window's reading again of what a write left (a list's
+// requery), after the write, which tells how it ended in its own words:
+// a read that fails then, the disk failing on, adds no words of the
+// database's, and the window keeps what it showed.
+void RereadAfterWrite(const std::function<void()>& Reread);

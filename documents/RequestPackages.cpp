@@ -243,7 +243,7 @@ void TfrmRequest::ActionInProjectExecute(TObject*) {
             return;
         }
     }
-    qry_main->Requery();
+    RereadAfterWrite([this] { qry_main->Requery(); });
     RefreshMainMenu();
     Box(result, MB_ICONINFORMATION);
 }

@@ -282,7 +282,7 @@ void TfrmRequest::ActionInTaskExecute(TObject*) {
     }
     Box("导入任务书成功", MB_ICONINFORMATION);
     stored.Close();
-    RequeryOn(id);
+    RereadAfterWrite([this, &id] { RequeryOn(id); });
     RefreshMainMenu();
 }
 
@@ -353,7 +353,7 @@ void TfrmRequest::ActionDeleteTaskExecute(TObject*) {
         }
         undecided = WriteFailureText(TaskBookDeleteWords, failure);
     }
-    RequeryOn(id);
+    RereadAfterWrite([this, &id] { RequeryOn(id); });
     RefreshMainMenu();
     if (undecided.empty())
         Box("任务书删除成功", MB_ICONINFORMATION);

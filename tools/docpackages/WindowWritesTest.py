@@ -23,7 +23,12 @@ The imports into a database (both packages', the data update's), and the
 writes above, meet the first creation of a journal failing with EIO and
 with ENOSPC (found, as the other points, in a clean run traced whole): the
 failure names the cause, no box holds the database's words (a run of Latin
-letters, "I/O" aside), and it is before.
+letters, "I/O" aside), and it is before. Each meets a disk failing for
+good from its commit on too, one way a write, in turn: EIO at every
+pwrite64 from the commit's first page, at every fdatasync from the
+database's first, or at every unlink from the journal's removal; ENOSPC
+at those pwrite64s or fdatasyncs. No box holds the database's words; the
+write is told failed by that cause and before, or undecided.
 
 With --power-cut, on an ext4 file system in a loop device, only that open
 fails, the write says it is done, the power is cut (POWERCUT) and after the
@@ -97,6 +102,10 @@ OTHER_WRITES = [
 ]
 # What a failure of the disk is told by.
 CAUSES = {"EIO": "文件I/O错误", "ENOSPC": "磁盘空间不足"}
+# The ways a disk fails for good from a commit on: the call, from its
+# failure point on, and the error.
+FAILING = [("pwrite64", "EIO"), ("fdatasync", "EIO"), ("unlink", "EIO"), ("pwrite64", "ENOSPC"),
+           ("fdatasync", "ENOSPC")]
 
 
 def fail(text):
@@ -105,11 +114,14 @@ def fail(text):
 
 
 def make_installation(folder):
-    """A mid-term table, an acceptance application and an acceptance
-    certificate, each whole enough to be saved, the two with two rows in
-    each of their sub-tables, and a user with an application whole enough
-    to be saved, with its task book."""
+    """A mid-term table, an acceptance application (with an attachment)
+    and an acceptance certificate, each whole enough to be saved, the two
+    with two rows in each of their sub-tables, and a user with an
+    application whole enough to be saved, with its task book."""
     shutil.copytree(program, folder, symlinks=True, ignore=shutil.ignore_patterns("corvanta"))
+    os.makedirs(os.path.join(folder, "yssq", "6"))
+    with open(os.path.join(folder, "yssq", "6", "6@附件.bin"), "wb") as f:
+        f.write(b"attachment")
     # Closed at once: an open file keeps a disk from being unmounted.
     with closing(sqlite3.connect(os.path.join(folder, "voltrane.mdb"))) as db, db:
         db.execute("insert into KORIM_NWZQJCB(ZQJCBID,NXMLXID,VXMBH,XMMC,DWMC,XMKSN,XMJSN,XMJD,XMFZRWXMGZSJ) "
@@ -255,43 +267,63 @@ def sync_after_commit(write, template, base):
 
 
 def failure_points(command, template, base):
-    """In a clean run traced whole: which openat (counted in the main
-    thread, as injection counts them) first makes a journal."""
+    """In a clean run traced whole, which call of its kind (counted in the
+    main thread, as injection counts them) is each point of the commit:
+    the journal made (openat), the first page written to a database
+    (pwrite64), that database's first sync (fdatasync), the journal
+    removed (unlink)."""
     clean = os.path.join(base, "points")
     shutil.copytree(template, clean, symlinks=True)
     trace = os.path.join(base, "points-trace")
-    status, stdout = run(command(clean), ["-o", trace, "-e", "trace=openat"])
+    status, stdout = run(command(clean), ["-y", "-o", trace, "-e", "trace=openat,pwrite64,fdatasync,unlink"])
     if status != 0:
         fail("the clean run failed: %r" % stdout)
-    main, opens, journal = None, 0, None
+    main, counted, points, database = None, {}, {}, None
     for line in open(trace, encoding="utf-8", errors="replace"):
-        words = line.split()
+        words = line.split(None, 1)
         main = main or words[0]
-        if words[0] != main or not words[1].startswith("openat("):
+        if words[0] != main or "resumed>" in words[1]:
             continue
-        opens += 1
-        if journal is None and re.search(r'-journal", [^,]*O_CREAT', line):
-            journal = opens
+        call = words[1].split("(", 1)[0]
+        counted[call] = counted.get(call, 0) + 1
+        if call == "openat" and re.search(r'-journal", [^,]*O_CREAT', line):
+            points.setdefault("journal", counted[call])
+        elif call == "unlink" and re.search(r'-journal"\)', line):
+            points.setdefault("unlink", counted[call])
+        elif call in ("pwrite64", "fdatasync"):
+            # The file its descriptor names.
+            file = re.match(r"\w+\(\d+<([^>]*)>", words[1]).group(1)
+            if call == "pwrite64" and database is None and not file.endswith("-journal"):
+                database = file
+                points["pwrite64"] = counted[call]
+            elif call == "fdatasync" and file == database:
+                points.setdefault("fdatasync", counted[call])
     shutil.rmtree(clean)
-    if journal is None:
-        fail("the clean run made no journal")
-    return {"journal": journal}
+    missing = {"journal", "pwrite64", "fdatasync", "unlink"} - set(points)
+    if missing:
+        fail("the clean run met no %s" % ", ".join(sorted(missing)))
+    return points
 
 
-def told_by_cause(what, status, stdout, now, before, error):
+def told_by_cause(what, status, stdout, now, before, error, after=None):
     """Problems where a disk failing with ERROR was not told a failure by
-    its cause with nothing changed, or where the database's words show."""
+    its cause with nothing changed, or where the database's words show.
+    Given AFTER, the write may be told undecided and be before or after."""
     told = failures(stdout)
     problems = []
     if any(re.search("[A-Za-z]{2,}", text.replace("I/O", "")) for text in told):
         problems.append("%s: told in the database's words: %r" % (what, told))
-    if status != 1 or now != before or not any(CAUSES[error] in text for text in told):
+    if after is not None and status == UNDECIDED_STATUS:
+        if now not in (before, after):
+            problems.append("%s: told undecided, neither before nor after: %r" % (what, stdout))
+    elif status != 1 or now != before or not any(CAUSES[error] in text for text in told):
         problems.append("%s: not told as %s with nothing changed: %r" % (what, CAUSES[error], stdout))
     return problems
 
 
-def journal_not_made(write, template, base, before):
-    """The write whose first journal cannot be made."""
+def disk_failures(write, template, base, before, after):
+    """The write whose first journal cannot be made, and the write on a
+    disk that fails for good from its commit on, in the way of its turn."""
     what, command = write[:2]
     points = failure_points(command, template, base)
     problems = []
@@ -300,6 +332,11 @@ def journal_not_made(write, template, base, before):
             "-o", os.devnull, "-e", "trace=openat",
             "-e", "inject=openat:error=%s:when=%d" % (error, points["journal"])])
         problems += told_by_cause("its journal not made (%s)" % error, status, stdout, now, before, error)
+    call, error = FAILING[(WRITES + OTHER_WRITES).index(write) % len(FAILING)]
+    status, stdout, now = faulted(write, template, base, "failing", lambda i: [
+        "-o", os.devnull, "-e", "trace=" + call, "-e", "inject=%s:error=%s:when=%d+" % (call, error, points[call])])
+    problems += told_by_cause("the disk failing from its commit on (%s at %s)" % (error, call), status, stdout, now,
+                              before, error, after)
     return problems
 
 
@@ -350,7 +387,7 @@ def check(write):
                                   lambda i: hold(os.path.join(i, database)))
     if status != 1 or not any("数据库正被另一程序使用" in e for e in errors(stdout)) or now != before:
         problems.append("a database another program holds: not told as such with nothing changed: %r" % stdout)
-    problems += journal_not_made(write, template, base, before)
+    problems += disk_failures(write, template, base, before, after)
     shutil.rmtree(base)
     return ["%s: %s" % (what, p) for p in problems]
 
@@ -359,7 +396,12 @@ def check_other(write):
     base = os.path.join(scratch, "o%d" % OTHER_WRITES.index(write))
     template = os.path.join(base, "template")
     make_installation(template)
-    problems = journal_not_made(write, template, base, snapshot(template))
+    clean = os.path.join(base, "clean")
+    shutil.copytree(template, clean, symlinks=True)
+    if run(write[1](clean))[0] != 0:
+        fail("%s: the clean run failed" % write[0])
+    start(clean)
+    problems = disk_failures(write, template, base, snapshot(template), snapshot(clean))
     shutil.rmtree(base)
     return ["%s: %s" % (write[0], p) for p in problems]
 
