@@ -650,7 +650,6 @@ void TImportStaging::Unpack(const std::string& Package) {
     const TFreeSpace space = FreeSpace(FFolder);
     // Each entry's blocks; the folder of the numbered names takes a block
     // per hundred or so.
-    std::vector<uint64_t> blocks;
     uint64_t needed = space.Block * (1 + uint64_t(count) / 100);
     for (int i = 0; i < count; ++i) {
         const zip::TZipHeaderInfo& entry = *reader.GetEntry(i);
@@ -660,8 +659,7 @@ void TImportStaging::Unpack(const std::string& Package) {
             FNamedTwice.insert(entry.FileName());
         names.push_back(entry.FileName());
         unpacked += entry.UncompressedSize;
-        blocks.push_back(BlocksOf(entry.UncompressedSize, space.Block));
-        needed += blocks.back();
+        needed += BlocksOf(entry.UncompressedSize, space.Block);
     }
     if (unpacked > MaxUnpackedBytes || unpacked > UnpackedAllowance + MaxExpansion * FileBytes(Package))
         throw EImportRefused(OversizedPackageText);
@@ -674,16 +672,16 @@ void TImportStaging::Unpack(const std::string& Package) {
         FileName = FFolder + "entries/" + std::to_string(Index);
     };
     int done = 0;
-    reader.OnEndUnZip = [&](TObject*, int Index, const std::string&) {
-        needed -= blocks[size_t(Index)];
+    reader.OnEndUnZip = [&](TObject*, int, const std::string&) {
         if (OnUnpacked) OnUnpacked(++done, count);
     };
     int extracted = 0;
     try {
         extracted = reader.UnZip();
     } catch (const zip::ECantWriteUCF&) {
-        // No fault of the package: the disk filled meanwhile, or refused.
-        throw EImportRefused(needed >= FreeSpace(FFolder).Bytes ? DiskFullText : FileFailureText);
+        // No fault of the package: the disk filled meanwhile, or refused,
+        // as it said.
+        throw EImportRefused(DiskErrorText());
     } catch (const std::exception&) {
         throw EImportRefused(DamagedPackageText);
     }
@@ -737,10 +735,9 @@ void TImportStaging::MoveEntry(const std::string& Name, const std::string& Stage
 std::string TImportStaging::StageCopy(const std::string& Source, const std::string& Target,
                                       const TImportWitness& Witness) {
     const std::string staged = NextWorkName("copy");
-    if (!CopyFile(Source, staged, true)) {
-        const bool full = FileExists(Source) && FileBytes(Source) >= FreeSpace(FFolder).Bytes;
-        throw EImportRefused(full ? DiskFullText : FileFailureText);
-    }
+    // What the disk said, not the space left after the copy went: a quota
+    // or a file system out of inodes is full with blocks to spare.
+    if (!CopyFile(Source, staged, true)) throw EImportRefused(DiskErrorText());
     AddPlacement(staged, Target, Witness);
     return staged;
 }

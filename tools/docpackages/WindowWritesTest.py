@@ -30,6 +30,9 @@ database's first, or at every unlink from the journal's removal; ENOSPC
 at those pwrite64s or fdatasyncs. No box holds the database's words; the
 write is told failed by that cause and before, or undecided.
 
+Last, failures of the disk at one point of a write (TOLD), each told
+after what the window says failed, by its cause, with nothing changed.
+
 With --power-cut, on an ext4 file system in a loop device, only that open
 fails, the write says it is done, the power is cut (POWERCUT) and after the
 start it is after. It needs root and loop devices; without them it is
@@ -99,6 +102,18 @@ OTHER_WRITES = [
     ("the import of applications",
      lambda i: ["import-applications", i, USER, os.path.join(scratch, "applications.zip")]),
     ("the forced data update", lambda i: ["update", i, USER, "x"]),
+]
+# A failure of the disk at one point of a write, told after what the
+# window says failed, by its cause: what it is, the write, the point (the
+# call, the pattern of the first of its kind in a clean run, and one a line
+# before it must match, if any), whether the call fails from there on for
+# good, the error, and the text a box must hold.
+TOLD = [
+    ("a package that fills the disk as it unpacks",
+     lambda i: ["import-documents", i, "1", os.path.join(scratch, "documents.zip")],
+     ("write", r"/entries/\d+>", None), False, "ENOSPC", "磁盘空间不足，无法导入"),
+    ("the data update's copy on a full disk", lambda i: ["update", i, USER, "x"],
+     ("write", r"/unzip/import\.\w+/\.copy1\.copy", None), False, "ENOSPC", "数据强制更新失败！\n磁盘空间不足，无法导入"),
 ]
 # What a failure of the disk is told by.
 CAUSES = {"EIO": "文件I/O错误", "ENOSPC": "磁盘空间不足"}
@@ -266,49 +281,62 @@ def sync_after_commit(write, template, base):
     return sync, after
 
 
-def failure_points(command, template, base):
-    """In a clean run traced whole, which call of its kind (counted in the
-    main thread, as injection counts them) is each point of the commit:
-    the journal made (openat), the first page written to a database
-    (pwrite64), that database's first sync (fdatasync), the journal
-    removed (unlink)."""
-    clean = os.path.join(base, "points")
+def traced(command, template, base, calls):
+    """The CALLS of a clean run on a copy of TEMPLATE, those of the main
+    thread (as injection counts them), each as its name and its line with
+    the files its descriptors name."""
+    clean = os.path.join(base, "traced")
     shutil.copytree(template, clean, symlinks=True)
-    trace = os.path.join(base, "points-trace")
-    status, stdout = run(command(clean), ["-y", "-o", trace, "-e", "trace=openat,pwrite64,fdatasync,unlink"])
+    trace = os.path.join(base, "trace")
+    status, stdout = run(command(clean), ["-y", "-o", trace, "-e", "trace=" + calls])
     if status != 0:
         fail("the clean run failed: %r" % stdout)
-    main, counted, points, database = None, {}, {}, None
+    main, lines = None, []
     for line in open(trace, encoding="utf-8", errors="replace"):
         words = line.split(None, 1)
         main = main or words[0]
-        if words[0] != main or "resumed>" in words[1]:
-            continue
-        call = words[1].split("(", 1)[0]
-        counted[call] = counted.get(call, 0) + 1
-        if call == "openat" and re.search(r'-journal", [^,]*O_CREAT', line):
-            points.setdefault("journal", counted[call])
-        elif call == "unlink" and re.search(r'-journal"\)', line):
-            points.setdefault("unlink", counted[call])
-        elif call in ("pwrite64", "fdatasync"):
-            # The file its descriptor names.
-            file = re.match(r"\w+\(\d+<([^>]*)>", words[1]).group(1)
-            if call == "pwrite64" and database is None and not file.endswith("-journal"):
-                database = file
-                points["pwrite64"] = counted[call]
-            elif call == "fdatasync" and file == database:
-                points.setdefault("fdatasync", counted[call])
+        if words[0] == main and "resumed>" not in words[1]:
+            lines.append((words[1].split("(", 1)[0], words[1]))
     shutil.rmtree(clean)
-    missing = {"journal", "pwrite64", "fdatasync", "unlink"} - set(points)
+    return lines
+
+
+def occurrence(lines, call, pattern, after=None):
+    """Which CALL of its kind is the first whose line matches PATTERN,
+    after a line of any kind that matches AFTER; with that line. None for
+    none."""
+    counted, passed = 0, after is None
+    for name, line in lines:
+        counted += name == call
+        if not passed:
+            passed = re.search(after, line) is not None
+        elif name == call and re.search(pattern, line):
+            return counted, line
+    return None
+
+
+def failure_points(command, template, base):
+    """The points of a write's commit: the journal made (openat), the first
+    page written to a database (pwrite64), that database's first sync
+    (fdatasync), the journal removed (unlink)."""
+    lines = traced(command, template, base, "openat,pwrite64,fdatasync,unlink")
+    points = {"journal": occurrence(lines, "openat", r'-journal", [^,]*O_CREAT'),
+              "pwrite64": occurrence(lines, "pwrite64", r"^pwrite64\(\d+<[^>]*(?<!-journal)>"),
+              "unlink": occurrence(lines, "unlink", r'-journal"\)')}
+    if points["pwrite64"]:
+        database = re.match(r"pwrite64\(\d+<([^>]*)>", points["pwrite64"][1]).group(1)
+        points["fdatasync"] = occurrence(lines, "fdatasync", r"^fdatasync\(\d+<%s>" % re.escape(database))
+    missing = [point for point in ("journal", "pwrite64", "fdatasync", "unlink") if not points.get(point)]
     if missing:
-        fail("the clean run met no %s" % ", ".join(sorted(missing)))
-    return points
+        fail("the clean run met no %s" % ", ".join(missing))
+    return {point: when for point, (when, _) in points.items()}
 
 
-def told_by_cause(what, status, stdout, now, before, error, after=None):
-    """Problems where a disk failing with ERROR was not told a failure by
-    its cause with nothing changed, or where the database's words show.
-    Given AFTER, the write may be told undecided and be before or after."""
+def told_by_cause(what, status, stdout, now, before, cause, after=None):
+    """Problems where a failure of the disk was not told by CAUSE, a text
+    a box must hold, with nothing changed, or where the database's words
+    show. Given AFTER, the write may be told undecided and be before or
+    after."""
     told = failures(stdout)
     problems = []
     if any(re.search("[A-Za-z]{2,}", text.replace("I/O", "")) for text in told):
@@ -316,8 +344,8 @@ def told_by_cause(what, status, stdout, now, before, error, after=None):
     if after is not None and status == UNDECIDED_STATUS:
         if now not in (before, after):
             problems.append("%s: told undecided, neither before nor after: %r" % (what, stdout))
-    elif status != 1 or now != before or not any(CAUSES[error] in text for text in told):
-        problems.append("%s: not told as %s with nothing changed: %r" % (what, CAUSES[error], stdout))
+    elif status != 1 or now != before or not any(cause.replace("\n", "\\n") in text for text in told):
+        problems.append("%s: not told as %r with nothing changed: %r" % (what, cause, stdout))
     return problems
 
 
@@ -331,12 +359,12 @@ def disk_failures(write, template, base, before, after):
         status, stdout, now = faulted(write, template, base, "journal-" + error, lambda i: [
             "-o", os.devnull, "-e", "trace=openat",
             "-e", "inject=openat:error=%s:when=%d" % (error, points["journal"])])
-        problems += told_by_cause("its journal not made (%s)" % error, status, stdout, now, before, error)
+        problems += told_by_cause("its journal not made (%s)" % error, status, stdout, now, before, CAUSES[error])
     call, error = FAILING[(WRITES + OTHER_WRITES).index(write) % len(FAILING)]
     status, stdout, now = faulted(write, template, base, "failing", lambda i: [
         "-o", os.devnull, "-e", "trace=" + call, "-e", "inject=%s:error=%s:when=%d+" % (call, error, points[call])])
     problems += told_by_cause("the disk failing from its commit on (%s at %s)" % (error, call), status, stdout, now,
-                              before, error, after)
+                              before, CAUSES[error], after)
     return problems
 
 
@@ -390,6 +418,22 @@ def check(write):
     problems += disk_failures(write, template, base, before, after)
     shutil.rmtree(base)
     return ["%s: %s" % (what, p) for p in problems]
+
+
+def check_told(case):
+    what, command, (call, pattern, after), for_good, error, text = case
+    base = os.path.join(scratch, "t%d" % TOLD.index(case))
+    template = os.path.join(base, "template")
+    make_installation(template)
+    point = occurrence(traced(command, template, base, call), call, pattern, after)
+    if not point:
+        return ["%s: the clean run met no such %s" % (what, call)]
+    status, stdout, now = faulted((what, command), template, base, "faulted", lambda i: [
+        "-o", os.devnull, "-e", "trace=" + call,
+        "-e", "inject=%s:error=%s:when=%d%s" % (call, error, point[0], "+" if for_good else "")])
+    problems = told_by_cause(what, status, stdout, now, snapshot(template), text)
+    shutil.rmtree(base)
+    return problems
 
 
 def check_other(write):
@@ -448,10 +492,11 @@ else:
     with concurrent.futures.ThreadPoolExecutor(max_workers=min(4, os.cpu_count() or 1)) as pool:
         checked = [pool.submit(check, write) for write in WRITES]
         checked += [pool.submit(check_other, write) for write in OTHER_WRITES]
+        checked += [pool.submit(check_told, case) for case in TOLD]
         problems = [p for found in checked for p in found.result()]
 for problem in problems:
     print("FAIL: " + problem, file=sys.stderr)
 if problems:
     sys.exit(1)
 shutil.rmtree(scratch, ignore_errors=True)
-print("PASS (%d writes)" % (len(WRITES) + len(OTHER_WRITES)))
+print("PASS (%d writes, %d disk failures at one point)" % (len(WRITES) + len(OTHER_WRITES), len(TOLD)))
