@@ -189,11 +189,6 @@ bool WriteDurably(const std::string& FileName, const std::string& Text, int Flag
     return written;
 }
 
-// What the user is told of the disk's failure that errno holds.
-const char* DiskErrorText() {
-    return errno == ENOSPC || errno == EDQUOT ? DiskFullText : FileFailureText;
-}
-
 // A staged file, or a staged folder with the files in it, on the disk.
 bool SyncStaged(const std::string& Staged) {
     if (!DirectoryExists(Staged)) return SyncFile(Staged);
@@ -472,6 +467,10 @@ size_t NameLimit(const std::string& Folder) {
 }
 
 } // namespace
+
+const char* DiskErrorText() {
+    return errno == ENOSPC || errno == EDQUOT ? DiskFullText : FileFailureText;
+}
 
 std::function<void(const char* Step)>& ImportStepHook() {
     static std::function<void(const char* Step)> hook;

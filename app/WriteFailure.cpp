@@ -68,6 +68,11 @@ std::string WriteFailureText(const TWriteWords& Write, const std::exception& Fai
     return Write.Unnamed ? Write.Unnamed : Write.Failed;
 }
 
+std::string TextWithCause(const std::string& Text, const std::exception& Failure) {
+    const std::string cause = CauseText(FailureCause(Failure));
+    return cause.empty() ? Text : Text + "\n" + cause;
+}
+
 UINT WriteFailureIcon(const std::exception& Failure) {
     return IsUndecided(Failure) ? MB_ICONWARNING : MB_ICONERROR;
 }

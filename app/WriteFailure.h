@@ -52,6 +52,9 @@ inline constexpr TWriteWords NewWords{"新建失败", UndecidedSaveText};
 // failed alone) where no cause is named; the undecided text for an
 // undecided write.
 std::string WriteFailureText(const TWriteWords& Write, const std::exception& Failure);
+// Text, what the window says failed, and on a line of its own the cause of
+// Failure where one is named: "注册失败，请再次注册：用户数据库无法建立\n磁盘空间不足".
+std::string TextWithCause(const std::string& Text, const std::exception& Failure);
 // The icon of its box: a warning for an undecided write, an error otherwise.
 UINT WriteFailureIcon(const std::exception& Failure);
 

@@ -102,6 +102,7 @@ OTHER_WRITES = [
     ("the import of applications",
      lambda i: ["import-applications", i, USER, os.path.join(scratch, "applications.zip")]),
     ("the forced data update", lambda i: ["update", i, USER, "x"]),
+    ("注册", lambda i: ["register", i, "newcomer", "secret"]),
 ]
 # A failure of the disk at one point of a write, told after what the
 # window says failed, by its cause: what it is, the write, the point (the
@@ -114,6 +115,8 @@ TOLD = [
      ("write", r"/entries/\d+>", None), False, "ENOSPC", "磁盘空间不足，无法导入"),
     ("the data update's copy on a full disk", lambda i: ["update", i, USER, "x"],
      ("write", r"/unzip/import\.\w+/\.copy1\.copy", None), False, "ENOSPC", "数据强制更新失败！\n磁盘空间不足，无法导入"),
+    ("注册 on a full disk", lambda i: ["register", i, "newcomer", "secret"],
+     ("write", r"/unzip/import\.\w+/\.copy1\.copy", None), False, "ENOSPC", "注册失败，请再次注册：用户数据库无法建立\n磁盘空间不足"),
 ]
 # What a failure of the disk is told by.
 CAUSES = {"EIO": "文件I/O错误", "ENOSPC": "磁盘空间不足"}
