@@ -94,13 +94,15 @@ WRITES = [
 ]
 
 
-# Writes into a database that may be one they make, put only to the disk
-# failing at their commit.
+# The imports, the data update and 注册, whose database may be one they
+# make: put only to the disk failing at their journal and from their commit.
+# "no task book": the application has none (导入任务书 is offered then).
 OTHER_WRITES = [
     ("the import of mid-term tables",
      lambda i: ["import-documents", i, "1", os.path.join(scratch, "documents.zip")]),
     ("the import of applications",
      lambda i: ["import-applications", i, USER, os.path.join(scratch, "applications.zip")]),
+    ("导入任务书", lambda i: ["import-task-book", i, USER, os.path.join(scratch, "任务书.doc")], "no task book"),
     ("the forced data update", lambda i: ["update", i, USER, "x"]),
     ("注册", lambda i: ["register", i, "newcomer", "secret"]),
 ]
@@ -108,13 +110,16 @@ OTHER_WRITES = [
 # window says failed, by its cause: what it is, the write, the point (the
 # call, the pattern of the first of its kind in a clean run, and one a line
 # before it must match, if any), whether the call fails from there on for
-# good, the error, and the text a box must hold.
+# good, the error, the text a box must hold, and "no task book" as above.
 TOLD = [
     ("a package that fills the disk as it unpacks",
      lambda i: ["import-documents", i, "1", os.path.join(scratch, "documents.zip")],
      ("write", r"/entries/\d+>", None), False, "ENOSPC", "磁盘空间不足，无法导入"),
     ("the data update's copy on a full disk", lambda i: ["update", i, USER, "x"],
      ("write", r"/unzip/import\.\w+/\.copy1\.copy", None), False, "ENOSPC", "数据强制更新失败！\n磁盘空间不足，无法导入"),
+    ("导入任务书 on a full disk", lambda i: ["import-task-book", i, USER, os.path.join(scratch, "任务书.doc")],
+     ("write", r"/unzip/import\.\w+/\.copy1\.copy", None), False, "ENOSPC", "导入任务书失败，请尝试再次导入！\n磁盘空间不足",
+     "no task book"),
     ("注册 on a full disk", lambda i: ["register", i, "newcomer", "secret"],
      ("write", r"/unzip/import\.\w+/\.copy1\.copy", None), False, "ENOSPC", "注册失败，请再次注册：用户数据库无法建立\n磁盘空间不足"),
 ]
@@ -172,6 +177,16 @@ def make_installation(folder):
         f.write(b"task book")
 
 
+def make_template(folder, *without):
+    """The installation, its application without its task book where
+    WITHOUT says "no task book"."""
+    make_installation(folder)
+    if "no task book" in without:
+        with closing(sqlite3.connect(os.path.join(folder, USER_DATABASE))) as db, db:
+            db.execute("update KJJHSB set RWSWJM=''")
+        os.remove(os.path.join(folder, "user", USER, "2026010003", TASK_BOOK))
+
+
 def make_codes():
     """A code-table file with one row left in each table."""
     codes = os.path.join(scratch, "codes.mdb")
@@ -183,7 +198,7 @@ def make_codes():
 
 def make_packages():
     """Two mid-term tables as their export packs them, two applications
-    with their task books as theirs does."""
+    with their task books as theirs does, and a task book to import."""
     sender = os.path.join(scratch, "sender")
     shutil.copytree(program, sender, ignore=shutil.ignore_patterns("corvanta"))
     with closing(sqlite3.connect(os.path.join(sender, "voltrane.mdb"))) as db, db:
@@ -199,6 +214,8 @@ def make_packages():
             package.writestr(id + "@科技项目设计书.doc", b"task book " + id.encode())
         package.write(transfer, "iodata.mdb")
     shutil.rmtree(sender)
+    with open(os.path.join(scratch, "任务书.doc"), "wb") as f:
+        f.write(b"a new task book")
 
 
 def snapshot(installation):
@@ -424,10 +441,10 @@ def check(write):
 
 
 def check_told(case):
-    what, command, (call, pattern, after), for_good, error, text = case
+    what, command, (call, pattern, after), for_good, error, text, *without = case
     base = os.path.join(scratch, "t%d" % TOLD.index(case))
     template = os.path.join(base, "template")
-    make_installation(template)
+    make_template(template, *without)
     point = occurrence(traced(command, template, base, call), call, pattern, after)
     if not point:
         return ["%s: the clean run met no such %s" % (what, call)]
@@ -442,7 +459,7 @@ def check_told(case):
 def check_other(write):
     base = os.path.join(scratch, "o%d" % OTHER_WRITES.index(write))
     template = os.path.join(base, "template")
-    make_installation(template)
+    make_template(template, *write[2:])
     clean = os.path.join(base, "clean")
     shutil.copytree(template, clean, symlinks=True)
     if run(write[1](clean))[0] != 0:
