@@ -120,9 +120,19 @@ TOLD = [
     ("导入任务书 on a full disk", lambda i: ["import-task-book", i, USER, os.path.join(scratch, "任务书.doc")],
      ("write", r"/unzip/import\.\w+/\.copy1\.copy", None), False, "ENOSPC", "导入任务书失败，请尝试再次导入！\n磁盘空间不足",
      "no task book"),
+    ("the export of mid-term tables, its transfer file failing",
+     lambda i: ["export-documents", i, "1", os.path.join(i, "out.zip")],
+     ("pwrite64", r"/temp/iovoltrane\.mdb>", None), True, "EIO", "项目导出出错：\n在表插入记录时出错\n文件I/O错误"),
+    ("the export of applications, its transfer file on a full disk",
+     lambda i: ["export-applications", i, USER, os.path.join(i, "out.zip")],
+     ("pwrite64", r"/temp/iodata\.mdb>", None), True, "ENOSPC", "数据导出失败，请重新导出\n磁盘空间不足"),
     ("注册 on a full disk", lambda i: ["register", i, "newcomer", "secret"],
      ("write", r"/unzip/import\.\w+/\.copy1\.copy", None), False, "ENOSPC", "注册失败，请再次注册：用户数据库无法建立\n磁盘空间不足"),
 ]
+# What TOLD's points are found among.
+TOLD_CALLS = "openat,write,pwrite64,pread64,fdatasync,rename,unlink"
+# The exports' work folders.
+WORK_FOLDERS = ("zqjcb/temp", "user/%s/temp" % USER)
 # What a failure of the disk is told by.
 CAUSES = {"EIO": "文件I/O错误", "ENOSPC": "磁盘空间不足"}
 # The ways a disk fails for good from a commit on: the call, from its
@@ -218,10 +228,14 @@ def make_packages():
         f.write(b"a new task book")
 
 
-def snapshot(installation):
-    """Every folder, every file by its bytes and every database by its rows."""
+def snapshot(installation, passed_over=()):
+    """Every folder, every file by its bytes and every database by its rows,
+    but those in the folders PASSED_OVER (relative to the installation)."""
     seen = []
     for folder, folders, names in sorted(os.walk(installation)):
+        if os.path.relpath(folder, installation) in passed_over:
+            folders.clear()
+            continue
         seen.append(os.path.relpath(folder, installation) + "/")
         for name in sorted(names):
             path = os.path.join(folder, name)
@@ -445,13 +459,15 @@ def check_told(case):
     base = os.path.join(scratch, "t%d" % TOLD.index(case))
     template = os.path.join(base, "template")
     make_template(template, *without)
-    point = occurrence(traced(command, template, base, call), call, pattern, after)
+    point = occurrence(traced(command, template, base, TOLD_CALLS), call, pattern, after)
     if not point:
         return ["%s: the clean run met no such %s" % (what, call)]
-    status, stdout, now = faulted((what, command), template, base, "faulted", lambda i: [
+    status, stdout, _ = faulted((what, command), template, base, "faulted", lambda i: [
         "-o", os.devnull, "-e", "trace=" + call,
         "-e", "inject=%s:error=%s:when=%d%s" % (call, error, point[0], "+" if for_good else "")])
-    problems = told_by_cause(what, status, stdout, now, snapshot(template), text)
+    # An export's transfer file is scratch, left in its work folder.
+    problems = told_by_cause(what, status, stdout, snapshot(os.path.join(base, "faulted"), WORK_FOLDERS),
+                             snapshot(template, WORK_FOLDERS), text)
     shutil.rmtree(base)
     return problems
 
