@@ -22,15 +22,16 @@ TSqliteDatabase::~TSqliteDatabase() {
 void TSqliteDatabase::RaiseError() const {
     const std::string message = sqlite3_errmsg(Handle);
     const int error = sqlite3_errcode(Handle) & 0xFF;
-    // A sync refused for want of space reads as an I/O error here, and a
-    // journal the disk would not make as a file that does not open: what
-    // the system said first tells the disk's part.
+    // A sync refused for want of space reads as an I/O error here, a
+    // journal the disk would not make as a file that does not open, and an
+    // attached file the disk would not read as one that is no database:
+    // what the system said first tells the disk's part.
     const int noted = FirstFailedFileErrno();
     const int system = noted != 0 ? noted : sqlite3_system_errno(Handle);
-    const bool disk = error == SQLITE_IOERR || error == SQLITE_CANTOPEN;
+    const bool disk = error == SQLITE_IOERR || error == SQLITE_CANTOPEN || noted != 0;
     if (error == SQLITE_FULL || (disk && (system == ENOSPC || system == EDQUOT))) throw EDatabaseFull(message);
     if (error == SQLITE_BUSY || error == SQLITE_LOCKED) throw EDatabaseBusy(message);
-    if (error == SQLITE_IOERR || (error == SQLITE_CANTOPEN && system == EIO)) throw EDatabaseIOError(message);
+    if (error == SQLITE_IOERR || (disk && system == EIO)) throw EDatabaseIOError(message);
     throw EDatabaseError(message);
 }
 

@@ -126,6 +126,9 @@ TOLD = [
     ("the export of applications, its transfer file on a full disk",
      lambda i: ["export-applications", i, USER, os.path.join(i, "out.zip")],
      ("pwrite64", r"/temp/iodata\.mdb>", None), True, "ENOSPC", "数据导出失败，请重新导出\n磁盘空间不足"),
+    ("the import of applications, its transfer file unreadable",
+     lambda i: ["import-applications", i, USER, os.path.join(scratch, "applications.zip")],
+     ("pread64", r"/entries/\d+>", None), True, "EIO", "文件I/O错误"),
     ("注册 on a full disk", lambda i: ["register", i, "newcomer", "secret"],
      ("write", r"/unzip/import\.\w+/\.copy1\.copy", None), False, "ENOSPC", "注册失败，请再次注册：用户数据库无法建立\n磁盘空间不足"),
 ]
