@@ -272,7 +272,9 @@ int CheckImportedTable(TADOConnection* Connection, const std::string& Alias, con
         return count;
     } catch (const EImportRefused&) {
         throw;
-    } catch (const std::exception&) {
+    } catch (const std::exception& failure) {
+        // What the disk or another program did is no fault of the file.
+        if (FailureCause(failure) != TFailureCause::Unnamed) throw;
         // Not a database, a damaged one, or one the engine cannot read as this program writes it.
         throw EImportRefused(WrongStructureText);
     }
