@@ -9,6 +9,7 @@
 #include "app/ImportStaging.h"
 
 #include "app/DataModule.h"
+#include "app/WriteFailure.h"
 #include "platform/data/ADODB.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/FileUtils.h"
@@ -472,6 +473,25 @@ const char* DiskErrorText() {
     return errno == ENOSPC || errno == EDQUOT ? DiskFullText : FileFailureText;
 }
 
+size_t ReadHead(const std::string& File, char* Head, size_t Size) {
+    const int handle = ::open(File.c_str(), O_RDONLY | O_CLOEXEC);
+    if (handle < 0) {
+        if (errno == ENOENT || errno == EACCES) return 0;
+        throw EImportRefused(DiskErrorText());
+    }
+    const TScopeGuard closed([handle] { ::close(handle); });
+    size_t done = 0;
+    while (done < Size) {
+        const ssize_t n = ::read(handle, Head + done, Size - done);
+        if (n == 0) break;
+        if (n > 0)
+            done += size_t(n);
+        else if (errno != EINTR)
+            throw EImportRefused(DiskErrorText());
+    }
+    return done;
+}
+
 std::function<void(const char* Step)>& ImportStepHook() {
     static std::function<void(const char* Step)> hook;
     return hook;
@@ -632,6 +652,12 @@ std::string TImportStaging::NextWorkName(const char* Kind) {
 }
 
 void TImportStaging::Unpack(const std::string& Package) {
+    try {
+        char first = 0;
+        ReadHead(Package, &first, 1);
+    } catch (const EImportRefused& failure) {
+        throw EImportRefused(TextWithCause(DamagedPackageText, failure));
+    }
     zip::TZipReader reader(nullptr);
     reader.SetZipName(Package);
     // A file without an end record is not a package, not an empty one.
