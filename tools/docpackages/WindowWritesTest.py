@@ -139,6 +139,9 @@ TOLD = [
     ("the import of applications, its transfer file unreadable",
      lambda i: ["import-applications", i, USER, os.path.join(scratch, "applications.zip")],
      ("pread64", r"/entries/\d+>", None), True, "EIO", "文件I/O错误"),
+    ("the data update's new database that will not open again", lambda i: ["update", i, USER, "x"],
+     ("openat", r'/user/%s/maindata\.mdb", O_RDWR' % USER, r'^rename\("[^"]*/copy1", "[^"]*/maindata\.mdb"'), True, "EIO",
+     "数据强制更新失败！\n文件I/O错误"),
     ("注册 on a full disk", lambda i: ["register", i, "newcomer", "secret"],
      ("write", r"/unzip/import\.\w+/\.copy1\.copy", None), False, "ENOSPC", "注册失败，请再次注册：用户数据库无法建立\n磁盘空间不足"),
 ]

@@ -117,11 +117,11 @@ TEST_F(WriteFailuresTest, ACommitWhoseFolderDoesNotOpenIsDoneAndSaysSo) {
     }
 }
 
-// A sync or a journal's creation the disk refuses (no inodes left, a quota,
-// a failing disk) is told by what the disk said, though the rollback after
-// a refused sync meets the same refusal and SQLite tries a journal it could
-// not make as a file that is there; a folder the user may not write to is
-// no fault of the disk.
+// A sync, a journal's creation or a database's open the disk refuses (no
+// inodes left, a quota, a failing disk) is told by what the disk said,
+// though the rollback after a refused sync meets the same refusal and
+// SQLite tries a file it could not make or open read-only; a folder the
+// user may not write to is no fault of the disk.
 TEST_F(WriteFailuresTest, AFileOperationTheDiskRefusesIsToldByItsCause) {
     const struct {
         const char* Operation;
@@ -135,14 +135,13 @@ TEST_F(WriteFailuresTest, AFileOperationTheDiskRefusesIsToldByItsCause) {
         {"a journal's creation", {__NR_openat, ENOSPC, O_CREAT}, "full"},
         {"a journal's creation", {__NR_openat, EDQUOT, O_CREAT}, "full"},
         {"a journal's creation", {__NR_openat, EACCES, O_CREAT}, "attempt to write a readonly database"},
+        {"a database's open", {__NR_openat, EIO}, "disk error"},
     };
     const std::string before = Rows();
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.Operation) + " refused with " + std::to_string(c.Refused.Error));
-        const std::string told = RunWhereCallFails(c.Refused, [this] {
-            auto connection = Connect(File);
-            return Raised([&] { connection->Execute("update T set A = 'all'"); });
-        });
+        const std::string told = RunWhereCallFails(
+            c.Refused, [this] { return Raised([this] { Connect(File)->Execute("update T set A = 'all'"); }); });
         if (told == "unsupported") GTEST_SKIP() << "this kernel sets no seccomp filter";
         EXPECT_EQ(told, c.Told);
         EXPECT_EQ(Rows(), before);
