@@ -19,7 +19,7 @@ journal fails for a full disk: the failure names the full disk, and it is
 before; another program holds the database past the busy time: the
 failure names that, and it is before.
 
-The imports into a database (both packages', the data update's), and the
+The imports (both packages', 导入任务书, the data update's), 注册, and the
 writes above, meet the first creation of a journal failing with EIO and
 with ENOSPC (found, as the other points, in a clean run traced whole): the
 failure names the cause, no box holds the database's words (a run of Latin
@@ -30,8 +30,11 @@ database's first, or at every unlink from the journal's removal; ENOSPC
 at those pwrite64s or fdatasyncs. No box holds the database's words; the
 write is told failed by that cause and before, or undecided.
 
-Last, failures of the disk at one point of a write (TOLD), each told
-after what the window says failed, by its cause, with nothing changed.
+Last, failures of the disk at one point of a write (TOLD: a package, a
+transfer file or a code-table file that will not open or read, a copy or
+an unpack that fills the disk, an export's transfer file failing, a data
+update's new database that will not open again), each told by its cause
+after what the window says failed, with nothing changed.
 
 With --power-cut, on an ext4 file system in a loop device, only that open
 fails, the write says it is done, the power is cut (POWERCUT) and after the
