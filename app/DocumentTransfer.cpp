@@ -130,8 +130,9 @@ void RefuseOversizedExport(const TStrings& Keys, int Kind, const TPackageNames& 
 // Copies each document with its sub-table rows into a new transfer file at
 // TransferFile, a table at a time, in one transaction: the file is scratch
 // until it is packed.
-// A failed statement is told as InsertFailed; a value no import would take
-// (one another program stored) by where it lies, in Names' words.
+// A failed statement is told as InsertFailed, and why where the disk or
+// another program stopped it; a value no import would take (one another
+// program stored) by where it lies, in Names' words.
 void FillTransferFile(const std::string& TransferFile, const TStrings& Keys, int Kind, const TPackageNames& Names) {
     TADOConnection* connection = DM->ADOConnection1;
     const auto tables = KindTables(Kind);
@@ -154,8 +155,8 @@ void FillTransferFile(const std::string& TransferFile, const TStrings& Keys, int
         transfer.Detach();
     } catch (const EImportRefused& refusal) {
         throw Exception(ExportRefusedText(refusal));
-    } catch (const std::exception&) {
-        throw Exception(InsertFailed);
+    } catch (const std::exception& failure) {
+        throw Exception(TextWithCause(InsertFailed, failure));
     }
 }
 

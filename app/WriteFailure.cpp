@@ -68,6 +68,19 @@ std::string WriteFailureText(const TWriteWords& Write, const std::exception& Fai
     return Write.Unnamed ? Write.Unnamed : Write.Failed;
 }
 
+std::string TextWithCause(const std::string& Text, const std::exception& Failure) {
+    const std::string cause = CauseText(FailureCause(Failure));
+    return cause.empty() ? Text : Text + "\n" + cause;
+}
+
 UINT WriteFailureIcon(const std::exception& Failure) {
     return IsUndecided(Failure) ? MB_ICONWARNING : MB_ICONERROR;
+}
+
+void RereadAfterWrite(const std::function<void()>& Reread) {
+    try {
+        Reread();
+    } catch (const EDatabaseError&) {
+        // The write's own words have told, or tell, what became of it.
+    }
 }

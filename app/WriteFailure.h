@@ -8,6 +8,7 @@
 #include "platform/ui/MessageBoxCodes.h"
 
 #include <exception>
+#include <functional>
 #include <string>
 
 // What a failure is told by.
@@ -51,5 +52,14 @@ inline constexpr TWriteWords NewWords{"新建失败", UndecidedSaveText};
 // failed alone) where no cause is named; the undecided text for an
 // undecided write.
 std::string WriteFailureText(const TWriteWords& Write, const std::exception& Failure);
+// Text, what the window says failed, and on a line of its own the cause of
+// Failure where one is named: "注册失败，请再次注册：用户数据库无法建立\n磁盘空间不足".
+std::string TextWithCause(const std::string& Text, const std::exception& Failure);
 // The icon of its box: a warning for an undecided write, an error otherwise.
 UINT WriteFailureIcon(const std::exception& Failure);
+
+// Runs Reread, a window's reading again of what a write left (a list's
+// requery), after the write, which tells how it ended in its own words:
+// a read that fails then, the disk failing on, adds no words of the
+// database's, and the window keeps what it showed.
+void RereadAfterWrite(const std::function<void()>& Reread);

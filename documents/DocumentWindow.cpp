@@ -770,7 +770,7 @@ void TfrmDocument::DataSetDelete2Execute(TObject*) {
             ADODataSet1->GotoBookmark(gone.front());
             ADODataSet1->Prior();
         }
-        ADODataSet1->Refresh();
+        RereadAfterWrite([this] { ADODataSet1->Refresh(); });
         // Where the list lands loads once, as the controls listen again.
         FPagesBehind = true;
     }
@@ -812,8 +812,10 @@ void TfrmDocument::ActionOutAllProjectExecute(TObject*) {
 
 void TfrmDocument::ActionInProjectExecute(TObject*) {
     SysPublic::ImportProject(BaseFolder(), FLayout.Kind, PackageNames(FLayout));
-    ADODataSet1->Close();
-    ADODataSet1->Open();
+    RereadAfterWrite([this] {
+        ADODataSet1->Close();
+        ADODataSet1->Open();
+    });
     EnableMenuItems(DocumentMenu);
 }
 

@@ -199,9 +199,9 @@ void TfrmRequest::ExportApplications(const std::vector<std::string>& Ids) {
     } catch (const EImportRefused& refusal) {
         ExportFailed(progress, Exception(ExportRefusedText(refusal)));
         return;
-    } catch (const std::exception&) {
+    } catch (const std::exception& failure) {
         progress.Close();
-        MainWindowBox(ExportFailedText, MB_OK | MB_ICONERROR);
+        MainWindowBox(TextWithCause(ExportFailedText, failure), MB_OK | MB_ICONERROR);
         return;
     }
 
@@ -243,7 +243,7 @@ void TfrmRequest::ActionInProjectExecute(TObject*) {
             return;
         }
     }
-    qry_main->Requery();
+    RereadAfterWrite([this] { qry_main->Requery(); });
     RefreshMainMenu();
     Box(result, MB_ICONINFORMATION);
 }

@@ -281,17 +281,15 @@ void TfrmRequest::ActionInTaskExecute(TObject*) {
         staging.Place();
         staging.Commit(frmMain->adocon, transaction);
     } catch (const std::exception& failure) {
-        // A full disk, a database in use or an undecided commit is told as such.
-        const std::string told = ImportFailureText(failure);
-        Box(told == DiskFullText || told == DatabaseInUseText || told == UndecidedImportText
-                ? told
-                : "导入任务书失败，请尝试再次导入！",
+        // An undecided commit is told as such; a full disk, a disk error or
+        // a database in use after the failure.
+        Box(IsUndecided(failure) ? UndecidedImportText : TextWithCause("导入任务书失败，请尝试再次导入！", failure),
             MB_ICONERROR);
         return;
     }
     Box("导入任务书成功", MB_ICONINFORMATION);
     stored.Close();
-    RequeryOn(id);
+    RereadAfterWrite([this, &id] { RequeryOn(id); });
     RefreshMainMenu();
 }
 
@@ -361,7 +359,7 @@ void TfrmRequest::ActionDeleteTaskExecute(TObject*) {
         }
         undecided = WriteFailureText(TaskBookDeleteWords, failure);
     }
-    RequeryOn(id);
+    RereadAfterWrite([this, &id] { RequeryOn(id); });
     RefreshMainMenu();
     if (undecided.empty())
         Box("任务书删除成功", MB_ICONINFORMATION);

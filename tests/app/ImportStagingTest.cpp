@@ -362,10 +362,9 @@ TEST_F(ImportStagingTest, WhatIsStagedForRemovalGoesOnlyWithItsWitness) {
 
 // A full disk is told as one, never as a damaged package: files that fit by
 // their bytes but not by the blocks they take are refused before anything
-// is written, and a disk that another program fills meanwhile is told too.
+// is written, and a disk that another program fills meanwhile is told too,
+// by what the disk said, though its bytes are not all taken.
 TEST_F(ImportStagingTest, AFullDiskIsToldAsFull) {
-    const TSmallDisk disk(Home / "disk", 1 << 20);
-    if (!disk.Mounted()) GTEST_SKIP() << "no rights to mount a small file system";
     std::vector<THandMadeEntry> small, large;
     for (int i = 0; i < 300; ++i)
         small.push_back({"7@" + std::to_string(i) + ".txt", std::string(2048, 'x')});
@@ -374,19 +373,23 @@ TEST_F(ImportStagingTest, AFullDiskIsToldAsFull) {
     const struct {
         const char* What;
         std::vector<THandMadeEntry> Entries;
-        bool FilledMeanwhile;
+        uint64_t Files; // the files the disk holds; 0: as many as its bytes allow
+        void (TSmallDisk::*Meanwhile)() const;
     } cases[] = {
-        {"300 files of 2 KiB on a disk of 4 KiB blocks", small, false},
-        {"a disk filled while the package unpacks", large, true},
+        {"300 files of 2 KiB on a disk of 4 KiB blocks", small, 0, nullptr},
+        {"a disk filled while the package unpacks", large, 0, &TSmallDisk::Fill},
+        {"a disk out of files while the package unpacks", large, 64, &TSmallDisk::UseUpFiles},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
+        const TSmallDisk disk(Home / "disk", 1 << 20, c.Files);
+        if (!disk.Mounted()) GTEST_SKIP() << "no rights to mount a small file system";
         WriteFileContents(Package, HandMadeZip(c.Entries));
         {
             TImportStaging staging(Home / "disk");
-            if (c.FilledMeanwhile)
-                staging.OnUnpacked = [&disk](int Done, int) {
-                    if (Done == 1) disk.Fill();
+            if (c.Meanwhile)
+                staging.OnUnpacked = [&disk, &c](int Done, int) {
+                    if (Done == 1) (disk.*c.Meanwhile)();
                 };
             try {
                 staging.Unpack(Package);
@@ -422,6 +425,25 @@ TEST_F(ImportStagingTest, FoldersAFullDiskCannotHoldAreToldAsAFullDisk) {
         ADD_FAILURE() << "made";
     } catch (const EImportRefused& refusal) {
         EXPECT_EQ(refusal.Message(), DiskFullText);
+    }
+    EXPECT_FALSE(fs::exists(Home / "disk/unzip"));
+}
+
+// A file copied in where the disk has bytes left but no file (a file
+// system out of inodes, a quota) is told as a full disk, as the disk said.
+TEST_F(ImportStagingTest, ACopyOntoADiskOutOfFilesIsToldAsFull) {
+    const TSmallDisk disk(Home / "disk", 1 << 20, 64);
+    if (!disk.Mounted()) GTEST_SKIP() << "no rights to mount a small file system";
+    WriteFileContents(Package, "the task book");
+    {
+        TImportStaging staging(Home / "disk");
+        disk.UseUpFiles();
+        try {
+            staging.StageCopy(Package, Home / "disk/7/7@a.doc");
+            ADD_FAILURE() << "copied";
+        } catch (const EImportRefused& refusal) {
+            EXPECT_EQ(refusal.Message(), DiskFullText);
+        }
     }
     EXPECT_FALSE(fs::exists(Home / "disk/unzip"));
 }

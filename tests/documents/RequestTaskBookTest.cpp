@@ -60,7 +60,7 @@ TEST_F(RequestTaskBookTest, ImportCopiesTheFileAndNamesItAndAsksBeforeReplacingI
 TEST_F(RequestTaskBookTest, AFileThatDoesNotArriveIsNotRecordedAsTheTaskBook) {
     Dialogs.Files = {Sources / "gone.doc"};
     Form->ActionInTaskExecute(nullptr);
-    EXPECT_EQ(LastBox(), WindowBox("导入任务书失败，请尝试再次导入！", MB_ICONERROR));
+    EXPECT_EQ(LastBox(), WindowBox("导入任务书失败，请尝试再次导入！\n文件I/O错误", MB_ICONERROR));
     EXPECT_EQ(Stored("RWSWJM"), "<null>");
 }
 

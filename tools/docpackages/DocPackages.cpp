@@ -143,7 +143,7 @@ struct TRunRecord {
     std::vector<std::string> Texts;
     bool ErrorShown = false;
     // A box said a write cannot be confirmed: every such text of the program
-    // begins so.
+    // says so from its first line on, or after the failed operation's prefix.
     bool UndecidedShown = false;
     bool Showed(const std::string& Text) const { return std::find(Texts.begin(), Texts.end(), Text) != Texts.end(); }
 };
@@ -168,7 +168,7 @@ TDialogHook Answering(const std::string& File, TRunRecord& Record) {
             std::fflush(stdout);
             Record.Texts.push_back(Request.Text);
             if ((Request.Flags & MB_ICONMASK) == MB_ICONERROR) Record.ErrorShown = true;
-            if (Request.Text.starts_with("无法确认")) Record.UndecidedShown = true;
+            if (Request.Text.find("无法确认") != std::string::npos) Record.UndecidedShown = true;
             const UINT buttons = Request.Flags & MB_TYPEMASK;
             answer.Result = buttons == MB_YESNO || buttons == MB_YESNOCANCEL ? IDYES : IDOK;
         } else if (Request.Kind != TDialogKind::Beep) {
@@ -327,13 +327,13 @@ std::optional<TRunRecord> RunDocumentWindow(const std::string& Kind, const std::
     return record;
 }
 
-// The window of Kind runs its menu item Caption; true when it showed Success.
-bool RunDocumentItem(const std::string& Kind, const std::string& Caption, const std::string& File,
-                     const std::string& Success) {
+// The window of Kind runs its menu item Caption; done when it showed Success.
+TOutcome RunDocumentItem(const std::string& Kind, const std::string& Caption, const std::string& File,
+                         const std::string& Success) {
     const auto record = RunDocumentWindow(Kind, File, [&Caption](TfrmDocument& Window) {
         if (TMenuItem* item = DocumentMenuItem(Window, Caption)) item->Click();
     });
-    return record && record->Showed(Success);
+    return record ? OutcomeOf(*record, record->Showed(Success)) : TOutcome::Failed;
 }
 
 // 修改 of the current row of Bar's dataset, Column set to Name, and 保存:
