@@ -37,6 +37,14 @@ void RunForKey(const std::string& Key, const std::string& Prefix, const std::fun
     }
 }
 
+// The files opening and packing take of the attachment folder; with none,
+// the user is told so.
+std::vector<std::string> TakenAttachments(const std::string& BaseFolder, const std::string& Key) {
+    std::vector<std::string> files = WithoutLinkedFolders(DocumentAttachmentFiles(BaseFolder, Key));
+    if (files.empty()) ShowMsg(nullptr, NoAttachmentsText, 3);
+    return files;
+}
+
 } // namespace
 
 std::vector<std::string> DocumentAttachmentFiles(const std::string& BaseFolder, const std::string& Key) {
@@ -105,11 +113,8 @@ bool ImportAttachment(const std::string& BaseFolder, const std::string& Key, con
 
 void OpenAttachment(const std::string& BaseFolder, const std::string& Key) {
     RunForKey(Key, "打开附件出错：", [&] {
-        const std::vector<std::string> files = WithoutLinkedFolders(DocumentAttachmentFiles(BaseFolder, Key));
-        if (files.empty()) {
-            ShowMsg(nullptr, "该记录没有附件", 3);
-            return;
-        }
+        const std::vector<std::string> files = TakenAttachments(BaseFolder, Key);
+        if (files.empty()) return;
         std::string chosen;
         if (ChooseAttachment(files, chosen)) OpenDocument(chosen);
     });
@@ -117,8 +122,7 @@ void OpenAttachment(const std::string& BaseFolder, const std::string& Key) {
 
 bool ExportAttachmentArchive(const std::vector<std::string>& Files, const std::string& ProposedName,
                              const std::function<bool()>& ReplaceWanted) {
-    const std::vector<std::string> packed = WithoutLinkedFolders(Files);
-    for (const std::string& file : packed)
+    for (const std::string& file : Files)
         CheckPackable(file);
     TSaveDialog dialog(nullptr);
     dialog.SetFileName(ProposedName);
@@ -126,14 +130,15 @@ bool ExportAttachmentArchive(const std::vector<std::string>& Files, const std::s
     if (!dialog.Execute()) return false;
     const std::string archive = dialog.FileName();
     if (FileExists(archive) && !ReplaceWanted()) return false;
-    WriteWholeArchive(archive, packed);
+    WriteWholeArchive(archive, Files);
     return true;
 }
 
 void ExportAttachments(const std::string& BaseFolder, const std::string& Key) {
     RunForKey(Key, "导出附件出错：", [&] {
-        if (ExportAttachmentArchive(DocumentAttachmentFiles(BaseFolder, Key), "项目附件.zip",
-                                    [] { return Confirm("是否覆盖本地同名文件", false); }))
+        const std::vector<std::string> files = TakenAttachments(BaseFolder, Key);
+        if (!files.empty() &&
+            ExportAttachmentArchive(files, "项目附件.zip", [] { return Confirm("是否覆盖本地同名文件", false); }))
             ShowMsg(nullptr, "导出附件成功", 1);
     });
 }
@@ -141,13 +146,23 @@ void ExportAttachments(const std::string& BaseFolder, const std::string& Key) {
 void DeleteAttachments(const std::string& BaseFolder, const std::string& Key) {
     RunForKey(Key, "删除附件出错：", [&] {
         const std::string folder = AttachmentFolder(BaseFolder, Key);
-        bool deleted = true;
-        for (const std::string& file : FilesBelow(folder))
-            deleted = DeleteFile(file) && deleted;
-        if (!deleted) throw EInOutError(FileFailureText);
-        if (DirectoryExists(folder) && !DeleteFolder(folder)) throw EInOutError(FileFailureText);
+        if (!DeleteFilesDurably(FilesBelow(folder))) throw EInOutError(FileFailureText);
+        if (DirectoryExists(folder) && (!DeleteFolder(folder) || !SyncFolder(BaseFolder)))
+            throw EInOutError(FileFailureText);
         ShowMsg(nullptr, "删除附件成功", 1);
     });
+}
+
+bool DeleteFilesDurably(const std::vector<std::string>& Files) {
+    bool deleted = true;
+    std::set<std::string> folders;
+    for (const std::string& file : Files) {
+        deleted = DeleteFile(file) && deleted;
+        folders.insert(ExtractFileDir(file));
+    }
+    for (const std::string& folder : folders)
+        deleted = SyncFolder(folder) && deleted;
+    return deleted;
 }
 
 std::string TaskBookFileName(const std::string& Key) {
@@ -178,7 +193,7 @@ std::string DeleteAttachmentsQuestion(const std::string& Name, const std::vector
 }
 
 bool HasAttachmentFiles(const std::string& Folder, const std::string& Key) {
-    return !AttachmentFiles(Folder, Key).empty();
+    return !WithoutLinkedFolders(AttachmentFiles(Folder, Key)).empty();
 }
 
 } // namespace SysPublic

@@ -138,9 +138,10 @@ void RefuseOversizedExport(const TStrings& Keys, int Kind, const TPackageNames& 
 // Copies each document with its sub-table rows into a new transfer file at
 // TransferFile, a table at a time, in one transaction: the file is scratch
 // until it is packed.
-// A failed statement is told as InsertFailed; a value no import would take
-// (one another program stored) by where it lies, in Names' words; a
-// document another program deleted as EDocumentsGone.
+// A failed statement is told as InsertFailed, and why where the disk or
+// another program stopped it; a value no import would take (one another
+// program stored) by where it lies, in Names' words; a document another
+// program deleted as EDocumentsGone.
 void FillTransferFile(const std::string& TransferFile, const TStrings& Keys, int Kind, const TPackageNames& Names) {
     TADOConnection* connection = DM->ADOConnection1;
     const auto tables = KindTables(Kind);
@@ -167,8 +168,8 @@ void FillTransferFile(const std::string& TransferFile, const TStrings& Keys, int
         throw Exception(ExportRefusedText(refusal));
     } catch (const EDocumentsGone&) {
         throw;
-    } catch (const std::exception&) {
-        throw Exception(InsertFailed);
+    } catch (const std::exception& failure) {
+        throw Exception(TextWithCause(InsertFailed, failure));
     }
 }
 

@@ -30,8 +30,9 @@ std::string NamingQuestion(const std::string& Question, const std::vector<std::s
 // Deletes a folder tree (or a file); one trailing "/" is dropped first.
 // Exceptions pass on.
 bool DeleteFolder(const std::string& Path);
-// True when at least one file lies below Folder + Key; false for an empty
-// key and on any failure.
+// True when at least one file lies below Folder + Key, links to folders
+// not counted (WithoutLinkedFolders); false for an empty key and on any
+// failure.
 bool FolderHasFiles(const std::string& Folder, const std::string& Key);
 // Appends the path of every file below Folder to List: the files of the
 // sub-folders (depth first, a folder before its own sub-folders) before the
@@ -79,8 +80,11 @@ void CopyInAttachments(const std::string& Folder, const std::string& Key, const 
 std::vector<std::string> DocumentAttachmentFiles(const std::string& BaseFolder, const std::string& Key);
 // Lets the user pick one attachment in the chooser and opens it.
 void OpenAttachment(const std::string& BaseFolder, const std::string& Key);
-// Packs Files, but the links to folders among them, into a zip archive
-// that the user names in a save dialog offering ProposedName. An archive
+// What opening or packing a document's attachments says when they take
+// nothing.
+inline constexpr char NoAttachmentsText[] = "该记录没有附件";
+// Packs Files, which hold no link to a folder, into a zip archive that the
+// user names in a save dialog offering ProposedName. An archive
 // of that name is replaced only when ReplaceWanted answers true, and then
 // only by a complete one: it stays as it was on any failure. False when
 // the user stopped. Raises EInOutError (UnpackedFileText), before the
@@ -89,11 +93,17 @@ void OpenAttachment(const std::string& BaseFolder, const std::string& Key);
 // every document window.
 bool ExportAttachmentArchive(const std::vector<std::string>& Files, const std::string& ProposedName,
                              const std::function<bool()>& ReplaceWanted);
-// Packs every file of the attachment folder into a zip the user names.
+// Packs every file of the attachment folder into a zip the user names;
+// with none, says NoAttachmentsText and writes nothing.
 void ExportAttachments(const std::string& BaseFolder, const std::string& Key);
 // Deletes the attachment folder with its files, without asking; a file that
-// cannot be deleted is told as "文件I/O错误".
+// cannot be deleted is told as "文件I/O错误". Done when told so: the folders
+// are synced first.
 void DeleteAttachments(const std::string& BaseFolder, const std::string& Key);
+// Deletes Files, one that cannot go keeping none of the others, and syncs
+// the folders they lay in, so that what is told deleted stays so through a
+// power cut. False when one could not be deleted or a folder not synced.
+bool DeleteFilesDurably(const std::vector<std::string>& Files);
 // The next key of the document table TableName (TDM.GetMaxID) for which
 // nothing lies at BaseFolder + key: a folder that outlived its rows (an
 // import cut short, a deletion that failed) never passes to another
@@ -109,7 +119,7 @@ std::string TaskBookFileName(const std::string& Key);
 // but Key's task book, "iodata.ldb" and "iodata.mdb" (names compared exactly)
 // and the word processor's lock files.
 std::vector<std::string> AttachmentFiles(const std::string& Folder, const std::string& Key);
-// True when Folder holds one of those.
+// True when Folder holds one of those that is no link to a folder.
 bool HasAttachmentFiles(const std::string& Folder, const std::string& Key);
 // The question asked before the attachments Files (full paths) of the
 // document called Name go: it names the document and the files.

@@ -77,10 +77,25 @@ std::string WriteFailureText(const TWriteWords& Write, const std::exception& Fai
     return Write.Unnamed ? Write.Unnamed : Write.Failed;
 }
 
+std::string TextWithCause(const std::string& Text, const std::exception& Failure) {
+    const TFailureCause cause = FailureCause(Failure);
+    if (cause == TFailureCause::Replaced) return DatabaseReplacedText;
+    const std::string told = CauseText(cause);
+    return told.empty() ? Text : Text + "\n" + told;
+}
+
 UINT WriteFailureIcon(const std::exception& Failure) {
     return IsUndecided(Failure) ? MB_ICONWARNING : MB_ICONERROR;
 }
 
 std::string RowGoneText(const std::string& Failed) {
     return Failed + "：" + RowGoneCauseText;
+}
+
+void RereadAfterWrite(const std::function<void()>& Reread) {
+    try {
+        Reread();
+    } catch (const EDatabaseError&) {
+        // The write's own words have told, or tell, what became of it.
+    }
 }

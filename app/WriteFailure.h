@@ -8,6 +8,7 @@
 #include "platform/ui/MessageBoxCodes.h"
 
 #include <exception>
+#include <functional>
 #include <string>
 
 // What a failure is told by.
@@ -54,6 +55,10 @@ inline constexpr TWriteWords NewWords{"新建失败", UndecidedSaveText};
 // undecided write; for a database another copy replaced, its own text
 // (DatabaseReplacedText), which says what to do whatever was refused.
 std::string WriteFailureText(const TWriteWords& Write, const std::exception& Failure);
+// Text, what the window says failed, and on a line of its own the cause of
+// Failure where one is named: "注册失败，请再次注册：用户数据库无法建立\n磁盘空间不足";
+// for a database another copy replaced, DatabaseReplacedText alone.
+std::string TextWithCause(const std::string& Text, const std::exception& Failure);
 // The icon of its box: a warning for an undecided write, an error otherwise.
 UINT WriteFailureIcon(const std::exception& Failure);
 // Why a write on a document or an application that another program
@@ -61,3 +66,9 @@ UINT WriteFailureIcon(const std::exception& Failure);
 // ("导入附件失败：该记录已被其他程序删除").
 inline constexpr const char* RowGoneCauseText = "该记录已被其他程序删除";
 std::string RowGoneText(const std::string& Failed);
+
+// Runs Reread, a window's reading again of what a write left (a list's
+// requery), after the write, which tells how it ended in its own words:
+// a read that fails then, the disk failing on, adds no words of the
+// database's, and the window keeps what it showed.
+void RereadAfterWrite(const std::function<void()>& Reread);

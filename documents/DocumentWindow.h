@@ -11,7 +11,6 @@
 #include "platform/ui/Forms.h"
 
 #include <functional>
-#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -248,8 +247,6 @@ private:
     // The document of Key as the list names it (ShownName), the key itself
     // when the list has none; the list stands on it afterwards.
     std::string ListedName(const std::string& Key);
-    // The key of the insert a cancel is ending, from before it ends to after.
-    std::optional<Int64> FEndingInsert;
     // A row passed with the controls disabled is not on the pages yet.
     bool FPagesBehind = false;
 

@@ -285,6 +285,10 @@ public:
     std::string ListText(const char* Column) const;
     // The folder of the application Id: beside the user's database, no trailing "/".
     std::string ApplicationFolderOf(const std::string& Id) const;
+    // The file of Id's task book named Name (RWSWJM as stored); empty for a
+    // name that is no plain file name (a row edited outside the program),
+    // which names no file of the folder.
+    std::string TaskBookFileOf(const std::string& Id, const std::string& Name) const;
 
 private:
     void BuildList(TFormBuilder& Build);
@@ -294,6 +298,9 @@ private:
     // or raises EImportRefused having changed nothing; answers the result's
     // text. Taken ids get new ones.
     std::string ImportApplications(const std::string& Package, const std::string& UserFolder);
+    // The attachments of Id that opening and packing take (no link to a
+    // folder); with none, the user is told so.
+    std::vector<std::string> TakenAttachments(const std::string& Id);
     // The save, then the folder.
     TSaveOutcome StoreApplication();
     // The enabling rule of 项目申报 for the current row, applied to Items

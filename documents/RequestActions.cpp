@@ -228,7 +228,7 @@ void TfrmRequest::DatasetDeleteExecute(TObject*) {
         }
         undecided = WriteFailureText(DeleteWords, failure);
     }
-    RequeryOn({});
+    RereadAfterWrite([this] { RequeryOn({}); });
     if (undecided.empty())
         Box("数据删除成功", MB_ICONINFORMATION);
     else
@@ -249,7 +249,7 @@ void TfrmRequest::DatasetPostExecute(TObject*) {
     const TSaveOutcome outcome = StoreApplication();
     if (outcome == TSaveOutcome::Refused) return;
     // Reopening the list loads its first row, which replaces CurrentId.
-    RequeryOn(std::string(CurrentId));
+    RereadAfterWrite([this, id = std::string(CurrentId)] { RequeryOn(id); });
     if (outcome == TSaveOutcome::Saved) Box("数据保存成功", MB_ICONINFORMATION);
     SetBrowsing(true);
     ModifiedFlag = false;

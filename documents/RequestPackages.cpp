@@ -156,7 +156,7 @@ void TfrmRequest::ExportApplications(const std::vector<std::string>& Ids) {
         }
         const std::string name = check.Row()->FieldByName("XMMC")->AsString();
         const std::string taskBook = check.Row()->FieldByName("RWSWJM")->AsString();
-        if (taskBook.empty() || !FileExists(userFolder + id + PathDelim + taskBook)) {
+        if (!FileExists(TaskBookFileOf(id, taskBook))) {
             progress.Close();
             ActiveWindowBox("项目”" + name + "“没有任务书，无法导出", MB_OK | MB_ICONERROR);
             // A stale file name goes, so the list and menus tell the truth;
@@ -221,9 +221,9 @@ void TfrmRequest::ExportApplications(const std::vector<std::string>& Ids) {
     } catch (const EImportRefused& refusal) {
         ExportFailed(progress, Exception(ExportRefusedText(refusal)));
         return;
-    } catch (const std::exception&) {
+    } catch (const std::exception& failure) {
         progress.Close();
-        MainWindowBox(ExportFailedText, MB_OK | MB_ICONERROR);
+        MainWindowBox(TextWithCause(ExportFailedText, failure), MB_OK | MB_ICONERROR);
         return;
     }
     if (!gone.empty()) {
@@ -269,7 +269,7 @@ void TfrmRequest::ActionInProjectExecute(TObject*) {
             return;
         }
     }
-    qry_main->Requery();
+    RereadAfterWrite([this] { qry_main->Requery(); });
     RefreshMainMenu();
     Box(result, MB_ICONINFORMATION);
 }

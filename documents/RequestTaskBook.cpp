@@ -135,6 +135,10 @@ std::string TfrmRequest::ApplicationFolderOf(const std::string& Id) const {
     return ExtractFilePath(UserDbPath) + Id;
 }
 
+std::string TfrmRequest::TaskBookFileOf(const std::string& Id, const std::string& Name) const {
+    return IsPlainFileName(Name) ? ApplicationFolderOf(Id) + PathDelim + Name : std::string();
+}
+
 std::string TfrmRequest::LookupCodeName(const std::string& Table, const std::string& NameField,
                                         const std::string& KeyField, const std::string& Value) {
     TADOQuery query(nullptr);
@@ -223,7 +227,12 @@ void TfrmRequest::ActionOpenTaskExecute(TObject*) {
         Box(NoTaskBook, MB_ICONERROR);
         return;
     }
-    const std::string file = ApplicationFolderOf(ListText("KJJHSBID")) + PathDelim + taskBook;
+    const std::string id = ListText("KJJHSBID");
+    const std::string file = TaskBookFileOf(id, taskBook);
+    if (!FileExists(file)) {
+        Box("文件不存在：" + ApplicationFolderOf(id) + PathDelim + VisibleFileName(taskBook), MB_ICONERROR);
+        return;
+    }
     if (!TaskBooksFree({{file, ListText("XMMC")}}, false)) return;
     OpenWordDocument(file, qry_main, false, false);
 }
@@ -274,19 +283,15 @@ void TfrmRequest::ActionInTaskExecute(TObject*) {
         Box(RowGoneText("导入任务书失败"), MB_ICONERROR);
         return;
     } catch (const std::exception& failure) {
-        // A full disk, a database in use or replaced, or an undecided commit
-        // is told as such.
-        const std::string told = ImportFailureText(failure);
-        Box(told == DiskFullText || told == DatabaseInUseText || told == DatabaseReplacedText ||
-                    told == UndecidedImportText
-                ? told
-                : "导入任务书失败，请尝试再次导入！",
+        // An undecided commit is told as such; a full disk, a disk error or
+        // a database in use after the failure.
+        Box(IsUndecided(failure) ? UndecidedImportText : TextWithCause("导入任务书失败，请尝试再次导入！", failure),
             MB_ICONERROR);
         return;
     }
     Box("导入任务书成功", MB_ICONINFORMATION);
     stored.Close();
-    RequeryOn(id);
+    RereadAfterWrite([this, &id] { RequeryOn(id); });
     RefreshMainMenu();
 }
 
@@ -296,7 +301,7 @@ void TfrmRequest::ActionOutTaskExecute(TObject*) {
         Box(NoTaskBook, MB_ICONERROR);
         return;
     }
-    const std::string source = ApplicationFolderOf(ListText("KJJHSBID")) + PathDelim + taskBook;
+    const std::string source = TaskBookFileOf(ListText("KJJHSBID"), taskBook);
     if (!FileExists(source)) {
         Box(FileFailureText, MB_ICONERROR);
         return;
@@ -334,8 +339,7 @@ void TfrmRequest::ActionDeleteTaskExecute(TObject*) {
         stored.Parameters()->ParamByName("id")->SetValue(id);
         stored.Open();
         const std::string name = stored.IsEmpty() ? "" : FieldText(&stored, "RWSWJM");
-        // Only a plain name names a file of the application's folder.
-        const std::string file = IsPlainFileName(name) ? ApplicationFolderOf(id) + PathDelim + name : "";
+        const std::string file = TaskBookFileOf(id, name);
         if (FileExists(file) && !TaskBooksFree({{file, ListText("XMMC")}}, true)) return;
         TImportStaging staging(ExtractFilePath(UserDbPath));
         if (!file.empty())
@@ -361,7 +365,7 @@ void TfrmRequest::ActionDeleteTaskExecute(TObject*) {
         }
         undecided = WriteFailureText(TaskBookDeleteWords, failure);
     }
-    RequeryOn(id);
+    RereadAfterWrite([this, &id] { RequeryOn(id); });
     RefreshMainMenu();
     if (undecided.empty())
         Box("任务书删除成功", MB_ICONINFORMATION);

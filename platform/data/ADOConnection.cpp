@@ -121,9 +121,12 @@ std::unique_ptr<TSqliteDatabase> OpenDatabaseFile(const std::string& FileName, b
     // as one is kept a path.
     int flags = (ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI;
     const std::string path = FileName.compare(0, 5, "file:") == 0 ? "./" + FileName : FileName;
-    if (sqlite3_open_v2(path.c_str(), &database->Handle, flags, nullptr) != SQLITE_OK)
-        throw EDatabaseError("Could not open file '" + FileName +
-                             "': " + (database->Handle ? sqlite3_errmsg(database->Handle) : "out of memory"));
+    ForgetFailedFileErrno();
+    if (sqlite3_open_v2(path.c_str(), &database->Handle, flags, FailureNotingVfs()) != SQLITE_OK) {
+        if (!database->Handle) throw EDatabaseError("Could not open file '" + FileName + "': out of memory");
+        // A file the disk would not open is told by the disk's cause.
+        database->RaiseError();
+    }
     database->NoteOpenedFile();
     sqlite3_busy_timeout(database->Handle, BusyTimeoutMs);
     sqlite3_extended_result_codes(database->Handle, 0);

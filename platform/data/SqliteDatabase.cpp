@@ -24,12 +24,16 @@ TSqliteDatabase::~TSqliteDatabase() {
 void TSqliteDatabase::RaiseError() const {
     const std::string message = sqlite3_errmsg(Handle);
     const int error = sqlite3_errcode(Handle) & 0xFF;
-    // A sync refused for want of space reads as an I/O error here.
-    const int system = sqlite3_system_errno(Handle);
-    if (error == SQLITE_FULL || ((error == SQLITE_IOERR) && (system == ENOSPC || system == EDQUOT)))
-        throw EDatabaseFull(message);
+    // A sync refused for want of space reads as an I/O error here, a
+    // journal the disk would not make as a file that does not open, and an
+    // attached file the disk would not read as one that is no database:
+    // what the system said first tells the disk's part.
+    const int noted = FirstFailedFileErrno();
+    const int system = noted != 0 ? noted : sqlite3_system_errno(Handle);
+    const bool disk = error == SQLITE_IOERR || error == SQLITE_CANTOPEN || noted != 0;
+    if (error == SQLITE_FULL || (disk && (system == ENOSPC || system == EDQUOT))) throw EDatabaseFull(message);
     if (error == SQLITE_BUSY || error == SQLITE_LOCKED) throw EDatabaseBusy(message);
-    if (error == SQLITE_IOERR) throw EDatabaseIOError(message);
+    if (error == SQLITE_IOERR || (disk && system == EIO)) throw EDatabaseIOError(message);
     throw EDatabaseError(message);
 }
 
@@ -118,6 +122,8 @@ Integer TSqliteDatabase::ExecuteAll(const std::string& Sql, const TParameters* P
 TSqliteStatement::TSqliteStatement(TSqliteDatabase& Database, const std::string& Sql, size_t* Tail)
     : FDatabase(&Database) {
     const char* end = nullptr;
+    // Preparing reads the schema.
+    ForgetFailedFileErrno();
     int result = sqlite3_prepare_v2(Database.Handle, Sql.c_str(), int(Sql.size()), &FHandle, &end);
     if (result != SQLITE_OK) Database.RaiseError();
     if (Tail) *Tail = end ? size_t(end - Sql.c_str()) : Sql.size();
@@ -151,6 +157,7 @@ bool TSqliteStatement::Step() {
         FDatabase->CheckNotReplaced();
     // Every commit passes here: a COMMIT, or a statement outside a transaction.
     FDatabase->CommittingFolders.clear();
+    ForgetFailedFileErrno();
     const int result = sqlite3_step(FHandle);
     if (result == SQLITE_ROW) return true;
     if (result != SQLITE_DONE) FDatabase->RaiseError();

@@ -295,6 +295,22 @@ TEST_F(AttachmentTest, ALinkOutOfTheFolderGoesItselfAndOpenAndExportsPassALinked
     EXPECT_EQ(ReadFileContents(Sources / "drawings/原图.dwg"), "original");
 }
 
+// A folder that holds only a link to a folder holds nothing opening or
+// packing takes: it has no attachments, and the export says so and writes
+// no archive.
+TEST_F(AttachmentTest, AFolderHoldingOnlyALinkToAFolderHasNoAttachments) {
+    WriteFileContents(Sources / "drawings/原图.dwg", "original");
+    fs::create_directories(Folder);
+    fs::create_directory_symlink(Sources / "drawings", Folder + "/7@图纸");
+    EXPECT_FALSE(SysPublic::HasAttachmentFiles(Folder, "7"));
+    const std::string archive = Sources / "out.zip";
+    Dialogs.Files = {archive};
+    SysPublic::ExportAttachments(Base.Path(), "7");
+    EXPECT_EQ(LastBox(), std::make_pair(std::string(SysPublic::NoAttachmentsText), UINT(MB_ICONERROR)));
+    EXPECT_EQ(Dialogs.Boxes().size(), 1u);
+    EXPECT_FALSE(fs::exists(archive));
+}
+
 TEST_F(AttachmentTest, TaskBookTransferAndLockFilesAreNoAttachments) {
     struct TCase {
         std::vector<std::string> Files;

@@ -90,6 +90,13 @@ private:
     sqlite3_stmt* FHandle = nullptr;
 };
 
+// The name of the VFS every connection opens with: the system's, noting the
+// errno of the first file operation that fails on a thread since
+// ForgetFailedFileErrno (0 while none did), which RaiseError reads.
+const char* FailureNotingVfs();
+int FirstFailedFileErrno();
+void ForgetFailedFileErrno();
+
 // Raises EDatabaseError for a date that would not read back (outside the
 // years 1..9999, or not a number), before anything is written.
 void CheckStorableDate(TDateTime Value);
