@@ -6,14 +6,17 @@
 
 #include "app/Attachment.h"
 #include "app/DataModule.h"
+#include "app/DeletedRows.h"
 #include "app/ImportStaging.h"
 #include "app/PackagedFiles.h"
+#include "app/WriteFailure.h"
+#include "platform/data/ADODB.h"
 #include "platform/office/Word.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/ui/Dialogs.h"
 
-
 #include <functional>
+#include <optional>
 #include <set>
 
 namespace SysPublic {
@@ -48,7 +51,8 @@ std::vector<std::string> DocumentAttachmentFiles(const std::string& BaseFolder, 
     return FilesBelow(AttachmentFolder(BaseFolder, Key));
 }
 
-void CopyInAttachments(const std::string& Folder, const std::string& Key, const TStrings& Files) {
+void CopyInAttachments(const std::string& Folder, const std::string& Key, const TStrings& Files,
+                       const TFolderOwner* Owner) {
     // A package would carry such a name, and every import refuse the package.
     for (int i = 0; i < Files.Count(); ++i)
         if (const std::string name = ExtractFileName(Files.Get(i)); !IsPlainFileName(name))
@@ -62,7 +66,14 @@ void CopyInAttachments(const std::string& Folder, const std::string& Key, const 
         names.insert(name);
         staging.StageCopy(Files.Get(i), folder + PathDelim + name);
     }
+    std::optional<TTransactionGuard> transaction;
+    if (Owner) {
+        transaction.emplace(Owner->Connection);
+        if (!RowStored(Owner->Connection, Owner->Table, Owner->KeyColumn, Key))
+            throw EDatabaseRowGone("The row " + Key + " of " + Owner->Table + " is gone");
+    }
     staging.Place();
+    if (transaction) transaction->Commit();
     staging.Keep();
 }
 
@@ -81,15 +92,23 @@ std::vector<Integer> NewDocumentKeys(const std::string& BaseFolder, const std::s
     return keys;
 }
 
-void ImportAttachment(const std::string& BaseFolder, const std::string& Key) {
+bool ImportAttachment(const std::string& BaseFolder, const std::string& Key, const TFolderOwner* Owner) {
+    bool stored = true;
     RunForKey(Key, "导入附件出错：", [&] {
         TOpenDialog dialog(nullptr);
         dialog.SetFilter("所有文件|*.*");
         dialog.SetOptions(dialog.Options() + ofAllowMultiSelect);
         if (!dialog.Execute()) return;
-        CopyInAttachments(AttachmentFolder(BaseFolder, Key), Key, *dialog.Files());
+        try {
+            CopyInAttachments(AttachmentFolder(BaseFolder, Key), Key, *dialog.Files(), Owner);
+        } catch (const EDatabaseRowGone&) {
+            stored = false;
+            ShowMsg(nullptr, RowGoneText("导入附件失败"), 3);
+            return;
+        }
         ShowMsg(nullptr, "导入附件成功", 1);
     });
+    return stored;
 }
 
 void OpenAttachment(const std::string& BaseFolder, const std::string& Key) {

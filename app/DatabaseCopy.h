@@ -42,6 +42,9 @@ public:
     // or not.
     std::string CopySQL(const std::string& Table, const std::string& Target, const std::string& Source,
                         const std::string& KeyColumn) const;
+    // The keys, in their order, that no row of Table (of the connection's
+    // own file) holds in KeyColumn.
+    std::vector<std::string> Missing(const std::string& Table, const std::string& KeyColumn) const;
 
 private:
     static constexpr const char* TableName = "CopiedKeys";

@@ -30,10 +30,7 @@ void DeleteRowsAndFolders(TADOConnection* Connection, const std::vector<TDeleted
     staging.Commit(Connection, transaction, UndecidedDeleteText);
 }
 
-namespace {
-
-// Whether Table holds a row whose Column is Key.
-bool Holds(TADOConnection* Connection, const std::string& Table, const std::string& Column, Int64 Key) {
+bool RowStored(TADOConnection* Connection, const std::string& Table, const std::string& Column, const Variant& Key) {
     TADOQuery held(nullptr);
     held.SetConnection(Connection);
     held.SQL()->SetText("select 1 from " + SQLQuotedName(Table) + " where " + SQLQuotedName(Column) +
@@ -43,16 +40,14 @@ bool Holds(TADOConnection* Connection, const std::string& Table, const std::stri
     return !held.IsEmpty();
 }
 
-} // namespace
-
 bool DeleteUnsavedDocument(TADOConnection* Connection, const std::vector<std::string>& ChildTables,
                            const std::string& OwnTable, const std::string& Column, Int64 Key,
                            const std::string& BaseFolder,
                            const std::function<bool(const std::string& Folder)>& MayRemove) {
-    if (Holds(Connection, OwnTable, Column, Key)) return true;
+    if (RowStored(Connection, OwnTable, Column, Key)) return true;
     std::vector<TDeletedRows> rows;
     for (const std::string& table : ChildTables)
-        if (Holds(Connection, table, Column, Key)) rows.push_back({table, Column, {Key}});
+        if (RowStored(Connection, table, Column, Key)) rows.push_back({table, Column, {Key}});
     const std::string folder = IncludeTrailingPathDelimiter(BaseFolder) + std::to_string(Key);
     const bool hasFolder = DirectoryExists(folder);
     if (rows.empty() && !hasFolder) return true;

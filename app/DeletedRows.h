@@ -7,6 +7,7 @@
 
 #include "app/WriteFailure.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Variants.h"
 
 #include <functional>
 #include <string>
@@ -40,6 +41,9 @@ inline constexpr TWriteWords DeleteWords{"删除失败", UndecidedDeleteText};
 // at once waits for the next start.
 void DeleteRowsAndFolders(TADOConnection* Connection, const std::vector<TDeletedRows>& Rows,
                           const std::string& BaseFolder, const TDeletedRows& Named);
+
+// Whether Table holds a row whose Column is Key.
+bool RowStored(TADOConnection* Connection, const std::string& Table, const std::string& Column, const Variant& Key);
 
 // What a new document stored under Key before it was ever saved: the rows of
 // ChildTables whose Column holds Key, and the folder BaseFolder + Key,

@@ -655,7 +655,6 @@ void TImportStaging::Reserve(const std::string& Database) {
 
 void TImportStaging::Reserve(TADOConnection* Connection) {
     Reserve(Connection->DatabaseFileName());
-    Connection->ReopenIfReplaced();
 }
 
 std::string TImportStaging::NextWorkName(const char* Kind) {

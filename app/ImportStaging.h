@@ -181,9 +181,9 @@ public:
     // process holds them, DiskFullText or FileFailureText when they cannot
     // be locked.
     void Reserve(const std::string& Database);
-    // Reserve for the file Connection holds, which then holds the file at
-    // that name: one that waited for the data update opens the file the
-    // update put there and goes on with it.
+    // Reserve for the file Connection holds. Where the data update of
+    // another copy put a new file there meanwhile, the import's first
+    // statement refuses (EDatabaseReplaced): the connection holds the old one.
     void Reserve(TADOConnection* Connection);
 
     // Writes the journal, then makes the folders and moves every staged

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+class TADOConnection;
 struct TPackageNames;
 
 namespace SysPublic {
@@ -51,16 +52,30 @@ bool OpenDocument(const std::string& Path);
 // + "@" + its own name. The first four do nothing for an empty key and tell
 // the user the outcome, failures included (with the operation's prefix).
 //
+// The stored row whose key names an attachment folder: its table and key
+// column on Connection.
+struct TFolderOwner {
+    TADOConnection* Connection;
+    std::string Table;
+    std::string KeyColumn;
+};
 // Copies the files the user picks into the attachment folder, replacing
-// files of the same name.
-void ImportAttachment(const std::string& BaseFolder, const std::string& Key);
+// files of the same name; with Owner, only while Owner's row of Key is
+// there (CopyInAttachments). False when it was not: another program
+// deleted the document, told as "导入附件失败：该记录已被其他程序删除".
+bool ImportAttachment(const std::string& BaseFolder, const std::string& Key, const TFolderOwner* Owner);
 // Copies Files into Folder, each as Key + "@" + its own name (shortened when
 // the file system cannot hold it), replacing files of the same name, all of
 // them or none: Folder is made when it is missing. Raises EImportRefused
 // ("文件I/O错误") when one does not copy, and before anything is copied
 // (UnplainNameText and the name) when a name is not one that every import
-// takes (IsPlainFileName). The import step of both kinds of attachment folder.
-void CopyInAttachments(const std::string& Folder, const std::string& Key, const TStrings& Files);
+// takes (IsPlainFileName). With Owner, the files are placed inside a
+// transaction of Owner's connection that finds Owner's row of Key there,
+// so another program's delete of the row goes before them or after them
+// with them; without the row, EDatabaseRowGone and nothing placed. The
+// import step of both kinds of attachment folder.
+void CopyInAttachments(const std::string& Folder, const std::string& Key, const TStrings& Files,
+                       const TFolderOwner* Owner);
 // Every file below the attachment folder, in listing order.
 std::vector<std::string> DocumentAttachmentFiles(const std::string& BaseFolder, const std::string& Key);
 // Lets the user pick one attachment in the chooser and opens it.
@@ -144,8 +159,11 @@ bool FoldersFree(const TDocumentFiles& Folders, const TBox& Box);
 //
 // Packs the documents whose keys (NXMLXID, as text) are given, with their
 // sub-table rows and attachment files, into a package the user names. Tells
-// the user the outcome; an empty list does nothing.
-void ExportProjects(const std::string& BaseFolder, const TStrings& Keys, int Kind, const TPackageNames& Names);
+// the user the outcome; an empty list does nothing. Where another program
+// deleted some of them, nothing is packed: the box names them, each as
+// DocumentName gives it (by its key without one), and the answer is false.
+bool ExportProjects(const std::string& BaseFolder, const TStrings& Keys, int Kind, const TPackageNames& Names,
+                    const std::function<std::string(const std::string& Key)>& DocumentName = {});
 // What an export of the selected documents says when there is none to take,
 // so the user never takes silence for a package written.
 inline constexpr char NothingToExportText[] = "请先选择要导出的项目";

@@ -796,7 +796,7 @@ void TfrmDocument::ActionOutProjectExecute(TObject*) {
         SysPublic::ShowMsg(nullptr, SysPublic::NothingToExportText, 1);
         return;
     }
-    SysPublic::ExportProjects(BaseFolder(), keys, FLayout.Kind, PackageNames(FLayout));
+    ExportKeys(keys);
 }
 
 void TfrmDocument::ActionOutAllProjectExecute(TObject*) {
@@ -807,7 +807,20 @@ void TfrmDocument::ActionOutAllProjectExecute(TObject*) {
     for (; !ADOQuery1->Eof(); ADOQuery1->Next())
         keys.Add(ADOQuery1->FieldByName("NXMLXID")->AsString());
     ADOQuery1->Close();
-    SysPublic::ExportProjects(BaseFolder(), keys, FLayout.Kind, PackageNames(FLayout));
+    ExportKeys(keys);
+}
+
+void TfrmDocument::ExportKeys(const TStrings& Keys) {
+    if (!SysPublic::ExportProjects(BaseFolder(), Keys, FLayout.Kind, PackageNames(FLayout),
+                                   [this](const std::string& Key) { return ListedName(Key); }))
+        ADODataSet1->Requery();
+}
+
+std::string TfrmDocument::ListedName(const std::string& Key) {
+    const TDisableControlsScope unseen(ADODataSet1);
+    Int64 key = 0;
+    if (!TryStrToInt64(Key, key) || !ADODataSet1->Locate("NXMLXID", Variant(key), {})) return Key;
+    return ShownName();
 }
 
 void TfrmDocument::ActionInProjectExecute(TObject*) {
@@ -824,7 +837,12 @@ void TfrmDocument::ActionOpenAttachmentExecute(TObject*) {
 }
 
 void TfrmDocument::ActionInAttachmentExecute(TObject*) {
-    SysPublic::ImportAttachment(BaseFolder(), CurrentKey());
+    // A stored document's files come only while its row is there; a new
+    // one's row comes with its 保存.
+    const SysPublic::TFolderOwner owner{DM->ADOConnection1, FLayout.MainTable, "NXMLXID"};
+    const bool stored = ADODataSet1->State() != dsInsert;
+    if (!SysPublic::ImportAttachment(BaseFolder(), CurrentKey(), stored ? &owner : nullptr) && !Editing())
+        ADODataSet1->Requery();
     EnableMenuItems(DocumentMenu);
 }
 
@@ -855,5 +873,6 @@ void TfrmDocument::SubTableClick(size_t Index) {
     // its insert unless it is saved.
     std::unique_ptr<TfrmBase> editor(MakeSubTableEditor(FLayout.SubTables[Index].Table, this));
     editor->NXMLXID = key;
+    if (ADODataSet1->State() != dsInsert) editor->ParentTable = FLayout.MainTable;
     editor->ShowModal();
 }

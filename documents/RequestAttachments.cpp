@@ -7,7 +7,9 @@
 
 #include "app/Attachment.h"
 #include "app/ImportStaging.h"
+#include "app/Main.h"
 #include "app/SysPublic.h"
+#include "app/WriteFailure.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/ui/Dialogs.h"
 
@@ -53,9 +55,14 @@ void TfrmRequest::ActionInAttachmentExecute(TObject*) {
             return;
         }
     try {
-        SysPublic::CopyInAttachments(ApplicationFolderOf(id), id, *dialog.Files());
+        const SysPublic::TFolderOwner owner{frmMain->adocon, "KJJHSB", "KJJHSBID"};
+        SysPublic::CopyInAttachments(ApplicationFolderOf(id), id, *dialog.Files(), &owner);
     } catch (const EImportRefused& refusal) {
         MessageBox(Handle(), refusal.Message(), BoxCaption, MB_OK | MB_ICONERROR);
+        return;
+    } catch (const EDatabaseRowGone&) {
+        RequeryOn({});
+        MessageBox(Handle(), RowGoneText("导入附件失败"), BoxCaption, MB_OK | MB_ICONERROR);
         return;
     }
     MessageBox(Handle(), "导入附件成功", BoxCaption, MB_OK | MB_ICONINFORMATION);

@@ -122,12 +122,29 @@ void TfrmRequest::ExportApplications(const std::vector<std::string>& Ids) {
     }
     const std::string userFolder = IncludeTrailingPathDelimiter(ExpandFileName(ExtractFilePath(UserDbPath)));
     TProgressWindow progress;
+    // Applications another program deleted: nothing is packed, the list is
+    // read again, and the box names them as the list did.
+    std::vector<std::string> gone;
+    const auto refuseGone = [this, &progress, &gone] {
+        std::vector<std::string> names;
+        {
+            const TDisableControlsScope unseen(qry_main);
+            for (const std::string& id : gone)
+                names.push_back(qry_main->Locate("KJJHSBID", Variant(id), {loCaseInsensitive}) ? ListText("XMMC") : id);
+        }
+        RequeryOn({});
+        ExportFailed(progress, Exception(SysPublic::NamingQuestion(RowGoneCauseText, names)));
+    };
     StartPhase("正在进行数据完整性检测，请稍候。。。");
     TCompletenessCheck check;
     std::string singleName;
     TPackagedFiles applicationFiles;
     for (size_t i = 0; i < Ids.size(); ++i) {
         const std::string& id = Ids[i];
+        if (!check.Stored(id)) {
+            gone.push_back(id);
+            continue;
+        }
         if (!check.Complete(id)) {
             qry_main->Locate("KJJHSBID", Variant(id), {loCaseInsensitive});
             progress.Close();
@@ -157,6 +174,10 @@ void TfrmRequest::ExportApplications(const std::vector<std::string>& Ids) {
             return;
         }
         ShowProgress(i, Ids.size());
+    }
+    if (!gone.empty()) {
+        refuseGone();
+        return;
     }
     frmProgress->Gauge->SetProgress(100);
 
@@ -188,7 +209,8 @@ void TfrmRequest::ExportApplications(const std::vector<std::string>& Ids) {
         for (size_t i = 0; i < Ids.size(); ++i) {
             TTransactionGuard transaction(frmMain->adocon);
             copy.Parameters()->ParamByName("id")->SetValue(IdValue(Ids[i]));
-            copy.Execute();
+            // Deleted since it was checked, while the package was named.
+            if (copy.Execute() == 0) gone.push_back(Ids[i]);
             transaction.Commit();
             ShowProgress(i, Ids.size());
         }
@@ -202,6 +224,10 @@ void TfrmRequest::ExportApplications(const std::vector<std::string>& Ids) {
     } catch (const std::exception& failure) {
         progress.Close();
         MainWindowBox(TextWithCause(ExportFailedText, failure), MB_OK | MB_ICONERROR);
+        return;
+    }
+    if (!gone.empty()) {
+        refuseGone();
         return;
     }
 

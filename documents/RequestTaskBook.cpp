@@ -99,11 +99,7 @@ void TypeAtBookmark(TWordApplication* Word, const std::string& Name, const std::
 } // namespace
 
 std::unique_ptr<TADOQuery> CompletenessCheck(const std::string& Id) {
-    auto query = std::make_unique<TADOQuery>(nullptr);
-    query->SetConnection(frmMain->adocon);
-    query->SQL()->SetText("select * from KJJHSB where KJJHSBID=:id");
-    query->Parameters()->ParamByName("id")->SetValue(Id);
-    query->Open();
+    auto query = StoredApplication(Id);
     if (query->IsEmpty()) return query;
     ProcessMessages();
     if (!RowComplete(query.get())) query->Close();
@@ -277,9 +273,15 @@ void TfrmRequest::ActionInTaskExecute(TObject*) {
         update.SetCommandText("update KJJHSB set RWSWJM=:name where KJJHSBID=:id");
         update.Parameters()->ParamByName("name")->SetValue(SysPublic::TaskBookFileName(id));
         update.Parameters()->ParamByName("id")->SetValue(id);
-        update.Execute();
+        // Another copy deleted the application: its file would lie in a
+        // folder no row names.
+        if (update.Execute() == 0) throw EDatabaseRowGone("The application " + id + " is gone");
         staging.Place();
         staging.Commit(frmMain->adocon, transaction);
+    } catch (const EDatabaseRowGone&) {
+        RequeryOn({});
+        Box(RowGoneText("导入任务书失败"), MB_ICONERROR);
+        return;
     } catch (const std::exception& failure) {
         // An undecided commit is told as such; a full disk, a disk error or
         // a database in use after the failure.
@@ -349,9 +351,13 @@ void TfrmRequest::ActionDeleteTaskExecute(TObject*) {
         update.SetConnection(frmMain->adocon);
         update.SetCommandText("update KJJHSB set RWSWJM='' where KJJHSBID=:id");
         update.Parameters()->ParamByName("id")->SetValue(id);
-        update.Execute();
+        if (update.Execute() == 0) throw EDatabaseRowGone("The application " + id + " is gone");
         staging.Place();
         staging.Commit(frmMain->adocon, transaction, TaskBookDeleteWords.Undecided);
+    } catch (const EDatabaseRowGone&) {
+        RequeryOn({});
+        Box(RowGoneText("删除任务书失败"), MB_ICONERROR);
+        return;
     } catch (const std::exception& failure) {
         if (!IsUndecided(failure)) {
             Box(WriteFailureText(TaskBookDeleteWords, failure), MB_ICONERROR);

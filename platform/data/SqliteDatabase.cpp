@@ -1,6 +1,8 @@
 // Statements, binding and the value storage convention over the SQLite C API.
 #include "platform/data/private/SqliteDatabase.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -33,6 +35,21 @@ void TSqliteDatabase::RaiseError() const {
     if (error == SQLITE_BUSY || error == SQLITE_LOCKED) throw EDatabaseBusy(message);
     if (error == SQLITE_IOERR || (disk && system == EIO)) throw EDatabaseIOError(message);
     throw EDatabaseError(message);
+}
+
+void TSqliteDatabase::NoteOpenedFile() {
+    Path = ExpandFileName(FileName);
+    struct stat info;
+    if (stat(Path.c_str(), &info) == 0) {
+        Device = info.st_dev;
+        Inode = info.st_ino;
+    }
+}
+
+void TSqliteDatabase::CheckNotReplaced() const {
+    struct stat info;
+    if (stat(Path.c_str(), &info) != 0 || info.st_dev != Device || info.st_ino != Inode)
+        throw EDatabaseReplaced(DatabaseReplacedText);
 }
 
 namespace {
@@ -132,6 +149,12 @@ TSqliteStatement& TSqliteStatement::operator=(TSqliteStatement&& Other) noexcept
 }
 
 bool TSqliteStatement::Step() {
+    // Rows read from a file the data update of another copy replaced are
+    // old, and rows written there are lost with it. What ends a transaction
+    // and DETACH touch no rows and may end what began; BEGIN IMMEDIATE
+    // starts a write, and is refused with it.
+    if (!sqlite3_stmt_busy(FHandle) && (sqlite3_column_count(FHandle) > 0 || !sqlite3_stmt_readonly(FHandle)))
+        FDatabase->CheckNotReplaced();
     // Every commit passes here: a COMMIT, or a statement outside a transaction.
     FDatabase->CommittingFolders.clear();
     ForgetFailedFileErrno();
@@ -349,9 +372,9 @@ void CurrencyText(sqlite3_context* Context, int, sqlite3_value** Values) {
 void CurrencyExact(sqlite3_context* Context, int, sqlite3_value** Values) {
     Int64 amount = 0;
     const int type = sqlite3_value_type(Values[0]);
-    const bool exact = type == SQLITE_NULL ||
-                       (StoredCurrency(Values[0], amount) &&
-                        (type != SQLITE_FLOAT || CurrToDouble(amount) == sqlite3_value_double(Values[0])));
+    const bool exact =
+        type == SQLITE_NULL || (StoredCurrency(Values[0], amount) &&
+                                (type != SQLITE_FLOAT || CurrToDouble(amount) == sqlite3_value_double(Values[0])));
     sqlite3_result_int(Context, exact ? 1 : 0);
 }
 
