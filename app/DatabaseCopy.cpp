@@ -189,6 +189,18 @@ void TCopiedKeys::CopyRows(int Listing, size_t First, size_t Last) {
     copy.Execute();
 }
 
+std::vector<std::string> TCopiedKeys::Missing(const std::string& Table, const std::string& KeyColumn) const {
+    TADOQuery missing(nullptr);
+    missing.SetConnection(FConnection);
+    missing.SQL()->SetText("select Key from temp." + std::string(TableName) +
+                           " as listed where not exists (select 1 from main." + SQLQuotedName(Table) + " where " +
+                           SQLQuotedName(KeyColumn) + " = listed.Key) order by Position");
+    std::vector<std::string> keys;
+    for (missing.Open(); !missing.Eof(); missing.Next())
+        keys.push_back(missing.Fields()[0]->AsString());
+    return keys;
+}
+
 TAttachedDatabase::TAttachedDatabase(TADOConnection* Connection, const std::string& FileName, const std::string& Alias,
                                      bool ReadOnly)
     : FConnection(Connection), FAlias(Alias) {
@@ -217,6 +229,8 @@ TTransferFile::TTransferFile(TADOConnection* Connection, const std::string& Temp
     Connection->Execute("PRAGMA " + schema + ".journal_mode=MEMORY; PRAGMA " + schema + ".synchronous=OFF");
 } catch (const EInOutError&) {
     throw;
+} catch (const EDatabaseReplaced&) {
+    throw; // the connection's file, not this one
 } catch (const std::exception&) {
     // The database's own text is for no user.
     ExportWriteFailed(FileName, errno);

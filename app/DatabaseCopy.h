@@ -46,6 +46,9 @@ public:
     // Copies the listed rows of the keys First to Last (counted from 0, both
     // included), in the listed order; each run costs its own rows only.
     void CopyRows(int Listing, size_t First, size_t Last);
+    // The keys, in their order, that no row of Table (of the connection's
+    // own file) holds in KeyColumn.
+    std::vector<std::string> Missing(const std::string& Table, const std::string& KeyColumn) const;
 
 private:
     static constexpr const char* TableName = "CopiedKeys";

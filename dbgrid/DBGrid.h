@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class TcvDBGridFilterPopupListBox;
@@ -297,6 +298,9 @@ private:
     int FocusedRecordNumber() const;
     void LoadWindowAroundCurrent(int WindowSize, bool UseBounds);
     int RowsThatFit();
+    // A partial window may grow now: not inside a load, only when shown, and
+    // not while the dataset edits or inserts.
+    bool CanExtendPartialWindow() const;
     TcvTreeListNode* FindRecordNode(const std::string& KeyText) const;
     // The record row of that record number, else of the next one after it,
     // else of the last one before it; nil without record rows.
@@ -331,7 +335,12 @@ private:
     int FSummaryRecordCount = 0;
     mutable std::vector<std::vector<int>> FLevelSummaryMap;
     std::unique_ptr<TStringList> FKeyValues;
-    std::vector<Variant> FValueRecords;
+    // What a reload keeps of a selection: sorted entries, each with how many
+    // loaded nodes it may still select.
+    template <class T> using TSavedEntries = std::vector<std::pair<T, int>>;
+    // Key values of a node selection saved across a reload, each with the
+    // number of its nodes still to select again.
+    TSavedEntries<Variant> FValueRecords;
     TColor FGroupPanelColor = clBtnShadow;
     TColor FGroupPanelFontColor = clBtnFace;
     bool FShowGroupPanel = false;
@@ -477,8 +486,9 @@ private:
     void SaveRecordsToStrings(TStrings* Strings, bool SelectedOnly) const;
 
     std::string FSelectionAnchorBookmark;
-    // A bookmark selection saved across a reload, in dataset order.
-    std::vector<std::string> FSavedBookmarks;
+    // A bookmark selection saved across a reload, in dataset order; a
+    // bookmark's count falls to 0 once its record is loaded again.
+    TSavedEntries<std::string> FSavedBookmarks;
     // Set while the partial window reloads to make a range: loaded records
     // between the bounds join the selection.
     bool FRangeReload = false;

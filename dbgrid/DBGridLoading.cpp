@@ -386,6 +386,13 @@ void TCustomcvDBGrid::SetFocusedRowIndex(int Row) {
         return;
     }
     if (FocusedNode() && Row == GetFocusedRowIndex()) return;
+    // A range load leaves the current record on the window's first row, the
+    // top row: a step up from there loads the records before it first.
+    if (Row < 0 && FocusedNode() && !FBeginningReached && CanExtendPartialWindow()) {
+        const int focused = GetFocusedRowIndex();
+        LoadPartialWindow(2, 0);
+        Row += GetFocusedRowIndex() - focused;
+    }
     Row = std::clamp(Row, 0, GetVisibleRowCount() - 1);
     if (FocusedNode() && Row == GetFocusedRowIndex()) return;
     SetFocusedCell(GetRowNode(Row), FRecordRowColumn > 0 ? FRecordRowColumn : GetFocusedColumn(), true);
@@ -921,9 +928,17 @@ void TCustomcvDBGrid::FocusSynced(TcvTreeListNode* Node) {
     SetFocusedCell(Node, GetFocusedColumn(), true);
 }
 
+bool TCustomcvDBGrid::CanExtendPartialWindow() const {
+    // A load cancels a pending edit or insert: the window waits for its post
+    // or cancel, which load it afresh.
+    TDataSet* dataSet = FDataLink->DataSet();
+    return IsPartialLoadMode() && FPartialLoadNesting == 0 && HandleAllocated() &&
+           !(dataSet && IsEditingState(dataSet->State()));
+}
+
 void TCustomcvDBGrid::SetTopVisibleNode(TcvTreeListNode* Node) {
     TCustomcvDBTreeListControl::SetTopVisibleNode(Node);
-    if (!Node || !IsPartialLoadMode() || FPartialLoadNesting > 0 || !HandleAllocated()) return;
+    if (!Node || !CanExtendPartialWindow()) return;
     const int fit = RowsThatFit() + 1;
     const int index = Node->Index();
     if (!FBeginningReached && index <= fit)

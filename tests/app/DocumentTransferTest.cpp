@@ -8,6 +8,7 @@
 #include "app/ImportedTables.h"
 #include "app/PackagedFiles.h"
 #include "app/Progress.h"
+#include "app/WriteFailure.h"
 #include "platform/rtl/StringList.h"
 #include "platform/ui/Window.h"
 #include "tests/app/BuiltProgramFolder.h"
@@ -781,17 +782,18 @@ TEST_F(DocumentTransferTest, ExportOfNoKeysShowsNothing) {
 }
 
 // Keys are bound, never spliced into the statements: a key holding a quote
-// finds no document instead of all of them.
+// finds no document instead of all of them. A key without its document
+// packs nothing, and the box names each such key.
 TEST_F(DocumentTransferTest, ExportFindsDocumentsOnlyByTheirExactKeys) {
     Installation sender;
     for (int key : {1, 2, 3})
         sender.AddDocument(AcceptanceApplication, key, "doc" + std::to_string(key));
-    ASSERT_EQ(
-        sender.Export(AcceptanceApplication, {"2", "1' or '1'='1", "1 or 1=1", "1\" or \"1", "1\\", "1\x01"}, Package),
-        ExportDone);
-    const std::string transfer = sender.Base(AcceptanceApplication) + "temp/iovoltrane.mdb";
-    EXPECT_EQ(QueryText(transfer, "select group_concat(NXMLXID || XMMC) from KORIM_YSSQNB"), "2doc2");
-    EXPECT_EQ(QueryText(transfer, "select group_concat(JJZBID || ZBMC) from KORIM_SQJJZBNB"), "2doc2/1");
+    const std::vector<std::string> unmatched = {"1' or '1'='1", "1 or 1=1", "1\" or \"1", "1\\", "1\x01"};
+    std::vector<std::string> keys = unmatched;
+    keys.insert(keys.begin(), "2");
+    EXPECT_EQ(sender.Export(AcceptanceApplication, keys, Package),
+              std::vector<std::string>{"项目导出出错：\r\n" + SysPublic::NamingQuestion(RowGoneCauseText, unmatched)});
+    EXPECT_FALSE(fs::exists(Package));
 }
 
 // The transfer file holds the documents in the order of their keys, and a

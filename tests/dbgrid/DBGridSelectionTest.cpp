@@ -652,5 +652,39 @@ TEST_F(DBGridSelectionTest, SyncSelectionKeepsTheCurrentRecordSelectedAfterAnoth
     }
 }
 
+// A Shift step in a partial window makes its range by loading the window
+// again around the current record: the step goes on from the record's new
+// row, one row on, with both records picked.
+TEST_F(DBGridSelectionTest, ShiftArrowsInAPartialWindowMoveOneRowAndPickBoth) {
+    struct Case {
+        int Downs; // plain Down keys from the first record
+        std::vector<TStroke> Keys;
+        int Current;
+        const char* Picked;
+    };
+    const Case cases[] = {
+        {1, {{VK_UP, MK_SHIFT}}, 1, "1 2"},
+        {1, {{VK_DOWN, MK_SHIFT}}, 3, "2 3"},
+        {5, {{VK_UP, MK_SHIFT}}, 5, "5 6"},
+        {5, {{VK_DOWN, MK_SHIFT}}, 7, "6 7"},
+        {60, {{VK_UP, MK_SHIFT}}, 60, "60 61"},
+        {60, {{VK_DOWN, MK_SHIFT}}, 62, "61 62"},
+        {5, {{VK_DOWN, MK_SHIFT}, {VK_DOWN, MK_SHIFT}, {VK_DOWN, MK_SHIFT}}, 9, "6 7 8 9"},
+        {60, {{VK_UP, MK_SHIFT}, {VK_UP, MK_SHIFT}}, 59, "59 60 61"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Downs) + " down, then " + std::to_string(c.Keys.size()) + " Shift keys to " +
+                     std::to_string(c.Current));
+        Open(1000, [](TcvDBGrid& grid) { grid.SetOptionsDB(grid.OptionsDB() + edgoPartialLoad); });
+        for (int i = 0; i < c.Downs; ++i)
+            Key(VK_DOWN);
+        for (const TStroke& key : c.Keys)
+            Key(key.Vk, key.Keys);
+        EXPECT_EQ(Data->CurrentId(), c.Current);
+        EXPECT_TRUE(Grid->IsNodeSelected(Grid->FocusedNode()));
+        EXPECT_EQ(ExportedIds(), c.Picked);
+    }
+}
+
 } // namespace
 } // namespace gridtest
