@@ -152,12 +152,24 @@ void FillTransferFile(const std::string& TransferFile, const TStrings& Keys, int
             keys.push_back(Keys.Get(i));
         TTransactionGuard transaction(connection);
         {
-            const TCopiedKeys copied(connection, keys);
+            TCopiedKeys copied(connection, keys);
             if (std::vector<std::string> gone = copied.Missing(tables[0].Name, tables[0].Key); !gone.empty())
                 throw EDocumentsGone(std::move(gone));
-            for (size_t i = 0; i < tables.size(); ++i) {
-                connection->Execute(copied.CopySQL(tables[i].Name, TransferAlias, "main", DocumentColumn(tables, i)));
-                frmProgress->Gauge->SetProgress(static_cast<int>(std::lround((i + 1) * 100.0 / tables.size())));
+            std::vector<int> listings;
+            for (size_t i = 0; i < tables.size(); ++i)
+                listings.push_back(copied.ListRows(tables[i].Name, TransferAlias, "main", DocumentColumn(tables, i)));
+            // After the key at position i the gauge shows i * 100 / the keys:
+            // the keys go in runs that show one percentage, so the gauge moves
+            // as it would after each key, for a statement a table and a run.
+            const auto percent = [&keys](size_t Position) {
+                return static_cast<int>(std::lround(Position * 100.0 / keys.size()));
+            };
+            for (size_t first = 0, last = 0; first < keys.size(); first = ++last) {
+                while (last + 1 < keys.size() && percent(last + 1) == percent(first))
+                    ++last;
+                for (const int listing : listings)
+                    copied.CopyRows(listing, first, last);
+                frmProgress->Gauge->SetProgress(percent(last));
             }
         }
         transaction.Commit();

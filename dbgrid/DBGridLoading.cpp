@@ -475,6 +475,7 @@ void TCustomcvDBGrid::DataSetScrolled(int Distance) {
         DoChangeNodeEx();
     }
     SyncSelectionWithDataSet();
+    SelectPlacedRecord();
 }
 
 void TCustomcvDBGrid::DataChanged() {
@@ -491,8 +492,9 @@ void TCustomcvDBGrid::DataChanged() {
 void TCustomcvDBGrid::SelectPlacedRecord() {
     // The row acted on is the row shown: a record the dataset made current
     // (a new record posted, a requery, a reopen) is the one highlight,
-    // whatever was picked before. The grid's own moves and walks over the
-    // picked rows leave the count, and the picks.
+    // whatever was picked before, and that highlight, being no pick of the
+    // user's, goes wherever the current record goes. Walks over the picked
+    // rows leave the count, and the picks.
     TDataSet* dataSet = FDataLink->DataSet();
     if (!FDataLink->Active() || !dataSet) {
         // Whichever dataset opens next, its first current record counts.
@@ -502,7 +504,7 @@ void TCustomcvDBGrid::SelectPlacedRecord() {
     if (FLoading || dataSet->State() != dsBrowse) return;
     const Int64 seen = FSeenPlaceCount;
     FSeenPlaceCount = dataSet->PlaceCount();
-    if (FSeenPlaceCount != seen) SelectCurrentRecord();
+    if (FSeenPlaceCount != seen || FHighlightPlaced) SelectCurrentRecord();
 }
 
 void TCustomcvDBGrid::FollowDataSetChange() {
@@ -546,7 +548,9 @@ void TCustomcvDBGrid::FollowDataSetChange() {
 void TCustomcvDBGrid::DoChangeNode(TcvTreeListNode* OldNode, TcvTreeListNode* Node) {
     TCustomcvDBTreeListControl::DoChangeNode(OldNode, Node);
     if (IsBufferMode() || FLoading || !Node || IsGroupNode(Node) || !FDataLink->Active()) return;
-    if (static_cast<TcvDBGridNode*>(Node)->KeyText == RecordKeyText()) DoChangeNodeEx();
+    if (static_cast<TcvDBGridNode*>(Node)->KeyText != RecordKeyText()) return;
+    DoChangeNodeEx();
+    SelectPlacedRecord();
 }
 
 void TCustomcvDBGrid::DoChangeNodeEx() {

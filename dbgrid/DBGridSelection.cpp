@@ -349,12 +349,21 @@ void TCustomcvDBGrid::SyncSelectionWithDataSet() {
 
 void TCustomcvDBGrid::SelectCurrentRecord() {
     if (!Options().Contains(egoMultiSelect) || !GetDataLink()->Active()) return;
+    FHighlightPlaced = true;
     TcvTreeListNode* const row = FocusedNode();
     // A Shift+click extends from the row the user sees highlighted.
     SetSelectionAnchor(row);
     if (SelectedCount() == 1 && row && IsNodeSelected(row)) return;
     ClearSelection();
     if (row) SetNodeSelected(row, true);
+}
+
+std::vector<std::string> TCustomcvDBGrid::ActedOnRows() const {
+    std::vector<std::string> rows;
+    for (int i = 0; i < SelectedCount(); ++i)
+        rows.push_back(GetSelectedRow(i));
+    if (rows.empty() && GetDataLink()->Active() && !DataSet()->IsEmpty()) rows.push_back(DataSet()->Bookmark());
+    return rows;
 }
 
 void TCustomcvDBGrid::DeleteSelection() {

@@ -676,12 +676,9 @@ void TfrmDocument::ADODataSet1BeforeClose(TDataSet* DataSet) {
 }
 
 std::vector<std::string> TfrmDocument::PickedRows() {
-    // An empty bookmark stands for the current row.
-    if (Editing() || cvDBGrid1->SelectedCount() == 0) return {std::string()};
-    std::vector<std::string> rows;
-    for (int i = 0; i < cvDBGrid1->SelectedCount(); ++i)
-        rows.push_back(cvDBGrid1->GetSelectedRow(i));
-    return rows;
+    // An empty bookmark stands for the document being edited.
+    if (Editing()) return {std::string()};
+    return cvDBGrid1->ActedOnRows();
 }
 
 std::string TfrmDocument::ShownName() const {
@@ -784,14 +781,12 @@ void TfrmDocument::ActionOutProjectExecute(TObject*) {
     {
         // The last of them stays current; the pages load it alone.
         const TDisableControlsScope unseen(ADODataSet1);
-        for (int i = 0; i < cvDBGrid1->SelectedCount(); ++i) {
-            ADODataSet1->SetBookmark(cvDBGrid1->GetSelectedRow(i));
-            keys.Add(CurrentKey());
+        for (const std::string& row : cvDBGrid1->ActedOnRows()) {
+            ADODataSet1->SetBookmark(row);
+            // A row without its key (put there by hand) cannot travel.
+            if (!CurrentKey().empty()) keys.Add(CurrentKey());
         }
     }
-    // No highlighted row (taken off by Ctrl+click, or gone with its record
-    // at a refresh): the document the pages show is the one meant.
-    if (keys.Count() == 0 && !CurrentKey().empty()) keys.Add(CurrentKey());
     if (keys.Count() == 0) {
         SysPublic::ShowMsg(nullptr, SysPublic::NothingToExportText, 1);
         return;

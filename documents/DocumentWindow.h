@@ -236,7 +236,8 @@ private:
     // Writes the control into its column.
     void StoreHandCopied(const THandCopied& Control);
     void HandCopiedChanged(const THandCopied& Control);
-    // The bookmarks of the rows 删除 takes; one empty one: the current row.
+    // The bookmarks of the rows 删除 takes, the grid's choice; one empty
+    // one: the document being edited.
     std::vector<std::string> PickedRows();
     // The current document as a question names it: number and name, else its
     // key; a new one as such, with the number typed so far.

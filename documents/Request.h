@@ -231,8 +231,7 @@ public:
     // The list read again, back on the application Id when it is still
     // listed, that row highlighted.
     void RequeryOn(const std::string& Id);
-    // The applications that 删除 takes, id and name: the highlighted rows,
-    // else the current one.
+    // The applications that 删除 takes, id and name: the grid's choice.
     std::vector<std::pair<std::string, std::string>> PickedApplications();
 
     void PrefillFromProfile();

@@ -181,15 +181,13 @@ std::vector<std::pair<std::string, std::string>> TfrmRequest::PickedApplications
     const auto take = [this, &picked] {
         if (const std::string id = ListText("KJJHSBID"); !id.empty()) picked.emplace_back(id, ListText("XMMC"));
     };
-    if (cvDBGrid1->SelectedCount() == 0) {
-        take();
-        return picked;
-    }
+    const std::vector<std::string> rows = cvDBGrid1->ActedOnRows();
+    if (rows.empty()) return picked;
     // Read unseen, and the list left where the user left it.
     const TDisableControlsScope unseen(qry_main);
     const std::string shown = qry_main->Bookmark();
-    for (int i = 0; i < cvDBGrid1->SelectedCount(); ++i) {
-        qry_main->SetBookmark(cvDBGrid1->GetSelectedRow(i));
+    for (const std::string& row : rows) {
+        qry_main->SetBookmark(row);
         take();
     }
     qry_main->SetBookmark(shown);

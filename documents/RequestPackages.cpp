@@ -79,21 +79,22 @@ struct TPackagedApplication {
 } // namespace
 
 void TfrmRequest::ActionOutProjectExecute(TObject*) {
+    std::vector<std::string> rows = cvDBGrid1->ActedOnRows();
+    // With no row highlighted the grid names the current one, which is not
+    // what the pages show while they hold an application not stored yet.
+    if (!FBrowsing && cvDBGrid1->SelectedCount() == 0) rows.clear();
     std::vector<std::string> ids;
     try {
         // The last of them stays current; the pages load it alone.
         const TDisableControlsScope unseen(qry_main);
-        for (int i = 0; i < cvDBGrid1->SelectedCount(); ++i) {
-            qry_main->SetBookmark(cvDBGrid1->GetSelectedRow(i));
+        for (const std::string& row : rows) {
+            qry_main->SetBookmark(row);
             ids.push_back(ListText("KJJHSBID"));
         }
     } catch (const EAbort&) {
         // The list refused to move off unsaved input: nothing is exported.
         return;
     }
-    // No highlighted row (taken off by Ctrl+click): the application the
-    // pages show is the one meant, unless they show one not stored yet.
-    if (ids.empty() && FBrowsing && qry_main->Active() && !qry_main->IsEmpty()) ids.push_back(ListText("KJJHSBID"));
     if (ids.empty()) {
         SysPublic::ShowMsg(nullptr, SysPublic::NothingToExportText, 1);
         return;
