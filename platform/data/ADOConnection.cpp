@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 
 #include "platform/data/ADODB.h"
 #include "platform/data/private/SqliteDatabase.h"
@@ -127,6 +128,11 @@ std::unique_ptr<TSqliteDatabase> OpenDatabaseFile(const std::string& FileName, b
         // A file the disk would not open is told by the disk's cause.
         database->RaiseError();
     }
+    // SQLite opens read-only a file the disk would not open for writing: a
+    // failing disk is told now, not by the first write, as one the user may
+    // not write to always was.
+    if (!ReadOnly && sqlite3_db_readonly(database->Handle, "main") == 1 && FirstFailedFileErrno() == EIO)
+        throw EDatabaseIOError("Could not open file '" + FileName + "' for writing: disk I/O error");
     database->NoteOpenedFile();
     sqlite3_busy_timeout(database->Handle, BusyTimeoutMs);
     sqlite3_extended_result_codes(database->Handle, 0);

@@ -99,6 +99,9 @@ int Open(sqlite3_vfs*, sqlite3_filename Name, sqlite3_file* File, int Flags, int
     const int result = SystemVfs()->xOpen(SystemVfs(), Name, noting->Real, Flags, OutFlags);
     if (OpenErrno != 0) errno = OpenErrno;
     Noted(result);
+    // A file that opened only at a second try was opened read-only: why the
+    // first failed tells whether a write could ever reach it.
+    if (result == SQLITE_OK && OpenErrno != 0 && FirstErrno == 0) FirstErrno = OpenErrno;
     // A file whose methods are set is closed even where the open failed.
     File->pMethods = nullptr;
     if (const sqlite3_io_methods* real = noting->Real->pMethods) {

@@ -136,6 +136,8 @@ TEST_F(WriteFailuresTest, AFileOperationTheDiskRefusesIsToldByItsCause) {
         {"a journal's creation", {__NR_openat, EDQUOT, O_CREAT}, "full"},
         {"a journal's creation", {__NR_openat, EACCES, O_CREAT}, "attempt to write a readonly database"},
         {"a database's open", {__NR_openat, EIO}, "disk error"},
+        {"a database's open for writing", {__NR_openat, EIO, O_RDWR}, "disk error"},
+        {"a database's open for writing", {__NR_openat, EACCES, O_RDWR}, "attempt to write a readonly database"},
     };
     const std::string before = Rows();
     for (const auto& c : cases) {
