@@ -6,14 +6,17 @@
 
 #include "app/Attachment.h"
 #include "app/DataModule.h"
+#include "app/DeletedRows.h"
 #include "app/ImportStaging.h"
 #include "app/PackagedFiles.h"
+#include "app/WriteFailure.h"
+#include "platform/data/ADODB.h"
 #include "platform/office/Word.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/ui/Dialogs.h"
 
-
 #include <functional>
+#include <optional>
 #include <set>
 
 namespace SysPublic {
@@ -34,13 +37,22 @@ void RunForKey(const std::string& Key, const std::string& Prefix, const std::fun
     }
 }
 
+// The files opening and packing take of the attachment folder; with none,
+// the user is told so.
+std::vector<std::string> TakenAttachments(const std::string& BaseFolder, const std::string& Key) {
+    std::vector<std::string> files = WithoutLinkedFolders(DocumentAttachmentFiles(BaseFolder, Key));
+    if (files.empty()) ShowMsg(nullptr, NoAttachmentsText, 3);
+    return files;
+}
+
 } // namespace
 
 std::vector<std::string> DocumentAttachmentFiles(const std::string& BaseFolder, const std::string& Key) {
     return FilesBelow(AttachmentFolder(BaseFolder, Key));
 }
 
-void CopyInAttachments(const std::string& Folder, const std::string& Key, const TStrings& Files) {
+void CopyInAttachments(const std::string& Folder, const std::string& Key, const TStrings& Files,
+                       const TFolderOwner* Owner) {
     // A package would carry such a name, and every import refuse the package.
     for (int i = 0; i < Files.Count(); ++i)
         if (const std::string name = ExtractFileName(Files.Get(i)); !IsPlainFileName(name))
@@ -54,7 +66,14 @@ void CopyInAttachments(const std::string& Folder, const std::string& Key, const 
         names.insert(name);
         staging.StageCopy(Files.Get(i), folder + PathDelim + name);
     }
+    std::optional<TTransactionGuard> transaction;
+    if (Owner) {
+        transaction.emplace(Owner->Connection);
+        if (!RowStored(Owner->Connection, Owner->Table, Owner->KeyColumn, Key))
+            throw EDatabaseRowGone("The row " + Key + " of " + Owner->Table + " is gone");
+    }
     staging.Place();
+    if (transaction) transaction->Commit();
     staging.Keep();
 }
 
@@ -73,24 +92,29 @@ std::vector<Integer> NewDocumentKeys(const std::string& BaseFolder, const std::s
     return keys;
 }
 
-void ImportAttachment(const std::string& BaseFolder, const std::string& Key) {
+bool ImportAttachment(const std::string& BaseFolder, const std::string& Key, const TFolderOwner* Owner) {
+    bool stored = true;
     RunForKey(Key, "导入附件出错：", [&] {
         TOpenDialog dialog(nullptr);
         dialog.SetFilter("所有文件|*.*");
         dialog.SetOptions(dialog.Options() + ofAllowMultiSelect);
         if (!dialog.Execute()) return;
-        CopyInAttachments(AttachmentFolder(BaseFolder, Key), Key, *dialog.Files());
+        try {
+            CopyInAttachments(AttachmentFolder(BaseFolder, Key), Key, *dialog.Files(), Owner);
+        } catch (const EDatabaseRowGone&) {
+            stored = false;
+            ShowMsg(nullptr, RowGoneText("导入附件失败"), 3);
+            return;
+        }
         ShowMsg(nullptr, "导入附件成功", 1);
     });
+    return stored;
 }
 
 void OpenAttachment(const std::string& BaseFolder, const std::string& Key) {
     RunForKey(Key, "打开附件出错：", [&] {
-        const std::vector<std::string> files = WithoutLinkedFolders(DocumentAttachmentFiles(BaseFolder, Key));
-        if (files.empty()) {
-            ShowMsg(nullptr, "该记录没有附件", 3);
-            return;
-        }
+        const std::vector<std::string> files = TakenAttachments(BaseFolder, Key);
+        if (files.empty()) return;
         std::string chosen;
         if (ChooseAttachment(files, chosen)) OpenDocument(chosen);
     });
@@ -98,8 +122,7 @@ void OpenAttachment(const std::string& BaseFolder, const std::string& Key) {
 
 bool ExportAttachmentArchive(const std::vector<std::string>& Files, const std::string& ProposedName,
                              const std::function<bool()>& ReplaceWanted) {
-    const std::vector<std::string> packed = WithoutLinkedFolders(Files);
-    for (const std::string& file : packed)
+    for (const std::string& file : Files)
         CheckPackable(file);
     TSaveDialog dialog(nullptr);
     dialog.SetFileName(ProposedName);
@@ -107,14 +130,15 @@ bool ExportAttachmentArchive(const std::vector<std::string>& Files, const std::s
     if (!dialog.Execute()) return false;
     const std::string archive = dialog.FileName();
     if (FileExists(archive) && !ReplaceWanted()) return false;
-    WriteWholeArchive(archive, packed);
+    WriteWholeArchive(archive, Files);
     return true;
 }
 
 void ExportAttachments(const std::string& BaseFolder, const std::string& Key) {
     RunForKey(Key, "导出附件出错：", [&] {
-        if (ExportAttachmentArchive(DocumentAttachmentFiles(BaseFolder, Key), "项目附件.zip",
-                                    [] { return Confirm("是否覆盖本地同名文件", false); }))
+        const std::vector<std::string> files = TakenAttachments(BaseFolder, Key);
+        if (!files.empty() &&
+            ExportAttachmentArchive(files, "项目附件.zip", [] { return Confirm("是否覆盖本地同名文件", false); }))
             ShowMsg(nullptr, "导出附件成功", 1);
     });
 }
@@ -122,13 +146,23 @@ void ExportAttachments(const std::string& BaseFolder, const std::string& Key) {
 void DeleteAttachments(const std::string& BaseFolder, const std::string& Key) {
     RunForKey(Key, "删除附件出错：", [&] {
         const std::string folder = AttachmentFolder(BaseFolder, Key);
-        bool deleted = true;
-        for (const std::string& file : FilesBelow(folder))
-            deleted = DeleteFile(file) && deleted;
-        if (!deleted) throw EInOutError(FileFailureText);
-        if (DirectoryExists(folder) && !DeleteFolder(folder)) throw EInOutError(FileFailureText);
+        if (!DeleteFilesDurably(FilesBelow(folder))) throw EInOutError(FileFailureText);
+        if (DirectoryExists(folder) && (!DeleteFolder(folder) || !SyncFolder(BaseFolder)))
+            throw EInOutError(FileFailureText);
         ShowMsg(nullptr, "删除附件成功", 1);
     });
+}
+
+bool DeleteFilesDurably(const std::vector<std::string>& Files) {
+    bool deleted = true;
+    std::set<std::string> folders;
+    for (const std::string& file : Files) {
+        deleted = DeleteFile(file) && deleted;
+        folders.insert(ExtractFileDir(file));
+    }
+    for (const std::string& folder : folders)
+        deleted = SyncFolder(folder) && deleted;
+    return deleted;
 }
 
 std::string TaskBookFileName(const std::string& Key) {
@@ -159,7 +193,7 @@ std::string DeleteAttachmentsQuestion(const std::string& Name, const std::vector
 }
 
 bool HasAttachmentFiles(const std::string& Folder, const std::string& Key) {
-    return !AttachmentFiles(Folder, Key).empty();
+    return !WithoutLinkedFolders(AttachmentFiles(Folder, Key)).empty();
 }
 
 } // namespace SysPublic

@@ -205,7 +205,7 @@ void TfrmCode::SpeedButton2Click(TObject*) {
     // An undecided import shows the tables as stored, as a done one does.
     if (failure.empty() || failure == UndecidedCodesText)
         for (TADOQuery* query : Queries)
-            if (query->Active()) query->Requery();
+            if (query->Active()) RereadAfterWrite([query] { query->Requery(); });
     if (failure == UndecidedCodesText)
         MessageBox(Handle(), failure, "提示", MB_OK | MB_ICONWARNING);
     else if (!failure.empty())

@@ -140,24 +140,65 @@ TCopiedKeys::TCopiedKeys(TADOConnection* Connection, const std::vector<std::stri
 }
 
 TCopiedKeys::~TCopiedKeys() {
+    const size_t listings = FCopies.size();
+    FCopies.clear();
     try {
+        for (size_t listing = 0; listing < listings; ++listing)
+            FConnection->Execute("drop table temp." + ListingName(listing));
         FConnection->Execute("drop table temp." + std::string(TableName));
     } catch (...) {
-        // Inside a transaction that fails, its rollback takes the table too.
+        // Inside a transaction that fails, its rollback takes the tables too.
     }
 }
 
-std::string TCopiedKeys::CopySQL(const std::string& Table, const std::string& Target, const std::string& Source,
-                                 const std::string& KeyColumn) const {
-    const auto [columns, selected] = CopiedColumns(FConnection, Table, Target, Source, "copied", {});
+std::string TCopiedKeys::ListingName(size_t Listing) {
+    return std::string(TableName) + "Rows" + std::to_string(Listing);
+}
+
+int TCopiedKeys::ListRows(const std::string& Table, const std::string& Target, const std::string& Source,
+                          const std::string& KeyColumn) {
+    const std::string listing = ListingName(FCopies.size());
     // The keys are the outer loop, in their order; each finds its rows
     // through an index on KeyColumn, the table's own or one SQLite makes
     // for the statement. Where the table's own index holds at most one row
     // a key, the rows already come in the order asked for: nothing is sorted.
-    return "insert into " + SQLQuotedName(Target) + "." + SQLQuotedName(Table) + " (" + columns + ") select " +
-           selected + " from temp." + TableName + " as listed cross join " + SQLQuotedName(Source) + "." +
-           SQLQuotedName(Table) + " as copied on copied." + SQLQuotedName(KeyColumn) +
-           " = listed.Key order by listed.Position, copied.rowid";
+    FConnection->Execute("create temp table " + listing + " as select listed.Position as Position, copied.rowid as " +
+                         "Row from temp." + TableName + " as listed cross join " + SQLQuotedName(Source) + "." +
+                         SQLQuotedName(Table) + " as copied on copied." + SQLQuotedName(KeyColumn) +
+                         " = listed.Key order by listed.Position, copied.rowid");
+    // A run of keys finds its rows through their positions, in listed order.
+    FConnection->Execute("create index temp." + listing + "_Position on " + listing + " (Position)");
+    const auto [columns, selected] = CopiedColumns(FConnection, Table, Target, Source, "copied", {});
+    auto copy = std::make_unique<TADOCommand>(nullptr);
+    copy->SetConnection(FConnection);
+    copy->SetPrepared(true);
+    copy->SetCommandText("insert into " + SQLQuotedName(Target) + "." + SQLQuotedName(Table) + " (" + columns +
+                         ") select " + selected + " from temp." + listing + " as listed cross join " +
+                         SQLQuotedName(Source) + "." + SQLQuotedName(Table) +
+                         " as copied on copied.rowid = listed.Row where listed.Position between :First and :Last" +
+                         " order by listed.Position, listed.rowid");
+    FCopies.push_back(std::move(copy));
+    return int(FCopies.size() - 1);
+}
+
+void TCopiedKeys::CopyRows(int Listing, size_t First, size_t Last) {
+    TADOCommand& copy = *FCopies.at(size_t(Listing));
+    // Positions count from 1, as the keys' table numbers them.
+    copy.Parameters()->ParamByName("First")->SetValue(Int64(First + 1));
+    copy.Parameters()->ParamByName("Last")->SetValue(Int64(Last + 1));
+    copy.Execute();
+}
+
+std::vector<std::string> TCopiedKeys::Missing(const std::string& Table, const std::string& KeyColumn) const {
+    TADOQuery missing(nullptr);
+    missing.SetConnection(FConnection);
+    missing.SQL()->SetText("select Key from temp." + std::string(TableName) +
+                           " as listed where not exists (select 1 from main." + SQLQuotedName(Table) + " where " +
+                           SQLQuotedName(KeyColumn) + " = listed.Key) order by Position");
+    std::vector<std::string> keys;
+    for (missing.Open(); !missing.Eof(); missing.Next())
+        keys.push_back(missing.Fields()[0]->AsString());
+    return keys;
 }
 
 TAttachedDatabase::TAttachedDatabase(TADOConnection* Connection, const std::string& FileName, const std::string& Alias,
@@ -188,6 +229,8 @@ TTransferFile::TTransferFile(TADOConnection* Connection, const std::string& Temp
     Connection->Execute("PRAGMA " + schema + ".journal_mode=MEMORY; PRAGMA " + schema + ".synchronous=OFF");
 } catch (const EInOutError&) {
     throw;
+} catch (const EDatabaseReplaced&) {
+    throw; // the connection's file, not this one
 } catch (const std::exception&) {
     // The database's own text is for no user.
     ExportWriteFailed(FileName, errno);

@@ -6,6 +6,7 @@
 #include "platform/data/ADODB.h"
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,24 +29,34 @@ std::string InKeyList(const std::string& Parameter);
 std::string KeyList(const std::vector<Int64>& Keys);
 
 // A list of keys, in its order, held by the connection while this lives
-// (a temporary table, made and dropped in the connection's transaction
-// when one is open), whose rows copies take in one statement a table.
+// (temporary tables, made and dropped in the connection's transaction
+// when one is open), whose rows copies take a run of keys at a time.
 class TCopiedKeys {
 public:
     TCopiedKeys(TADOConnection* Connection, const std::vector<std::string>& Keys);
     ~TCopiedKeys();
     TCopiedKeys(const TCopiedKeys&) = delete;
     TCopiedKeys& operator=(const TCopiedKeys&) = delete;
-    // CopyRowsByNameSQL for the rows whose KeyColumn holds one of the keys:
-    // in the keys' order and, under one key, in the table's, as a statement
-    // a key would copy them, but in one pass whether KeyColumn has an index
-    // or not.
-    std::string CopySQL(const std::string& Table, const std::string& Target, const std::string& Source,
-                        const std::string& KeyColumn) const;
+    // Lists, for a copy by name into Target.Table, the rows of Source.Table
+    // whose KeyColumn holds one of the keys: in the keys' order and, under
+    // one key, in the table's, as a statement a key would copy them, but in
+    // one pass whether KeyColumn has an index or not. Answers the listing.
+    int ListRows(const std::string& Table, const std::string& Target, const std::string& Source,
+                 const std::string& KeyColumn);
+    // Copies the listed rows of the keys First to Last (counted from 0, both
+    // included), in the listed order; each run costs its own rows only.
+    void CopyRows(int Listing, size_t First, size_t Last);
+    // The keys, in their order, that no row of Table (of the connection's
+    // own file) holds in KeyColumn.
+    std::vector<std::string> Missing(const std::string& Table, const std::string& KeyColumn) const;
 
 private:
     static constexpr const char* TableName = "CopiedKeys";
+    // The temporary table of a listing's rows.
+    static std::string ListingName(size_t Listing);
     TADOConnection* FConnection;
+    // Each listing's copy, its statement kept compiled from run to run.
+    std::vector<std::unique_ptr<TADOCommand>> FCopies;
 };
 
 // Attaches a database file for its lifetime; the detach is skipped inside a

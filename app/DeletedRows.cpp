@@ -30,23 +30,31 @@ void DeleteRowsAndFolders(TADOConnection* Connection, const std::vector<TDeleted
     staging.Commit(Connection, transaction, UndecidedDeleteText);
 }
 
-void DeleteUnsavedDocument(TADOConnection* Connection, const std::vector<std::string>& ChildTables,
+bool RowStored(TADOConnection* Connection, const std::string& Table, const std::string& Column, const Variant& Key) {
+    TADOQuery held(nullptr);
+    held.SetConnection(Connection);
+    held.SQL()->SetText("select 1 from " + SQLQuotedName(Table) + " where " + SQLQuotedName(Column) +
+                        " = :key limit 1");
+    held.Parameters()->ParamByName("key")->SetValue(Key);
+    held.Open();
+    return !held.IsEmpty();
+}
+
+bool DeleteUnsavedDocument(TADOConnection* Connection, const std::vector<std::string>& ChildTables,
                            const std::string& OwnTable, const std::string& Column, Int64 Key,
-                           const std::string& BaseFolder) {
+                           const std::string& BaseFolder,
+                           const std::function<bool(const std::string& Folder)>& MayRemove) {
+    if (RowStored(Connection, OwnTable, Column, Key)) return true;
     std::vector<TDeletedRows> rows;
-    for (const std::string& table : ChildTables) {
-        TADOQuery held(nullptr);
-        held.SetConnection(Connection);
-        held.SQL()->SetText("select 1 from " + SQLQuotedName(table) + " where " + SQLQuotedName(Column) +
-                            " = :key limit 1");
-        held.Parameters()->ParamByName("key")->SetValue(Key);
-        held.Open();
-        if (!held.IsEmpty()) rows.push_back({table, Column, {Key}});
-    }
-    const bool folder = DirectoryExists(IncludeTrailingPathDelimiter(BaseFolder) + std::to_string(Key));
-    if (rows.empty() && !folder) return;
+    for (const std::string& table : ChildTables)
+        if (RowStored(Connection, table, Column, Key)) rows.push_back({table, Column, {Key}});
+    const std::string folder = IncludeTrailingPathDelimiter(BaseFolder) + std::to_string(Key);
+    const bool hasFolder = DirectoryExists(folder);
+    if (rows.empty() && !hasFolder) return true;
+    if (hasFolder && MayRemove && !MayRemove(folder)) return false;
     // A row that goes in the same commit: the start tells by its absence
     // that the folder went with it, and by its presence that both stay.
     const TDeletedRows witness{rows.empty() ? OwnTable : rows.front().Table, Column, {Key}};
     DeleteRowsAndFolders(Connection, rows, BaseFolder, witness);
+    return true;
 }

@@ -7,7 +7,9 @@
 
 #include "app/WriteFailure.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Variants.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,12 +42,19 @@ inline constexpr TWriteWords DeleteWords{"删除失败", UndecidedDeleteText};
 void DeleteRowsAndFolders(TADOConnection* Connection, const std::vector<TDeletedRows>& Rows,
                           const std::string& BaseFolder, const TDeletedRows& Named);
 
+// Whether Table holds a row whose Column is Key.
+bool RowStored(TADOConnection* Connection, const std::string& Table, const std::string& Column, const Variant& Key);
+
 // What a new document stored under Key before it was ever saved: the rows of
 // ChildTables whose Column holds Key, and the folder BaseFolder + Key,
 // deleted as DeleteRowsAndFolders deletes them, raising as it does. Its own
 // row never was, so one of those rows witnesses the folder's removal, or,
 // with none of them, OwnTable, where no row holds Key. Touches nothing when
-// nothing is stored there.
-void DeleteUnsavedDocument(TADOConnection* Connection, const std::vector<std::string>& ChildTables,
+// nothing is stored there, or when OwnTable holds a row of Key: then what
+// is stored under it is that document's (a counter behind the stored keys
+// drew the key again). Before a folder goes, MayRemove is asked about it;
+// false leaves everything as it is and answers false.
+bool DeleteUnsavedDocument(TADOConnection* Connection, const std::vector<std::string>& ChildTables,
                            const std::string& OwnTable, const std::string& Column, Int64 Key,
-                           const std::string& BaseFolder);
+                           const std::string& BaseFolder,
+                           const std::function<bool(const std::string& Folder)>& MayRemove = {});

@@ -23,6 +23,7 @@
 #include <memory>
 #include <set>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace SysPublic {
@@ -108,6 +109,13 @@ void RunWithProgress(const std::string& FailurePrefix, const std::function<std::
 
 const char* const InsertFailed = "在表插入记录时出错";
 
+// The keys of an export's documents that another program deleted.
+class EDocumentsGone : public Exception {
+public:
+    explicit EDocumentsGone(std::vector<std::string> Keys) : Exception(RowGoneCauseText), Keys(std::move(Keys)) {}
+    const std::vector<std::string> Keys;
+};
+
 // Refuses, before a row is copied, an export whose package would hold more
 // rows in one table than any import takes; told by the table's title.
 void RefuseOversizedExport(const TStrings& Keys, int Kind, const TPackageNames& Names) {
@@ -130,8 +138,10 @@ void RefuseOversizedExport(const TStrings& Keys, int Kind, const TPackageNames& 
 // Copies each document with its sub-table rows into a new transfer file at
 // TransferFile, a table at a time, in one transaction: the file is scratch
 // until it is packed.
-// A failed statement is told as InsertFailed; a value no import would take
-// (one another program stored) by where it lies, in Names' words.
+// A failed statement is told as InsertFailed, and why where the disk or
+// another program stopped it; a value no import would take (one another
+// program stored) by where it lies, in Names' words; a document another
+// program deleted as EDocumentsGone.
 void FillTransferFile(const std::string& TransferFile, const TStrings& Keys, int Kind, const TPackageNames& Names) {
     TADOConnection* connection = DM->ADOConnection1;
     const auto tables = KindTables(Kind);
@@ -142,10 +152,24 @@ void FillTransferFile(const std::string& TransferFile, const TStrings& Keys, int
             keys.push_back(Keys.Get(i));
         TTransactionGuard transaction(connection);
         {
-            const TCopiedKeys copied(connection, keys);
-            for (size_t i = 0; i < tables.size(); ++i) {
-                connection->Execute(copied.CopySQL(tables[i].Name, TransferAlias, "main", DocumentColumn(tables, i)));
-                frmProgress->Gauge->SetProgress(static_cast<int>(std::lround((i + 1) * 100.0 / tables.size())));
+            TCopiedKeys copied(connection, keys);
+            if (std::vector<std::string> gone = copied.Missing(tables[0].Name, tables[0].Key); !gone.empty())
+                throw EDocumentsGone(std::move(gone));
+            std::vector<int> listings;
+            for (size_t i = 0; i < tables.size(); ++i)
+                listings.push_back(copied.ListRows(tables[i].Name, TransferAlias, "main", DocumentColumn(tables, i)));
+            // After the key at position i the gauge shows i * 100 / the keys:
+            // the keys go in runs that show one percentage, so the gauge moves
+            // as it would after each key, for a statement a table and a run.
+            const auto percent = [&keys](size_t Position) {
+                return static_cast<int>(std::lround(Position * 100.0 / keys.size()));
+            };
+            for (size_t first = 0, last = 0; first < keys.size(); first = ++last) {
+                while (last + 1 < keys.size() && percent(last + 1) == percent(first))
+                    ++last;
+                for (const int listing : listings)
+                    copied.CopyRows(listing, first, last);
+                frmProgress->Gauge->SetProgress(percent(last));
             }
         }
         transaction.Commit();
@@ -154,8 +178,10 @@ void FillTransferFile(const std::string& TransferFile, const TStrings& Keys, int
         transfer.Detach();
     } catch (const EImportRefused& refusal) {
         throw Exception(ExportRefusedText(refusal));
-    } catch (const std::exception&) {
-        throw Exception(InsertFailed);
+    } catch (const EDocumentsGone&) {
+        throw;
+    } catch (const std::exception& failure) {
+        throw Exception(TextWithCause(InsertFailed, failure));
     }
 }
 
@@ -353,8 +379,10 @@ void ImportPackage(const std::string& BaseFolder, const std::string& Package, in
 
 } // namespace
 
-void ExportProjects(const std::string& BaseFolder, const TStrings& Keys, int Kind, const TPackageNames& Names) {
-    if (Keys.Count() == 0) return;
+bool ExportProjects(const std::string& BaseFolder, const TStrings& Keys, int Kind, const TPackageNames& Names,
+                    const std::function<std::string(const std::string& Key)>& DocumentName) {
+    if (Keys.Count() == 0) return true;
+    bool stored = true;
     RunWithProgress("项目导出出错：", [&] {
         const std::string base = AbsoluteFolder(BaseFolder);
         RefuseOversizedExport(Keys, Kind, Names);
@@ -368,12 +396,21 @@ void ExportProjects(const std::string& BaseFolder, const TStrings& Keys, int Kin
 
         const std::string transferFile = base + ExportWorkFolder + PathDelim + TransferFileName;
         StartPhase("正在进行数据导出.....");
-        FillTransferFile(transferFile, Keys, Kind, Names);
+        try {
+            FillTransferFile(transferFile, Keys, Kind, Names);
+        } catch (const EDocumentsGone& gone) {
+            stored = false;
+            std::vector<std::string> names;
+            for (const std::string& key : gone.Keys)
+                names.push_back(DocumentName ? DocumentName(key) : key);
+            throw Exception(NamingQuestion(RowGoneCauseText, names));
+        }
         frmProgress->Gauge->SetProgress(100);
 
         attachments.Write(package, transferFile);
         return std::string("项目导出成功");
     });
+    return stored;
 }
 
 void ImportProject(const std::string& BaseFolder, int Kind, const TPackageNames& Names) {

@@ -9,6 +9,7 @@
 #include "app/ImportStaging.h"
 
 #include "app/DataModule.h"
+#include "app/WriteFailure.h"
 #include "platform/data/ADODB.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/FileUtils.h"
@@ -187,11 +188,6 @@ bool WriteDurably(const std::string& FileName, const std::string& Text, int Flag
     ::close(handle);
     errno = error;
     return written;
-}
-
-// What the user is told of the disk's failure that errno holds.
-const char* DiskErrorText() {
-    return errno == ENOSPC || errno == EDQUOT ? DiskFullText : FileFailureText;
 }
 
 // A staged file, or a staged folder with the files in it, on the disk.
@@ -447,10 +443,19 @@ void RemoveWorkFolder(const std::string& Work) {
     fs::remove_all(Work, error);
 }
 
+// A work root that is a symbolic link (to a folder on a bigger disk, say)
+// goes as a link: what it leads to is no work of ours, and is never walked
+// or touched. False when a link stays there.
+bool UnlinkWorkRoot(const std::string& Root) {
+    std::error_code error;
+    return !fs::is_symlink(Root, error) || ::unlink(Root.c_str()) == 0;
+}
+
 // The staging folders of imports that ended without their destructor go,
 // with whatever else lies in "unzip"; the base folder's lock is held.
 void ClearDeadImports(const std::string& Base) {
     const std::string root = Base + ImportWorkRoot;
+    if (!UnlinkWorkRoot(root)) return;
     std::error_code error, ignored;
     for (fs::directory_iterator entry(root, error), end; !error && entry != end; entry.increment(error)) {
         const std::string path = entry->path().string();
@@ -472,6 +477,29 @@ size_t NameLimit(const std::string& Folder) {
 }
 
 } // namespace
+
+const char* DiskErrorText() {
+    return errno == ENOSPC || errno == EDQUOT ? DiskFullText : FileFailureText;
+}
+
+size_t ReadHead(const std::string& File, char* Head, size_t Size) {
+    const int handle = ::open(File.c_str(), O_RDONLY | O_CLOEXEC);
+    if (handle < 0) {
+        if (errno == ENOENT || errno == EACCES) return 0;
+        throw EImportRefused(DiskErrorText());
+    }
+    const TScopeGuard closed([handle] { ::close(handle); });
+    size_t done = 0;
+    while (done < Size) {
+        const ssize_t n = ::read(handle, Head + done, Size - done);
+        if (n == 0) break;
+        if (n > 0)
+            done += size_t(n);
+        else if (errno != EINTR)
+            throw EImportRefused(DiskErrorText());
+    }
+    return done;
+}
 
 std::function<void(const char* Step)>& ImportStepHook() {
     static std::function<void(const char* Step)> hook;
@@ -537,7 +565,8 @@ std::function<void(bool Waiting)>& ImportWaitHook() {
 
 void ReconcileImports(const std::string& BaseFolder) {
     const std::string base = IncludeTrailingPathDelimiter(BaseFolder);
-    if (!DirectoryExists(base + ImportWorkRoot)) return;
+    std::error_code error;
+    if (!fs::exists(fs::symlink_status(base + ImportWorkRoot, error))) return;
     int held = -1;
     try {
         held = LockFolder(base, true);
@@ -563,7 +592,8 @@ TImportStaging::TImportStaging(const std::string& BaseFolder) : FBase(IncludeTra
     } else {
         ClearDeadImports(FBase);
         std::string folder = FBase + ImportWorkRoot + "/import.XXXXXX";
-        if (ForceDirectories(FBase + ImportWorkRoot) && ::mkdtemp(folder.data())) {
+        if (UnlinkWorkRoot(FBase + ImportWorkRoot) && ForceDirectories(FBase + ImportWorkRoot) &&
+            ::mkdtemp(folder.data())) {
             FFolder = folder + "/";
             FWorkLock = LockFolder(folder, false);
             if (FWorkLock < 0) failure = FileFailureText;
@@ -625,7 +655,6 @@ void TImportStaging::Reserve(const std::string& Database) {
 
 void TImportStaging::Reserve(TADOConnection* Connection) {
     Reserve(Connection->DatabaseFileName());
-    Connection->ReopenIfReplaced();
 }
 
 std::string TImportStaging::NextWorkName(const char* Kind) {
@@ -633,6 +662,12 @@ std::string TImportStaging::NextWorkName(const char* Kind) {
 }
 
 void TImportStaging::Unpack(const std::string& Package) {
+    try {
+        char first = 0;
+        ReadHead(Package, &first, 1);
+    } catch (const EImportRefused& failure) {
+        throw EImportRefused(TextWithCause(DamagedPackageText, failure));
+    }
     zip::TZipReader reader(nullptr);
     reader.SetZipName(Package);
     // A file without an end record is not a package, not an empty one.
@@ -650,7 +685,6 @@ void TImportStaging::Unpack(const std::string& Package) {
     const TFreeSpace space = FreeSpace(FFolder);
     // Each entry's blocks; the folder of the numbered names takes a block
     // per hundred or so.
-    std::vector<uint64_t> blocks;
     uint64_t needed = space.Block * (1 + uint64_t(count) / 100);
     for (int i = 0; i < count; ++i) {
         const zip::TZipHeaderInfo& entry = *reader.GetEntry(i);
@@ -660,8 +694,7 @@ void TImportStaging::Unpack(const std::string& Package) {
             FNamedTwice.insert(entry.FileName());
         names.push_back(entry.FileName());
         unpacked += entry.UncompressedSize;
-        blocks.push_back(BlocksOf(entry.UncompressedSize, space.Block));
-        needed += blocks.back();
+        needed += BlocksOf(entry.UncompressedSize, space.Block);
     }
     if (unpacked > MaxUnpackedBytes || unpacked > UnpackedAllowance + MaxExpansion * FileBytes(Package))
         throw EImportRefused(OversizedPackageText);
@@ -674,16 +707,16 @@ void TImportStaging::Unpack(const std::string& Package) {
         FileName = FFolder + "entries/" + std::to_string(Index);
     };
     int done = 0;
-    reader.OnEndUnZip = [&](TObject*, int Index, const std::string&) {
-        needed -= blocks[size_t(Index)];
+    reader.OnEndUnZip = [&](TObject*, int, const std::string&) {
         if (OnUnpacked) OnUnpacked(++done, count);
     };
     int extracted = 0;
     try {
         extracted = reader.UnZip();
     } catch (const zip::ECantWriteUCF&) {
-        // No fault of the package: the disk filled meanwhile, or refused.
-        throw EImportRefused(needed >= FreeSpace(FFolder).Bytes ? DiskFullText : FileFailureText);
+        // No fault of the package: the disk filled meanwhile, or refused,
+        // as it said.
+        throw EImportRefused(DiskErrorText());
     } catch (const std::exception&) {
         throw EImportRefused(DamagedPackageText);
     }
@@ -737,10 +770,9 @@ void TImportStaging::MoveEntry(const std::string& Name, const std::string& Stage
 std::string TImportStaging::StageCopy(const std::string& Source, const std::string& Target,
                                       const TImportWitness& Witness) {
     const std::string staged = NextWorkName("copy");
-    if (!CopyFile(Source, staged, true)) {
-        const bool full = FileExists(Source) && FileBytes(Source) >= FreeSpace(FFolder).Bytes;
-        throw EImportRefused(full ? DiskFullText : FileFailureText);
-    }
+    // What the disk said, not the space left after the copy went: a quota
+    // or a file system out of inodes is full with blocks to spare.
+    if (!CopyFile(Source, staged, true)) throw EImportRefused(DiskErrorText());
     AddPlacement(staged, Target, Witness);
     return staged;
 }

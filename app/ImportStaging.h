@@ -76,6 +76,14 @@ inline constexpr const char* DatabaseInUseText = "数据库正被另一程序使
 // Whether the import committed its rows cannot be told now; the next start
 // puts it right by its rows.
 inline constexpr const char* UndecidedImportText = "无法确认数据是否已导入，请重新启动程序后查看导入结果";
+// What the staging refuses with for the disk's failure that errno holds:
+// DiskFullText for a full disk or quota, else FileFailureText.
+const char* DiskErrorText();
+// Reads up to Size bytes from the start of File into Head and answers how
+// many it read; a file that is not there, or not ours to read, reads none.
+// Raises EImportRefused (DiskErrorText) where the disk would not open or
+// read it: no fault of the file.
+size_t ReadHead(const std::string& File, char* Head, size_t Size);
 // A package of another kind, or an empty one: "压缩包中没有" + Documents + "，未导入任何数据".
 std::string NoDocumentsText(const std::string& Documents);
 
@@ -120,10 +128,12 @@ public:
     // Refused as DamagedPackageText: no readable zip, a set of disks, an entry
     // name with a folder part, "." or "..", a separator or a control
     // character, or neither valid GBK nor flagged UTF-8, an entry that does
-    // not unpack whole. As OversizedPackageText past the limits above, as
-    // DiskFullText when the disk cannot hold it (its files by the blocks they
-    // take) or fills while it unpacks, and as FileFailureText when a file
-    // cannot be written for another reason.
+    // not unpack whole; a package the disk would not open or read, with the
+    // disk's cause on a line of its own (TextWithCause). As
+    // OversizedPackageText past the limits above, as DiskFullText when the
+    // disk cannot hold it (its files by the blocks they take) or fills while
+    // it unpacks, and as FileFailureText when a file cannot be written for
+    // another reason.
     void Unpack(const std::string& Package);
     // Told after each unpacked entry.
     std::function<void(int Done, int Count)> OnUnpacked;
@@ -171,9 +181,9 @@ public:
     // process holds them, DiskFullText or FileFailureText when they cannot
     // be locked.
     void Reserve(const std::string& Database);
-    // Reserve for the file Connection holds, which then holds the file at
-    // that name: one that waited for the data update opens the file the
-    // update put there and goes on with it.
+    // Reserve for the file Connection holds. Where the data update of
+    // another copy put a new file there meanwhile, the import's first
+    // statement refuses (EDatabaseReplaced): the connection holds the old one.
     void Reserve(TADOConnection* Connection);
 
     // Writes the journal, then makes the folders and moves every staged
@@ -279,8 +289,10 @@ std::string FittingFileName(const std::string& Folder, const std::string& Name,
 // it set aside comes back, unless its rows were committed; then its staging
 // folder goes, as does what older versions left in "unzip". Imports still
 // running are left alone, and a staging folder whose journal cannot be read
-// or whose witness cannot be asked stays for the next time. Start-up runs it
-// for every base folder. Never throws.
+// or whose witness cannot be asked stays for the next time. An "unzip" that
+// is a symbolic link goes as a link, here and before an import makes its
+// work folder: nothing it leads to is walked. Start-up runs it for every
+// base folder. Never throws.
 void ReconcileImports(const std::string& BaseFolder);
 
 // Removes what killed transactions left beside Database: a journal killed

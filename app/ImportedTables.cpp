@@ -9,8 +9,6 @@
 #include "platform/rtl/Utf8.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <memory>
 #include <set>
 #include <vector>
@@ -222,13 +220,9 @@ std::unique_ptr<TAttachedDatabase> AttachImportedFile(TADOConnection* Connection
     // The engine would take any file for an empty database until first read.
     static const char Header[16] = "SQLite format 3";
     char bytes[sizeof Header] = {};
-    FILE* file = std::fopen(FileName.c_str(), "rb");
-    const bool read = file && std::fread(bytes, 1, sizeof bytes, file) == sizeof bytes;
-    // The disk failing is no fault of the file.
-    const bool failed = file ? std::ferror(file) != 0 : errno != ENOENT && errno != EACCES;
-    if (file) std::fclose(file);
-    if (failed) throw EImportRefused(FileFailureText);
-    if (!read || !std::equal(bytes, bytes + sizeof bytes, Header)) throw EImportRefused(UnreadableText);
+    // The disk failing is no fault of the file: ReadHead raises it.
+    if (ReadHead(FileName, bytes, sizeof bytes) != sizeof bytes || !std::equal(bytes, bytes + sizeof bytes, Header))
+        throw EImportRefused(UnreadableText);
     try {
         // Only read: the import's transaction stays on the receiving file.
         return std::make_unique<TAttachedDatabase>(Connection, FileName, Alias, true);
@@ -272,7 +266,9 @@ int CheckImportedTable(TADOConnection* Connection, const std::string& Alias, con
         return count;
     } catch (const EImportRefused&) {
         throw;
-    } catch (const std::exception&) {
+    } catch (const std::exception& failure) {
+        // What the disk or another program did is no fault of the file.
+        if (FailureCause(failure) != TFailureCause::Unnamed) throw;
         // Not a database, a damaged one, or one the engine cannot read as this program writes it.
         throw EImportRefused(WrongStructureText);
     }

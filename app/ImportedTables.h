@@ -116,7 +116,8 @@ std::unique_ptr<TAttachedDatabase> AttachImportedFile(TADOConnection* Connection
 // NUL. Returns the number of rows. Raises EImportRefused: WrongStructureText
 // for the table or its columns (and when the file cannot be read at all),
 // TooManyRowsText, or EWrongValue naming the first value that fails by Names,
-// its document read from Alias.
+// its document read from Alias; where the disk failed, or another program
+// held the file, what the data layer raised.
 int CheckImportedTable(TADOConnection* Connection, const std::string& Alias, const std::string& Table,
                        const TPackageNames& Names, const std::string& Receiving = "main",
                        std::span<const TByteLimit> ByteLimits = DocumentByteLimits);

@@ -11,6 +11,7 @@
 #include "app/OneUseForm.h"
 #include "app/SysPublic.h"
 #include "platform/rtl/FileUtils.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/FormBuilder.h"
 #include "platform/ui/Graphics.h"
@@ -331,6 +332,8 @@ void TfrmMain::FormCloseQuery(TObject*, bool& CanClose) {
         CanClose = false;
         return;
     }
+    FExiting = true;
+    const TScopeGuard exited([this] { FExiting = false; });
     // A closed window is freed only once the pending messages are handled, so
     // the indexes stay put while we walk down them.
     for (int i = MDIChildCount() - 1; i >= 0; --i) {

@@ -104,6 +104,10 @@ public:
     // the first and ends only when each of them closed. One that stays comes
     // forward, the focus in its box.
     void FormCloseQuery(TObject* Sender, bool& CanClose);
+    // True while the exit closes the document windows, after its question:
+    // a window then refuses nothing it could refuse otherwise (the end of a
+    // new document), and leaves what it cannot do as it is.
+    bool Exiting() const { return FExiting; }
     void ActionCloseExecute(TObject* Sender);
     void ActionExitExecute(TObject* Sender);
     void ActionInfoExecute(TObject* Sender);
@@ -128,6 +132,7 @@ private:
     // The window whose ChildClosed came last: a document window that left
     // it out while being closed refused to close.
     TCustomForm* FLastClosedChild = nullptr;
+    bool FExiting = false;
     std::minstd_rand FRandom{std::random_device{}()};
 };
 

@@ -470,8 +470,9 @@ void Tfrmmsgassert::RegisterUser() {
         tellRegistered();
         return;
     }
-    // What the user is told failed: the step under way. The causes (paths,
-    // the database's own words) mean nothing to a user.
+    // What the user is told failed: the step under way, and why where the
+    // disk or another program stopped it. Other causes (paths, the
+    // database's own words) mean nothing to a user.
     const char* failed = "用户数据库无法建立";
     try {
         // The database is made whole under a name of its own in the user's
@@ -479,7 +480,7 @@ void Tfrmmsgassert::RegisterUser() {
         // then renamed into place and on the disk, folders and all: a kill
         // or a power cut leaves the registration whole or absent.
         TImportStaging staging(ExtractFilePath(database));
-        if (!SyncFolder(UsersFolder())) throw EInOutError(failed);
+        if (!SyncFolder(UsersFolder())) throw EImportRefused(DiskErrorText());
         // Another registration of the code may have ended meanwhile.
         staging.Reserve(database);
         if (registered()) {
@@ -498,11 +499,11 @@ void Tfrmmsgassert::RegisterUser() {
         failed = "用户数据库无法建立";
         staging.Place();
         staging.Keep();
-    } catch (const std::exception&) {
+    } catch (const std::exception& failure) {
         // Nothing of the attempt stays behind, so the same code can be
         // registered again, and the code boxes read the template again.
         ConnectToTemplate();
-        tell(std::string("注册失败，请再次注册：") + failed, MB_ICONERROR);
+        tell(TextWithCause(std::string("注册失败，请再次注册：") + failed, failure), MB_ICONERROR);
         return;
     }
     if (frmMain) frmMain->UserCode = FValues.UserCode;

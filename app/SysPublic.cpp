@@ -86,9 +86,8 @@ bool FolderHasFiles(const std::string& Folder, const std::string& Key) {
     try {
         std::string folder = Folder;
         if (folder.empty() || folder.back() != PathDelim) folder += PathDelim;
-        TStringList list;
-        ListFiles(folder + Key, &list);
-        return list.Count() > 0;
+        // What opening and packing would take: a link to a folder is none.
+        return !WithoutLinkedFolders(FilesBelow(folder + Key)).empty();
     } catch (...) {
         return false;
     }

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+class TADOConnection;
 struct TPackageNames;
 
 namespace SysPublic {
@@ -29,8 +30,9 @@ std::string NamingQuestion(const std::string& Question, const std::vector<std::s
 // Deletes a folder tree (or a file); one trailing "/" is dropped first.
 // Exceptions pass on.
 bool DeleteFolder(const std::string& Path);
-// True when at least one file lies below Folder + Key; false for an empty
-// key and on any failure.
+// True when at least one file lies below Folder + Key, links to folders
+// not counted (WithoutLinkedFolders); false for an empty key and on any
+// failure.
 bool FolderHasFiles(const std::string& Folder, const std::string& Key);
 // Appends the path of every file below Folder to List: the files of the
 // sub-folders (depth first, a folder before its own sub-folders) before the
@@ -50,22 +52,39 @@ bool OpenDocument(const std::string& Path);
 // + "@" + its own name. The first four do nothing for an empty key and tell
 // the user the outcome, failures included (with the operation's prefix).
 //
+// The stored row whose key names an attachment folder: its table and key
+// column on Connection.
+struct TFolderOwner {
+    TADOConnection* Connection;
+    std::string Table;
+    std::string KeyColumn;
+};
 // Copies the files the user picks into the attachment folder, replacing
-// files of the same name.
-void ImportAttachment(const std::string& BaseFolder, const std::string& Key);
+// files of the same name; with Owner, only while Owner's row of Key is
+// there (CopyInAttachments). False when it was not: another program
+// deleted the document, told as "导入附件失败：该记录已被其他程序删除".
+bool ImportAttachment(const std::string& BaseFolder, const std::string& Key, const TFolderOwner* Owner);
 // Copies Files into Folder, each as Key + "@" + its own name (shortened when
 // the file system cannot hold it), replacing files of the same name, all of
 // them or none: Folder is made when it is missing. Raises EImportRefused
 // ("文件I/O错误") when one does not copy, and before anything is copied
 // (UnplainNameText and the name) when a name is not one that every import
-// takes (IsPlainFileName). The import step of both kinds of attachment folder.
-void CopyInAttachments(const std::string& Folder, const std::string& Key, const TStrings& Files);
+// takes (IsPlainFileName). With Owner, the files are placed inside a
+// transaction of Owner's connection that finds Owner's row of Key there,
+// so another program's delete of the row goes before them or after them
+// with them; without the row, EDatabaseRowGone and nothing placed. The
+// import step of both kinds of attachment folder.
+void CopyInAttachments(const std::string& Folder, const std::string& Key, const TStrings& Files,
+                       const TFolderOwner* Owner);
 // Every file below the attachment folder, in listing order.
 std::vector<std::string> DocumentAttachmentFiles(const std::string& BaseFolder, const std::string& Key);
 // Lets the user pick one attachment in the chooser and opens it.
 void OpenAttachment(const std::string& BaseFolder, const std::string& Key);
-// Packs Files, but the links to folders among them, into a zip archive
-// that the user names in a save dialog offering ProposedName. An archive
+// What opening or packing a document's attachments says when they take
+// nothing.
+inline constexpr char NoAttachmentsText[] = "该记录没有附件";
+// Packs Files, which hold no link to a folder, into a zip archive that the
+// user names in a save dialog offering ProposedName. An archive
 // of that name is replaced only when ReplaceWanted answers true, and then
 // only by a complete one: it stays as it was on any failure. False when
 // the user stopped. Raises EInOutError (UnpackedFileText), before the
@@ -74,11 +93,17 @@ void OpenAttachment(const std::string& BaseFolder, const std::string& Key);
 // every document window.
 bool ExportAttachmentArchive(const std::vector<std::string>& Files, const std::string& ProposedName,
                              const std::function<bool()>& ReplaceWanted);
-// Packs every file of the attachment folder into a zip the user names.
+// Packs every file of the attachment folder into a zip the user names;
+// with none, says NoAttachmentsText and writes nothing.
 void ExportAttachments(const std::string& BaseFolder, const std::string& Key);
 // Deletes the attachment folder with its files, without asking; a file that
-// cannot be deleted is told as "文件I/O错误".
+// cannot be deleted is told as "文件I/O错误". Done when told so: the folders
+// are synced first.
 void DeleteAttachments(const std::string& BaseFolder, const std::string& Key);
+// Deletes Files, one that cannot go keeping none of the others, and syncs
+// the folders they lay in, so that what is told deleted stays so through a
+// power cut. False when one could not be deleted or a folder not synced.
+bool DeleteFilesDurably(const std::vector<std::string>& Files);
 // The next key of the document table TableName (TDM.GetMaxID) for which
 // nothing lies at BaseFolder + key: a folder that outlived its rows (an
 // import cut short, a deletion that failed) never passes to another
@@ -94,7 +119,7 @@ std::string TaskBookFileName(const std::string& Key);
 // but Key's task book, "iodata.ldb" and "iodata.mdb" (names compared exactly)
 // and the word processor's lock files.
 std::vector<std::string> AttachmentFiles(const std::string& Folder, const std::string& Key);
-// True when Folder holds one of those.
+// True when Folder holds one of those that is no link to a folder.
 bool HasAttachmentFiles(const std::string& Folder, const std::string& Key);
 // The question asked before the attachments Files (full paths) of the
 // document called Name go: it names the document and the files.
@@ -134,8 +159,11 @@ bool FoldersFree(const TDocumentFiles& Folders, const TBox& Box);
 //
 // Packs the documents whose keys (NXMLXID, as text) are given, with their
 // sub-table rows and attachment files, into a package the user names. Tells
-// the user the outcome; an empty list does nothing.
-void ExportProjects(const std::string& BaseFolder, const TStrings& Keys, int Kind, const TPackageNames& Names);
+// the user the outcome; an empty list does nothing. Where another program
+// deleted some of them, nothing is packed: the box names them, each as
+// DocumentName gives it (by its key without one), and the answer is false.
+bool ExportProjects(const std::string& BaseFolder, const TStrings& Keys, int Kind, const TPackageNames& Names,
+                    const std::function<std::string(const std::string& Key)>& DocumentName = {});
 // What an export of the selected documents says when there is none to take,
 // so the user never takes silence for a package written.
 inline constexpr char NothingToExportText[] = "请先选择要导出的项目";

@@ -12,10 +12,12 @@
 #include "dbgrid/DBTreeListControl.h"
 #include "dbgrid/GridColumns.h"
 #include "editors/ExEdtr.h"
+#include "platform/rtl/ScopeGuard.h"
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class TcvDBGridFilterPopupListBox;
@@ -242,7 +244,8 @@ protected:
     void LoadNodeFromRecord(TcvTreeListNode* Node) override;
     // Outside the record-buffer mode a new focused row that is the current
     // record's (the dataset followed the focus, or the focus the dataset)
-    // is re-read and OnChangeNodeEx fires; loads stay quiet.
+    // is re-read and OnChangeNodeEx fires, and a highlight the program
+    // placed goes to it; loads stay quiet.
     void DoChangeNode(TcvTreeListNode* OldNode, TcvTreeListNode* Node) override;
     // In the record-buffer mode the rows show the data link's buffer: no row
     // is re-read, and the callers repaint what moved.
@@ -272,7 +275,8 @@ private:
     void FollowDataSetChange();
     // Once the dataset settled the current record itself (its PlaceCount
     // grew: a new record posted, the records read anew), that record alone
-    // is selected.
+    // is selected; so is every record the current one moves to while the
+    // highlight is one the program placed.
     void SelectPlacedRecord();
     // Focuses the current record's row or, when the node filter hides the
     // record, the nearest row left without moving the dataset; false when
@@ -294,6 +298,9 @@ private:
     int FocusedRecordNumber() const;
     void LoadWindowAroundCurrent(int WindowSize, bool UseBounds);
     int RowsThatFit();
+    // A partial window may grow now: not inside a load, only when shown, and
+    // not while the dataset edits or inserts.
+    bool CanExtendPartialWindow() const;
     TcvTreeListNode* FindRecordNode(const std::string& KeyText) const;
     // The record row of that record number, else of the next one after it,
     // else of the last one before it; nil without record rows.
@@ -328,7 +335,12 @@ private:
     int FSummaryRecordCount = 0;
     mutable std::vector<std::vector<int>> FLevelSummaryMap;
     std::unique_ptr<TStringList> FKeyValues;
-    std::vector<Variant> FValueRecords;
+    // What a reload keeps of a selection: sorted entries, each with how many
+    // loaded nodes it may still select.
+    template <class T> using TSavedEntries = std::vector<std::pair<T, int>>;
+    // Key values of a node selection saved across a reload, each with the
+    // number of its nodes still to select again.
+    TSavedEntries<Variant> FValueRecords;
     TColor FGroupPanelColor = clBtnShadow;
     TColor FGroupPanelFontColor = clBtnFace;
     bool FShowGroupPanel = false;
@@ -362,6 +374,9 @@ private:
     // The dataset's PlaceCount when the grid last looked: a change of it is a
     // record the dataset settled on.
     Int64 FSeenPlaceCount = -1;
+    // The highlight is the one SelectCurrentRecord placed, not the user's
+    // pick: it goes with the current record until the user picks rows.
+    bool FHighlightPlaced = false;
     // In-memory record rows by record number, made on first need while the
     // records are those the rows were loaded from; any node deletion drops it.
     std::vector<TcvDBGridNode*> FRecordNodes;
@@ -383,7 +398,14 @@ public:
     void SelectRecordRange(bool Backwards, int Count);
     // The current record's row becomes the one row selected and the start
     // of the next Shift range (with egoMultiSelect under an active link).
+    // The program placed this highlight: it follows the current record on
+    // every move, Ctrl keys and the wheel too, until a gesture of the user
+    // picks rows.
     void SelectCurrentRecord();
+    // The records an action takes, as bookmarks in list order: the
+    // highlighted rows; with none highlighted (the user took the highlight
+    // off) the current record, the one the pages show; none in an empty list.
+    std::vector<std::string> ActedOnRows() const;
     // The record-buffer mode walks the dataset itself.
     bool CanSelectRange() const override;
     // Outside the record-buffer mode group rows join no selection unless
@@ -420,6 +442,24 @@ protected:
     void KeyDown(Word& Key, TShiftState Shift) override;
 
 private:
+    // Made as a gesture of the user starts. One that picks rows makes the
+    // highlight the user's before anything moves; refused on the way (the
+    // list may not move), it leaves the highlight as it was.
+    class TGesture {
+    public:
+        TGesture(TCustomcvDBGrid* Grid, bool Picks);
+        ~TGesture();
+        TGesture(const TGesture&) = delete;
+        TGesture& operator=(const TGesture&) = delete;
+
+    private:
+        TCustomcvDBGrid* FGrid;
+        bool FPlaced;
+        TUnwindingTest FScope;
+    };
+    // The keys that select rows: Ctrl+Space, and the row moves with Shift or
+    // without Ctrl. A Ctrl move only moves.
+    bool IsPickingKey(Word Key, TShiftState Shift) const;
     // Key steps; each answers true when the handling ends there.
     bool CtrlDeleteKeyDown();
     bool BufferModeKeyDown(Word Key, TShiftState Shift);
@@ -446,8 +486,9 @@ private:
     void SaveRecordsToStrings(TStrings* Strings, bool SelectedOnly) const;
 
     std::string FSelectionAnchorBookmark;
-    // A bookmark selection saved across a reload, in dataset order.
-    std::vector<std::string> FSavedBookmarks;
+    // A bookmark selection saved across a reload, in dataset order; a
+    // bookmark's count falls to 0 once its record is loaded again.
+    TSavedEntries<std::string> FSavedBookmarks;
     // Set while the partial window reloads to make a range: loaded records
     // between the bounds join the selection.
     bool FRangeReload = false;
@@ -626,7 +667,8 @@ protected:
     // the group buttons drawn as header buttons with their sort marks.
     void DrawGroupPanel(TCanvas* ACanvas, const TRect& R, HBRUSH HeaderBrush, HBRUSH ShadowBrush) override;
     // A press on a group button makes a drag pending; past 5 pixels the
-    // button's column is dragged; a release without a drag sorts by it.
+    // button's column is dragged; a release without a drag sorts by it. A
+    // press on a row picks it.
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseMove(TShiftState Shift, int X, int Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;

@@ -179,6 +179,10 @@ void TCustomcvDBGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
         }
         Shift.Exclude(ssDouble);
     }
+    TcvTreeListHitInfo hit;
+    GetHitInfo({X, Y}, hit);
+    const TGesture gesture(this,
+                           Button != mbMiddle && hit.Node && (IsNodeAreaKind(hit.Kind) || hit.Kind == htIndicator));
     TCustomcvDBTreeListControl::MouseDown(Button, Shift, X, Y);
 }
 

@@ -19,6 +19,7 @@ void TCustomcvDBGrid::KeyDown(Word& Key, TShiftState Shift) {
         EndSelectionChange();
     });
     Fire(handler, this, Key, Shift);
+    const TGesture gesture(this, IsPickingKey(Key, Shift));
 
     TcvDBTreeListControlDataLink* const link = GetDataLink();
     const bool ctrl = Shift.Contains(ssCtrl);
@@ -45,6 +46,36 @@ void TCustomcvDBGrid::KeyDown(Word& Key, TShiftState Shift) {
         Key = 0;
     }
     TCustomcvDBTreeListControl::KeyDown(Key, Shift);
+}
+
+TCustomcvDBGrid::TGesture::TGesture(TCustomcvDBGrid* Grid, bool Picks) : FGrid(Grid), FPlaced(Grid->FHighlightPlaced) {
+    if (Picks) FGrid->FHighlightPlaced = false;
+}
+
+TCustomcvDBGrid::TGesture::~TGesture() {
+    if (FScope.Unwinding()) FGrid->FHighlightPlaced = FPlaced;
+}
+
+bool TCustomcvDBGrid::IsPickingKey(Word Key, TShiftState Shift) const {
+    const bool ctrl = Shift.Contains(ssCtrl);
+    const bool shift = Shift.Contains(ssShift);
+    switch (Key) {
+    case VK_SPACE:
+        return ctrl;
+    case VK_UP:
+    case VK_DOWN:
+        // Ctrl+Shift ranges of records are the rows' own: without them Ctrl wins.
+        return !ctrl || (shift && CanSelectRange());
+    case VK_PRIOR:
+    case VK_NEXT:
+        return !ctrl || shift;
+    case VK_HOME:
+    case VK_END:
+        // Outside whole rows the plain keys go to the first or last column.
+        return shift || (!ctrl && IsRowSelect());
+    default:
+        return false;
+    }
 }
 
 bool TCustomcvDBGrid::IsDataSetEditing() const {

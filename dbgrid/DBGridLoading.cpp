@@ -386,6 +386,13 @@ void TCustomcvDBGrid::SetFocusedRowIndex(int Row) {
         return;
     }
     if (FocusedNode() && Row == GetFocusedRowIndex()) return;
+    // A range load leaves the current record on the window's first row, the
+    // top row: a step up from there loads the records before it first.
+    if (Row < 0 && FocusedNode() && !FBeginningReached && CanExtendPartialWindow()) {
+        const int focused = GetFocusedRowIndex();
+        LoadPartialWindow(2, 0);
+        Row += GetFocusedRowIndex() - focused;
+    }
     Row = std::clamp(Row, 0, GetVisibleRowCount() - 1);
     if (FocusedNode() && Row == GetFocusedRowIndex()) return;
     SetFocusedCell(GetRowNode(Row), FRecordRowColumn > 0 ? FRecordRowColumn : GetFocusedColumn(), true);
@@ -468,6 +475,7 @@ void TCustomcvDBGrid::DataSetScrolled(int Distance) {
         DoChangeNodeEx();
     }
     SyncSelectionWithDataSet();
+    SelectPlacedRecord();
 }
 
 void TCustomcvDBGrid::DataChanged() {
@@ -484,8 +492,9 @@ void TCustomcvDBGrid::DataChanged() {
 void TCustomcvDBGrid::SelectPlacedRecord() {
     // The row acted on is the row shown: a record the dataset made current
     // (a new record posted, a requery, a reopen) is the one highlight,
-    // whatever was picked before. The grid's own moves and walks over the
-    // picked rows leave the count, and the picks.
+    // whatever was picked before, and that highlight, being no pick of the
+    // user's, goes wherever the current record goes. Walks over the picked
+    // rows leave the count, and the picks.
     TDataSet* dataSet = FDataLink->DataSet();
     if (!FDataLink->Active() || !dataSet) {
         // Whichever dataset opens next, its first current record counts.
@@ -495,7 +504,7 @@ void TCustomcvDBGrid::SelectPlacedRecord() {
     if (FLoading || dataSet->State() != dsBrowse) return;
     const Int64 seen = FSeenPlaceCount;
     FSeenPlaceCount = dataSet->PlaceCount();
-    if (FSeenPlaceCount != seen) SelectCurrentRecord();
+    if (FSeenPlaceCount != seen || FHighlightPlaced) SelectCurrentRecord();
 }
 
 void TCustomcvDBGrid::FollowDataSetChange() {
@@ -539,7 +548,9 @@ void TCustomcvDBGrid::FollowDataSetChange() {
 void TCustomcvDBGrid::DoChangeNode(TcvTreeListNode* OldNode, TcvTreeListNode* Node) {
     TCustomcvDBTreeListControl::DoChangeNode(OldNode, Node);
     if (IsBufferMode() || FLoading || !Node || IsGroupNode(Node) || !FDataLink->Active()) return;
-    if (static_cast<TcvDBGridNode*>(Node)->KeyText == RecordKeyText()) DoChangeNodeEx();
+    if (static_cast<TcvDBGridNode*>(Node)->KeyText != RecordKeyText()) return;
+    DoChangeNodeEx();
+    SelectPlacedRecord();
 }
 
 void TCustomcvDBGrid::DoChangeNodeEx() {
@@ -917,9 +928,17 @@ void TCustomcvDBGrid::FocusSynced(TcvTreeListNode* Node) {
     SetFocusedCell(Node, GetFocusedColumn(), true);
 }
 
+bool TCustomcvDBGrid::CanExtendPartialWindow() const {
+    // A load cancels a pending edit or insert: the window waits for its post
+    // or cancel, which load it afresh.
+    TDataSet* dataSet = FDataLink->DataSet();
+    return IsPartialLoadMode() && FPartialLoadNesting == 0 && HandleAllocated() &&
+           !(dataSet && IsEditingState(dataSet->State()));
+}
+
 void TCustomcvDBGrid::SetTopVisibleNode(TcvTreeListNode* Node) {
     TCustomcvDBTreeListControl::SetTopVisibleNode(Node);
-    if (!Node || !IsPartialLoadMode() || FPartialLoadNesting > 0 || !HandleAllocated()) return;
+    if (!Node || !CanExtendPartialWindow()) return;
     const int fit = RowsThatFit() + 1;
     const int index = Node->Index();
     if (!FBeginningReached && index <= fit)

@@ -22,6 +22,19 @@ void ReturnToRow(TDataSet* Data, const std::string& Current, int Row, int Rows) 
     if (up != down) Data->MoveBy(up - down);
 }
 
+// Takes one of the saved entries equal to Key (sorted by Compare), counting
+// it down rather than erasing it: erasing from the front of a long list made
+// a reload of many picked records quadratic. False when none is left.
+template <class TEntries, class T, class TCompare>
+bool TakeSavedEntry(TEntries& Entries, const T& Key, TCompare Compare) {
+    const auto found = std::lower_bound(Entries.begin(), Entries.end(), Key, [&Compare](const auto& Entry, const T& K) {
+        return Compare(Entry.first, K) < 0;
+    });
+    if (found == Entries.end() || Compare(found->first, Key) != 0 || found->second == 0) return false;
+    --found->second;
+    return true;
+}
+
 } // namespace
 
 // Hooks -------------------------------------------------------------------------
@@ -267,13 +280,20 @@ void TCustomcvDBGrid::SaveSelection() {
     if (IsBookmarkSelection()) {
         FSavedBookmarks.clear();
         for (int i = 0; i < list.Count(); ++i)
-            FSavedBookmarks.push_back(list.Strings(i));
+            FSavedBookmarks.emplace_back(list.Strings(i), 1);
     } else if (list.Count() > 0 && list.Objects(0)) {
-        FValueRecords.clear();
+        std::vector<Variant> values;
         for (int i = 0; i < list.Count(); ++i)
-            FValueRecords.push_back(static_cast<TcvDBTreeListControlNode*>(list.Objects(i))->KeyValue);
-        std::sort(FValueRecords.begin(), FValueRecords.end(),
+            values.push_back(static_cast<TcvDBTreeListControlNode*>(list.Objects(i))->KeyValue);
+        std::sort(values.begin(), values.end(),
                   [](const Variant& A, const Variant& B) { return cvDBCtrl::CompareVariants(A, B) < 0; });
+        // Nodes of one key value share an entry, counting them.
+        FValueRecords.clear();
+        for (Variant& value : values)
+            if (!FValueRecords.empty() && cvDBCtrl::CompareVariants(FValueRecords.back().first, value) == 0)
+                ++FValueRecords.back().second;
+            else
+                FValueRecords.emplace_back(std::move(value), 1);
     }
     // The entries' nodes are about to go; the loaded ones take their place.
     list.Clear();
@@ -281,27 +301,21 @@ void TCustomcvDBGrid::SaveSelection() {
 
 void TCustomcvDBGrid::ReselectLoadedNode(TcvTreeListNode* Node) {
     if (!IsBookmarkSelection()) {
-        const Variant& key = static_cast<TcvDBTreeListControlNode*>(Node)->KeyValue;
-        const auto found =
-            std::lower_bound(FValueRecords.begin(), FValueRecords.end(), key, [](const Variant& A, const Variant& B) {
-                return cvDBCtrl::CompareVariants(A, B) < 0;
-            });
-        if (found == FValueRecords.end() || cvDBCtrl::CompareVariants(*found, key) != 0) return;
-        FValueRecords.erase(found);
-        Node->SetSelected(true);
+        if (TakeSavedEntry(FValueRecords, static_cast<TcvDBTreeListControlNode*>(Node)->KeyValue,
+                           cvDBCtrl::CompareVariants))
+            Node->SetSelected(true);
         return;
     }
     const std::string& bookmark = static_cast<TcvDBGridNode*>(Node)->Bookmark;
-    const auto before = [this](const std::string& A, const std::string& B) { return CompareBookmarks(A, B) < 0; };
-    const auto saved = std::lower_bound(FSavedBookmarks.begin(), FSavedBookmarks.end(), bookmark, before);
-    const bool wasSelected = saved != FSavedBookmarks.end() && *saved == bookmark;
+    const bool wasSelected =
+        TakeSavedEntry(FSavedBookmarks, bookmark,
+                       [this](const std::string& A, const std::string& B) { return CompareBookmarks(A, B); });
     bool select = wasSelected;
     if (FRangeReload) {
         if (bookmark == FSelectionAnchorBookmark) TCustomcvDBTreeListControl::SetSelectionAnchor(Node);
         select = select || (CompareBookmarks(FRangeLow, bookmark) <= 0 && CompareBookmarks(bookmark, FRangeHigh) <= 0 &&
                             CanNodeSelected(Node));
     }
-    if (wasSelected) FSavedBookmarks.erase(saved);
     int index = 0;
     if (select && !FindBookmark(bookmark, index)) SelectedList().InsertObject(index, bookmark, Node);
 }
@@ -310,9 +324,9 @@ void TCustomcvDBGrid::DiscardSavedSelection() {
     // A partial window holds only some records: the selected ones outside it
     // stay selected, without a node.
     if (IsPartialLoadMode() && IsBookmarkSelection() && GetDataLink()->Active())
-        for (const std::string& bookmark : FSavedBookmarks) {
+        for (const auto& [bookmark, left] : FSavedBookmarks) {
             int index = 0;
-            if (DataSet()->BookmarkValid(bookmark) && !FindBookmark(bookmark, index))
+            if (left > 0 && DataSet()->BookmarkValid(bookmark) && !FindBookmark(bookmark, index))
                 SelectedList().InsertObject(index, bookmark, nullptr);
         }
     FValueRecords.clear();
@@ -335,12 +349,21 @@ void TCustomcvDBGrid::SyncSelectionWithDataSet() {
 
 void TCustomcvDBGrid::SelectCurrentRecord() {
     if (!Options().Contains(egoMultiSelect) || !GetDataLink()->Active()) return;
+    FHighlightPlaced = true;
     TcvTreeListNode* const row = FocusedNode();
     // A Shift+click extends from the row the user sees highlighted.
     SetSelectionAnchor(row);
     if (SelectedCount() == 1 && row && IsNodeSelected(row)) return;
     ClearSelection();
     if (row) SetNodeSelected(row, true);
+}
+
+std::vector<std::string> TCustomcvDBGrid::ActedOnRows() const {
+    std::vector<std::string> rows;
+    for (int i = 0; i < SelectedCount(); ++i)
+        rows.push_back(GetSelectedRow(i));
+    if (rows.empty() && GetDataLink()->Active() && !DataSet()->IsEmpty()) rows.push_back(DataSet()->Bookmark());
+    return rows;
 }
 
 void TCustomcvDBGrid::DeleteSelection() {

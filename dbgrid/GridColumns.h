@@ -8,9 +8,10 @@
 
 #include "dbgrid/DBColumnFamily.h"
 
-class TcvDBGridColumn : public TcvDBTreeListColumn {
+// The default class is a mask column as well, so a typed cell reaches its field.
+class TcvDBGridColumn : public TcvDBTreeListMaskColumn {
 public:
-    using TcvDBTreeListColumn::TcvDBTreeListColumn;
+    using TcvDBTreeListMaskColumn::TcvDBTreeListMaskColumn;
 };
 
 class TcvDBGridMaskColumn : public TcvDBTreeListMaskColumn {

@@ -491,27 +491,34 @@ void TfrmDocument::DataSource1DataChange(TObject*, TField* Field) {
 }
 
 void TfrmDocument::ADODataSet1BeforeCancel(TDataSet* DataSet) {
-    FEndingInsert.reset();
-    if (DataSet->State() == dsInsert)
-        if (const TField* key = DataSet->FieldByName("NXMLXID"); !key->IsNull()) FEndingInsert = key->Value().AsInt64();
+    // A new document ended without 保存 (取消, 否 to the close question,
+    // 删除) takes along what it stored under its key: no window, export or
+    // delete would reach those sub-table rows and attachments again.
+    if (DataSet->State() != dsInsert) return;
+    const TField* key = DataSet->FieldByName("NXMLXID");
+    if (key->IsNull()) return;
+    // A file the word processor holds would come back with its next save:
+    // the document stays in 新建, but at the program's end, which nothing
+    // refuses; then the folder stays with its rows.
+    const auto mayRemove = [this](const std::string& Folder) {
+        return SysPublic::FoldersFree({{Folder, ShownName()}}, SysPublic::Ask);
+    };
+    bool removed = true;
+    try {
+        const std::vector<std::string> children(FLayout.ChildTables.begin(), FLayout.ChildTables.end());
+        removed = DeleteUnsavedDocument(DM->ADOConnection1, children, FLayout.MainTable, "NXMLXID",
+                                        key->Value().AsInt64(), BaseFolder(), mayRemove);
+    } catch (const std::exception& failure) {
+        // The insert ends all the same; what stays is told as 删除 tells it.
+        TellWriteFailure(DeleteWords, failure);
+    }
+    if (!removed && !frmMain->Exiting()) Abort();
 }
 
 void TfrmDocument::ADODataSet1AfterCancel(TDataSet* DataSet) {
     // The bound editors show the stored row again; the controls copied by
     // hand are loaded from it too, so nothing cancelled stays on the pages.
     LoadHandCopied(DataSet);
-    // A new document ended without 保存 (取消, 否 to the close question,
-    // 删除) takes along what it stored under its key: no window, export or
-    // delete would reach those sub-table rows and attachments again.
-    const std::optional<Int64> ended = std::exchange(FEndingInsert, std::nullopt);
-    if (!ended) return;
-    std::vector<std::string> children(FLayout.ChildTables.begin(), FLayout.ChildTables.end());
-    try {
-        DeleteUnsavedDocument(DM->ADOConnection1, children, FLayout.MainTable, "NXMLXID", *ended, BaseFolder());
-    } catch (const std::exception& failure) {
-        // The insert has ended all the same; what stays is told as 删除 tells it.
-        TellWriteFailure(DeleteWords, failure);
-    }
 }
 
 void TfrmDocument::LoadHandCopied(TDataSet* DataSet) {
@@ -669,12 +676,9 @@ void TfrmDocument::ADODataSet1BeforeClose(TDataSet* DataSet) {
 }
 
 std::vector<std::string> TfrmDocument::PickedRows() {
-    // An empty bookmark stands for the current row.
-    if (Editing() || cvDBGrid1->SelectedCount() == 0) return {std::string()};
-    std::vector<std::string> rows;
-    for (int i = 0; i < cvDBGrid1->SelectedCount(); ++i)
-        rows.push_back(cvDBGrid1->GetSelectedRow(i));
-    return rows;
+    // An empty bookmark stands for the document being edited.
+    if (Editing()) return {std::string()};
+    return cvDBGrid1->ActedOnRows();
 }
 
 std::string TfrmDocument::ShownName() const {
@@ -723,15 +727,14 @@ void TfrmDocument::DataSetDelete2Execute(TObject*) {
         ADODataSet1->GotoBookmark(shown);
     }
     if (!SysPublic::Confirm(SysPublic::NamingQuestion("你真的要删除所选记录吗?", names), false)) return;
-    if (!SysPublic::FoldersFree(folders, SysPublic::Ask)) return;
-
     // A new document was never stored: its insert ends, and takes along
-    // what it stored under its key, as 取消 does.
+    // what it stored under its key, as 取消 does, the lock rule included.
     if (ADODataSet1->State() == dsInsert) {
         ADODataSet1->Cancel();
         cvDBGrid1->SelectCurrentRecord();
         return;
     }
+    if (!SysPublic::FoldersFree(folders, SysPublic::Ask)) return;
     TWaitMessage wait(DeletingText);
     std::vector<TDeletedRows> deleted;
     for (const char* table : FLayout.ChildTables)
@@ -764,7 +767,7 @@ void TfrmDocument::DataSetDelete2Execute(TObject*) {
             ADODataSet1->GotoBookmark(gone.front());
             ADODataSet1->Prior();
         }
-        ADODataSet1->Refresh();
+        RereadAfterWrite([this] { ADODataSet1->Refresh(); });
         // Where the list lands loads once, as the controls listen again.
         FPagesBehind = true;
     }
@@ -778,19 +781,17 @@ void TfrmDocument::ActionOutProjectExecute(TObject*) {
     {
         // The last of them stays current; the pages load it alone.
         const TDisableControlsScope unseen(ADODataSet1);
-        for (int i = 0; i < cvDBGrid1->SelectedCount(); ++i) {
-            ADODataSet1->SetBookmark(cvDBGrid1->GetSelectedRow(i));
-            keys.Add(CurrentKey());
+        for (const std::string& row : cvDBGrid1->ActedOnRows()) {
+            ADODataSet1->SetBookmark(row);
+            // A row without its key (put there by hand) cannot travel.
+            if (!CurrentKey().empty()) keys.Add(CurrentKey());
         }
     }
-    // No highlighted row (taken off by Ctrl+click, or gone with its record
-    // at a refresh): the document the pages show is the one meant.
-    if (keys.Count() == 0 && !CurrentKey().empty()) keys.Add(CurrentKey());
     if (keys.Count() == 0) {
         SysPublic::ShowMsg(nullptr, SysPublic::NothingToExportText, 1);
         return;
     }
-    SysPublic::ExportProjects(BaseFolder(), keys, FLayout.Kind, PackageNames(FLayout));
+    ExportKeys(keys);
 }
 
 void TfrmDocument::ActionOutAllProjectExecute(TObject*) {
@@ -801,13 +802,28 @@ void TfrmDocument::ActionOutAllProjectExecute(TObject*) {
     for (; !ADOQuery1->Eof(); ADOQuery1->Next())
         keys.Add(ADOQuery1->FieldByName("NXMLXID")->AsString());
     ADOQuery1->Close();
-    SysPublic::ExportProjects(BaseFolder(), keys, FLayout.Kind, PackageNames(FLayout));
+    ExportKeys(keys);
+}
+
+void TfrmDocument::ExportKeys(const TStrings& Keys) {
+    if (!SysPublic::ExportProjects(BaseFolder(), Keys, FLayout.Kind, PackageNames(FLayout),
+                                   [this](const std::string& Key) { return ListedName(Key); }))
+        ADODataSet1->Requery();
+}
+
+std::string TfrmDocument::ListedName(const std::string& Key) {
+    const TDisableControlsScope unseen(ADODataSet1);
+    Int64 key = 0;
+    if (!TryStrToInt64(Key, key) || !ADODataSet1->Locate("NXMLXID", Variant(key), {})) return Key;
+    return ShownName();
 }
 
 void TfrmDocument::ActionInProjectExecute(TObject*) {
     SysPublic::ImportProject(BaseFolder(), FLayout.Kind, PackageNames(FLayout));
-    ADODataSet1->Close();
-    ADODataSet1->Open();
+    RereadAfterWrite([this] {
+        ADODataSet1->Close();
+        ADODataSet1->Open();
+    });
     EnableMenuItems(DocumentMenu);
 }
 
@@ -816,7 +832,12 @@ void TfrmDocument::ActionOpenAttachmentExecute(TObject*) {
 }
 
 void TfrmDocument::ActionInAttachmentExecute(TObject*) {
-    SysPublic::ImportAttachment(BaseFolder(), CurrentKey());
+    // A stored document's files come only while its row is there; a new
+    // one's row comes with its 保存.
+    const SysPublic::TFolderOwner owner{DM->ADOConnection1, FLayout.MainTable, "NXMLXID"};
+    const bool stored = ADODataSet1->State() != dsInsert;
+    if (!SysPublic::ImportAttachment(BaseFolder(), CurrentKey(), stored ? &owner : nullptr) && !Editing())
+        ADODataSet1->Requery();
     EnableMenuItems(DocumentMenu);
 }
 
@@ -832,6 +853,7 @@ void TfrmDocument::ActionDeleteAttachmentExecute(TObject*) {
         !SysPublic::Confirm(SysPublic::DeleteAttachmentsQuestion(ADODataSet1->FieldByName("XMMC")->AsString(), files),
                             false))
         return;
+    if (!SysPublic::FoldersFree({{BaseFolder() + key, ShownName()}}, SysPublic::Ask)) return;
     SysPublic::DeleteAttachments(BaseFolder(), key);
     EnableMenuItems(DocumentMenu);
 }
@@ -846,5 +868,6 @@ void TfrmDocument::SubTableClick(size_t Index) {
     // its insert unless it is saved.
     std::unique_ptr<TfrmBase> editor(MakeSubTableEditor(FLayout.SubTables[Index].Table, this));
     editor->NXMLXID = key;
+    if (ADODataSet1->State() != dsInsert) editor->ParentTable = FLayout.MainTable;
     editor->ShowModal();
 }

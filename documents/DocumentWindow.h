@@ -11,7 +11,6 @@
 #include "platform/ui/Forms.h"
 
 #include <functional>
-#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -31,6 +30,7 @@ class TMenuItem;
 class TPageControl;
 class TPopupMenu;
 class TSplitter;
+class TStrings;
 class TfrmBase;
 struct TPackageNames;
 
@@ -236,13 +236,18 @@ private:
     // Writes the control into its column.
     void StoreHandCopied(const THandCopied& Control);
     void HandCopiedChanged(const THandCopied& Control);
-    // The bookmarks of the rows 删除 takes; one empty one: the current row.
+    // The bookmarks of the rows 删除 takes, the grid's choice; one empty
+    // one: the document being edited.
     std::vector<std::string> PickedRows();
     // The current document as a question names it: number and name, else its
     // key; a new one as such, with the number typed so far.
     std::string ShownName() const;
-    // The key of the insert a cancel is ending, from before it ends to after.
-    std::optional<Int64> FEndingInsert;
+    // Packs the documents of Keys; where another program deleted some of
+    // them, the list is read again.
+    void ExportKeys(const TStrings& Keys);
+    // The document of Key as the list names it (ShownName), the key itself
+    // when the list has none; the list stands on it afterwards.
+    std::string ListedName(const std::string& Key);
     // A row passed with the controls disabled is not on the pages yet.
     bool FPagesBehind = false;
 

@@ -563,15 +563,16 @@ Variant TfrmRequest::CodeToSql(int Code) {
     return Variant(Code);
 }
 
-void TfrmRequest::showdata() {
+void TfrmRequest::showdata(TDataSet* Row) {
     // Read as the value stored, so a code column that holds text (from an
     // older package, say) reaches its decoder instead of failing the load.
-    auto value = [this](const char* column) { return qry_main->FieldByName(column)->Value().AsString(); };
+    auto value = [Row](const char* column) { return Row->FieldByName(column)->Value().AsString(); };
     auto text = [&](const char* control, const char* column) { Named<TCustomEdit>(control)->SetText(value(column)); };
     auto code = [&](const char* control, const char* column) {
         SelectCode(Named<TCodeComboBox>(control), value(column));
     };
 
+    FLoadedRow = RowValues(Row);
     LoadedName = value("XMMC");
     CurrentId = value("KJJHSBID");
     CurrentIdIsNew = false;

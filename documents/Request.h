@@ -88,7 +88,7 @@ public:
     TMaskEdit* met_XMFZRCSN1 = nullptr;
     TMaskEdit* met_XMFZRCSN2 = nullptr;
     TGroupBox* gpb_secondinfo = nullptr;
-    // The list of applications; showdata reads its current row.
+    // The list of applications.
     TADOQuery* qry_main = nullptr;
 
     void FormCreate(TObject* Sender);
@@ -97,7 +97,9 @@ public:
     std::unique_ptr<TStringList> LoadCodeList(TADOConnection* Connection, const std::string& Table,
                                               const std::string& Prefix, const std::string& Field,
                                               const std::string& KeyField);
-    void showdata();
+    // Fills the pages from the current row of Row, an application as the
+    // list or a query of KJJHSB reads it.
+    void showdata(TDataSet* Row);
     void ClearControls(TWinControl* Container);
     // Every code box back at the choice it had when the window was made.
     void RestoreCodeDefaults();
@@ -224,11 +226,12 @@ public:
     // The pages show the current row of the list as stored, read-only (blank
     // when the list is empty), as a scroll to it would.
     void ShowListedRow();
+    // The same for the current row of Row.
+    void ShowRow(TDataSet* Row);
     // The list read again, back on the application Id when it is still
     // listed, that row highlighted.
     void RequeryOn(const std::string& Id);
-    // The applications that 删除 takes, id and name: the highlighted rows,
-    // else the current one.
+    // The applications that 删除 takes, id and name: the grid's choice.
     std::vector<std::pair<std::string, std::string>> PickedApplications();
 
     void PrefillFromProfile();
@@ -281,6 +284,10 @@ public:
     std::string ListText(const char* Column) const;
     // The folder of the application Id: beside the user's database, no trailing "/".
     std::string ApplicationFolderOf(const std::string& Id) const;
+    // The file of Id's task book named Name (RWSWJM as stored); empty for a
+    // name that is no plain file name (a row edited outside the program),
+    // which names no file of the folder.
+    std::string TaskBookFileOf(const std::string& Id, const std::string& Name) const;
 
 private:
     void BuildList(TFormBuilder& Build);
@@ -290,6 +297,9 @@ private:
     // or raises EImportRefused having changed nothing; answers the result's
     // text. Taken ids get new ones.
     std::string ImportApplications(const std::string& Package, const std::string& UserFolder);
+    // The attachments of Id that opening and packing take (no link to a
+    // folder); with none, the user is told so.
+    std::vector<std::string> TakenAttachments(const std::string& Id);
     // The save, then the folder.
     TSaveOutcome StoreApplication();
     // The enabling rule of 项目申报 for the current row, applied to Items
@@ -344,7 +354,11 @@ private:
     bool YearMonthPasses(TMaskEdit* Edit, bool Saving);
     bool UnitRulesPass(int Page);
     std::vector<std::string> Statements(bool NewRow) const;
+    // Stores the row in one transaction; a stored row first must hold what
+    // the pages were loaded from (EDatabaseRowGone, EDatabaseRowChanged).
     void RunStatements(bool NewRow);
+    // Row's current row, column by column.
+    static std::map<std::string, Variant> RowValues(TDataSet* Row);
     bool NameTaken();
     void GatherField(const TRequestField& Field);
 
@@ -354,10 +368,16 @@ private:
     std::map<std::string, TLabel*> FLabels;
     std::map<TCodeComboBox*, int> FCodeDefaults;
     std::map<std::string, Variant> FValues;
+    // The row the pages were loaded from or last stored: what a save of it
+    // finds stored, unless another program changed it since.
+    std::map<std::string, Variant> FLoadedRow;
 };
 
 extern TfrmRequest* frmRequest;
 
+// The KJJHSB row of Id as stored now, read on the user connection (an
+// empty query when no row has Id).
+std::unique_ptr<TADOQuery> StoredApplication(const std::string& Id);
 // Opens the KJJHSB row of Id on the user connection and answers the query,
 // open when every column that must be filled is, closed otherwise (an empty
 // query, when no row has Id, counts as incomplete too).
@@ -371,6 +391,8 @@ public:
     // Whether Id's row is there and complete; Row() then stands on it.
     // Lets pending window messages through once.
     bool Complete(const std::string& Id);
+    // Whether Id's row is there.
+    bool Stored(const std::string& Id) const { return FRecNos.count(Id) > 0; }
     TDataSet* Row() { return &FQuery; }
 
 private:

@@ -163,8 +163,15 @@ void TfrmRequest::DatasetInsertExecute(TObject*) {
 }
 
 void TfrmRequest::DatasetEditExecute(TObject*) {
-    // The edit starts from the stored application, whatever the pages held.
-    ShowListedRow();
+    // The edit starts from the application as stored now, whatever the
+    // pages held and whatever the list read before another copy saved it.
+    const auto stored = StoredApplication(ListText("KJJHSBID"));
+    if (stored->IsEmpty()) {
+        RequeryOn({});
+        Box(RowGoneText("修改失败"), MB_ICONERROR);
+        return;
+    }
+    ShowRow(stored.get());
     SetControlsEditable(pgc_main, true);
     SetBrowsing(false);
 }
@@ -174,15 +181,13 @@ std::vector<std::pair<std::string, std::string>> TfrmRequest::PickedApplications
     const auto take = [this, &picked] {
         if (const std::string id = ListText("KJJHSBID"); !id.empty()) picked.emplace_back(id, ListText("XMMC"));
     };
-    if (cvDBGrid1->SelectedCount() == 0) {
-        take();
-        return picked;
-    }
+    const std::vector<std::string> rows = cvDBGrid1->ActedOnRows();
+    if (rows.empty()) return picked;
     // Read unseen, and the list left where the user left it.
     const TDisableControlsScope unseen(qry_main);
     const std::string shown = qry_main->Bookmark();
-    for (int i = 0; i < cvDBGrid1->SelectedCount(); ++i) {
-        qry_main->SetBookmark(cvDBGrid1->GetSelectedRow(i));
+    for (const std::string& row : rows) {
+        qry_main->SetBookmark(row);
         take();
     }
     qry_main->SetBookmark(shown);
@@ -221,7 +226,7 @@ void TfrmRequest::DatasetDeleteExecute(TObject*) {
         }
         undecided = WriteFailureText(DeleteWords, failure);
     }
-    RequeryOn({});
+    RereadAfterWrite([this] { RequeryOn({}); });
     if (undecided.empty())
         Box("数据删除成功", MB_ICONINFORMATION);
     else
@@ -242,7 +247,7 @@ void TfrmRequest::DatasetPostExecute(TObject*) {
     const TSaveOutcome outcome = StoreApplication();
     if (outcome == TSaveOutcome::Refused) return;
     // Reopening the list loads its first row, which replaces CurrentId.
-    RequeryOn(std::string(CurrentId));
+    RereadAfterWrite([this, id = std::string(CurrentId)] { RequeryOn(id); });
     if (outcome == TSaveOutcome::Saved) Box("数据保存成功", MB_ICONINFORMATION);
     SetBrowsing(true);
     ModifiedFlag = false;
@@ -254,8 +259,12 @@ void TfrmRequest::DatasetCancelExecute(TObject*) {
 }
 
 void TfrmRequest::DatasetRefreshExecute(TObject*) {
-    qry_main->Close();
-    qry_main->Open();
+    // Read whole before the list lets go of what it shows: a read refused
+    // (the database replaced under this copy) leaves the list as it was.
+    if (qry_main->Active())
+        RequeryOn({});
+    else
+        qry_main->Open();
 }
 
 void TfrmRequest::tbExitClick(TObject*) {

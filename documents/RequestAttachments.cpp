@@ -7,9 +7,13 @@
 
 #include "app/Attachment.h"
 #include "app/ImportStaging.h"
+#include "app/Main.h"
 #include "app/SysPublic.h"
+#include "app/WriteFailure.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/ui/Dialogs.h"
+
+#include <functional>
 
 namespace {
 
@@ -17,17 +21,20 @@ const char* const BoxCaption = "提示";
 
 } // namespace
 
+std::vector<std::string> TfrmRequest::TakenAttachments(const std::string& Id) {
+    std::vector<std::string> files =
+        SysPublic::WithoutLinkedFolders(SysPublic::AttachmentFiles(ApplicationFolderOf(Id), Id));
+    if (files.empty()) Box(SysPublic::NoAttachmentsText, MB_ICONERROR);
+    return files;
+}
+
 void TfrmRequest::ActionOpenAttachmentExecute(TObject*) {
     const std::string id = ListText("KJJHSBID");
     // Without a row there is nothing to work on: an empty id would name the
     // user's own folder, with the user's database in it.
     if (id.empty()) return;
-    const std::vector<std::string> files =
-        SysPublic::WithoutLinkedFolders(SysPublic::AttachmentFiles(ApplicationFolderOf(id), id));
-    if (files.empty()) {
-        MessageBox(Handle(), "该记录没有附件", BoxCaption, MB_OK | MB_ICONERROR);
-        return;
-    }
+    const std::vector<std::string> files = TakenAttachments(id);
+    if (files.empty()) return;
     std::string chosen;
     if (ChooseAttachment(files, chosen)) SysPublic::OpenDocument(chosen);
 }
@@ -48,9 +55,14 @@ void TfrmRequest::ActionInAttachmentExecute(TObject*) {
             return;
         }
     try {
-        SysPublic::CopyInAttachments(ApplicationFolderOf(id), id, *dialog.Files());
+        const SysPublic::TFolderOwner owner{frmMain->adocon, "KJJHSB", "KJJHSBID"};
+        SysPublic::CopyInAttachments(ApplicationFolderOf(id), id, *dialog.Files(), &owner);
     } catch (const EImportRefused& refusal) {
         MessageBox(Handle(), refusal.Message(), BoxCaption, MB_OK | MB_ICONERROR);
+        return;
+    } catch (const EDatabaseRowGone&) {
+        RequeryOn({});
+        MessageBox(Handle(), RowGoneText("导入附件失败"), BoxCaption, MB_OK | MB_ICONERROR);
         return;
     }
     MessageBox(Handle(), "导入附件成功", BoxCaption, MB_OK | MB_ICONINFORMATION);
@@ -60,12 +72,12 @@ void TfrmRequest::ActionInAttachmentExecute(TObject*) {
 void TfrmRequest::ActionOutAttachmentExecute(TObject*) {
     const std::string id = ListText("KJJHSBID");
     if (id.empty()) return;
+    const std::vector<std::string> files = TakenAttachments(id);
+    if (files.empty()) return;
     try {
-        if (!SysPublic::ExportAttachmentArchive(SysPublic::AttachmentFiles(ApplicationFolderOf(id), id),
-                                                "科技项目附件.zip", [this] {
-                                                    return MessageBox(Handle(), "是否覆盖本地同名文件", BoxCaption,
-                                                                      MB_YESNO | MB_ICONINFORMATION) == IDYES;
-                                                }))
+        if (!SysPublic::ExportAttachmentArchive(files, "科技项目附件.zip", [this] {
+                return MessageBox(Handle(), "是否覆盖本地同名文件", BoxCaption, MB_YESNO | MB_ICONINFORMATION) == IDYES;
+            }))
             return;
     } catch (const std::exception& failure) {
         MessageBox(Handle(), failure.what(), BoxCaption, MB_OK | MB_ICONERROR);
@@ -82,11 +94,13 @@ void TfrmRequest::ActionDeleteAttachmentExecute(TObject*) {
     if (!files.empty() && MessageBox(Handle(), SysPublic::DeleteAttachmentsQuestion(ListText("XMMC"), files),
                                      BoxCaption, MB_YESNO | MB_ICONINFORMATION) != IDYES)
         return;
-    // One that cannot be deleted does not keep the others; the user is told.
-    bool deleted = true;
+    // One the word processor holds would come back with its next save.
+    SysPublic::TDocumentFiles named;
     for (const std::string& file : files)
-        deleted = DeleteFile(file) && deleted;
-    if (deleted)
+        named.emplace_back(file, ListText("XMMC"));
+    if (!SysPublic::FilesFree(named, true, std::bind_front(&TfrmRequest::Box, this))) return;
+    // One that cannot be deleted does not keep the others; the user is told.
+    if (SysPublic::DeleteFilesDurably(files))
         MessageBox(Handle(), "删除附件成功", BoxCaption, MB_OK | MB_ICONINFORMATION);
     else
         MessageBox(Handle(), FileFailureText, BoxCaption, MB_OK | MB_ICONERROR);

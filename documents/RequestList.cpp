@@ -4,6 +4,7 @@
 #include "documents/Request.h"
 
 #include "app/SysPublic.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Colors.h"
@@ -200,18 +201,28 @@ void TfrmRequest::DataSource1DataChange(TObject*, TField* Field) {
 }
 
 void TfrmRequest::ShowListedRow() {
-    if (qry_main->Active() && !qry_main->IsEmpty()) {
-        showdata();
+    ShowRow(qry_main);
+}
+
+void TfrmRequest::ShowRow(TDataSet* Row) {
+    // However the loading ends (the code lists are read, from a database
+    // that may have been replaced under this copy), the pages are left
+    // read-only with nothing to save.
+    const TScopeGuard browsing([this] {
+        SetControlsEditable(pgc_main, false);
+        SetBrowsing(true);
+        ModifiedFlag = false;
+    });
+    if (Row->Active() && !Row->IsEmpty()) {
+        showdata(Row);
     } else {
         ClearControls(pgc_main);
         RestoreCodeDefaults();
         CurrentId.clear();
         CurrentIdIsNew = false;
         LoadedName.clear();
+        FLoadedRow.clear();
     }
-    SetControlsEditable(pgc_main, false);
-    SetBrowsing(true);
-    ModifiedFlag = false;
     RefreshMainMenu();
 }
 

@@ -79,21 +79,22 @@ struct TPackagedApplication {
 } // namespace
 
 void TfrmRequest::ActionOutProjectExecute(TObject*) {
+    std::vector<std::string> rows = cvDBGrid1->ActedOnRows();
+    // With no row highlighted the grid names the current one, which is not
+    // what the pages show while they hold an application not stored yet.
+    if (!FBrowsing && cvDBGrid1->SelectedCount() == 0) rows.clear();
     std::vector<std::string> ids;
     try {
         // The last of them stays current; the pages load it alone.
         const TDisableControlsScope unseen(qry_main);
-        for (int i = 0; i < cvDBGrid1->SelectedCount(); ++i) {
-            qry_main->SetBookmark(cvDBGrid1->GetSelectedRow(i));
+        for (const std::string& row : rows) {
+            qry_main->SetBookmark(row);
             ids.push_back(ListText("KJJHSBID"));
         }
     } catch (const EAbort&) {
         // The list refused to move off unsaved input: nothing is exported.
         return;
     }
-    // No highlighted row (taken off by Ctrl+click): the application the
-    // pages show is the one meant, unless they show one not stored yet.
-    if (ids.empty() && FBrowsing && qry_main->Active() && !qry_main->IsEmpty()) ids.push_back(ListText("KJJHSBID"));
     if (ids.empty()) {
         SysPublic::ShowMsg(nullptr, SysPublic::NothingToExportText, 1);
         return;
@@ -122,12 +123,29 @@ void TfrmRequest::ExportApplications(const std::vector<std::string>& Ids) {
     }
     const std::string userFolder = IncludeTrailingPathDelimiter(ExpandFileName(ExtractFilePath(UserDbPath)));
     TProgressWindow progress;
+    // Applications another program deleted: nothing is packed, the list is
+    // read again, and the box names them as the list did.
+    std::vector<std::string> gone;
+    const auto refuseGone = [this, &progress, &gone] {
+        std::vector<std::string> names;
+        {
+            const TDisableControlsScope unseen(qry_main);
+            for (const std::string& id : gone)
+                names.push_back(qry_main->Locate("KJJHSBID", Variant(id), {loCaseInsensitive}) ? ListText("XMMC") : id);
+        }
+        RequeryOn({});
+        ExportFailed(progress, Exception(SysPublic::NamingQuestion(RowGoneCauseText, names)));
+    };
     StartPhase("正在进行数据完整性检测，请稍候。。。");
     TCompletenessCheck check;
     std::string singleName;
     TPackagedFiles applicationFiles;
     for (size_t i = 0; i < Ids.size(); ++i) {
         const std::string& id = Ids[i];
+        if (!check.Stored(id)) {
+            gone.push_back(id);
+            continue;
+        }
         if (!check.Complete(id)) {
             qry_main->Locate("KJJHSBID", Variant(id), {loCaseInsensitive});
             progress.Close();
@@ -139,7 +157,7 @@ void TfrmRequest::ExportApplications(const std::vector<std::string>& Ids) {
         }
         const std::string name = check.Row()->FieldByName("XMMC")->AsString();
         const std::string taskBook = check.Row()->FieldByName("RWSWJM")->AsString();
-        if (taskBook.empty() || !FileExists(userFolder + id + PathDelim + taskBook)) {
+        if (!FileExists(TaskBookFileOf(id, taskBook))) {
             progress.Close();
             ActiveWindowBox("项目”" + name + "“没有任务书，无法导出", MB_OK | MB_ICONERROR);
             // A stale file name goes, so the list and menus tell the truth;
@@ -157,6 +175,10 @@ void TfrmRequest::ExportApplications(const std::vector<std::string>& Ids) {
             return;
         }
         ShowProgress(i, Ids.size());
+    }
+    if (!gone.empty()) {
+        refuseGone();
+        return;
     }
     frmProgress->Gauge->SetProgress(100);
 
@@ -188,7 +210,8 @@ void TfrmRequest::ExportApplications(const std::vector<std::string>& Ids) {
         for (size_t i = 0; i < Ids.size(); ++i) {
             TTransactionGuard transaction(frmMain->adocon);
             copy.Parameters()->ParamByName("id")->SetValue(IdValue(Ids[i]));
-            copy.Execute();
+            // Deleted since it was checked, while the package was named.
+            if (copy.Execute() == 0) gone.push_back(Ids[i]);
             transaction.Commit();
             ShowProgress(i, Ids.size());
         }
@@ -199,9 +222,13 @@ void TfrmRequest::ExportApplications(const std::vector<std::string>& Ids) {
     } catch (const EImportRefused& refusal) {
         ExportFailed(progress, Exception(ExportRefusedText(refusal)));
         return;
-    } catch (const std::exception&) {
+    } catch (const std::exception& failure) {
         progress.Close();
-        MainWindowBox(ExportFailedText, MB_OK | MB_ICONERROR);
+        MainWindowBox(TextWithCause(ExportFailedText, failure), MB_OK | MB_ICONERROR);
+        return;
+    }
+    if (!gone.empty()) {
+        refuseGone();
         return;
     }
 
@@ -243,7 +270,7 @@ void TfrmRequest::ActionInProjectExecute(TObject*) {
             return;
         }
     }
-    qry_main->Requery();
+    RereadAfterWrite([this] { qry_main->Requery(); });
     RefreshMainMenu();
     Box(result, MB_ICONINFORMATION);
 }

@@ -85,6 +85,15 @@ Integer Count(const std::string& SQL, const std::string& Parameter, const Varian
     return query.Fields()[0]->AsInteger();
 }
 
+std::unique_ptr<TADOQuery> StoredApplication(const std::string& Id) {
+    auto query = std::make_unique<TADOQuery>(nullptr);
+    query->SetConnection(frmMain->adocon);
+    query->SQL()->SetText("select * from KJJHSB where KJJHSBID=:id");
+    query->Parameters()->ParamByName("id")->SetValue(IdValue(Id));
+    query->Open();
+    return query;
+}
+
 Variant IdValue(const std::string& Id) {
     Int64 id = 0;
     if (TryStrToInt64(Id, id)) return Variant(id);
@@ -196,12 +205,29 @@ void TfrmRequest::RunStatements(bool NewRow) {
         for (TColumns columns : ListB)
             Execute("update KJJHSB set " + Assignments(columns) + where, values);
     } else {
-        if (Execute("update KJJHSB set " + Assignments(ListA[0]) + ",projectLevelID=1" + where, values) == 0)
-            throw EDatabaseRowGone("The application " + CurrentId + " is gone");
+        // Every column is written: one another program stored since the
+        // pages were loaded would be overwritten unseen.
+        const std::map<std::string, Variant> stored = RowValues(StoredApplication(CurrentId).get());
+        if (stored.empty()) throw EDatabaseRowGone("The application " + CurrentId + " is gone");
+        for (const auto& [column, value] : stored)
+            if (const auto loaded = FLoadedRow.find(column); loaded == FLoadedRow.end() || !(loaded->second == value))
+                throw EDatabaseRowChanged("The application " + CurrentId + " was changed in " + column);
+        Execute("update KJJHSB set " + Assignments(ListA[0]) + ",projectLevelID=1" + where, values);
         for (size_t i = 1; i < std::size(ListA); ++i)
             Execute("update KJJHSB set " + Assignments(ListA[i]) + where, values);
     }
+    // The next save of this row finds it as this one leaves it.
+    std::map<std::string, Variant> saved = RowValues(StoredApplication(CurrentId).get());
     transaction.Commit();
+    FLoadedRow = std::move(saved);
+}
+
+std::map<std::string, Variant> TfrmRequest::RowValues(TDataSet* Row) {
+    std::map<std::string, Variant> values;
+    if (Row->Active() && !Row->IsEmpty())
+        for (TField* field : Row->Fields())
+            values[field->FieldName()] = field->Value();
+    return values;
 }
 
 std::string TfrmRequest::MakeApplicationId(const std::set<std::string>& Reserved) {

@@ -99,11 +99,7 @@ void TypeAtBookmark(TWordApplication* Word, const std::string& Name, const std::
 } // namespace
 
 std::unique_ptr<TADOQuery> CompletenessCheck(const std::string& Id) {
-    auto query = std::make_unique<TADOQuery>(nullptr);
-    query->SetConnection(frmMain->adocon);
-    query->SQL()->SetText("select * from KJJHSB where KJJHSBID=:id");
-    query->Parameters()->ParamByName("id")->SetValue(Id);
-    query->Open();
+    auto query = StoredApplication(Id);
     if (query->IsEmpty()) return query;
     ProcessMessages();
     if (!RowComplete(query.get())) query->Close();
@@ -137,6 +133,10 @@ std::string TfrmRequest::ListText(const char* Column) const {
 
 std::string TfrmRequest::ApplicationFolderOf(const std::string& Id) const {
     return ExtractFilePath(UserDbPath) + Id;
+}
+
+std::string TfrmRequest::TaskBookFileOf(const std::string& Id, const std::string& Name) const {
+    return IsPlainFileName(Name) ? ApplicationFolderOf(Id) + PathDelim + Name : std::string();
 }
 
 std::string TfrmRequest::LookupCodeName(const std::string& Table, const std::string& NameField,
@@ -227,7 +227,12 @@ void TfrmRequest::ActionOpenTaskExecute(TObject*) {
         Box(NoTaskBook, MB_ICONERROR);
         return;
     }
-    const std::string file = ApplicationFolderOf(ListText("KJJHSBID")) + PathDelim + taskBook;
+    const std::string id = ListText("KJJHSBID");
+    const std::string file = TaskBookFileOf(id, taskBook);
+    if (!FileExists(file)) {
+        Box("文件不存在：" + ApplicationFolderOf(id) + PathDelim + VisibleFileName(taskBook), MB_ICONERROR);
+        return;
+    }
     if (!TaskBooksFree({{file, ListText("XMMC")}}, false)) return;
     OpenWordDocument(file, qry_main, false, false);
 }
@@ -268,21 +273,25 @@ void TfrmRequest::ActionInTaskExecute(TObject*) {
         update.SetCommandText("update KJJHSB set RWSWJM=:name where KJJHSBID=:id");
         update.Parameters()->ParamByName("name")->SetValue(SysPublic::TaskBookFileName(id));
         update.Parameters()->ParamByName("id")->SetValue(id);
-        update.Execute();
+        // Another copy deleted the application: its file would lie in a
+        // folder no row names.
+        if (update.Execute() == 0) throw EDatabaseRowGone("The application " + id + " is gone");
         staging.Place();
         staging.Commit(frmMain->adocon, transaction);
+    } catch (const EDatabaseRowGone&) {
+        RequeryOn({});
+        Box(RowGoneText("导入任务书失败"), MB_ICONERROR);
+        return;
     } catch (const std::exception& failure) {
-        // A full disk, a database in use or an undecided commit is told as such.
-        const std::string told = ImportFailureText(failure);
-        Box(told == DiskFullText || told == DatabaseInUseText || told == UndecidedImportText
-                ? told
-                : "导入任务书失败，请尝试再次导入！",
+        // An undecided commit is told as such; a full disk, a disk error or
+        // a database in use after the failure.
+        Box(IsUndecided(failure) ? UndecidedImportText : TextWithCause("导入任务书失败，请尝试再次导入！", failure),
             MB_ICONERROR);
         return;
     }
     Box("导入任务书成功", MB_ICONINFORMATION);
     stored.Close();
-    RequeryOn(id);
+    RereadAfterWrite([this, &id] { RequeryOn(id); });
     RefreshMainMenu();
 }
 
@@ -292,7 +301,7 @@ void TfrmRequest::ActionOutTaskExecute(TObject*) {
         Box(NoTaskBook, MB_ICONERROR);
         return;
     }
-    const std::string source = ApplicationFolderOf(ListText("KJJHSBID")) + PathDelim + taskBook;
+    const std::string source = TaskBookFileOf(ListText("KJJHSBID"), taskBook);
     if (!FileExists(source)) {
         Box(FileFailureText, MB_ICONERROR);
         return;
@@ -330,8 +339,7 @@ void TfrmRequest::ActionDeleteTaskExecute(TObject*) {
         stored.Parameters()->ParamByName("id")->SetValue(id);
         stored.Open();
         const std::string name = stored.IsEmpty() ? "" : FieldText(&stored, "RWSWJM");
-        // Only a plain name names a file of the application's folder.
-        const std::string file = IsPlainFileName(name) ? ApplicationFolderOf(id) + PathDelim + name : "";
+        const std::string file = TaskBookFileOf(id, name);
         if (FileExists(file) && !TaskBooksFree({{file, ListText("XMMC")}}, true)) return;
         TImportStaging staging(ExtractFilePath(UserDbPath));
         if (!file.empty())
@@ -343,9 +351,13 @@ void TfrmRequest::ActionDeleteTaskExecute(TObject*) {
         update.SetConnection(frmMain->adocon);
         update.SetCommandText("update KJJHSB set RWSWJM='' where KJJHSBID=:id");
         update.Parameters()->ParamByName("id")->SetValue(id);
-        update.Execute();
+        if (update.Execute() == 0) throw EDatabaseRowGone("The application " + id + " is gone");
         staging.Place();
         staging.Commit(frmMain->adocon, transaction, TaskBookDeleteWords.Undecided);
+    } catch (const EDatabaseRowGone&) {
+        RequeryOn({});
+        Box(RowGoneText("删除任务书失败"), MB_ICONERROR);
+        return;
     } catch (const std::exception& failure) {
         if (!IsUndecided(failure)) {
             Box(WriteFailureText(TaskBookDeleteWords, failure), MB_ICONERROR);
@@ -353,7 +365,7 @@ void TfrmRequest::ActionDeleteTaskExecute(TObject*) {
         }
         undecided = WriteFailureText(TaskBookDeleteWords, failure);
     }
-    RequeryOn(id);
+    RereadAfterWrite([this, &id] { RequeryOn(id); });
     RefreshMainMenu();
     if (undecided.empty())
         Box("任务书删除成功", MB_ICONINFORMATION);

@@ -4,6 +4,7 @@
 #include "documents/SubTableBase.h"
 
 #include "app/DataModule.h"
+#include "app/DeletedRows.h"
 #include "app/ImportedTables.h"
 #include "app/SysPublic.h"
 #include "dbgrid/DBGrid.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -98,6 +100,22 @@ const TSubTableLayout YSXMRYB = {.FormName = "frmYSXMRYB",
                                  .Frames = StaffFrames,
                                  .Boxes = StaffBoxes};
 
+// The rows of an editor: each write first runs BeforeWrite inside its own
+// transaction.
+class TChildRows : public TADODataSet {
+public:
+    using TADODataSet::TADODataSet;
+    std::function<void()> BeforeWrite;
+
+protected:
+    void InternalPost(const TRecordBuffer* Old, TRecordBuffer& New) override {
+        TTransactionGuard transaction(Connection());
+        BeforeWrite();
+        TADODataSet::InternalPost(Old, New);
+        transaction.Commit();
+    }
+};
+
 template <class T> TfrmBase* Make(TComponent* Owner) {
     return new T(Owner);
 }
@@ -155,7 +173,9 @@ void TfrmBase::BuildForm() {
     OnShow = [this](TObject* Sender) { FormShow(Sender); };
     OnClose = [this](TObject* Sender, TCloseAction& Action) { FormClose(Sender, Action); };
 
-    ADODataSet1 = build.Component<TADODataSet>("ADODataSet1");
+    auto* rows = build.Component<TChildRows>("ADODataSet1");
+    rows->BeforeWrite = [this] { CheckParentStored(); };
+    ADODataSet1 = rows;
     ADODataSet1->SetConnection(DM->ADOConnection1);
     ADODataSet1->SetCommandText("select * from " + std::string(FLayout.Table));
     ADODataSet1->BeforeClose = [this](TDataSet* DataSet) { ADODataSet1BeforeClose(DataSet); };
@@ -255,6 +275,11 @@ void TfrmBase::ADODataSet1AfterInsert(TDataSet* DataSet) {
     const Integer key = NewRowKey(DataSet, [this] { return GetMaxID(FLayout.Table); });
     DataSet->FieldByName("NXMLXID")->SetAsString(NXMLXID);
     DataSet->FieldByName(FLayout.KeyColumn)->SetAsInteger(key);
+}
+
+void TfrmBase::CheckParentStored() {
+    if (!ParentTable.empty() && !RowStored(DM->ADOConnection1, ParentTable, "NXMLXID", NXMLXID))
+        throw EDatabaseRowGone("The document " + NXMLXID + " is gone");
 }
 
 void TfrmBase::Refuse(TWinControl* Control, const std::string& Message) {

@@ -47,7 +47,7 @@ struct TSubTableLayout {
     const char* KeyColumn;
     std::span<const TFieldRow> Fields;
     std::span<const std::pair<const char*, const char*>> ListColumns; // the list's columns: field, caption
-    const char* RequiredColumn;                // its editor's text may not be empty
+    const char* RequiredColumn;                                       // its editor's text may not be empty
     const char* RequiredMessage;
     int ClientWidth;
     int ClientHeight;
@@ -62,6 +62,11 @@ public:
 
     // The parent document's key, set before the window shows.
     std::string NXMLXID;
+    // The table of the parent's row, set for a document that is stored:
+    // a row is saved only while that row is there, as its write's own
+    // transaction finds it (EDatabaseRowGone otherwise). A new document's
+    // rows wait for its 保存.
+    std::string ParentTable;
 
     TcvDBGrid* cvDBGrid1 = nullptr;
     TSplitter* Splitter1 = nullptr;
@@ -83,9 +88,7 @@ public:
     virtual void ADODataSet1AfterCancel(TDataSet* DataSet) { (void)DataSet; }
     virtual void DataSource1StateChange(TObject* Sender) { (void)Sender; }
 
-    template <class T = TWinControl> T* Named(const std::string& Name) const {
-        return NamedComponent<T>(this, Name);
-    }
+    template <class T = TWinControl> T* Named(const std::string& Name) const { return NamedComponent<T>(this, Name); }
 
 protected:
     const TSubTableLayout& Layout() const { return FLayout; }
@@ -96,6 +99,8 @@ protected:
 
 private:
     void BuildForm();
+    // Raises EDatabaseRowGone when ParentTable holds no row of NXMLXID.
+    void CheckParentStored();
 
     const TSubTableLayout& FLayout;
 };

@@ -423,6 +423,8 @@ public:
     int GetAncestorLevel(const TcvTreeListNode* Node, int N) const;
     void GetHitInfo(TPoint Point, TcvTreeListHitInfo& HitInfo);
     int GetHitTestKind(int X, int Y);
+    // The hit kinds of a node's own row area, where a press focuses the node.
+    static bool IsNodeAreaKind(int Kind);
     TcvTreeListNode* GetHitNode(int X, int Y);
     bool CanSizeBand(int Band) const;
     virtual bool CanSizeColumn(int Column) const;

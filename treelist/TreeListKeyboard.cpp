@@ -321,7 +321,7 @@ void TCustomcvTreeList::RowStep(int Delta, bool Shift) {
         SetFocusedRowIndex(GetFocusedRowIndex() + Delta);
         return;
     }
-    TcvTreeListNode* const node = FFocusedNode;
+    TcvTreeListNode* node = FFocusedNode;
     bool selectNew = false;
     if (Shift && FShiftExtension) {
         // Moving back toward the anchor gives up the row left behind.
@@ -339,6 +339,9 @@ void TCustomcvTreeList::RowStep(int Delta, bool Shift) {
                 SetNodeSelected(node, true);
             } else {
                 SelectNodeRange(FSelectionAnchor, node);
+                // A grid may make the range by loading its rows anew: the
+                // node that was focused is gone, its record focused afresh.
+                node = FFocusedNode;
                 const int toAnchor = GetNodeRowIndex(FSelectionAnchor) - GetNodeRowIndex(node);
                 SetNodeSelected(node, Sign(toAnchor) != Sign(Delta));
             }

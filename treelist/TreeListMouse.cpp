@@ -41,20 +41,6 @@ HWND DelayedEditWindow = nullptr;
 // The direction of the row-selection auto-scroll timer.
 bool DragScrollUp = false;
 
-bool IsNodeAreaKind(int Kind) {
-    switch (Kind) {
-    case htImage:
-    case htStateImage:
-    case htCell:
-    case htNewItemRow:
-    case htRowFooter:
-    case htPreview:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool LeftSquare(TPoint Down, int X, int Y) {
     return std::abs(X - Down.X) > DragThreshold || std::abs(Y - Down.Y) > DragThreshold;
 }
@@ -246,6 +232,20 @@ const TcvTreeListBandInfo* TCustomcvTreeList::FindBand(const TcvTreeListDrawInfo
 }
 
 // MouseDown ----------------------------------------------------------------------------
+
+bool TCustomcvTreeList::IsNodeAreaKind(int Kind) {
+    switch (Kind) {
+    case htImage:
+    case htStateImage:
+    case htCell:
+    case htNewItemRow:
+    case htRowFooter:
+    case htPreview:
+        return true;
+    default:
+        return false;
+    }
+}
 
 void TCustomcvTreeList::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
     if (FState == 2 && FInplaceEditor && FInplaceEditor->BlocksHostMouse()) return;

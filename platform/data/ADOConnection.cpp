@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <utility>
 
 #include "platform/data/ADODB.h"
 #include "platform/data/private/SqliteDatabase.h"
@@ -81,6 +80,8 @@ void ProbeDatabase(TSqliteDatabase& Database, const std::string& Schema, const s
         throw EDatabaseBusy("数据库文件“" + FileName + "”正被另一程序使用，请稍后再试。");
     } catch (const EDatabaseFull&) {
         throw;
+    } catch (const EDatabaseReplaced&) {
+        throw; // the connection's own file, not the one probed
     } catch (const EDatabaseIOError&) {
         throw EDatabaseIOError("读取数据库文件“" + FileName + "”时磁盘出错。");
     } catch (const EDatabaseError&) {
@@ -120,19 +121,19 @@ std::unique_ptr<TSqliteDatabase> OpenDatabaseFile(const std::string& FileName, b
     // as one is kept a path.
     int flags = (ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI;
     const std::string path = FileName.compare(0, 5, "file:") == 0 ? "./" + FileName : FileName;
-    if (sqlite3_open_v2(path.c_str(), &database->Handle, flags, nullptr) != SQLITE_OK)
-        throw EDatabaseError("Could not open file '" + FileName +
-                             "': " + (database->Handle ? sqlite3_errmsg(database->Handle) : "out of memory"));
+    ForgetFailedFileErrno();
+    if (sqlite3_open_v2(path.c_str(), &database->Handle, flags, FailureNotingVfs()) != SQLITE_OK) {
+        if (!database->Handle) throw EDatabaseError("Could not open file '" + FileName + "': out of memory");
+        // A file the disk would not open is told by the disk's cause.
+        database->RaiseError();
+    }
+    database->NoteOpenedFile();
     sqlite3_busy_timeout(database->Handle, BusyTimeoutMs);
     sqlite3_extended_result_codes(database->Handle, 0);
     RegisterStorageFunctions(database->Handle);
     database->WatchCommits();
     ProbeDatabase(*database, "main", FileName);
     database->ExecuteAll(DurableCommits("main"), nullptr);
-    if (stat(FileName.c_str(), &info) == 0) {
-        database->Device = info.st_dev;
-        database->Inode = info.st_ino;
-    }
     return database;
 }
 
@@ -215,20 +216,6 @@ void TADOConnection::Close() {
             dataSet->Close();
     UnprepareCommands();
     FDatabase.reset();
-    FAttachments.clear();
-}
-
-void TADOConnection::ReopenIfReplaced() {
-    if (!FDatabase) return;
-    CheckNotInTransaction("reopen");
-    struct stat named;
-    if (stat(FDatabase->FileName.c_str(), &named) != 0 ||
-        (named.st_dev == FDatabase->Device && named.st_ino == FDatabase->Inode))
-        return;
-    UnprepareCommands();
-    FDatabase = OpenDatabaseFile(DatabaseFileName(), FMode == cmRead);
-    for (const TAttachment& attachment : std::exchange(FAttachments, {}))
-        Attach(attachment.FileName, attachment.Alias, attachment.ReadOnly);
 }
 
 void TADOConnection::UnprepareCommands() noexcept {
@@ -336,7 +323,6 @@ void TADOConnection::Attach(const std::string& FileName, const std::string& Alia
         throw;
     }
     if (!copy.empty()) db.AttachedCopies[Alias] = copy;
-    FAttachments.push_back({FileName, Alias, ReadOnly});
 }
 
 void TADOConnection::Detach(const std::string& Alias) {
@@ -348,7 +334,6 @@ void TADOConnection::Detach(const std::string& Alias) {
         DeleteFile(copy->second);
         db.AttachedCopies.erase(copy);
     }
-    std::erase_if(FAttachments, [&Alias](const TAttachment& Attachment) { return Attachment.Alias == Alias; });
 }
 
 // ---- TADOCommand ------------------------------------------------------------

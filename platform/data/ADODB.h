@@ -36,6 +36,9 @@ class TADOCommand;
 std::string SQLQuotedStr(std::string_view S);
 std::string SQLQuotedName(std::string_view S);
 
+// What EDatabaseReplaced tells the user.
+inline constexpr const char* DatabaseReplacedText = "数据库已被另一程序更新，请重新启动程序";
+
 enum TConnectMode {
     cmUnknown,
     cmRead,
@@ -83,6 +86,12 @@ public:
     // same. A failure is raised as EDatabaseFull (the disk is full),
     // EDatabaseBusy (another connection held the file past the busy time),
     // EDatabaseIOError (the disk failed) or EDatabaseError.
+    // Once another program has put a new file at the database's name (as
+    // another copy's data update replaces a user's database), every
+    // statement that reads or writes rows, the datasets' too, and BeginTrans
+    // raise EDatabaseReplaced (DatabaseReplacedText) before they start: the
+    // file held is no longer the database, and only a new connection opens
+    // the one there.
 
     // BEGIN IMMEDIATE: the write lock is taken at once, so two connections
     // that read and then update inside transactions never interleave.
@@ -99,13 +108,6 @@ public:
     // super-journal beside it).
     void Attach(const std::string& FileName, const std::string& Alias, bool ReadOnly = false);
     void Detach(const std::string& Alias);
-
-    // Where another program put a new file at the database's name since
-    // this connection opened it (as the data update replaces a user's
-    // database), opens that one in its place, with the files that were
-    // attached attached again; the datasets keep the rows they hold.
-    // Refused inside a transaction.
-    void ReopenIfReplaced();
 
 protected:
     void Loaded() override;
@@ -124,12 +126,6 @@ private:
     bool FStreamedConnected = false;
     std::unique_ptr<TSqliteDatabase> FDatabase;
     std::vector<TCustomADODataSet*> FDataSets;
-    struct TAttachment {
-        std::string FileName;
-        std::string Alias;
-        bool ReadOnly;
-    };
-    std::vector<TAttachment> FAttachments; // in the order attached
     std::vector<TADOCommand*> FCommands;
 };
 

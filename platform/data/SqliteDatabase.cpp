@@ -1,6 +1,8 @@
 // Statements, binding and the value storage convention over the SQLite C API.
 #include "platform/data/private/SqliteDatabase.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -22,13 +24,32 @@ TSqliteDatabase::~TSqliteDatabase() {
 void TSqliteDatabase::RaiseError() const {
     const std::string message = sqlite3_errmsg(Handle);
     const int error = sqlite3_errcode(Handle) & 0xFF;
-    // A sync refused for want of space reads as an I/O error here.
-    const int system = sqlite3_system_errno(Handle);
-    if (error == SQLITE_FULL || ((error == SQLITE_IOERR) && (system == ENOSPC || system == EDQUOT)))
-        throw EDatabaseFull(message);
+    // A sync refused for want of space reads as an I/O error here, a
+    // journal the disk would not make as a file that does not open, and an
+    // attached file the disk would not read as one that is no database:
+    // what the system said first tells the disk's part.
+    const int noted = FirstFailedFileErrno();
+    const int system = noted != 0 ? noted : sqlite3_system_errno(Handle);
+    const bool disk = error == SQLITE_IOERR || error == SQLITE_CANTOPEN || noted != 0;
+    if (error == SQLITE_FULL || (disk && (system == ENOSPC || system == EDQUOT))) throw EDatabaseFull(message);
     if (error == SQLITE_BUSY || error == SQLITE_LOCKED) throw EDatabaseBusy(message);
-    if (error == SQLITE_IOERR) throw EDatabaseIOError(message);
+    if (error == SQLITE_IOERR || (disk && system == EIO)) throw EDatabaseIOError(message);
     throw EDatabaseError(message);
+}
+
+void TSqliteDatabase::NoteOpenedFile() {
+    Path = ExpandFileName(FileName);
+    struct stat info;
+    if (stat(Path.c_str(), &info) == 0) {
+        Device = info.st_dev;
+        Inode = info.st_ino;
+    }
+}
+
+void TSqliteDatabase::CheckNotReplaced() const {
+    struct stat info;
+    if (stat(Path.c_str(), &info) != 0 || info.st_dev != Device || info.st_ino != Inode)
+        throw EDatabaseReplaced(DatabaseReplacedText);
 }
 
 namespace {
@@ -101,6 +122,8 @@ Integer TSqliteDatabase::ExecuteAll(const std::string& Sql, const TParameters* P
 TSqliteStatement::TSqliteStatement(TSqliteDatabase& Database, const std::string& Sql, size_t* Tail)
     : FDatabase(&Database) {
     const char* end = nullptr;
+    // Preparing reads the schema.
+    ForgetFailedFileErrno();
     int result = sqlite3_prepare_v2(Database.Handle, Sql.c_str(), int(Sql.size()), &FHandle, &end);
     if (result != SQLITE_OK) Database.RaiseError();
     if (Tail) *Tail = end ? size_t(end - Sql.c_str()) : Sql.size();
@@ -126,8 +149,15 @@ TSqliteStatement& TSqliteStatement::operator=(TSqliteStatement&& Other) noexcept
 }
 
 bool TSqliteStatement::Step() {
+    // Rows read from a file the data update of another copy replaced are
+    // old, and rows written there are lost with it. What ends a transaction
+    // and DETACH touch no rows and may end what began; BEGIN IMMEDIATE
+    // starts a write, and is refused with it.
+    if (!sqlite3_stmt_busy(FHandle) && (sqlite3_column_count(FHandle) > 0 || !sqlite3_stmt_readonly(FHandle)))
+        FDatabase->CheckNotReplaced();
     // Every commit passes here: a COMMIT, or a statement outside a transaction.
     FDatabase->CommittingFolders.clear();
+    ForgetFailedFileErrno();
     const int result = sqlite3_step(FHandle);
     if (result == SQLITE_ROW) return true;
     if (result != SQLITE_DONE) FDatabase->RaiseError();
@@ -342,9 +372,9 @@ void CurrencyText(sqlite3_context* Context, int, sqlite3_value** Values) {
 void CurrencyExact(sqlite3_context* Context, int, sqlite3_value** Values) {
     Int64 amount = 0;
     const int type = sqlite3_value_type(Values[0]);
-    const bool exact = type == SQLITE_NULL ||
-                       (StoredCurrency(Values[0], amount) &&
-                        (type != SQLITE_FLOAT || CurrToDouble(amount) == sqlite3_value_double(Values[0])));
+    const bool exact =
+        type == SQLITE_NULL || (StoredCurrency(Values[0], amount) &&
+                                (type != SQLITE_FLOAT || CurrToDouble(amount) == sqlite3_value_double(Values[0])));
     sqlite3_result_int(Context, exact ? 1 : 0);
 }
 

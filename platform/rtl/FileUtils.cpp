@@ -141,6 +141,13 @@ bool RenameFile(const std::string& OldName, const std::string& NewName) {
 
 static const char CopyMark[] = ".copy";
 
+// Runs Work, errno as it was before it.
+template <class TWork> static void KeepingErrno(TWork Work) {
+    const int error = errno;
+    Work();
+    errno = error;
+}
+
 // Copies In into a new file named for Target in Target's folder, on the disk
 // when SyncBytes; returns its name, or empty when the copy fails (nothing is
 // then left behind).
@@ -178,7 +185,7 @@ static std::string CopyBeside(int In, const struct stat& Source, const std::stri
     if (ok && SyncBytes) ok = ::fsync(out) == 0;
     ok = ::close(out) == 0 && ok;
     if (ok) return name;
-    ::unlink(name.c_str());
+    KeepingErrno([&name] { ::unlink(name.c_str()); });
     return {};
 }
 
@@ -198,25 +205,27 @@ static bool CopyFileTo(const std::string& ExistingFileName, const std::string& N
                        bool SyncBytes) {
     const int in = ::open(ExistingFileName.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) return false;
-    struct stat source, target;
-    if (::fstat(in, &source) != 0 || S_ISDIR(source.st_mode)) {
+    // Closes In and fails with Error.
+    const auto refuse = [in](int Error) {
         ::close(in);
+        errno = Error;
         return false;
-    }
+    };
+    struct stat source, target;
+    if (::fstat(in, &source) != 0) return refuse(errno);
+    if (S_ISDIR(source.st_mode)) return refuse(EISDIR);
     const bool exists = ::stat(NewFileName.c_str(), &target) == 0;
     // The one file under two names would be emptied before it was read.
     const bool sameFile = exists && target.st_dev == source.st_dev && target.st_ino == source.st_ino;
-    if (exists && (FailIfExists || sameFile || S_ISDIR(target.st_mode) || ::access(NewFileName.c_str(), W_OK) != 0)) {
-        ::close(in);
-        return false;
-    }
+    if (exists && (FailIfExists || sameFile || S_ISDIR(target.st_mode))) return refuse(EEXIST);
+    if (exists && ::access(NewFileName.c_str(), W_OK) != 0) return refuse(errno);
     // The copy replaces the target only once it is whole, so a failed copy
     // leaves the old file as it was.
     const std::string copy = CopyBeside(in, source, NewFileName, SyncBytes);
-    ::close(in);
+    KeepingErrno([in] { ::close(in); });
     if (copy.empty()) return false;
     const bool placed = FailIfExists ? RenameFile(copy, NewFileName) : ::rename(copy.c_str(), NewFileName.c_str()) == 0;
-    if (!placed) ::unlink(copy.c_str());
+    if (!placed) KeepingErrno([&copy] { ::unlink(copy.c_str()); });
     return placed;
 }
 

@@ -36,7 +36,8 @@ bool RenameFile(const std::string& OldName, const std::string& NewName);
 // Copies content and modification time. Fails, leaving every file as it was,
 // when the destination is the source itself (under any of its names), is
 // read-only, exists while FailIfExists is set, or when reading or writing
-// fails: an existing destination is replaced only by a whole copy.
+// fails: an existing destination is replaced only by a whole copy. errno
+// tells why it failed.
 bool CopyFile(const std::string& ExistingFileName, const std::string& NewFileName, bool FailIfExists);
 // As CopyFile, the copy's bytes on the disk before it takes its name; the
 // name is on the disk once the caller has synced the folder, through a

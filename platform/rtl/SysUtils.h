@@ -53,6 +53,13 @@ CORVANTA_EXCEPTION_CLASS(EDatabaseIOError, EDatabaseError);
 // The row a write was to change is no longer there: another connection or
 // program deleted it meanwhile.
 CORVANTA_EXCEPTION_CLASS(EDatabaseRowGone, EDatabaseError);
+// The row a write was to change is not as it was read: another connection
+// or program changed it meanwhile.
+CORVANTA_EXCEPTION_CLASS(EDatabaseRowChanged, EDatabaseError);
+// Another program put a new file at the database's name (a data update)
+// since the connection opened it: what the connection holds is no longer
+// the database.
+CORVANTA_EXCEPTION_CLASS(EDatabaseReplaced, EDatabaseError);
 // A commit ended, its rows are in the file, but its folder could not be put
 // on the disk: a power cut may yet undo it. What raised it is done for every
 // reader; only its durability is undecided.

@@ -4,6 +4,7 @@
 
 #include "platform/ui/Gdi.h"
 #include "platform/ui/Graphics.h"
+#include "platform/ui/Painting.h"
 
 #include <algorithm>
 
@@ -32,8 +33,13 @@ void TGauge::SetMaxValue(int Value) {
 void TGauge::SetProgress(int Value) {
     Value = std::clamp(Value, FMinValue, std::max(FMinValue, FMaxValue));
     if (Value == FProgress) return;
+    const int shown = PercentDone();
     FProgress = Value;
+    // The picture is the percentage alone. Long work sets the value with no
+    // message handled in between: a new percentage goes to the screen now.
+    if (PercentDone() == shown) return;
     Invalidate();
+    if (Parent() && Parent()->HandleAllocated()) UpdateRectOnScreen(Parent()->Handle(), BoundsRect());
 }
 
 int TGauge::PercentDone() const {

@@ -17,6 +17,8 @@ public:
     int MaxValue() const { return FMaxValue; }
     void SetMaxValue(int Value);
     int Progress() const { return FProgress; }
+    // A new percentage is on the screen when it returns, painted without a
+    // message handled; a value that leaves the percentage paints nothing.
     void SetProgress(int Value);
     void AddProgress(int Value) { SetProgress(FProgress + Value); }
     // 0..100, rounded down.

@@ -359,6 +359,18 @@ void PaintOnScreenNow(HWND Wnd) {
     QGuiApplication::sync();
 }
 
+void UpdateRectOnScreen(HWND Wnd, const TRect& Rect) {
+    if (!IsLiveWindow(Wnd) || !IsWindowVisible(Wnd)) return;
+    QWidget* widget = Wnd->Widget.data();
+    QWindow* window = widget ? widget->window()->windowHandle() : nullptr;
+    if (!window || !window->isExposed()) return;
+    // Qt's paint of the widget paints what is invalid first, and hands the
+    // picture on at once; nothing waits on the desktop, which would take in
+    // the events that came meanwhile.
+    const QPoint origin = ClientOrigin(Wnd);
+    widget->repaint(QRect(Rect.Left + origin.x(), Rect.Top + origin.y(), Rect.Width(), Rect.Height()));
+}
+
 bool RedrawWindow(HWND Wnd, const TRect* Rect, HRGN Region, UINT Flags) {
     if (!IsLiveWindow(Wnd)) return false;
     if (Flags & RDW_INVALIDATE) {

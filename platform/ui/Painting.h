@@ -32,6 +32,11 @@ bool UpdateWindow(HWND Wnd);
 // screen, paints it and its children now and hands the picture to the
 // screen. Input that arrives meanwhile stays queued.
 void PaintOnScreenNow(HWND Wnd);
+// For a window that shows how far a long step has come, the step handling
+// no messages: paints what of the window is invalid now and hands Rect
+// (client coordinates) of its picture to the screen at once. A window not
+// on the screen yet is left to paint when it shows.
+void UpdateRectOnScreen(HWND Wnd, const TRect& Rect);
 bool RedrawWindow(HWND Wnd, const TRect* Rect, HRGN Region, UINT Flags);
 // The bounds of the invalid region (false when there is none).
 bool GetUpdateRect(HWND Wnd, TRect* Rect, bool Erase);

@@ -145,6 +145,12 @@ void TCustomComboBox::CreateWindowHandle(const TCreateParams& Params) {
             QObject::connect(edit, &QLineEdit::textEdited, SignalContext(this), [this] {
                 if (!FFilling) RunGuarded([this] { Change(); });
             });
+            // Qt puts an item the user chose into the line edit through the
+            // typing limit, which cuts a long one: it goes in again whole,
+            // as an item chosen by code does.
+            QObject::connect(box, &QComboBox::currentIndexChanged, SignalContext(this), [this, box, edit](int index) {
+                if (!FFilling && index >= 0) PutByCode(box, FFilling, [&] { edit->setText(box->itemText(index)); });
+            });
         }
     }
     ShowEditColors(this);

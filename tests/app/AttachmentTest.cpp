@@ -63,7 +63,7 @@ protected:
 
 TEST_F(AttachmentTest, ImportCopiesEachPickedFileUnderTheKeyAndReplacesAnEarlierOne) {
     Dialogs.Files = {Source("report.doc", "first"), Source("数据.xls")};
-    SysPublic::ImportAttachment(Base.Path(), "7");
+    SysPublic::ImportAttachment(Base.Path(), "7", nullptr);
     EXPECT_EQ(ReadFileContents(Folder + "/7@report.doc"), "first");
     EXPECT_TRUE(fs::exists(Folder + "/7@数据.xls"));
     EXPECT_EQ(LastBox(), std::make_pair(std::string("导入附件成功"), UINT(MB_ICONINFORMATION)));
@@ -71,14 +71,14 @@ TEST_F(AttachmentTest, ImportCopiesEachPickedFileUnderTheKeyAndReplacesAnEarlier
     EXPECT_EQ(Dialogs.Requests.front().Filter, "所有文件|*.*");
 
     Dialogs.Files = {Source("report.doc", "second")};
-    SysPublic::ImportAttachment(Base.Path(), "7");
+    SysPublic::ImportAttachment(Base.Path(), "7", nullptr);
     EXPECT_EQ(ReadFileContents(Folder + "/7@report.doc"), "second");
 }
 
 // Nothing of the import arrives, the folder made for it included.
 TEST_F(AttachmentTest, AFileThatCannotBeCopiedIsToldAsAFailureNotASuccess) {
     Dialogs.Files = {Source("report.doc"), Sources / "gone.doc"};
-    SysPublic::ImportAttachment(Base.Path(), "7");
+    SysPublic::ImportAttachment(Base.Path(), "7", nullptr);
     EXPECT_EQ(LastBox(), std::make_pair(std::string("导入附件出错：\r\n文件I/O错误"), UINT(MB_ICONERROR)));
     EXPECT_EQ(Dialogs.Boxes().size(), 1u);
     EXPECT_TRUE(fs::is_empty(Base.Path()));
@@ -90,9 +90,8 @@ TEST_F(AttachmentTest, AFullDiskIsToldAsFullAndLeavesNothing) {
     const TSmallDisk disk(Base / "disk", 1 << 20);
     if (!disk.Mounted()) GTEST_SKIP() << "no rights to mount a small file system";
     Dialogs.Files = {Source("report.doc"), Source("big.bin", std::string(2 << 20, 'x'))};
-    SysPublic::ImportAttachment(Base / "disk", "7");
-    EXPECT_EQ(LastBox(),
-              std::make_pair("导入附件出错：\r\n" + std::string(DiskFullText), UINT(MB_ICONERROR)));
+    SysPublic::ImportAttachment(Base / "disk", "7", nullptr);
+    EXPECT_EQ(LastBox(), std::make_pair("导入附件出错：\r\n" + std::string(DiskFullText), UINT(MB_ICONERROR)));
     EXPECT_FALSE(fs::exists(Base / "disk/7"));
 }
 
@@ -111,7 +110,7 @@ TEST_F(AttachmentTest, AFileWhoseNameNoImportTakesIsRefusedBeforeAnythingIsCopie
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Shown);
         Dialogs.Files = {Source("report.doc"), Source(c.Name)};
-        SysPublic::ImportAttachment(Base.Path(), "7");
+        SysPublic::ImportAttachment(Base.Path(), "7", nullptr);
         EXPECT_EQ(LastBox(),
                   std::make_pair("导入附件出错：\r\n" + std::string(UnplainNameText) + c.Shown, UINT(MB_ICONERROR)));
         EXPECT_TRUE(fs::is_empty(Base.Path()));
@@ -129,8 +128,8 @@ TEST_F(AttachmentTest, AFileThatCannotBeDeletedIsToldAsAFailureNotASuccess) {
 
 TEST_F(AttachmentTest, AnEmptyKeyDoesNothing) {
     Put("7@a.txt");
-    for (const auto& routine : {SysPublic::ImportAttachment, SysPublic::OpenAttachment, SysPublic::ExportAttachments,
-                                SysPublic::DeleteAttachments})
+    SysPublic::ImportAttachment(Base.Path(), "", nullptr);
+    for (const auto& routine : {SysPublic::OpenAttachment, SysPublic::ExportAttachments, SysPublic::DeleteAttachments})
         routine(Base.Path(), "");
     EXPECT_TRUE(Dialogs.Requests.empty());
     EXPECT_TRUE(fs::exists(Folder + "/7@a.txt"));
@@ -294,6 +293,22 @@ TEST_F(AttachmentTest, ALinkOutOfTheFolderGoesItselfAndOpenAndExportsPassALinked
     EXPECT_FALSE(fs::exists(Folder));
     EXPECT_EQ(ReadFileContents(Base / "8/8@other.txt"), "another document's");
     EXPECT_EQ(ReadFileContents(Sources / "drawings/原图.dwg"), "original");
+}
+
+// A folder that holds only a link to a folder holds nothing opening or
+// packing takes: it has no attachments, and the export says so and writes
+// no archive.
+TEST_F(AttachmentTest, AFolderHoldingOnlyALinkToAFolderHasNoAttachments) {
+    WriteFileContents(Sources / "drawings/原图.dwg", "original");
+    fs::create_directories(Folder);
+    fs::create_directory_symlink(Sources / "drawings", Folder + "/7@图纸");
+    EXPECT_FALSE(SysPublic::HasAttachmentFiles(Folder, "7"));
+    const std::string archive = Sources / "out.zip";
+    Dialogs.Files = {archive};
+    SysPublic::ExportAttachments(Base.Path(), "7");
+    EXPECT_EQ(LastBox(), std::make_pair(std::string(SysPublic::NoAttachmentsText), UINT(MB_ICONERROR)));
+    EXPECT_EQ(Dialogs.Boxes().size(), 1u);
+    EXPECT_FALSE(fs::exists(archive));
 }
 
 TEST_F(AttachmentTest, TaskBookTransferAndLockFilesAreNoAttachments) {

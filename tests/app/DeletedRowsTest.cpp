@@ -32,12 +32,12 @@ protected:
         WriteFileContents(Home / "docs/4/4@a.txt", "four");
         WriteFileContents(Home / "docs/5/5@a.txt", "five");
     }
-    void DeleteUnsaved() const {
+    void DeleteUnsaved(Int64 Key = 4) const {
         TADOConnection connection(nullptr);
         connection.SetConnectionString(DatabaseConnectionString(Database));
         connection.SetLoginPrompt(false);
         connection.Open();
-        DeleteUnsavedDocument(&connection, {"C1", "C2"}, "OWN", "NXMLXID", 4, Home / "docs");
+        DeleteUnsavedDocument(&connection, {"C1", "C2"}, "OWN", "NXMLXID", Key, Home / "docs");
     }
     // The delete in a child process that ends without a destructor at Step,
     // as a kill there ends it.
@@ -98,6 +98,15 @@ TEST_F(DeletedRowsTest, AFolderWithoutRowsGoesOnceMovedAsideAndNothingStoredIsLe
 
     const TInstallationSnapshot before(Home.Path());
     DeleteUnsaved();
+    const TInstallationSnapshot after(Home.Path());
+    EXPECT_TRUE(after == before) << after.ChangesSince(before);
+}
+
+// A counter behind the stored keys draws a stored document's key for a new
+// one: what lies under that key is the stored document's, and stays.
+TEST_F(DeletedRowsTest, AKeyTheOwnTableHoldsTakesNothing) {
+    const TInstallationSnapshot before(Home.Path());
+    DeleteUnsaved(5);
     const TInstallationSnapshot after(Home.Path());
     EXPECT_TRUE(after == before) << after.ChangesSince(before);
 }

@@ -8,7 +8,9 @@
 #include "app/ImportedTables.h"
 #include "app/PackagedFiles.h"
 #include "app/Progress.h"
+#include "app/WriteFailure.h"
 #include "platform/rtl/StringList.h"
+#include "platform/ui/Window.h"
 #include "tests/app/BuiltProgramFolder.h"
 #include "tests/app/ScratchProgramFolder.h"
 #include "tests/platform/ui/UiTestSupport.h"
@@ -24,8 +26,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <memory>
+#include <numeric>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -778,17 +782,18 @@ TEST_F(DocumentTransferTest, ExportOfNoKeysShowsNothing) {
 }
 
 // Keys are bound, never spliced into the statements: a key holding a quote
-// finds no document instead of all of them.
+// finds no document instead of all of them. A key without its document
+// packs nothing, and the box names each such key.
 TEST_F(DocumentTransferTest, ExportFindsDocumentsOnlyByTheirExactKeys) {
     Installation sender;
     for (int key : {1, 2, 3})
         sender.AddDocument(AcceptanceApplication, key, "doc" + std::to_string(key));
-    ASSERT_EQ(
-        sender.Export(AcceptanceApplication, {"2", "1' or '1'='1", "1 or 1=1", "1\" or \"1", "1\\", "1\x01"}, Package),
-        ExportDone);
-    const std::string transfer = sender.Base(AcceptanceApplication) + "temp/iovoltrane.mdb";
-    EXPECT_EQ(QueryText(transfer, "select group_concat(NXMLXID || XMMC) from KORIM_YSSQNB"), "2doc2");
-    EXPECT_EQ(QueryText(transfer, "select group_concat(JJZBID || ZBMC) from KORIM_SQJJZBNB"), "2doc2/1");
+    const std::vector<std::string> unmatched = {"1' or '1'='1", "1 or 1=1", "1\" or \"1", "1\\", "1\x01"};
+    std::vector<std::string> keys = unmatched;
+    keys.insert(keys.begin(), "2");
+    EXPECT_EQ(sender.Export(AcceptanceApplication, keys, Package),
+              std::vector<std::string>{"项目导出出错：\r\n" + SysPublic::NamingQuestion(RowGoneCauseText, unmatched)});
+    EXPECT_FALSE(fs::exists(Package));
 }
 
 // The transfer file holds the documents in the order of their keys, and a
@@ -808,6 +813,43 @@ TEST_F(DocumentTransferTest, TheTransferFileKeepsTheOrderOfTheKeysAndOfEachTable
         "doc3 doc1 doc2");
     EXPECT_EQ(QueryText(transfer, "select group_concat(XM, ' ') from (select XM from KORIM_YSXMRYBNB order by rowid)"),
               "3a 1a 1b 1c 2a 2b");
+}
+
+// The export handles no message while it copies the documents, yet the
+// gauge moves as they go: the percentages painted during an export of 200
+// documents rise through every one from 0 to 99 and end at 100.
+TEST_F(DocumentTransferTest, TheGaugePaintsEachPercentageOfAnExportAsItComes) {
+    Installation sender;
+    sender.Exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < 200) "
+                "insert into KORIM_NWZQJCB (ZQJCBID, NXMLXID, XMMC) select i, i, 'doc' || i from n");
+    std::vector<std::string> keys;
+    for (int key = 1; key <= 200; ++key)
+        keys.push_back(std::to_string(key));
+    // Read off the bar as painted, on a line the percentage text leaves alone.
+    const TGauge* gauge = frmProgress->Gauge;
+    const HWND panel = frmProgress->Panel1->Handle();
+    std::vector<int> painted;
+    TWindowProcedureId hook = 0;
+    hook = PushWindowProc(panel, [&](HWND Wnd, TMessage& Message) {
+        CallNextWindowProc(Wnd, hook, Message);
+        if (Message.Msg != WM_PAINT) return;
+        const TPoint origin = frmProgress->Panel1->ClientToScreen(Point(gauge->Left(), gauge->Top() + 1));
+        TRect window;
+        GetWindowRect(panel, window);
+        const int x = origin.X - window.Left, y = origin.Y - window.Top;
+        int filled = 0;
+        while (filled < gauge->Width() && platform_ui::test::BackingPixel(panel, x + filled, y) == 0x000080u)
+            ++filled;
+        const int percent = static_cast<int>(std::lround(filled * 100.0 / gauge->Width()));
+        if (painted.empty() || painted.back() != percent) painted.push_back(percent);
+    });
+    ASSERT_EQ(sender.Export(MidTerm, keys, Package), ExportDone);
+    RemoveWindowProc(panel, hook);
+    // The copy's phase starts at 0, after the file listing's 100.
+    const auto copying = std::find(painted.rbegin(), painted.rend(), 0).base() - 1;
+    std::vector<int> everyPercentage(101);
+    std::iota(everyPercentage.begin(), everyPercentage.end(), 0);
+    EXPECT_EQ(std::vector<int>(copying, painted.end()), everyPercentage);
 }
 
 TEST_F(DocumentTransferTest, AFailedExportWritesNoPackage) {

@@ -224,6 +224,53 @@ TEST_F(ImportStagingTest, WhatKilledImportsLeftGoesAndWhatCannotGoHindersNothing
     EXPECT_EQ(ReadFileContents(Work + "/entries/0"), "stuck");
 }
 
+// "unzip" made a link to a folder on a bigger disk: the start, an import and
+// a delete take the link away before they work there, a real folder takes
+// its place, and nothing the link leads to is walked or touched.
+TEST_F(ImportStagingTest, AWorkRootThatIsALinkGoesAsALinkAndWhatItLeadsToStays) {
+    const TScratchFolder outside;
+    WriteFileContents(outside / "import.dead/entries/0", "not ours");
+    WriteFileContents(outside / "entries/0", "not ours either");
+    WriteFileContents(Home / "7/7@a.txt", "seven");
+    // While a work folder is made, it lies in a real folder.
+    const auto inRealFolder = [this] { EXPECT_TRUE(fs::is_directory(fs::symlink_status(Work))); };
+    struct TCase {
+        const char* Road;
+        std::function<void()> Run;
+    } const cases[] = {
+        {"the start", [&] { ReconcileImports(Home.Path()); }},
+        {"an import",
+         [&] {
+             TImportStaging staging(Home.Path());
+             inRealFolder();
+             staging.EnsureFolder(Home / "8");
+             staging.StageCopy(Home / "7/7@a.txt", Home / "8/8@a.txt");
+             staging.Place();
+             staging.Keep();
+         }},
+        {"a delete",
+         [&] {
+             TImportStaging staging(Home.Path());
+             inRealFolder();
+             staging.StageRemoval(Home / "8", {});
+             staging.Place();
+             staging.Keep();
+         }},
+    };
+    const TInstallationSnapshot kept(outside.Path());
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Road);
+        fs::create_directory_symlink(outside.Path(), Work);
+        c.Run();
+        EXPECT_FALSE(fs::is_symlink(Work));
+        const TInstallationSnapshot after(outside.Path());
+        EXPECT_TRUE(after == kept) << after.ChangesSince(kept);
+        std::error_code ignored;
+        fs::remove(Work, ignored);
+    }
+    EXPECT_FALSE(fs::exists(Home / "8"));
+}
+
 // A placement without a witness row (attachments) is final only with Keep's
 // record. Killed before it, the next start takes the copies and the folder
 // made for them out again and brings back the file they replaced; killed
@@ -315,10 +362,9 @@ TEST_F(ImportStagingTest, WhatIsStagedForRemovalGoesOnlyWithItsWitness) {
 
 // A full disk is told as one, never as a damaged package: files that fit by
 // their bytes but not by the blocks they take are refused before anything
-// is written, and a disk that another program fills meanwhile is told too.
+// is written, and a disk that another program fills meanwhile is told too,
+// by what the disk said, though its bytes are not all taken.
 TEST_F(ImportStagingTest, AFullDiskIsToldAsFull) {
-    const TSmallDisk disk(Home / "disk", 1 << 20);
-    if (!disk.Mounted()) GTEST_SKIP() << "no rights to mount a small file system";
     std::vector<THandMadeEntry> small, large;
     for (int i = 0; i < 300; ++i)
         small.push_back({"7@" + std::to_string(i) + ".txt", std::string(2048, 'x')});
@@ -327,19 +373,23 @@ TEST_F(ImportStagingTest, AFullDiskIsToldAsFull) {
     const struct {
         const char* What;
         std::vector<THandMadeEntry> Entries;
-        bool FilledMeanwhile;
+        uint64_t Files; // the files the disk holds; 0: as many as its bytes allow
+        void (TSmallDisk::*Meanwhile)() const;
     } cases[] = {
-        {"300 files of 2 KiB on a disk of 4 KiB blocks", small, false},
-        {"a disk filled while the package unpacks", large, true},
+        {"300 files of 2 KiB on a disk of 4 KiB blocks", small, 0, nullptr},
+        {"a disk filled while the package unpacks", large, 0, &TSmallDisk::Fill},
+        {"a disk out of files while the package unpacks", large, 64, &TSmallDisk::UseUpFiles},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
+        const TSmallDisk disk(Home / "disk", 1 << 20, c.Files);
+        if (!disk.Mounted()) GTEST_SKIP() << "no rights to mount a small file system";
         WriteFileContents(Package, HandMadeZip(c.Entries));
         {
             TImportStaging staging(Home / "disk");
-            if (c.FilledMeanwhile)
-                staging.OnUnpacked = [&disk](int Done, int) {
-                    if (Done == 1) disk.Fill();
+            if (c.Meanwhile)
+                staging.OnUnpacked = [&disk, &c](int Done, int) {
+                    if (Done == 1) (disk.*c.Meanwhile)();
                 };
             try {
                 staging.Unpack(Package);
@@ -375,6 +425,25 @@ TEST_F(ImportStagingTest, FoldersAFullDiskCannotHoldAreToldAsAFullDisk) {
         ADD_FAILURE() << "made";
     } catch (const EImportRefused& refusal) {
         EXPECT_EQ(refusal.Message(), DiskFullText);
+    }
+    EXPECT_FALSE(fs::exists(Home / "disk/unzip"));
+}
+
+// A file copied in where the disk has bytes left but no file (a file
+// system out of inodes, a quota) is told as a full disk, as the disk said.
+TEST_F(ImportStagingTest, ACopyOntoADiskOutOfFilesIsToldAsFull) {
+    const TSmallDisk disk(Home / "disk", 1 << 20, 64);
+    if (!disk.Mounted()) GTEST_SKIP() << "no rights to mount a small file system";
+    WriteFileContents(Package, "the task book");
+    {
+        TImportStaging staging(Home / "disk");
+        disk.UseUpFiles();
+        try {
+            staging.StageCopy(Package, Home / "disk/7/7@a.doc");
+            ADD_FAILURE() << "copied";
+        } catch (const EImportRefused& refusal) {
+            EXPECT_EQ(refusal.Message(), DiskFullText);
+        }
     }
     EXPECT_FALSE(fs::exists(Home / "disk/unzip"));
 }

@@ -7,6 +7,7 @@
 #include "tests/app/BuiltProgramFolder.h"
 #include "tests/app/UserWorld.h"
 #include "tests/support/FileContents.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/support/SqliteFile.h"
 
 #include <gtest/gtest.h>
@@ -261,6 +262,20 @@ TEST_F(MsgassertTest, ATemplateThatCannotBeCopiedIsToldWithoutAPath) {
     window->btn_saveClick(window->btn_save);
     EXPECT_EQ(LastBox(), "注册失败，请再次注册：用户数据库无法建立");
     EXPECT_TRUE(fs::is_directory(UserDatabase("丁")));
+    EXPECT_TRUE(Ended.empty());
+}
+
+// A disk that has no room for the database is told as full, after the step
+// that failed.
+TEST_F(MsgassertTest, ARegistrationOnAFullDiskNamesTheFullDisk) {
+    const TSmallDisk disk((World.Program.Folder() / "user" / "己").string(), 1 << 20, 64);
+    if (!disk.Mounted()) GTEST_SKIP() << "no rights to mount a small file system";
+    disk.Fill();
+    auto window = Registration("己");
+    Passwords(*window, "abc", "abc");
+    window->btn_saveClick(window->btn_save);
+    EXPECT_EQ(LastBox(), "注册失败，请再次注册：用户数据库无法建立\n磁盘空间不足");
+    EXPECT_FALSE(fs::exists(UserDatabase("己")));
     EXPECT_TRUE(Ended.empty());
 }
 

@@ -135,6 +135,8 @@ TEST_F(SysPublicTest, ListFilesListsALinkAsAFileAndNeverGoesThroughIt) {
 TEST_F(SysPublicTest, FolderHasFilesLooksBelowFolderAndKey) {
     Touch(Root / "42" / "deep" / "42@x.doc");
     fs::create_directories(Root / "43" / "empty");
+    // A link to a folder is walked through by nothing that takes files.
+    fs::create_directory_symlink("../42", Root / "43" / "43@linked");
     EXPECT_TRUE(SysPublic::FolderHasFiles(Root.string(), "42"));
     EXPECT_TRUE(SysPublic::FolderHasFiles(Root.string() + "/", "42"));
     EXPECT_FALSE(SysPublic::FolderHasFiles(Root.string(), "43"));

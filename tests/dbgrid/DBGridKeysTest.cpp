@@ -184,5 +184,47 @@ TEST_F(DBGridKeysTest, NavigationLeavesNoNodesUnderEdit) {
     }
 }
 
+// Shift+Home makes its range by loading the partial window again from the
+// first record on, and leaves the records before it to a later extension.
+// An insert there brings its row into view, an edit's rows may be scrolled:
+// either stays as it is, and the window grows once it is cancelled.
+TEST_F(DBGridKeysTest, AnEditAtThePartialWindowsTopStaysUntilItEnds) {
+    struct Case {
+        const char* Name;
+        std::function<void()> Begin;
+        TDataSetState State;
+    };
+    const Case cases[] = {
+        {"the dataset's Insert", [this] { Data->Query->Insert(); }, dsInsert},
+        {"Ins", [this] { Key(VK_INSERT); }, dsInsert},
+        {"an edit, then a wheel notch",
+         [this] {
+             Data->Query->Edit();
+             WheelDown(Grid);
+         },
+         dsEdit},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Open(1000, [](TcvDBGrid& grid) {
+            CellEditing(grid);
+            grid.SetOptionsDB(grid.OptionsDB() + edgoPartialLoad);
+        });
+        for (int i = 0; i < 3; ++i)
+            Key(VK_DOWN);
+        Key(VK_HOME, MK_SHIFT);
+        ASSERT_EQ(Data->CurrentId(), 1);
+        c.Begin();
+        ProcessMessages();
+        EXPECT_EQ(Data->Query->State(), c.State);
+        // The new row, with no record yet, is the focused one.
+        EXPECT_EQ(static_cast<TcvDBGridNode*>(Grid->FocusedNode())->Bookmark.empty(), c.State == dsInsert);
+        Data->Query->Cancel();
+        ProcessMessages();
+        EXPECT_TRUE(Grid->BeginningReached());
+        EXPECT_EQ(Data->CurrentId(), 1);
+    }
+}
+
 } // namespace
 } // namespace gridtest

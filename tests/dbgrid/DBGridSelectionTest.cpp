@@ -5,6 +5,7 @@
 
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/ui/StdCtrls.h"
 
 namespace gridtest {
 namespace {
@@ -20,6 +21,22 @@ struct TScroll {
     const char* Name;
     std::function<void()> Do;
 };
+
+// The three ways the grid gets its rows.
+struct TLoadingMode {
+    const char* Name;
+    TcvDBGridOptionsDB Options;
+};
+const TLoadingMode LoadingModes[] = {
+    {"record buffer", {}}, {"in memory", {edgoLoadAllRecords}}, {"partial", {edgoPartialLoad}}};
+
+// Prepares a grid keyed by ID that gets its rows Mode's way.
+std::function<void(TcvDBGrid&)> KeyedIn(const TLoadingMode& Mode) {
+    return [&Mode](TcvDBGrid& Grid) {
+        Grid.SetKeyField("ID");
+        Grid.SetOptionsDB(Grid.OptionsDB() + Mode.Options);
+    };
+}
 
 TEST_F(DBGridSelectionTest, ShiftKeysSelectRecordRangesFromTheClickedRow) {
     Open(30);
@@ -231,18 +248,11 @@ TEST_F(DBGridSelectionTest, ARecordTheDataSetSettlesOnIsTheOneHighlight) {
          false},
         {"a refresh", [](TADOQuery& Q) { Q.Refresh(); }, false},
     };
-    const struct {
-        const char* Mode;
-        TcvDBGridOptionsDB Options;
-    } modes[] = {{"record buffer", {}}, {"in memory", {edgoLoadAllRecords}}, {"partial", {edgoPartialLoad}}};
-    for (const auto& mode : modes)
+    for (const TLoadingMode& mode : LoadingModes)
         for (const auto& move : moves)
             for (const bool several : {false, true}) {
-                SCOPED_TRACE(std::string(mode.Mode) + ", " + move.Move + (several ? ", two picked" : ", one clicked"));
-                Open(30, [&mode](TcvDBGrid& grid) {
-                    grid.SetKeyField("ID");
-                    grid.SetOptionsDB(grid.OptionsDB() + mode.Options);
-                });
+                SCOPED_TRACE(std::string(mode.Name) + ", " + move.Move + (several ? ", two picked" : ", one clicked"));
+                Open(30, KeyedIn(mode));
                 Click(2);
                 Click(4, several ? MK_CONTROL : 0);
                 move.Do(*Data->Query);
@@ -252,6 +262,68 @@ TEST_F(DBGridSelectionTest, ARecordTheDataSetSettlesOnIsTheOneHighlight) {
                     EXPECT_TRUE(Grid->IsNodeSelected(Grid->FocusedNode()));
                 }
                 EXPECT_EQ(ExportedIds(), move.Settles ? current : several ? "3 5" : "5");
+            }
+}
+
+// The highlight a list opens with is the program's, no pick: it goes with the
+// current record on every move, the Ctrl keys' too. Every gesture that picks
+// rows makes it the user's, and a Ctrl move then leaves the picked rows as
+// they are; a pick the list refused leaves it the program's.
+TEST_F(DBGridSelectionTest, TheProgramsHighlightGoesWithEveryMoveUntilTheUserPicks) {
+    const struct {
+        const char* Name;
+        std::function<void()> Pick;
+        bool Picks;
+    } picks[] = {
+        {"no pick", [] {}, false},
+        {"a click", [this] { Click(2); }, true},
+        {"a click on the highlighted row", [this] { Click(0); }, true},
+        {"a Ctrl+click", [this] { Click(2, MK_CONTROL); }, true},
+        {"a Shift+click", [this] { Click(2, MK_SHIFT); }, true},
+        {"Ctrl+Space", [this] { Key(VK_SPACE, MK_CONTROL); }, true},
+        {"Shift+PgDn", [this] { Key(VK_NEXT, MK_SHIFT); }, true},
+        {"Down", [this] { Key(VK_DOWN); }, true},
+        {"PgDn", [this] { Key(VK_NEXT); }, true},
+        {"Home", [this] { Key(VK_HOME); }, true},
+        {"a click the list refused",
+         [this] {
+             Data->Query->BeforeScroll = [](TDataSet*) { Abort(); };
+             Click(2);
+             Data->Query->BeforeScroll = nullptr;
+         },
+         false},
+        {"a click while another control kept the focus",
+         [this] {
+             auto* edit = new TEdit(Shown->Form.get());
+             edit->SetParent(Shown->Form.get());
+             edit->SetFocus();
+             edit->OnExit = [edit](TObject*) { edit->SetFocus(); };
+             Click(2);
+             edit->OnExit = nullptr;
+             Grid->SetFocus();
+             ProcessMessages();
+         },
+         false},
+    };
+    const struct {
+        const char* Name;
+        std::vector<Word> Keys;
+    } moves[] = {{"Ctrl+End", {VK_END}},
+                 {"Ctrl+Down", {VK_DOWN}},
+                 {"Ctrl+PgDn", {VK_NEXT}},
+                 {"Ctrl+End, Ctrl+Up", {VK_END, VK_UP}}};
+    for (const TLoadingMode& mode : LoadingModes)
+        for (const auto& pick : picks)
+            for (const auto& move : moves) {
+                SCOPED_TRACE(std::string(mode.Name) + ", " + pick.Name + ", then " + move.Name);
+                Open(30, KeyedIn(mode));
+                pick.Pick();
+                const std::string picked = ExportedIds();
+                const int before = Data->CurrentId();
+                for (const Word key : move.Keys)
+                    Key(key, MK_CONTROL);
+                ASSERT_NE(Data->CurrentId(), before) << "the current record moved";
+                EXPECT_EQ(ExportedIds(), pick.Picks ? picked : std::to_string(Data->CurrentId()));
             }
 }
 
@@ -577,6 +649,40 @@ TEST_F(DBGridSelectionTest, SyncSelectionKeepsTheCurrentRecordSelectedAfterAnoth
         Grid->OnSelectedCountChange = nullptr;
         EXPECT_EQ(ExportedIds(), c.Ids);
         EXPECT_EQ(reports, c.Reports);
+    }
+}
+
+// A Shift step in a partial window makes its range by loading the window
+// again around the current record: the step goes on from the record's new
+// row, one row on, with both records picked.
+TEST_F(DBGridSelectionTest, ShiftArrowsInAPartialWindowMoveOneRowAndPickBoth) {
+    struct Case {
+        int Downs; // plain Down keys from the first record
+        std::vector<TStroke> Keys;
+        int Current;
+        const char* Picked;
+    };
+    const Case cases[] = {
+        {1, {{VK_UP, MK_SHIFT}}, 1, "1 2"},
+        {1, {{VK_DOWN, MK_SHIFT}}, 3, "2 3"},
+        {5, {{VK_UP, MK_SHIFT}}, 5, "5 6"},
+        {5, {{VK_DOWN, MK_SHIFT}}, 7, "6 7"},
+        {60, {{VK_UP, MK_SHIFT}}, 60, "60 61"},
+        {60, {{VK_DOWN, MK_SHIFT}}, 62, "61 62"},
+        {5, {{VK_DOWN, MK_SHIFT}, {VK_DOWN, MK_SHIFT}, {VK_DOWN, MK_SHIFT}}, 9, "6 7 8 9"},
+        {60, {{VK_UP, MK_SHIFT}, {VK_UP, MK_SHIFT}}, 59, "59 60 61"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Downs) + " down, then " + std::to_string(c.Keys.size()) + " Shift keys to " +
+                     std::to_string(c.Current));
+        Open(1000, [](TcvDBGrid& grid) { grid.SetOptionsDB(grid.OptionsDB() + edgoPartialLoad); });
+        for (int i = 0; i < c.Downs; ++i)
+            Key(VK_DOWN);
+        for (const TStroke& key : c.Keys)
+            Key(key.Vk, key.Keys);
+        EXPECT_EQ(Data->CurrentId(), c.Current);
+        EXPECT_TRUE(Grid->IsNodeSelected(Grid->FocusedNode()));
+        EXPECT_EQ(ExportedIds(), c.Picked);
     }
 }
 

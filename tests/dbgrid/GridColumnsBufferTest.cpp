@@ -103,4 +103,34 @@ TEST(GridColumnsBufferTest, TypedAmountReachesTheCurrentRecordsField) {
     EXPECT_DOUBLE_EQ(grid.Data.Query->FieldByName("Price")->AsFloat(), 42.75);
 }
 
+// The grid's default column class is a mask column too: a text typed into
+// its cell reaches the field, as one typed into a mask column does.
+TEST(GridColumnsBufferTest, TypedTextReachesTheFieldThroughTheDefaultColumnClass) {
+    const std::pair<const char*, const TcvDBTreeListColumnClass*> classes[] = {
+        {"default", nullptr},
+        {"mask", &TcvColumnClassOf<TcvDBGridMaskColumn>::Instance()},
+    };
+    for (const auto& [name, columnClass] : classes) {
+        SCOPED_TRACE(name);
+        gridtest::TShownGrid grid(30, 200, {});
+        TcvDBTreeListColumn* column =
+            grid.Grid->CreateColumn(columnClass ? *columnClass : grid.Grid->GetDefaultColumnClass());
+        column->SetBandIndex(0);
+        column->SetFieldName("Name");
+        grid.Data.Query->MoveBy(2);
+        grid.Grid->ShowEditor();
+        ProcessMessages();
+        ASSERT_NE(grid.Grid->InplaceEditor(), nullptr);
+        grid.Grid->InplaceEditor()->SelectAllText();
+        for (const char c : std::string("typed"))
+            platform_ui::test::SendQtKey(grid.Grid->InplaceEditor()->Handle(), Word(std::toupper(c)), 0,
+                                         std::string(1, c));
+        ProcessMessages();
+        grid.Grid->HideEditor();
+        grid.Data.Query->Post();
+        EXPECT_EQ(grid.Data.CurrentId(), 3);
+        EXPECT_EQ(grid.Data.Query->FieldByName("Name")->AsString(), "typed");
+    }
+}
+
 } // namespace

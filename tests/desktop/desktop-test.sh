@@ -17,7 +17,9 @@
 # host is asked about, 否 keeping the application and 是 deleting it with
 # its folder; back from the word processor the browsed application stays
 # read-only and closes at once; in a list of mid-term check tables longer
-# than the window it drags the scroll thumb, turns the wheel, selects a
+# than the window, opened with no click, Ctrl+End takes the list's own
+# highlight along and 导出项目 packs the document the pages show; it drags
+# the scroll thumb, turns the wheel, selects a
 # range with Shift+click without the rows moving, exports eight documents
 # picked by Ctrl and Shift after a wheel notch (the keys back in the list
 # after it), deletes two by Ctrl+Del in the list, their folders with them,
@@ -932,11 +934,51 @@ list_scrolled() { picture "list-$2" $list; ! same "list-$1" "list-$2"; }
 # An MDI child has no window of its own to wait for: the list is open when
 # its place shows something else than before, the same in two looks.
 list_open() { list_scrolled before top && sleep 0.3 && ! list_scrolled top settled; }
+list_steady() { steady "list-$1" $list; }
 xdotool mousemove 140 400
 picture list-before $list
 xdotool key F3
 wait_until "the list of mid-term check tables" list_open
 shot mid-term-list
+
+# 导出项目 of the front document window into the package FILE, named in
+# the save dialog; the box that tells it is done is shot as SHOT.
+export_projects() {
+  local dialog done_box X Y WIDTH HEIGHT
+  choose_from_window_menu 48 # 导出项目
+  dialog=$(wait_window 另存为)
+  wait_active "$dialog" "the save dialog of 导出项目"
+  eval "$(geometry_of "$dialog")"
+  wait_until "the save dialog to settle" dialog_steady export-dialog "${WIDTH}x$HEIGHT+$X+$Y"
+  type_file_name "$1"
+  xdotool key Return
+  done_box=$(wait_window 提示信息)
+  shot "$2"
+  click_box_button "$done_box" # 确定
+  wait_gone 提示信息
+}
+# The mid-term check tables a package holds, by number.
+packed_numbers() {
+  unzip -p "$1" iovoltrane.mdb >"$work/packed.mdb"
+  sqlite3 "$work/packed.mdb" "select VXMBH from KORIM_NWZQJCB order by 1" | paste -sd' '
+}
+
+step "mid-term check tables: Ctrl+End, then 导出项目 packs the document on the pages"
+# The list opened highlighting its first row, a highlight of its own, no
+# pick: Ctrl+End takes it along to the last row the pages show, and that
+# document is the one 导出项目 packs. Ctrl+Home takes it back to the top.
+last_number=$(sqlite3 "$work/program/voltrane.mdb" "select VXMBH from KORIM_NWZQJCB order by ZQJCBID limit 1")
+xdotool key ctrl+End
+wait_until "Ctrl+End to move the list" list_scrolled settled ctrl-end
+wait_until "the list to settle after Ctrl+End" list_steady ctrl-end
+shot ctrl-end
+export_projects "$work/ctrl-end.zip" ctrl-end-exported
+[ "$(packed_numbers "$work/ctrl-end.zip")" = "$last_number" ] ||
+  fail "导出项目 after Ctrl+End packed '$(packed_numbers "$work/ctrl-end.zip")', not $last_number on the pages"
+xdotool key ctrl+Home
+wait_until "Ctrl+Home to move the list back" list_scrolled ctrl-end back-home
+wait_until "the list to settle at its top" list_steady back-home
+cp "$work/picture-list-back-home.png" "$work/picture-list-top.png"
 
 step "mid-term check tables: the scroll thumb"
 # On the first row the thumb stands at the top of its track.
@@ -962,7 +1004,6 @@ step "mid-term check tables: a Shift+click range leaves the rows in place"
 # record back in the middle would move the rows. The rows below the range
 # are not selected, before the Shift+click or after it; they show the same
 # records only when the view has not moved.
-list_steady() { steady "list-$1" $list; }
 rows_below=218x306+34+357
 xdotool mousemove 140 347 click 1
 wait_until "the clicked row to be selected" list_scrolled after-wheel clicked
@@ -1146,22 +1187,6 @@ xdotool mousemove 140 400 click 5
 wait_until "the rows to follow the wheel" list_scrolled picked-eight picked-after-wheel
 wait_until "the list to settle after the wheel" list_steady picked-after-wheel
 shot eight-picked-after-wheel
-# 导出项目 of the front document window into the package FILE, named in
-# the save dialog; the box that tells it is done is shot as SHOT.
-export_projects() {
-  local dialog done_box X Y WIDTH HEIGHT
-  choose_from_window_menu 48 # 导出项目
-  dialog=$(wait_window 另存为)
-  wait_active "$dialog" "the save dialog of 导出项目"
-  eval "$(geometry_of "$dialog")"
-  wait_until "the save dialog to settle" dialog_steady export-dialog "${WIDTH}x$HEIGHT+$X+$Y"
-  type_file_name "$1"
-  xdotool key Return
-  done_box=$(wait_window 提示信息)
-  shot "$2"
-  click_box_button "$done_box" # 确定
-  wait_gone 提示信息
-}
 export_projects "$work/picked.zip" eight-exported
 # The keys come back to the list, which the progress window held meanwhile.
 picture exported-list $list
@@ -1169,8 +1194,7 @@ xdotool key Down
 wait_until "Down to move the list after 导出项目" differs_from exported-list $list
 picked_listing=$(unzip -l "$work/picked.zip")
 grep -q ' iovoltrane.mdb$' <<<"$picked_listing" || fail "the package holds no transfer file: $picked_listing"
-unzip -p "$work/picked.zip" iovoltrane.mdb >"$work/picked.mdb"
-exported_numbers=$(sqlite3 "$work/picked.mdb" "select VXMBH from KORIM_NWZQJCB order by 1" | paste -sd' ')
+exported_numbers=$(packed_numbers "$work/picked.zip")
 [ "$exported_numbers" = "$picked_numbers" ] ||
   fail "导出项目 after a wheel notch packed '$exported_numbers', not the eight picked '$picked_numbers'"
 

@@ -8,6 +8,7 @@
 #include "documents/Zqjcb.h"
 #include "tests/dbgrid/GridByHand.h"
 #include "tests/documents/DocumentWorld.h"
+#include "tests/platform/ui/UiTestSupport.h"
 #include "tests/support/SqliteFile.h"
 
 #include <gtest/gtest.h>
@@ -167,6 +168,42 @@ TEST_P(DocumentActedOnTest, TheSavedNewDocumentIsWhatExportAndDeleteTake) {
               "101,102");
     EXPECT_EQ(Highlighted(), picked);
     EXPECT_EQ(Field(GetParam().NumberColumn), picked.back());
+}
+
+// The list opens highlighting the document its pages show; a Ctrl move of
+// the list takes that highlight along, so 导出项目 packs and 删除 names the
+// document the pages show then. After a click a Ctrl move leaves the
+// clicked document highlighted, and it is the one taken.
+TEST_P(DocumentActedOnTest, ACtrlMoveTakesTheListsOwnHighlightAlongButNoClickedOne) {
+    const std::pair<const char*, Word> moves[] = {{"Ctrl+End", VK_END}, {"Ctrl+Down", VK_DOWN}, {"Ctrl+PgDn", VK_NEXT}};
+    int round = 0;
+    for (const auto& [move, key] : moves)
+        for (const bool click : {false, true}) {
+            SCOPED_TRACE(std::string(click ? "a click, then " : "") + move);
+            Form->ADODataSet1->Close();
+            Form->ADODataSet1->Open();
+            ProcessMessages();
+            if (click) gridtest::ClickRow(Form->cvDBGrid1, 0);
+            const std::string first = Field(GetParam().NumberColumn);
+            uitest::Type(Form->cvDBGrid1, key, "", MK_CONTROL);
+            const std::string shown = Field(GetParam().NumberColumn);
+            ASSERT_NE(shown, first) << "the pages show another document";
+            const std::string taken = click ? first : shown;
+            EXPECT_EQ(Highlighted(), std::vector<std::string>{taken});
+
+            Dialogs.Files = {(Program.Folder() / ("moved" + std::to_string(++round) + ".zip")).string()};
+            Act(Form->ActionOutProject);
+            ASSERT_EQ(BoxTexts().back(), "项目导出成功");
+            EXPECT_EQ(
+                QueryText(Form->BaseFolder() + "temp/iovoltrane.mdb",
+                          std::string("select group_concat(") + GetParam().NumberColumn + ") from " + GetParam().Table),
+                taken);
+            Dialogs.Answers = {IDNO};
+            Act(Form->DataSetDelete2);
+            const std::string question = BoxTexts().back();
+            EXPECT_NE(question.find(taken), std::string::npos) << question;
+            EXPECT_EQ(question.find(taken == first ? shown : first), std::string::npos) << question;
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, DocumentActedOnTest, ::testing::ValuesIn(Kinds));

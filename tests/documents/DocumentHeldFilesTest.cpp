@@ -1,7 +1,8 @@
-// 删除 in each document window follows the word processor's lock rule over
-// the files it removes: while a word processor here holds an attachment of
-// the document, the delete is refused, naming it, and nothing changes; its
-// next save would otherwise bring the folder back with no row to name it.
+// 删除 and 删除附件 in each document window follow the word processor's
+// lock rule over the files they remove: while a word processor here holds
+// an attachment of the document, they are refused, naming it, and nothing
+// changes; its next save would otherwise bring the file back, and the
+// folder with it.
 #include "app/SysPublic.h"
 #include "documents/Yssq.h"
 #include "documents/Yszs.h"
@@ -39,24 +40,35 @@ public:
     }
 };
 
-TEST_P(DocumentHeldFilesTest, DeleteIsRefusedWhileTheWordProcessorHoldsAnAttachment) {
+TEST_P(DocumentHeldFilesTest, DeletesAreRefusedWhileTheWordProcessorHoldsAnAttachment) {
+    struct TCase {
+        const char* What;
+        std::function<TAction*(TfrmDocument&)> Action;
+        bool RowGoes;
+    } const cases[] = {
+        {"删除附件", [](TfrmDocument& Window) { return Window.ActionDeleteAttachment; }, false},
+        {"删除", [](TfrmDocument& Window) { return Window.DataSetDelete2; }, true},
+    };
     const fs::path folder = Program.Folder() / GetParam().Folder / "100";
-    WriteFileContents(folder / "100@报告.odt", "report");
-    WriteFileContents(folder / ".~lock.100@报告.odt#", LockText(ThisUser(), ThisHost()));
-    std::ifstream keptOpen(folder / "100@报告.odt");
-    const TInstallationSnapshot before(Program.Folder().string());
-    Dialogs.Answers = {IDYES};
-    Act(Form->DataSetDelete2);
-    EXPECT_EQ(BoxTexts().back(), std::string(SysPublic::HeldFilesText) + "\n\nOLD 旧项目：100@报告.odt");
-    EXPECT_EQ(Dialogs.Boxes().back().Flags, UINT(MB_OK | MB_ICONERROR));
-    const TInstallationSnapshot after(Program.Folder().string());
-    EXPECT_TRUE(after == before) << after.ChangesSince(before);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        WriteFileContents(folder / "100@报告.odt", "report");
+        WriteFileContents(folder / ".~lock.100@报告.odt#", LockText(ThisUser(), ThisHost()));
+        std::ifstream keptOpen(folder / "100@报告.odt");
+        const TInstallationSnapshot before(Program.Folder().string());
+        Dialogs.Answers = {IDYES};
+        Act(c.Action(*Form));
+        EXPECT_EQ(BoxTexts().back(), std::string(SysPublic::HeldFilesText) + "\n\nOLD 旧项目：100@报告.odt");
+        EXPECT_EQ(Dialogs.Boxes().back().Flags, UINT(MB_OK | MB_ICONERROR));
+        const TInstallationSnapshot after(Program.Folder().string());
+        EXPECT_TRUE(after == before) << after.ChangesSince(before);
 
-    keptOpen.close();
-    Dialogs.Answers = {IDYES};
-    Act(Form->DataSetDelete2);
-    EXPECT_FALSE(fs::exists(folder));
-    EXPECT_TRUE(Form->ADODataSet1->IsEmpty());
+        keptOpen.close();
+        Dialogs.Answers = {IDYES};
+        Act(c.Action(*Form));
+        EXPECT_FALSE(fs::exists(folder));
+        EXPECT_EQ(Form->ADODataSet1->IsEmpty(), c.RowGoes);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

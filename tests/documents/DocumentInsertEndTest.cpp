@@ -5,11 +5,13 @@
 // keeps them. Where that clean-up fails, the insert ends all the same, the
 // failure is told and everything stays.
 #include "app/ImportStaging.h"
+#include "app/SysPublic.h"
 #include "documents/Yssq.h"
 #include "documents/Yszs.h"
 #include "documents/Zqjcb.h"
 #include "tests/app/WhenModal.h"
 #include "tests/documents/DocumentWorld.h"
+#include "tests/platform/office/WordTestSupport.h"
 #include "tests/support/InstallationSnapshot.h"
 #include "tests/support/UndeletableFile.h"
 
@@ -41,11 +43,13 @@ const TWindowCase Windows[] = {
     {"yszs", [](DocumentWorld& World) { World.Open(frmMain->ActionYszs, frmyszs); }, "KORIM_YSZSBNB", "验收证书"},
 };
 
-// How the user ends an edit without 保存.
-enum class TEnd { Cancel, CloseNo, Delete };
+// How the user ends an edit without 保存; Exit: the program's exit, "否"
+// to the window's question.
+enum class TEnd { Cancel, CloseNo, Delete, Exit };
 
 std::string EndName(TEnd End) {
-    return End == TEnd::Cancel ? "Cancel" : End == TEnd::CloseNo ? "CloseNo" : "Delete";
+    const char* const names[] = {"Cancel", "CloseNo", "Delete", "Exit"};
+    return names[int(End)];
 }
 
 void PrintTo(TEnd End, std::ostream* Out) {
@@ -126,16 +130,29 @@ public:
             return;
         case TEnd::CloseNo:
             Dialogs.Answers = {IDNO};
-            Form->Close();
-            ProcessMessages();
-            // Freed by its close.
-            Form = nullptr;
-            Forget();
-            return;
+            try {
+                Form->Close();
+            } catch (const EAbort&) {
+                // The window refused, and stays.
+            }
+            break;
         case TEnd::Delete:
             Dialogs.Answers = {IDYES};
             Act(Form->DataSetDelete2);
             return;
+        case TEnd::Exit: {
+            Dialogs.Answers = {IDOK, IDNO};
+            bool canClose = true;
+            frmMain->FormCloseQuery(frmMain, canClose);
+            EXPECT_TRUE(canClose);
+            break;
+        }
+        }
+        ProcessMessages();
+        // Freed by its close.
+        if (frmMain->MDIChildCount() == 0) {
+            Form = nullptr;
+            Forget();
         }
     }
 };
@@ -222,6 +239,47 @@ TEST_P(FailedCleanUpTest, TheInsertEndsAndEverythingStays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, FailedCleanUpTest, ::testing::Values(TEnd::Cancel, TEnd::CloseNo, TEnd::Delete),
+                         [](const auto& Info) { return EndName(Info.param); });
+
+class HeldInsertEndTest : public InsertEndWorld, public ::testing::TestWithParam<TEnd> {};
+
+// While the word processor here holds an attachment of a new document, its
+// end without 保存 is refused, naming the file, and nothing goes: the
+// document stays in 新建 with what was typed, its window open. The
+// program's exit is refused nothing: the window closes, and the folder
+// stays with its rows.
+TEST_P(HeldInsertEndTest, AnAttachmentTheWordProcessorHoldsKeepsTheNewDocument) {
+    OpenWithStoredDocument(Windows[1]);
+    Act(Form->DataSetInsert2);
+    const std::string key = Field("NXMLXID");
+    Type("edt_XMBH", "NEW-1");
+    ImportAttachment();
+    AddSubTableRows();
+    const fs::path folder = Folder(key);
+    WriteFileContents(folder / (".~lock." + key + "@报告.txt#"), LockText(ThisUser(), ThisHost()));
+    std::ifstream keptOpen(folder / (key + "@报告.txt"));
+    const TInstallationSnapshot before = Installation();
+    End(GetParam());
+    EXPECT_EQ(BoxTexts().back(),
+              std::string(SysPublic::HeldFilesText) + "\n\n新建的验收申请表 NEW-1：" + key + "@报告.txt");
+    EXPECT_EQ(Dialogs.Boxes().back().Flags, UINT(MB_OK | MB_ICONERROR));
+    const TInstallationSnapshot after = Installation();
+    EXPECT_TRUE(after == before) << after.ChangesSince(before);
+    if (GetParam() == TEnd::Exit) {
+        EXPECT_EQ(Form, nullptr);
+        return;
+    }
+    ASSERT_NE(Form, nullptr);
+    EXPECT_EQ(State(), dsInsert);
+    EXPECT_EQ(Named("edt_XMBH")->Text(), "NEW-1");
+
+    keptOpen.close();
+    End(GetParam());
+    EXPECT_FALSE(fs::exists(folder));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, HeldInsertEndTest,
+                         ::testing::Values(TEnd::Cancel, TEnd::CloseNo, TEnd::Delete, TEnd::Exit),
                          [](const auto& Info) { return EndName(Info.param); });
 
 class EmptyListInsertEndTest : public InsertEndWorld, public ::testing::Test {};

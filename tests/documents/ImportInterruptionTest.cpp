@@ -374,11 +374,11 @@ TEST_F(ImportInterruptionTest, TheSecondImportWaitsForTheFirstHoweverLongItTakes
     EXPECT_EQ(QueryText(running[2].Folder + "user/" + User + "/maindata.mdb", "select count(*) from KJJHSB"), "5");
 }
 
-
-// The data update puts a new file in the user database's place while an
-// import into it waits: the application import and the code-table import
-// then go on in that file, and what they bring is in it.
-TEST_F(ImportInterruptionTest, AnImportThatWaitedForTheDataUpdateGoesOnInTheFileItPutThere) {
+// The data update of another copy puts a new file in the user database's
+// place while an import into it waits: the import's connection holds the
+// file put aside, so the application import and the code-table import are
+// refused, asking for a restart, and the file there holds nothing of theirs.
+TEST_F(ImportInterruptionTest, AnImportThatWaitedForTheDataUpdateIsRefusedAndBringsNothing) {
     const std::string codes = Packages / "codes.mdb";
     fs::copy_file(BuiltProgramFolder() + "maindata.mdb", codes);
     for (const char* table : {"JHLB", "ZGBM", "XZQHDM", "JSLY", "XKLY"})
@@ -387,23 +387,25 @@ TEST_F(ImportInterruptionTest, AnImportThatWaitedForTheDataUpdateGoesOnInTheFile
         const char* What;
         const char* Command;
         std::string Source;
-        const char* Brought; // counts what it brings
-        const char* Expected;
+        const char* Brought; // counts what it would bring
     } waiting[] = {
-        {"project applications", "import-applications", PackageOf(Imports[1]), "select count(*) from KJJHSB", "3"},
-        {"code tables", "import-codes", codes, "select (select count(*) from JHLB) + (select count(*) from XKLY)", "2"},
+        {"project applications", "import-applications", PackageOf(Imports[1]), "select count(*) from KJJHSB"},
+        {"code tables", "import-codes", codes, "select (select count(*) from JHLB) + (select count(*) from XKLY)"},
     };
     for (const auto& second : waiting) {
         SCOPED_TRACE(second.What);
         const std::string folder = Copy(std::string("update-then-") + second.Command);
+        const std::string database = folder + "user/" + User + "/maindata.mdb";
+        const std::string before = QueryText(database, second.Brought);
         TDocPackagesRun update({"update", folder, User, "pw"}, "staged");
         ASSERT_EQ(update.WaitForStop(), "staged") << update.Output;
         TDocPackagesRun import({second.Command, folder, User, second.Source}, "");
         EXPECT_TRUE(import.WaitForLine("waiting for another import")) << import.Output;
         update.Go();
         EXPECT_TRUE(update.Succeeded()) << update.Output;
-        EXPECT_TRUE(import.Succeeded()) << import.Output;
-        EXPECT_EQ(QueryText(folder + "user/" + User + "/maindata.mdb", second.Brought), second.Expected);
+        EXPECT_FALSE(import.Succeeded()) << import.Output;
+        EXPECT_NE(import.Output.find(DatabaseReplacedText), std::string::npos) << import.Output;
+        EXPECT_EQ(QueryText(database, second.Brought), before);
     }
 }
 

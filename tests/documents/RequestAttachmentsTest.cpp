@@ -240,6 +240,20 @@ TEST_F(RequestAttachmentsTest, ALinkOutOfTheFolderIsNamedAndDeletedItselfAndOpen
     EXPECT_EQ(ReadFileContents(drawings + "/原图.dwg"), "original");
 }
 
+// A folder that holds only a link to a folder has nothing to pack: the
+// export says so, as opening does, and writes no archive.
+TEST_F(RequestAttachmentsTest, AnExportOfOnlyALinkedFolderSaysThereIsNoAttachmentAndWritesNothing) {
+    fs::create_directories(Sources / "图纸");
+    fs::create_directory_symlink(Sources / "图纸", Folder + "/2026120001@图纸");
+    const std::string archive = Sources / "附件.zip";
+    Dialogs.Files = {archive};
+    Form->ActionOutAttachmentExecute(nullptr);
+    EXPECT_EQ(LastBox(), WindowBox(SysPublic::NoAttachmentsText, MB_ICONERROR));
+    EXPECT_TRUE(std::none_of(Dialogs.Requests.begin(), Dialogs.Requests.end(),
+                             [](const TDialogRequest& r) { return r.Kind == TDialogKind::SaveFile; }));
+    EXPECT_FALSE(fs::exists(archive));
+}
+
 TEST_F(RequestAttachmentsTest, AnAttachmentThatCannotBeDeletedIsTold) {
     Put("2026120001@a.txt");
     Put("2026120001@b.txt");
@@ -278,6 +292,38 @@ TEST_F(RequestAttachmentsTest, DeleteIsRefusedWhileTheWordProcessorHoldsAnAttach
     Form->DatasetDelete->Execute();
     EXPECT_EQ(LastBox(), WindowBox("数据删除成功", MB_ICONINFORMATION));
     EXPECT_FALSE(fs::exists(Folder));
+}
+
+// 删除附件 holds the attachments it removes to the word processor's lock
+// rule: one held here refuses it, naming the file, and nothing goes. The
+// task book it leaves may be held.
+TEST_F(RequestAttachmentsTest, DeleteAttachmentIsRefusedWhileTheWordProcessorHoldsAnAttachment) {
+    struct TCase {
+        const char* Held;
+        bool Refused;
+    } const cases[] = {{"2026120001@图纸.odt", true}, {"2026120001@科技项目设计书.doc", false}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Held);
+        Put("2026120001@科技项目设计书.doc");
+        Put("2026120001@图纸.odt");
+        const std::string lock = Folder + "/.~lock." + c.Held + "#";
+        WriteFileContents(lock, LockText(ThisUser(), ThisHost()));
+        std::ifstream keptOpen(lock);
+        const TInstallationSnapshot before(Program.Path());
+        Dialogs.Answers = {IDYES};
+        Form->ActionDeleteAttachmentExecute(nullptr);
+        if (c.Refused) {
+            EXPECT_EQ(LastBox(),
+                      WindowBox(std::string(SysPublic::HeldFilesText) + "\n\n" + Stored("XMMC") + "：" + c.Held,
+                                MB_ICONERROR));
+            const TInstallationSnapshot after(Program.Path());
+            EXPECT_TRUE(after == before) << after.ChangesSince(before);
+        } else {
+            EXPECT_EQ(LastBox(), WindowBox("删除附件成功", MB_ICONINFORMATION));
+        }
+        keptOpen.close();
+        fs::remove(lock);
+    }
 }
 
 TEST_F(RequestAttachmentsTest, WithoutARowNothingTouchesTheUsersOwnFolder) {

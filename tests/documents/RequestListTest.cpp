@@ -115,6 +115,12 @@ TEST_F(RequestListTest, MenuItemsFollowTheListTheTaskBookAndTheAttachments) {
                  std::ofstream(folder + name) << "x";
          },
          {1, 1, 1, 0, 1, 0, 0, 1, 0, 1, 1, 1}},
+        {"a link to a folder is no attachment",
+         [&] {
+             std::filesystem::create_directories(folder + "../drawings");
+             std::filesystem::create_directory_symlink("../drawings", folder + "2026120001@图纸");
+         },
+         {1, 1, 1, 0, 1, 0, 0, 1, 0, 1, 1, 1}},
         {"an attachment in a sub-folder",
          [&] {
              std::filesystem::create_directories(folder + "sub");

@@ -325,6 +325,41 @@ TEST_F(RequestPackagesTest, WithNoRowSelectedTheShownApplicationIsExported) {
     EXPECT_TRUE(fs::exists(Sources / "shown.ZIP"));
 }
 
+// The list opens highlighting the application its pages show; a Ctrl move
+// of the list takes that highlight along, so 导出项目 packs and 删除 names
+// the application the pages show then. After a click a Ctrl move leaves the
+// clicked application highlighted, and it is the one taken.
+TEST_F(RequestPackagesTest, ACtrlMoveTakesTheListsOwnHighlightAlongButNoClickedOne) {
+    AddCopies();
+    const std::pair<const char*, Word> moves[] = {{"Ctrl+End", VK_END}, {"Ctrl+PgDn", VK_NEXT}};
+    int round = 0;
+    for (const auto& [move, key] : moves)
+        for (const bool click : {false, true}) {
+            SCOPED_TRACE(std::string(click ? "a click, then " : "") + move);
+            Refresh();
+            // Into the list by Tab, or by a click on its first row.
+            Form->cvDBGrid1->SetFocus();
+            if (click) gridtest::ClickRow(Form->cvDBGrid1, 0);
+            const std::string first = Form->edt_XMMC->Text();
+            uitest::Type(Form->cvDBGrid1, key, "", MK_CONTROL);
+            const std::string shown = Form->edt_XMMC->Text();
+            ASSERT_NE(shown, first) << "the pages show another application";
+            const std::string taken = click ? first : shown;
+            EXPECT_EQ(gridtest::HighlightedTexts(Form->cvDBGrid1, "XMMC"), std::vector<std::string>{taken});
+
+            const size_t shownBoxes = Dialogs.Boxes().size();
+            Dialogs.Files = {Sources / ("moved" + std::to_string(++round))};
+            Form->ActionOutProject->Execute();
+            ASSERT_EQ(BoxesSince(shownBoxes), std::vector<std::string>{"数据导出成功"});
+            EXPECT_EQ(QueryText(UserFolder + "temp/iodata.mdb", "select group_concat(XMMC) from KJJHSB"), taken);
+            Dialogs.Answers = {IDNO};
+            Form->DatasetDelete->Execute();
+            const std::string question = Dialogs.Boxes().back().Text;
+            EXPECT_NE(question.find(taken), std::string::npos) << question;
+            EXPECT_EQ(question.find(taken == first ? shown : first), std::string::npos) << question;
+        }
+}
+
 TEST_F(RequestPackagesTest, ANewIdNeverTakesTheIdOfAnotherRowOfThePackage) {
     // The month holds every id but the package's second and one more, so
     // the lowest free id for the taken first one is the second's.

@@ -60,7 +60,7 @@ TEST_F(RequestTaskBookTest, ImportCopiesTheFileAndNamesItAndAsksBeforeReplacingI
 TEST_F(RequestTaskBookTest, AFileThatDoesNotArriveIsNotRecordedAsTheTaskBook) {
     Dialogs.Files = {Sources / "gone.doc"};
     Form->ActionInTaskExecute(nullptr);
-    EXPECT_EQ(LastBox(), WindowBox("导入任务书失败，请尝试再次导入！", MB_ICONERROR));
+    EXPECT_EQ(LastBox(), WindowBox("导入任务书失败，请尝试再次导入！\n文件I/O错误", MB_ICONERROR));
     EXPECT_EQ(Stored("RWSWJM"), "<null>");
 }
 
@@ -173,6 +173,22 @@ TEST_F(RequestTaskBookTest, ExportCopiesTheTaskBookUnderTheNameTheUserGives) {
     Form->ActionOutTaskExecute(nullptr);
     EXPECT_EQ(LastBox(), WindowBox("文件I/O错误", MB_ICONERROR));
     EXPECT_EQ(ReadFileContents(TaskBook), "task");
+}
+
+// A stored name that is no plain file name (a row edited outside the
+// program) names no file of the application's folder: 导出任务书 and
+// 打开任务书 take it for a missing file and read nothing, the user's
+// database least of all.
+TEST_F(RequestTaskBookTest, AStoredNameLeadingOutOfTheFolderIsAMissingFile) {
+    Exec("update KJJHSB set RWSWJM='../maindata.mdb'");
+    Requery();
+    Dialogs.Files = {Sources / "copy.doc"};
+    Form->ActionOutTaskExecute(nullptr);
+    EXPECT_EQ(LastBox(), WindowBox(FileFailureText, MB_ICONERROR));
+    EXPECT_FALSE(fs::exists(Sources / "copy.doc"));
+    Form->ActionOpenTaskExecute(nullptr);
+    EXPECT_EQ(LastBox(), WindowBox("文件不存在：" + Folder + "/../maindata.mdb", MB_ICONERROR));
+    EXPECT_TRUE(Shell.Launched.empty());
 }
 
 TEST_F(RequestTaskBookTest, DeleteAsksThenRemovesTheFileAndItsName) {

@@ -26,6 +26,10 @@ void TSmallDisk::Fill() const {
     const std::string block(4096, 'f');
     while (filler.write(block.data(), std::streamsize(block.size())) && filler.flush()) {
     }
+    UseUpFiles();
+}
+
+void TSmallDisk::UseUpFiles() const {
     // A folder takes no bytes of a tmpfs, only one of its files.
     for (int i = 0; FCountsFiles && std::ofstream(FFolder + "/filler" + std::to_string(i)); ++i) {
     }

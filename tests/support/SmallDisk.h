@@ -20,6 +20,9 @@ public:
     // Fills what is left with a file in the folder, and, where it counts
     // its files, the files left with empty ones.
     void Fill() const;
+    // Takes the files left with empty ones, its bytes left free (a file
+    // system out of inodes).
+    void UseUpFiles() const;
 
 private:
     std::string FFolder;

@@ -18,28 +18,35 @@
 #include <exception>
 #include <filesystem>
 #include <iterator>
+#include <vector>
 
 namespace {
 
 constexpr const char* Unsupported = "unsupported";
 
-// openat with O_DIRECTORY in its flags fails with EIO; everything else runs.
-bool RefuseFolderOpens() {
+// Refused.Call fails as it says; everything else runs.
+bool Refuse(const TRefusedCall& Refused) {
 #if defined(__x86_64__)
-    sock_filter program[] = {
+    std::vector<sock_filter> program = {
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 0, 0), // on to the call, else allowed
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_openat, 0, 3),
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[2])),
-        BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, O_DIRECTORY, 0, 1),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EIO),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<unsigned>(Refused.Call), 0, 0), // else allowed
     };
-    const sock_fprog filter = {static_cast<unsigned short>(std::size(program)), program};
+    if (Refused.Flag != 0) {
+        program.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[2])));
+        program.push_back(BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, Refused.Flag, 0, 0)); // else allowed
+    }
+    program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | static_cast<unsigned>(Refused.Error)));
+    program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+    // Every test that does not hold jumps to the last statement.
+    const size_t allowed = program.size() - 1;
+    for (size_t i = 0; i < program.size(); ++i)
+        if (BPF_CLASS(program[i].code) == BPF_JMP) program[i].jf = static_cast<unsigned char>(allowed - i - 1);
+    const sock_fprog filter = {static_cast<unsigned short>(program.size()), program.data()};
     return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
 #else
+    (void)Refused;
     return false;
 #endif
 }
@@ -60,7 +67,7 @@ void WriteAll(int Handle, const std::string& Text) {
 
 } // namespace
 
-std::string RunWhereNoFolderOpens(const std::function<std::string()>& Work) {
+std::string RunWhereCallFails(const TRefusedCall& Refused, const std::function<std::string()>& Work) {
     // A lock another thread holds as the child is made stays held there for ever.
     if (Threads() != 1) return "a process with threads of its own cannot fork safely";
     int ends[2];
@@ -74,7 +81,7 @@ std::string RunWhereNoFolderOpens(const std::function<std::string()>& Work) {
     if (child == 0) {
         ::close(ends[0]);
         std::string told = Unsupported;
-        if (RefuseFolderOpens()) {
+        if (Refuse(Refused)) {
             try {
                 told = Work();
             } catch (const std::exception& failure) {
@@ -96,4 +103,8 @@ std::string RunWhereNoFolderOpens(const std::function<std::string()>& Work) {
     int status = 0;
     ::waitpid(child, &status, 0);
     return WIFEXITED(status) ? told : "the child died";
+}
+
+std::string RunWhereNoFolderOpens(const std::function<std::string()>& Work) {
+    return RunWhereCallFails({__NR_openat, EIO, O_DIRECTORY}, Work);
 }

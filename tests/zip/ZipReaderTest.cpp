@@ -607,17 +607,26 @@ TEST_F(ZipReaderTest, EntryCommentOverTheFormatLimitIsRefusedAndTheOldOneStays) 
     EXPECT_EQ(r->GetEntry(0)->FileCommentLength, 65535);
 }
 
+// The end record's 16-bit count keeps the entries modulo 65536; only a
+// count of 0 over an empty directory is an empty archive.
 TEST_F(ZipReaderTest, AnEntryCountThatWrappedPast65535IsRefusedAsZip64) {
-    std::vector<TRawEntry> many(65537);
-    for (size_t i = 0; i < many.size(); ++i)
-        many[i].Name = Format("e%u", i);
-    WriteRawZip(Path("many.zip"), many); // the end record's count reads 1
-    auto r = Reader(Path("many.zip"), Path("out"));
-    try {
-        r->ReadZip();
-        ADD_FAILURE() << "read as " << r->GetCount() << " entries";
-    } catch (const EZipUnsupported& e) {
-        EXPECT_NE(e.Message().find("Zip64"), std::string::npos);
+    for (const size_t entries : {65537, 65536}) {
+        SCOPED_TRACE(entries);
+        std::vector<TRawEntry> many(entries);
+        for (size_t i = 0; i < many.size(); ++i)
+            many[i].Name = Format("e%u", i);
+        WriteRawZip(Path("many.zip"), many); // the end record's count reads 1, or 0
+        auto r = Reader(Path("many.zip"), Path("out"));
+        try {
+            r->ReadZip();
+            ADD_FAILURE() << "read as " << r->GetCount() << " entries";
+        } catch (const EZipUnsupported& e) {
+            EXPECT_EQ(e.Message(), "Zip64 archives are not supported");
+        }
+        EXPECT_EQ(r->GetCount(), 0);
     }
-    EXPECT_EQ(r->GetCount(), 0);
+    WriteRawZip(Path("empty.zip"), {});
+    auto empty = Reader(Path("empty.zip"), Path("out"));
+    empty->ReadZip();
+    EXPECT_EQ(empty->GetCount(), 0);
 }

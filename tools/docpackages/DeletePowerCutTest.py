@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""删除 of documents and of applications, and 删除任务书, that said it was done
-survives a power cut, and 删除任务书 cut off midway is as before or as after.
+"""删除 of documents and of applications, 删除任务书 and 删除附件 of a document
+and of an application, that said it was done survives a power cut, and
+删除任务书 cut off midway is as before or as after.
 
 Usage: DeletePowerCutTest.py DOCPACKAGES PROGRAM_FOLDER SCRATCH POWERCUT
 
@@ -9,10 +10,12 @@ sleeps that let the file system's journal commit what it holds), an
 installation on a fresh ext4 file system in a loop device deletes an
 application's task book, every acceptance application, with its sub-table
 rows and folder, and every project application of another user, with its
-folder; all say so, then the power is cut (POWERCUT), the file system is
-mounted again and the program starts. No deleted row is back, no deleted
-folder or task book either (the start removes what a cut left aside), what
-was not deleted is whole, and no SQLite or temporary file stays. Then
+folder, and last (so that no later sync carries them) the attachments of
+an acceptance certificate and of a third user's application; all say so,
+then the power is cut (POWERCUT), the file system is mounted again and the
+program starts. No deleted row is back, no deleted folder, task book or
+attachment either (the start removes what a cut left aside), what was not
+deleted is whole, and no SQLite or temporary file stays. Then
 删除任务书 is stopped at each step of its staging (DOCPACKAGES_STOP_AT) and
 the power cut there: after the start the task book is there with its name
 until its row's update was committed, and gone with its name from then on.
@@ -37,6 +40,13 @@ KEPT = os.path.join("zqjcb", "9", "9@留下.bin")
 TASK_USER, TASK_APPLICATION = "keeper", "2026010005"
 TASK_BOOK = os.path.join("user", TASK_USER, TASK_APPLICATION, TASK_APPLICATION + "@科技项目设计书.doc")
 TASK_ATTACHMENT = os.path.join("user", TASK_USER, TASK_APPLICATION, TASK_APPLICATION + "@图纸.bin")
+# 删除附件 takes a certificate's attachments with their folder, and an
+# application's attachments, its task book staying.
+CERTIFICATE_ATTACHMENTS = [os.path.join("yszs", "3", name) for name in ("3@附件.bin", os.path.join("sub", "3@图.bin"))]
+CLERK, CLERK_APPLICATION = "clerk", "2026010007"
+CLERK_TASK_BOOK = os.path.join("user", CLERK, CLERK_APPLICATION, CLERK_APPLICATION + "@科技项目设计书.doc")
+CLERK_ATTACHMENTS = [os.path.join("user", CLERK, CLERK_APPLICATION, CLERK_APPLICATION + name)
+                     for name in ("@图纸.bin", "@说明.bin")]
 # The steps 删除任务书 takes (ImportStaging.h), and whether its row's update
 # is committed there.
 TASK_BOOK_STEPS = (("begun", False), ("staged", False), ("journal", False), ("renamed", False),
@@ -82,6 +92,7 @@ def make_installation(folder):
         db.execute("insert into KORIM_YSSQNB(NXMLXID,XMBH,XMMC) values(1,'YS-1','甲'),(2,'YS-2','乙')")
         db.execute("insert into KORIM_SQJJZBNB(JJZBID,NXMLXID,ZBMC) values(1,1,'产值'),(2,2,'利税')")
         db.execute("insert into KORIM_NWZQJCB(ZQJCBID,NXMLXID,VXMBH,XMMC) values(9,9,'ZQ-9','留下')")
+        db.execute("insert into KORIM_YSZSBNB(NXMLXID,XMBH,XMMC) values(3,'ZS-3','证书')")
     for key in ("1", "2"):
         write(os.path.join(folder, "yssq", key, key + "@报告.bin"), 200000)
     write(os.path.join(folder, KEPT), 100000)
@@ -91,6 +102,9 @@ def make_installation(folder):
     add_user(folder, TASK_USER, [(TASK_APPLICATION, os.path.basename(TASK_BOOK))])
     write(os.path.join(folder, TASK_BOOK), 150000)
     write(os.path.join(folder, TASK_ATTACHMENT), 50000)
+    add_user(folder, CLERK, [(CLERK_APPLICATION, os.path.basename(CLERK_TASK_BOOK))])
+    for path in CERTIFICATE_ATTACHMENTS + [CLERK_TASK_BOOK] + CLERK_ATTACHMENTS:
+        write(os.path.join(folder, path), 50000)
 
 
 def scalar(database, query):
@@ -122,9 +136,15 @@ def task_book_problems(installation, deleted, task_book, attachment):
     return problems
 
 
-def problems_in(installation, task_book, attachment):
+def problems_in(installation, task_book, attachment, clerk_task_book):
     """What the installation holds that the deletes took, or lost of what they left."""
     problems = task_book_problems(installation, True, task_book, attachment)
+    problems += ["the attachment %s is back" % path for path in CERTIFICATE_ATTACHMENTS + CLERK_ATTACHMENTS
+                 if os.path.exists(os.path.join(installation, path))]
+    if os.path.exists(os.path.join(installation, "yszs", "3")):
+        problems.append("the certificate's attachment folder is back")
+    if read(os.path.join(installation, CLERK_TASK_BOOK)) != clerk_task_book:
+        problems.append("the task book beside the deleted attachments is not whole")
     shared = os.path.join(installation, "voltrane.mdb")
     user = os.path.join(installation, "user", USER)
     for what, database, query in (
@@ -148,15 +168,17 @@ def cut_after(moment):
         installation = os.path.join(disk.mount, "installation")
         make_installation(installation)
         attachment = read(os.path.join(installation, TASK_ATTACHMENT))
+        clerk_task_book = read(os.path.join(installation, CLERK_TASK_BOOK))
         disk.sync()
         problems = ["%s failed before the power cut" % command
                     for command, argument in (("delete-task-book", TASK_USER), ("delete-documents", "2"),
-                                              ("delete-applications", USER))
+                                              ("delete-applications", USER), ("delete-attachments", "3"),
+                                              ("delete-application-attachments", CLERK))
                     if not succeeds(command, installation, argument)]
         time.sleep(moment)
         disk.cut()
         problems += [] if succeeds("start", installation) else ["the start after the power cut failed"]
-        problems += problems_in(installation, None, attachment)
+        problems += problems_in(installation, None, attachment, clerk_task_book)
     for problem in problems:
         print("FAIL: power cut %d s after the deletes said they were done: %s" % (moment, problem), file=sys.stderr)
     return not problems
@@ -197,5 +219,5 @@ if not all([cut_after(moment) for moment in MOMENTS] +
            [cut_during_task_book_delete(step, committed) for step, committed in TASK_BOOK_STEPS]):
     sys.exit(1)
 shutil.rmtree(scratch, ignore_errors=True)
-print("PASS: the deletes stayed done through power cuts at %s s after them, and 删除任务书 was as before or as "
+print("PASS: the deletes and 删除附件 stayed done through power cuts at %s s after them, and 删除任务书 was as before or as "
       "after a power cut at each of its steps" % ", ".join(map(str, MOMENTS)))

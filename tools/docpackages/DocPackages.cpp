@@ -16,6 +16,8 @@
 // docpackages delete-documents PROGRAM_DIR KIND
 // docpackages delete-applications PROGRAM_DIR USER
 // docpackages delete-task-book PROGRAM_DIR USER
+// docpackages delete-attachments PROGRAM_DIR KIND
+// docpackages delete-application-attachments PROGRAM_DIR USER
 // docpackages bench-applications PROGRAM_DIR
 // docpackages bench-delete PROGRAM_DIR COUNT
 // docpackages start PROGRAM_DIR
@@ -31,7 +33,8 @@
 // document, 注册 through the login and the password change through
 // 信息维护; or highlights every row of the window's list, as Ctrl+Home and
 // Shift+Ctrl+End do, and clicks its tool bar's 删除; or deletes the first
-// application's task book through 删除任务书. Every file dialog gets
+// application's task book through 删除任务书, or the attachments of the
+// first document or application through 删除附件. Every file dialog gets
 // the given file, every Yes/No question a Yes, and each message box, from
 // the start of the run, is printed as one line. A run ends with
 // "result=ok" (exit 0), "result=failed" (1), or "result=undecided" (3): a
@@ -103,6 +106,8 @@ const char* const Usage = "usage: docpackages export-applications PROGRAM_DIR US
                           "       docpackages delete-documents PROGRAM_DIR KIND\n"
                           "       docpackages delete-applications PROGRAM_DIR USER\n"
                           "       docpackages delete-task-book PROGRAM_DIR USER\n"
+                          "       docpackages delete-attachments PROGRAM_DIR KIND\n"
+                          "       docpackages delete-application-attachments PROGRAM_DIR USER\n"
                           "       docpackages bench-applications PROGRAM_DIR\n"
                           "       docpackages bench-delete PROGRAM_DIR COUNT\n"
                           "       docpackages start PROGRAM_DIR\n";
@@ -138,7 +143,7 @@ struct TRunRecord {
     std::vector<std::string> Texts;
     bool ErrorShown = false;
     // A box said a write cannot be confirmed: every such text of the program
-    // begins so.
+    // says so from its first line on, or after the failed operation's prefix.
     bool UndecidedShown = false;
     bool Showed(const std::string& Text) const { return std::find(Texts.begin(), Texts.end(), Text) != Texts.end(); }
 };
@@ -163,7 +168,7 @@ TDialogHook Answering(const std::string& File, TRunRecord& Record) {
             std::fflush(stdout);
             Record.Texts.push_back(Request.Text);
             if ((Request.Flags & MB_ICONMASK) == MB_ICONERROR) Record.ErrorShown = true;
-            if (Request.Text.starts_with("无法确认")) Record.UndecidedShown = true;
+            if (Request.Text.find("无法确认") != std::string::npos) Record.UndecidedShown = true;
             const UINT buttons = Request.Flags & MB_TYPEMASK;
             answer.Result = buttons == MB_YESNO || buttons == MB_YESNOCANCEL ? IDYES : IDOK;
         } else if (Request.Kind != TDialogKind::Beep) {
@@ -322,13 +327,13 @@ std::optional<TRunRecord> RunDocumentWindow(const std::string& Kind, const std::
     return record;
 }
 
-// The window of Kind runs its menu item Caption; true when it showed Success.
-bool RunDocumentItem(const std::string& Kind, const std::string& Caption, const std::string& File,
-                     const std::string& Success) {
+// The window of Kind runs its menu item Caption; done when it showed Success.
+TOutcome RunDocumentItem(const std::string& Kind, const std::string& Caption, const std::string& File,
+                         const std::string& Success) {
     const auto record = RunDocumentWindow(Kind, File, [&Caption](TfrmDocument& Window) {
         if (TMenuItem* item = DocumentMenuItem(Window, Caption)) item->Click();
     });
-    return record && record->Showed(Success);
+    return record ? OutcomeOf(*record, record->Showed(Success)) : TOutcome::Failed;
 }
 
 // 修改 of the current row of Bar's dataset, Column set to Name, and 保存:
@@ -679,7 +684,8 @@ int main(int argc, char** argv) {
     const bool passwordChange = command == "change-password";
     const bool bare = command == "bench-applications" || command == "start";
     const bool deleting = command == "delete-documents" || command == "delete-applications" ||
-                          command == "delete-task-book" || command == "bench-delete";
+                          command == "delete-task-book" || command == "delete-attachments" ||
+                          command == "delete-application-attachments" || command == "bench-delete";
     const bool subTableSave = command == "save-sub-table";
     if (!((applications || documents || attachment || codes || update || taskBook || windowWrite) && argc == 5) &&
         !((passwordChange || subTableSave) && argc == 6) && !(deleting && argc == 4) && !(bare && argc == 3)) {
@@ -714,6 +720,10 @@ int main(int argc, char** argv) {
         if (command == "delete-task-book")
             return Finish(RunRequestItem(argv[3], "N29", "",
                                          [](const TRunRecord& Record) { return Record.Showed("任务书删除成功"); }));
+        if (command == "delete-attachments") return Finish(RunDocumentItem(argv[3], "删除附件", "", "删除附件成功"));
+        if (command == "delete-application-attachments")
+            return Finish(RunRequestItem(argv[3], "N17", "",
+                                         [](const TRunRecord& Record) { return Record.Showed("删除附件成功"); }));
         if (attachment) return Finish(RunDocumentItem(argv[3], "导入附件", argv[4], "导入附件成功"));
         if (documents)
             return Finish(RunDocumentItem(argv[3], exporting ? "导出所有项目" : "导入项目", argv[4],

@@ -6,7 +6,9 @@
 # database, entries that climb out or do not unpack, a zip bomb, a package
 # of another kind. Each import
 # must fail, say why in Chinese, and leave every file and row of the
-# receiving installation exactly as it was.
+# receiving installation exactly as it was. Then a task-book name that
+# leads out of its folder meets 导出任务书, and work roots ("unzip") made
+# links to a folder elsewhere meet the start, the imports and a delete.
 # Usage: HostilePackagesTest.sh DOCPACKAGES PROGRAM_FOLDER SCRATCH
 set -euo pipefail
 docpackages=$1 program=$2 scratch=$3
@@ -130,5 +132,35 @@ for package in "$scratch"/packages/*.zip; do
   # English words or paths in a box are a raw message that reached the user.
   if grep -qE '[a-z]{3,}|/' <<<"$(grep '^box' <<<"$out" | sed 's/^.* text=//')"; then fail "$name told the user raw text: $out"; fi
   [ "$(fingerprint)" = "$before" ] || fail "$name changed the installation"
+done
+
+# A task-book name edited outside the program to lead out of the folder is
+# a missing file: 导出任务书 copies nothing, the user's database least of all.
+sqlite3 "$user/maindata.mdb" "update KJJHSB set RWSWJM='../maindata.mdb'"
+status=0
+out=$(timeout 120 "$docpackages" export-task-book "$scratch/to" u001 "$scratch/task-book.doc" 2>&1) || status=$?
+[ "$status" = 1 ] && grep -qx 'box icon=error caption=提示 text=文件I/O错误' <<<"$out" && [ ! -e "$scratch/task-book.doc" ] ||
+  fail "导出任务书 read a name that leads out of the folder: $out"
+
+# A work root made a link to a folder elsewhere (a bigger disk): the start,
+# an import and a delete remove the link itself before they work there, and
+# what it leads to stays as it was. Each run names the base folders it works in.
+outside=$scratch/outside
+mkdir -p "$outside/import.dead/entries"
+echo 'not ours' > "$outside/import.dead/entries/0"
+echo 'not ours either' > "$outside/file"
+listing() { (cd "$outside" && find . -printf '%y %p\n' | sort && find . -type f -exec sha1sum {} + | sort); }
+kept=$(listing)
+for run in "start $scratch/to:yssq user/u001" "import-documents $scratch/to 2 $scratch/packages/doc-null-key.zip:yssq" \
+           "import-applications $scratch/to u001 $scratch/packages/app-null-id.zip:user/u001" \
+           "delete-applications $scratch/to u001:user/u001"; do
+  args=${run%%:*} bases=${run#*:}
+  for base in yssq user/u001; do ln -sfn "$outside" "$scratch/to/$base/unzip"; done
+  # shellcheck disable=SC2086 # the words of one run
+  timeout 120 "$docpackages" $args > /dev/null 2>&1 || true
+  for base in $bases; do
+    [ ! -L "$scratch/to/$base/unzip" ] || fail "${args%% *} left the link $base/unzip"
+  done
+  [ "$(listing)" = "$kept" ] || fail "${args%% *} changed what a linked work root leads to"
 done
 echo PASS

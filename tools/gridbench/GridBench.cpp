@@ -8,11 +8,15 @@
 // backing image. In the in-memory mode ten jumps (SetRecNo) and ten moves
 // (MoveBy) of the dataset, spread over the records, each end painted too.
 // The grid's record-buffer steps run again on a table of 10,000 rows. One
-// line per figure, and last the median over the runs of the in-memory open's
-// time over the table view's in the same run:
+// line per figure, and the median over the runs of the in-memory open's
+// time over the table view's in the same run. Last, in the in-memory mode on
+// tables of P + 1 rows with every record but the first picked, the median
+// time of an edit posted, which reloads the records and picks them again,
+// for P = 10,000, 40,000 and 150,000:
 //   mode=<memory|buffer> step=<open|scroll|page|jump|moveby|sort|selectall> rows=<N> ms=<t>
 //   peer=qtableview step=<open|scroll|page|sort|selectall> rows=<N> ms=<t>
 //   mode=memory peer=qtableview step=open rows=<N> ratio=<r>
+//   mode=memory step=reload picked=<P> ms=<t>
 // Usage: gridbench [--rows N] [--runs N]
 #include <sqlite3.h>
 
@@ -283,6 +287,25 @@ TGridFigures RunBufferGrid(const std::string& FileName, bool PageThrough, int Ro
     return figures;
 }
 
+// The in-memory mode over a table of Picked + 1 rows: Down and Shift+End
+// pick every record but the first, then an edit of the current record is
+// posted; the reload that follows must pick the same records again.
+double ReloadWithPicked(const std::string& FileName, int Picked) {
+    TBenchGrid bench(FileName, true);
+    bench.Open();
+    bench.Key(VK_DOWN, 0);
+    bench.Key(VK_END, MK_SHIFT);
+    if (bench.Grid->SelectedCount() != Picked) throw std::runtime_error("Shift+End missed rows");
+    const double ms = bench::Milliseconds([&bench] {
+        bench.Query->Edit();
+        bench.Query->FieldByName("qty")->SetAsInteger(bench.Query->FieldByName("qty")->AsInteger() + 1);
+        bench.Query->Post();
+        bench.PaintNow();
+    });
+    if (bench.Grid->SelectedCount() != Picked) throw std::runtime_error("the reload lost picked rows");
+    return ms;
+}
+
 // Open and the last step as medians, scroll and page from the first run.
 void PrintGrid(const char* Side, const char* LastStep, int Rows, const std::vector<TGridFigures>& Runs) {
     using bench::Median;
@@ -360,5 +383,13 @@ int main(int argc, char** argv) {
     for (size_t run = 0; run < turns.Ours.size(); ++run)
         openRatios.push_back(turns.Ours[run].Memory.OpenMs / turns.Peer[run].OpenMs);
     std::printf("mode=memory peer=qtableview step=open rows=%d ratio=%.2f\n", rows, bench::Median(openRatios));
+    for (const int picked : {10000, 40000, 150000}) {
+        TTempFile table({}, "gridbench", ".mdb");
+        CreateTable(table.FileName(), picked + 1);
+        std::vector<double> times;
+        for (int run = 0; run < runs; ++run)
+            times.push_back(ReloadWithPicked(table.FileName(), picked));
+        std::printf("mode=memory step=reload picked=%d ms=%.1f\n", picked, bench::Median(times));
+    }
     return 0;
 }

@@ -20,8 +20,9 @@ class TSqliteStatement;
 struct TSqliteDatabase {
     sqlite3* Handle = nullptr;
     std::string FileName;
-    // The file that was opened, which another program may since have
-    // replaced at its name.
+    // The file that was opened, by its absolute path, which another program
+    // may since have replaced at its name.
+    std::string Path;
     dev_t Device = 0;
     ino_t Inode = 0;
     // Attached aliases that name a private copy of the connection's own file.
@@ -33,6 +34,11 @@ struct TSqliteDatabase {
 
     ~TSqliteDatabase();
     [[noreturn]] void RaiseError() const;
+    // Notes the file now at FileName as the one opened.
+    void NoteOpenedFile();
+    // Raises EDatabaseReplaced when the file at Path is not the one opened
+    // (or none is there).
+    void CheckNotReplaced() const;
     // From here on every commit notes the folders its journals lie in.
     void WatchCommits();
     // After a statement that ended with a commit: puts the folders of the
@@ -68,7 +74,9 @@ public:
     bool Empty() const { return FHandle == nullptr; }
     // True while a row is available. A step that commits returns once the
     // commit is on the disk, folder and all; where only the folder could
-    // not be synced it raises EDatabaseUnsynced with the commit done.
+    // not be synced it raises EDatabaseUnsynced with the commit done. A
+    // statement that reads or writes rows is refused before its first step
+    // while its database file has been replaced (CheckNotReplaced).
     bool Step();
     void Bind(int Index, const Variant& Value, TFieldType DataType = ftUnknown);
     // Binds :name parameters by name and ? parameters in order.
@@ -81,6 +89,13 @@ private:
     TSqliteDatabase* FDatabase = nullptr;
     sqlite3_stmt* FHandle = nullptr;
 };
+
+// The name of the VFS every connection opens with: the system's, noting the
+// errno of the first file operation that fails on a thread since
+// ForgetFailedFileErrno (0 while none did), which RaiseError reads.
+const char* FailureNotingVfs();
+int FirstFailedFileErrno();
+void ForgetFailedFileErrno();
 
 // Raises EDatabaseError for a date that would not read back (outside the
 // years 1..9999, or not a number), before anything is written.

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QTextCharFormat>
 #include <QToolTip>
 #include <QWheelEvent>
@@ -297,6 +298,16 @@ uint32_t RenderedPixel(HWND Wnd, int X, int Y) {
     const QImage image = RenderWindow(Wnd);
     if (!image.rect().contains(X, Y)) return 0;
     return image.pixel(X, Y) & 0xFFFFFF;
+}
+
+uint32_t ScreenPixel(HWND Wnd, int X, int Y) {
+    QWidget* widget = WidgetOfWindow(Wnd);
+    QWidget* top = widget ? widget->window() : nullptr;
+    QWindow* window = top ? top->windowHandle() : nullptr;
+    if (!window) return 0;
+    const QPoint at = widget->mapTo(top, QPoint(X, Y));
+    const QImage shown = window->screen()->grabWindow(top->winId(), at.x(), at.y(), 1, 1).toImage();
+    return shown.isNull() ? 0 : shown.pixel(0, 0) & 0xFFFFFF;
 }
 
 std::vector<uint32_t> RenderedPixels(HWND Wnd) {

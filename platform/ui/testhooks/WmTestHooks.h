@@ -93,6 +93,9 @@ std::vector<uint32_t> BackingPixels(HWND Wnd);
 // 0x00RRGGBB pixels: one at a point (window coordinates), or all of them.
 uint32_t RenderedPixel(HWND Wnd, int X, int Y);
 std::vector<uint32_t> RenderedPixels(HWND Wnd);
+// A point of the window (window coordinates) as the screen shows it now,
+// that is as Qt last put it there: nothing is painted for the reading.
+uint32_t ScreenPixel(HWND Wnd, int X, int Y);
 // Fills a rectangle of the backing image (window coordinates) with a colour.
 void FillBacking(HWND Wnd, const TRect& Rect, uint32_t Rgb);
 

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "tests/support/ScratchQuery.h"
 #include "tests/support/FileContents.h"
+#include "tests/support/ScratchQuery.h"
 
 namespace {
 
@@ -112,6 +112,52 @@ TEST_F(ConnectionTest, BeginTransTakesTheWriteLockAtOnce) {
     connection->CommitTrans();
     EXPECT_NO_THROW(RunSql(file, write));
     EXPECT_THROW(connection->CommitTrans(), EDatabaseError);
+}
+
+// Another program renames a new file onto the database's name, as the data
+// update does: the rows the connection would read are the old file's and
+// what it would write is lost with that file. Every statement on rows, and
+// the start of a write, is refused; what ends a transaction or lets go of
+// a file still runs.
+TEST_F(ConnectionTest, RefusesStatementsOnRowsOnceTheFileIsReplacedAtItsName) {
+    const std::string file = Folder / "maindata.mdb", update = Folder / "new.mdb";
+    RunSql(file, "create table T (ID integer primary key, Name varchar(20)); insert into T values (1, 'old');");
+    RunSql(update, "create table T (ID integer primary key, Name varchar(20)); insert into T values (1, 'new');");
+    RunSql(Folder / "other.mdb", "create table U (ID integer);");
+    auto connection = Connect(file);
+    auto query = OpenQuery(connection.get(), "select * from T");
+    connection->Attach(Folder / "other.mdb", "other");
+    std::filesystem::rename(update, file);
+    const struct {
+        const char* Statement;
+        bool Refused;
+    } cases[] = {
+        {"select count(*) from T", true},
+        {"update T set Name = 'lost'", true},
+        {"insert into other.U values (1)", true},
+        {"begin immediate", true}, // a write transaction's start
+        {"begin", false},
+        {"rollback", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Statement);
+        try {
+            connection->Execute(c.Statement);
+            EXPECT_FALSE(c.Refused);
+        } catch (const EDatabaseReplaced& refusal) {
+            EXPECT_TRUE(c.Refused);
+            EXPECT_STREQ(refusal.what(), DatabaseReplacedText);
+        }
+    }
+    EXPECT_THROW(query->Requery(), EDatabaseReplaced);
+    EXPECT_EQ(query->FieldByName("Name")->AsString(), "old");
+    query->Edit();
+    query->FieldByName("Name")->SetAsString("lost");
+    EXPECT_THROW(query->Post(), EDatabaseReplaced);
+    EXPECT_NO_THROW(connection->Detach("other"));
+    EXPECT_EQ(QueryText(file, "select Name from T"), "new");
+    // A connection opened now holds the file there.
+    EXPECT_EQ(OpenQuery(Connect(file).get(), "select Name from T")->FieldByName("Name")->AsString(), "new");
 }
 
 TEST_F(ConnectionTest, QuotingHelperDoublesQuotes) {

@@ -4,6 +4,10 @@
 // happened.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/syscall.h>
+
+#include <cerrno>
 #include <functional>
 #include <string>
 
@@ -33,6 +37,8 @@ protected:
             raised = "row gone";
         } catch (const EDatabaseFull&) {
             raised = "full";
+        } catch (const EDatabaseIOError&) {
+            raised = "disk error";
         } catch (const std::exception& failure) {
             raised = failure.what();
         }
@@ -108,6 +114,37 @@ TEST_F(WriteFailuresTest, ACommitWhoseFolderDoesNotOpenIsDoneAndSaysSo) {
         if (told == "unsupported") GTEST_SKIP() << "this kernel sets no seccomp filter";
         EXPECT_EQ(told, c.Told);
         EXPECT_EQ(Rows() == before, std::string(c.Told) == "nothing") << Rows();
+    }
+}
+
+// A sync, a journal's creation or a database's open the disk refuses (no
+// inodes left, a quota, a failing disk) is told by what the disk said,
+// though the rollback after a refused sync meets the same refusal and
+// SQLite tries a file it could not make or open read-only; a folder the
+// user may not write to is no fault of the disk.
+TEST_F(WriteFailuresTest, AFileOperationTheDiskRefusesIsToldByItsCause) {
+    const struct {
+        const char* Operation;
+        TRefusedCall Refused;
+        const char* Told;
+    } cases[] = {
+        {"a sync", {__NR_fdatasync, EIO}, "disk error"},
+        {"a sync", {__NR_fdatasync, ENOSPC}, "full"},
+        {"a sync", {__NR_fdatasync, EDQUOT}, "full"},
+        {"a journal's creation", {__NR_openat, EIO, O_CREAT}, "disk error"},
+        {"a journal's creation", {__NR_openat, ENOSPC, O_CREAT}, "full"},
+        {"a journal's creation", {__NR_openat, EDQUOT, O_CREAT}, "full"},
+        {"a journal's creation", {__NR_openat, EACCES, O_CREAT}, "attempt to write a readonly database"},
+        {"a database's open", {__NR_openat, EIO}, "disk error"},
+    };
+    const std::string before = Rows();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Operation) + " refused with " + std::to_string(c.Refused.Error));
+        const std::string told = RunWhereCallFails(
+            c.Refused, [this] { return Raised([this] { Connect(File)->Execute("update T set A = 'all'"); }); });
+        if (told == "unsupported") GTEST_SKIP() << "this kernel sets no seccomp filter";
+        EXPECT_EQ(told, c.Told);
+        EXPECT_EQ(Rows(), before);
     }
 }
 

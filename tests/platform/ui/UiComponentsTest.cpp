@@ -12,6 +12,7 @@
 #include "platform/ui/ExtDlgs.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Gauges.h"
+#include "platform/ui/Painting.h"
 #include "platform/ui/ShellAPI.h"
 #include "platform/ui/Timers.h"
 #include "platform/ui/Window.h"
@@ -67,18 +68,42 @@ TEST(UiComponents, OpenDialogTakesTheChosenFilesAndKeepsThemOnCancel) {
     EXPECT_EQ(dialogs.Requests.back().Kind, TDialogKind::OpenPicture);
 }
 
+namespace {
+
+// A borderless form with a gauge across its top, 200 x 24, navy on pale
+// blue without its percentage written.
+struct TGaugeForm {
+    TGaugeForm() {
+        CreateFormInstance(Form, nullptr);
+        Form->SetBorderStyle(bsNone);
+        Form->SetBounds(0, 0, 200, 60);
+        Gauge = new TGauge(Form);
+        Gauge->SetParent(Form);
+        Gauge->SetBounds(0, 0, 200, 24);
+        Gauge->SetBorderStyle(bsNone);
+        Gauge->SetShowText(false);
+        Gauge->SetForeColor(clNavy);
+        Gauge->SetBackColor(16706763);
+    }
+    ~TGaugeForm() { delete Form; }
+    // The form's client point (X, Y) in window coordinates, where pixels are read.
+    TPoint At(int X, int Y) const {
+        const TPoint origin = Form->ClientToScreen(Point(X, Y));
+        TRect window;
+        GetWindowRect(Form->Handle(), window);
+        return {origin.X - window.Left, origin.Y - window.Top};
+    }
+    static constexpr uint32_t Navy = 0x000080u; // 0xRRGGBB
+    static constexpr uint32_t Back = 0xCBECFEu;
+    TForm* Form = nullptr;
+    TGauge* Gauge = nullptr;
+};
+
+} // namespace
+
 TEST(UiComponents, GaugeFillsItsShareAndWritesThePercentage) {
-    TForm* form = nullptr;
-    CreateFormInstance(form, nullptr);
-    form->SetBorderStyle(bsNone);
-    form->SetBounds(0, 0, 200, 60);
-    auto* gauge = new TGauge(form);
-    gauge->SetParent(form);
-    gauge->SetBounds(0, 0, 200, 24);
-    gauge->SetBorderStyle(bsNone);
-    gauge->SetShowText(false);
-    gauge->SetForeColor(clNavy);
-    gauge->SetBackColor(16706763);
+    TGaugeForm shown;
+    TGauge* gauge = shown.Gauge;
     const struct {
         int Progress;
         int Percent;
@@ -88,16 +113,50 @@ TEST(UiComponents, GaugeFillsItsShareAndWritesThePercentage) {
         EXPECT_EQ(gauge->PercentDone(), c.Percent) << c.Progress;
     }
     gauge->SetProgress(50);
-    form->Show();
-    form->Repaint();
-    const HWND wnd = form->Handle();
-    const TPoint origin = form->ClientToScreen(Point(0, 0));
-    TRect window;
-    GetWindowRect(wnd, window);
-    const int dx = origin.X - window.Left, dy = origin.Y - window.Top;
-    EXPECT_EQ(platform_ui::test::BackingPixel(wnd, dx + 10, dy + 12), 0x000080u);  // navy, 0xRRGGBB
-    EXPECT_EQ(platform_ui::test::BackingPixel(wnd, dx + 190, dy + 12), 0xCBECFEu); // the back colour
-    delete form;
+    shown.Form->Show();
+    shown.Form->Repaint();
+    const HWND wnd = shown.Form->Handle();
+    const TPoint bar = shown.At(10, 12), rest = shown.At(190, 12);
+    EXPECT_EQ(platform_ui::test::BackingPixel(wnd, bar.X, bar.Y), TGaugeForm::Navy);
+    EXPECT_EQ(platform_ui::test::BackingPixel(wnd, rest.X, rest.Y), TGaugeForm::Back);
+}
+
+// Long work sets the gauge and handles no message: each new percentage is
+// on the screen when SetProgress returns, and the gauge paints once a
+// percent, not once a value.
+TEST(UiComponents, GaugePutsEachNewPercentageOnTheScreenAtOnce) {
+    TGaugeForm shown;
+    TGauge* gauge = shown.Gauge;
+    gauge->SetMaxValue(1000);
+    shown.Form->Show();
+    const HWND wnd = shown.Form->Handle();
+    PaintOnScreenNow(wnd);
+    int paints = 0;
+    int handled = 0;
+    TWindowProcedureId hook = 0;
+    hook = PushWindowProc(wnd, [&](HWND Wnd, TMessage& Message) {
+        if (Message.Msg == WM_PAINT) ++paints;
+        if (Message.Msg == WM_USER) ++handled;
+        CallNextWindowProc(Wnd, hook, Message);
+    });
+    // Input that comes meanwhile waits for the work to end.
+    PostMessage(wnd, WM_USER, 0, 0);
+    for (int progress = 1; progress <= 1000; ++progress) {
+        gauge->SetProgress(progress);
+        if (progress % 10 != 0) continue;
+        // The bar's last pixel, two a percent, and the first one past it.
+        const int end = 2 * gauge->PercentDone();
+        const TPoint last = shown.At(end - 1, 12), past = shown.At(end, 12);
+        EXPECT_EQ(platform_ui::test::ScreenPixel(wnd, last.X, last.Y), TGaugeForm::Navy) << progress;
+        if (end < 200) {
+            EXPECT_EQ(platform_ui::test::ScreenPixel(wnd, past.X, past.Y), TGaugeForm::Back) << progress;
+        }
+    }
+    EXPECT_EQ(paints, 100);
+    EXPECT_EQ(handled, 0);
+    ProcessMessages();
+    EXPECT_EQ(handled, 1);
+    RemoveWindowProc(wnd, hook);
 }
 
 TEST(UiComponents, ClipboardCarriesChineseText) {

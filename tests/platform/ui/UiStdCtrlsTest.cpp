@@ -220,6 +220,27 @@ TEST(UiStdCtrls, ComboBoxLimitHoldsTypingOnly) {
     }
 }
 
+// An item longer than the limit shows whole when the user chooses it, as
+// when the code does; typing on is still held.
+TEST(UiStdCtrls, ComboBoxItemChosenByKeyShowsWholePastTheLimit) {
+    OneForm f;
+    auto* combo = f.Add<TComboBox>(Rect(8, 8, 200, 29));
+    std::string longItem;
+    for (int i = 0; i < 60; ++i)
+        longItem += i % 2 ? "长" : "a";
+    combo->Items()->Add("短");
+    combo->Items()->Add(longItem);
+    combo->SetMaxLength(40);
+    f.Form->Show();
+    combo->SetFocus();
+    combo->SetItemIndex(0);
+    Type(combo, VK_DOWN);
+    EXPECT_EQ(combo->ItemIndex(), 1);
+    EXPECT_EQ(combo->Text(), longItem);
+    TypeText(combo, "x");
+    EXPECT_EQ(combo->Text(), longItem);
+}
+
 TEST(UiStdCtrls, ListBoxClickSelectsAndReports) {
     OneForm f;
     auto* list = f.Add<TListBox>(Rect(8, 8, 200, 120));
