@@ -28,7 +28,7 @@ mkdir -p "$scratch"
 # two. A mid-term table beside them stays. A user with three applications
 # laid out alike, the first with its task book.
 user=tester
-cp -a "$program" "$scratch/base"
+installation "$program" "$scratch/base"
 sqlite3 "$scratch/base/voltrane.mdb" \
   "insert into KORIM_YSSQNB(NXMLXID,XMBH,XMMC) values(1,'YS-1','甲'),(2,'YS-2','乙'),(3,'YS-3','丙');
    insert into KORIM_SQJJZBNB(JJZBID,NXMLXID,ZBMC) values(1,1,'产值'),(2,2,'利税');

@@ -6,10 +6,11 @@
 # Usage: DocumentPackagesTest.sh DOCPACKAGES PROGRAM_FOLDER SCRATCH
 set -euo pipefail
 docpackages=$1 program=$2 scratch=$3
+. "$(dirname "$0")/Installation.sh"
 rm -rf "$scratch"
 mkdir -p "$scratch"
-cp -a "$program" "$scratch/from"
-cp -a "$program" "$scratch/to"
+installation "$program" "$scratch/from"
+installation "$program" "$scratch/to"
 sqlite3 "$scratch/from/voltrane.mdb" \
   "insert into KORIM_NWZQJCB(ZQJCBID,NXMLXID,VXMBH,XMMC) values(1,1,'ZQ-1','第一项'),(2,2,'ZQ-2','第二项')"
 mkdir -p "$scratch/from/zqjcb/1"
@@ -42,7 +43,7 @@ expect failed import-documents "$scratch/to" 1 "$scratch/missing.zip"
 # A date another program stored in a form this program does not read: the
 # window says so as it opens, and the run goes on; no import would take it,
 # so the export names its field and writes no package.
-cp -a "$program" "$scratch/odd"
+installation "$program" "$scratch/odd"
 sqlite3 "$scratch/odd/voltrane.mdb" "insert into KORIM_YSSQNB(NXMLXID,XMMC,SQYSRQ) values(1,'异日','2024/01/31')"
 out=$(timeout 60 "$docpackages" export-documents "$scratch/odd" 2 "$scratch/odd.zip" 2>&1) ||
   [ $? != 124 ] || fail "the export waits on the box its window showed as it opened"

@@ -13,6 +13,7 @@ strace -o /dev/null true 2>/dev/null || { echo "SKIP: strace cannot trace here";
 # traced program cannot, and would fail every run.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 fail() { echo "FAIL: $*" >&2; exit 1; }
+. "$(dirname "${BASH_SOURCE[0]}")/Installation.sh"
 checked=0
 # A program that never ends is a fault of its own: each run is bounded, so a
 # hang is told by the run's name, not by the whole test's time-out.

@@ -10,12 +10,12 @@
 # Usage: FullSizePackagesTest.sh DOCPACKAGES PROGRAM_FOLDER SCRATCH
 set -euo pipefail
 docpackages=$1 program=$2 scratch=$3
+. "$(dirname "$0")/Installation.sh"
 rm -rf "$scratch"
 mkdir -p "$scratch"
 export CORVANTA_HOME="$scratch/home" QT_QPA_PLATFORM=offscreen
 for side in from to; do
-  cp -a "$program" "$scratch/$side"
-  rm -f "$scratch/$side/corvanta" # the transfers need the folder, not the program
+  installation "$program" "$scratch/$side"
   mkdir -p "$scratch/$side/user/u001"
   cp "$scratch/$side/maindata.mdb" "$scratch/$side/user/u001/maindata.mdb"
   sqlite3 "$scratch/$side/user/u001/maindata.mdb" "insert into pass(username,passone) values('u001','x')"

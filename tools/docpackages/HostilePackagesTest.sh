@@ -12,10 +12,10 @@
 # Usage: HostilePackagesTest.sh DOCPACKAGES PROGRAM_FOLDER SCRATCH
 set -euo pipefail
 docpackages=$1 program=$2 scratch=$3
+. "$(dirname "$0")/Installation.sh"
 rm -rf "$scratch"
 mkdir -p "$scratch/packages"
-cp -a "$program" "$scratch/to"
-rm "$scratch/to/corvanta" # the imports need the folder, not the program
+installation "$program" "$scratch/to"
 export CORVANTA_HOME="$scratch/home" QT_QPA_PLATFORM=offscreen
 user=$scratch/to/user/u001
 mkdir -p "$user"

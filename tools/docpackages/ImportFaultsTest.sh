@@ -28,7 +28,7 @@ mkdir -p "$scratch"
 
 # A sender with two mid-term tables, one with an attachment, and a user
 # with two applications, each with its task book and an attachment.
-cp -a "$program" "$scratch/from"
+installation "$program" "$scratch/from"
 sqlite3 "$scratch/from/voltrane.mdb" \
   "insert into KORIM_NWZQJCB(ZQJCBID,NXMLXID,VXMBH,XMMC) values(1,1,'ZQ-1','第一项'),(2,2,'ZQ-2','第二项')"
 mkdir -p "$scratch/from/zqjcb/1"
@@ -52,7 +52,7 @@ PY
 "$docpackages" export-documents "$scratch/from" 1 "$scratch/documents.zip" >/dev/null
 # The receiver: a fresh installation with the same user and no applications,
 # and one mid-term table, whole enough to be saved, to take an attachment.
-cp -a "$program" "$scratch/base"
+installation "$program" "$scratch/base"
 sqlite3 "$scratch/base/voltrane.mdb" \
   "insert into KORIM_NWZQJCB(ZQJCBID,NXMLXID,VXMBH,XMMC,DWMC,XMKSN,XMJSN,XMJD,XMFZRWXMGZSJ)
    values(5,5,'ZQ-5','已有项','单位','2025','2026','2',12)"

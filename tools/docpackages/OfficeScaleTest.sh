@@ -8,6 +8,7 @@
 # Usage: OfficeScaleTest.sh DOCPACKAGES PROGRAM_FOLDER SCRATCH
 set -euo pipefail
 docpackages=$1 program=$2 scratch=$3
+. "$(dirname "$0")/Installation.sh"
 rm -rf "$scratch"
 mkdir -p "$scratch"
 export CORVANTA_HOME="$scratch/home" QT_QPA_PLATFORM=offscreen
@@ -37,11 +38,7 @@ rows_sql() {
           insert into KORIM_YSXMRYBNB (RYID, NXMLXID, XM, XB) select i, (i - 1) / $each + 1, '人' || i, '男' from n;"
 }
 
-# The program folder without the program: the transfers need the folder.
-for side in from to big; do
-  mkdir "$scratch/$side"
-  find "$program" -mindepth 1 -maxdepth 1 ! -name corvanta -exec cp -a {} "$scratch/$side/" \;
-done
+for side in from to big; do installation "$program" "$scratch/$side"; done
 sqlite3 "$scratch/from/voltrane.mdb" "$(rows_sql $certificates $staff)"
 sqlite3 "$scratch/to/voltrane.mdb" "insert into SYS_MaxID (TableName, CurrentMaxID) values ('KORIM_YSZSBNB', 100001)"
 
