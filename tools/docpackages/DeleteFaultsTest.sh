@@ -110,4 +110,5 @@ for kind in ${kinds//,/ }; do
   done
   if [ $kind = task-book ]; then undecided_task_book_delete; fi
 done
+rm -rf "$scratch" # kept only when the test fails
 echo "PASS ($checked injected runs)"

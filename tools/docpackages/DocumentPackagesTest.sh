@@ -50,4 +50,5 @@ out=$(timeout 60 "$docpackages" export-documents "$scratch/odd" 2 "$scratch/odd.
 grep -q "text=验收申请表“异日”中有无法读取的日期" <<<"$out" || fail "the unreadable date was not told: $out"
 grep -q "验收申请表 异日的 申请日期 不正确，请修改后再导出" <<<"$out" || fail "the export did not name the field: $out"
 [ ! -e "$scratch/odd.zip" ] || fail "a package no import takes was written"
+rm -rf "$scratch" # kept only when the test fails
 echo PASS

@@ -154,4 +154,5 @@ expect_ok import-applications "$scratch/to" u001 "$scratch/applications.zip"
   fail "the application arrived changed"
 [ "$(files_below "$scratch/to/user/u001/$app" | LC_ALL=C sort)" = "$(taken $app 科技项目设计书.doc)" ] ||
   fail "the application's files: $(files_below "$scratch/to/user/u001/$app")"
+rm -rf "$scratch" # kept only when the test fails
 echo PASS

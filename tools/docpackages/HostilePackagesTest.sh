@@ -163,4 +163,5 @@ for run in "start $scratch/to:yssq user/u001" "import-documents $scratch/to 2 $s
   done
   [ "$(listing)" = "$kept" ] || fail "${args%% *} changed what a linked work root leads to"
 done
+rm -rf "$scratch" # kept only when the test fails
 echo PASS

@@ -102,4 +102,5 @@ for kind in ${kinds//,/ }; do
     inject "$kind run" $call "$(sampled 1 "$count" $p)" run_import $kind
   done
 done
+rm -rf "$scratch" # kept only when the test fails
 echo "PASS ($checked injected runs)"

@@ -82,4 +82,5 @@ sqlite3 "$scratch/big/voltrane.mdb" "$(rows_sql 1 $((cap + 1)))"
 expect failed "导出的记录过多（项目主要参加人员名单 超过 $cap 条），请分批导出" \
   export-documents "$scratch/big" 3 "$scratch/big.zip"
 [ ! -e "$scratch/big.zip" ] && [ ! -e "$scratch/big/yszs/temp" ] || fail "the refused export wrote something"
+rm -rf "$scratch" # kept only when the test fails
 echo PASS
