@@ -452,10 +452,11 @@ bool UnlinkWorkRoot(const std::string& Root) {
 }
 
 // The staging folders of imports that ended without their destructor go,
-// with whatever else lies in "unzip"; the base folder's lock is held.
-void ClearDeadImports(const std::string& Base) {
+// with whatever else lies in "unzip"; the base folder's lock is held. False
+// when "unzip" stays a link (UnlinkWorkRoot), with errno telling why.
+bool ClearDeadImports(const std::string& Base) {
     const std::string root = Base + ImportWorkRoot;
-    if (!UnlinkWorkRoot(root)) return;
+    if (!UnlinkWorkRoot(root)) return false;
     std::error_code error, ignored;
     for (fs::directory_iterator entry(root, error), end; !error && entry != end; entry.increment(error)) {
         const std::string path = entry->path().string();
@@ -469,6 +470,7 @@ void ClearDeadImports(const std::string& Base) {
         }
     }
     RemoveDir(root);
+    return true;
 }
 
 size_t NameLimit(const std::string& Folder) {
@@ -590,10 +592,8 @@ TImportStaging::TImportStaging(const std::string& BaseFolder) : FBase(IncludeTra
     if (baseLock < 0) {
         failure = DiskErrorText();
     } else {
-        ClearDeadImports(FBase);
         std::string folder = FBase + ImportWorkRoot + "/import.XXXXXX";
-        if (UnlinkWorkRoot(FBase + ImportWorkRoot) && ForceDirectories(FBase + ImportWorkRoot) &&
-            ::mkdtemp(folder.data())) {
+        if (ClearDeadImports(FBase) && ForceDirectories(FBase + ImportWorkRoot) && ::mkdtemp(folder.data())) {
             FFolder = folder + "/";
             FWorkLock = LockFolder(folder, false);
             if (FWorkLock < 0) failure = FileFailureText;
