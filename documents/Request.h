@@ -231,6 +231,9 @@ public:
     // The list read again, back on the application Id when it is still
     // listed, that row highlighted.
     void RequeryOn(const std::string& Id);
+    // A write refused because another program deleted its application: the
+    // list read again, and Failed told with why ("导入任务书失败：该记录已被其他程序删除").
+    void TellRowGone(const std::string& Failed);
     // The applications that 删除 takes, id and name: the grid's choice.
     std::vector<std::pair<std::string, std::string>> PickedApplications();
 

@@ -167,8 +167,7 @@ void TfrmRequest::DatasetEditExecute(TObject*) {
     // pages held and whatever the list read before another copy saved it.
     const auto stored = StoredApplication(ListText("KJJHSBID"));
     if (stored->IsEmpty()) {
-        RequeryOn({});
-        Box(RowGoneText("修改失败"), MB_ICONERROR);
+        TellRowGone("修改失败");
         return;
     }
     ShowRow(stored.get());

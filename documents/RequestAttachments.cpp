@@ -9,7 +9,6 @@
 #include "app/ImportStaging.h"
 #include "app/Main.h"
 #include "app/SysPublic.h"
-#include "app/WriteFailure.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/ui/Dialogs.h"
 
@@ -61,8 +60,7 @@ void TfrmRequest::ActionInAttachmentExecute(TObject*) {
         MessageBox(Handle(), refusal.Message(), BoxCaption, MB_OK | MB_ICONERROR);
         return;
     } catch (const EDatabaseRowGone&) {
-        RequeryOn({});
-        MessageBox(Handle(), RowGoneText("导入附件失败"), BoxCaption, MB_OK | MB_ICONERROR);
+        TellRowGone("导入附件失败");
         return;
     }
     MessageBox(Handle(), "导入附件成功", BoxCaption, MB_OK | MB_ICONINFORMATION);

@@ -4,6 +4,7 @@
 #include "documents/Request.h"
 
 #include "app/SysPublic.h"
+#include "app/WriteFailure.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/SysUtils.h"
@@ -232,6 +233,11 @@ void TfrmRequest::RequeryOn(const std::string& Id) {
     const TDisableControlsScope settled(qry_main);
     qry_main->Requery();
     if (!Id.empty()) qry_main->Locate("KJJHSBID", Variant(Id), {loCaseInsensitive});
+}
+
+void TfrmRequest::TellRowGone(const std::string& Failed) {
+    RequeryOn({});
+    Box(RowGoneText(Failed), MB_ICONERROR);
 }
 
 void TfrmRequest::qry_mainBeforeClose(TDataSet*) {

@@ -279,8 +279,7 @@ void TfrmRequest::ActionInTaskExecute(TObject*) {
         staging.Place();
         staging.Commit(frmMain->adocon, transaction);
     } catch (const EDatabaseRowGone&) {
-        RequeryOn({});
-        Box(RowGoneText("导入任务书失败"), MB_ICONERROR);
+        TellRowGone("导入任务书失败");
         return;
     } catch (const std::exception& failure) {
         // An undecided commit is told as such; a full disk, a disk error or
@@ -355,8 +354,7 @@ void TfrmRequest::ActionDeleteTaskExecute(TObject*) {
         staging.Place();
         staging.Commit(frmMain->adocon, transaction, TaskBookDeleteWords.Undecided);
     } catch (const EDatabaseRowGone&) {
-        RequeryOn({});
-        Box(RowGoneText("删除任务书失败"), MB_ICONERROR);
+        TellRowGone("删除任务书失败");
         return;
     } catch (const std::exception& failure) {
         if (!IsUndecided(failure)) {
