@@ -491,8 +491,9 @@ void TZipReader::ReadDirectory() {
         FMultiMode = mmBlocks;
         FCurrentDisk = FEndCentral->ThisDisk;
     }
-    // A count of 0 over a directory that holds something wrapped past 65535 entries (one that wrapped
-    // further shows as more headers than it counts).
+    // A count of 0 over a directory that holds something is a count that
+    // wrapped past 65535 entries (one that wrapped further shows as more
+    // headers than it counts).
     if (FEndCentral->TotalEntries == 0 && FEndCentral->CentralSize > 0)
         throw EZipUnsupported("Zip64 archives are not supported");
     if (FEndCentral->TotalEntries > 0) {
