@@ -28,11 +28,15 @@ holds_user_data() {
   [ "$found" != 0 ]
 }
 
+parent=$(dirname "$folder")
+mkdir -p "$parent"
+# Two starts at once lay the folder out one after the other.
+exec 9<"$parent"
+flock 9
+
 # A new folder is made whole under another name and renamed into place, so
 # that one cut short is made again at the next start, never taken as laid out.
 if [ ! -e "$folder" ]; then
-  parent=$(dirname "$folder")
-  mkdir -p "$parent"
   making="$folder.new"
   rm -rf "$making"
   mkdir "$making"

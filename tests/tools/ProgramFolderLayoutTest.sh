@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The user's program folder laid out from the build's: a first start takes
-# nothing from a build's folder without data, and takes the user and the
-# documents from one that holds them, leaving it as it was; a start after a
-# rebuild (newer program and templates, an empty shared database) replaces
-# what the build makes and keeps what the user wrote, while a copy of the
-# program runs from the folder.
+# nothing from a build's folder without data (two such starts at once lay
+# it out once), and takes the user and the documents from one that holds
+# them, leaving it as it was; a start after a rebuild (newer program and
+# templates, an empty shared database) replaces what the build makes and
+# keeps what the user wrote, while a copy of the program runs from the
+# folder.
 # Usage: ProgramFolderLayoutTest.sh LAYOUT_SCRIPT PROGRAM_FOLDER SCRATCH
 set -euo pipefail
 layout=$1 program=$2 scratch=$3
@@ -32,6 +33,13 @@ out=$(bash "$layout" "$scratch/empty" "$scratch/fresh/corvanta")
 [ -z "$out" ] || fail "a first start without data said: $out"
 [ "$(files "$scratch/fresh/corvanta")" = "$(files "$scratch/empty")" ] || fail "the first layout is not the build's folder"
 for sub in user zqjcb yssq yszs; do [ -d "$scratch/fresh/corvanta/$sub" ] || fail "$sub/ was not laid out"; done
+
+# Two first starts at once: both go on, on one folder laid out whole.
+bash "$layout" "$scratch/empty" "$scratch/twice/corvanta" >/dev/null &
+first=$!
+bash "$layout" "$scratch/empty" "$scratch/twice/corvanta" >/dev/null || fail "the second of two first starts failed"
+wait "$first" || fail "the first of two first starts failed"
+[ "$(files "$scratch/twice/corvanta")" = "$(files "$scratch/empty")" ] || fail "two first starts left the folder unlike the build's"
 
 # The build's folder as the program used to leave it: a registered user and
 # a mid-term table with its attachment.
