@@ -49,7 +49,7 @@ if [ ! -e "$folder" ]; then
     done
     # On the disk before the folder takes its name: after a power cut the
     # folder holds the data or is made again.
-    find "$making" -exec sync {} +
+    find "$making" \( -type f -o -type d \) -exec sync {} +
     took_data=true
   fi
   mv -T "$making" "$folder"

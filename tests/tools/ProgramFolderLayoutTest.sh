@@ -47,6 +47,8 @@ built=$scratch/built
 build_folder "$built" sleep
 mkdir "$built/user/alice"
 cp "$built/maindata.mdb" "$built/user/alice/"
+# A link to a disk that is not mounted now.
+ln -s /nonexistent/corvanta-archive "$built/user/alice/archive"
 sqlite3 "$built/voltrane.mdb" "insert into KORIM_NWZQJCB(ZQJCBID,NXMLXID,VXMBH,XMMC) values(1,1,'ZQ-1','第一项')"
 mkdir "$built/zqjcb/1"
 echo report >"$built/zqjcb/1/1@报告.txt"
@@ -56,6 +58,7 @@ folder=$scratch/home/.local/share/corvanta
 out=$(bash "$layout" "$built" "$folder")
 grep -qF "copied to $folder" <<<"$out" || fail "the first start did not say where the data lives now: $out"
 [ "$(files "$folder")" = "$built_files" ] || fail "the first layout did not take the build's folder whole"
+[ -L "$folder/user/alice/archive" ] || fail "the user's link was not taken"
 [ "$(files "$built")" = "$built_files" ] || fail "the build's folder changed"
 [ ! -e "$folder.new" ] || fail "the folder made whole was left under its other name"
 
