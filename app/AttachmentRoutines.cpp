@@ -1,7 +1,7 @@
 // The attachment routines of the shared-database documents: files copied into
 // the document's own folder, picked in the chooser, packed into a zip and
-// deleted; and the rule that tells a project application's attachments from
-// its task book and transfer files.
+// deleted; and the one rule of what the attachments of a document or of a
+// project application are.
 #include "app/SysPublic.h"
 
 #include "app/Attachment.h"
@@ -37,19 +37,15 @@ void RunForKey(const std::string& Key, const std::string& Prefix, const std::fun
     }
 }
 
-// The files opening and packing take of the attachment folder; with none,
-// the user is told so.
+// The attachments opening and packing take; with none, the user is told so.
 std::vector<std::string> TakenAttachments(const std::string& BaseFolder, const std::string& Key) {
-    std::vector<std::string> files = WithoutLinkedFolders(DocumentAttachmentFiles(BaseFolder, Key));
+    std::vector<std::string> files =
+        AttachmentFiles(AttachmentFolder(BaseFolder, Key), Key, TAttachmentFolder::Document);
     if (files.empty()) ShowMsg(nullptr, NoAttachmentsText, 3);
     return files;
 }
 
 } // namespace
-
-std::vector<std::string> DocumentAttachmentFiles(const std::string& BaseFolder, const std::string& Key) {
-    return FilesBelow(AttachmentFolder(BaseFolder, Key));
-}
 
 void CopyInAttachments(const std::string& Folder, const std::string& Key, const TStrings& Files,
                        const TFolderOwner* Owner) {
@@ -169,16 +165,16 @@ std::string TaskBookFileName(const std::string& Key) {
     return Key + "@" + TaskBookName;
 }
 
-std::vector<std::string> AttachmentFiles(const std::string& Folder, const std::string& Key) {
+std::vector<std::string> AttachmentFiles(const std::string& Folder, const std::string& Key, TAttachmentFolder Kind) {
     const std::string taskBook = TaskBookFileName(Key);
-    std::vector<std::string> attachments;
-    for (const std::string& file : FilesBelow(Folder)) {
-        const std::string name = ExtractFileName(file);
-        // The word processor's lock beside an open task book or attachment
-        // is its own, and goes with the document.
-        if (name != taskBook && name != "iodata.ldb" && name != "iodata.mdb" && !IsWordProcessorLock(name))
-            attachments.push_back(file);
-    }
+    const auto taken = [&](const std::string& Name) {
+        // The word processor's lock beside an open file is its own.
+        if (IsWordProcessorLock(Name)) return false;
+        return Kind == TAttachmentFolder::Document ||
+               (Name != taskBook && Name != "iodata.ldb" && Name != "iodata.mdb");
+    };
+    std::vector<std::string> attachments = WithoutLinkedFolders(FilesBelow(Folder));
+    std::erase_if(attachments, [&](const std::string& File) { return !taken(ExtractFileName(File)); });
     return attachments;
 }
 
@@ -193,7 +189,11 @@ std::string DeleteAttachmentsQuestion(const std::string& Name, const std::vector
 }
 
 bool HasAttachmentFiles(const std::string& Folder, const std::string& Key) {
-    return !WithoutLinkedFolders(AttachmentFiles(Folder, Key)).empty();
+    try {
+        return !AttachmentFiles(Folder, Key, TAttachmentFolder::Application).empty();
+    } catch (...) {
+        return false;
+    }
 }
 
 } // namespace SysPublic

@@ -84,10 +84,7 @@ bool DeleteFolder(const std::string& Path) {
 bool FolderHasFiles(const std::string& Folder, const std::string& Key) {
     if (Key.empty()) return false;
     try {
-        std::string folder = Folder;
-        if (folder.empty() || folder.back() != PathDelim) folder += PathDelim;
-        // What opening and packing would take: a link to a folder is none.
-        return !WithoutLinkedFolders(FilesBelow(folder + Key)).empty();
+        return !AttachmentFiles(IncludeTrailingPathDelimiter(Folder) + Key, Key, TAttachmentFolder::Document).empty();
     } catch (...) {
         return false;
     }

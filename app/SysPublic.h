@@ -30,9 +30,8 @@ std::string NamingQuestion(const std::string& Question, const std::vector<std::s
 // Deletes a folder tree (or a file); one trailing "/" is dropped first.
 // Exceptions pass on.
 bool DeleteFolder(const std::string& Path);
-// True when at least one file lies below Folder + Key, links to folders
-// not counted (WithoutLinkedFolders); false for an empty key and on any
-// failure.
+// True when Folder + Key holds an attachment of Key (AttachmentFiles of a
+// document's folder); false for an empty key and on any failure.
 bool FolderHasFiles(const std::string& Folder, const std::string& Key);
 // Appends the path of every file below Folder to List: the files of the
 // sub-folders (depth first, a folder before its own sub-folders) before the
@@ -76,8 +75,6 @@ bool ImportAttachment(const std::string& BaseFolder, const std::string& Key, con
 // import step of both kinds of attachment folder.
 void CopyInAttachments(const std::string& Folder, const std::string& Key, const TStrings& Files,
                        const TFolderOwner* Owner);
-// Every file below the attachment folder, in listing order.
-std::vector<std::string> DocumentAttachmentFiles(const std::string& BaseFolder, const std::string& Key);
 // Lets the user pick one attachment in the chooser and opens it.
 void OpenAttachment(const std::string& BaseFolder, const std::string& Key);
 // What opening or packing a document's attachments says when they take
@@ -115,11 +112,18 @@ std::vector<Integer> NewDocumentKeys(const std::string& BaseFolder, const std::s
 // A project application's task book, named by its key: Key + "@" + TaskBookName.
 inline constexpr char TaskBookName[] = "科技项目设计书.doc";
 std::string TaskBookFileName(const std::string& Key);
-// The files below Folder, in listing order, that are attachments of Key: all
-// but Key's task book, "iodata.ldb" and "iodata.mdb" (names compared exactly)
-// and the word processor's lock files.
-std::vector<std::string> AttachmentFiles(const std::string& Folder, const std::string& Key);
-// True when Folder holds one of those that is no link to a folder.
+// Whose attachments a folder holds: a document's, or a project
+// application's, beside its task book and, during a transfer, its transfer
+// files.
+enum class TAttachmentFolder { Document, Application };
+// The attachments of Key in Folder, in listing order: the one rule of what
+// opening, packing, deleting and the menus take. Every file below Folder but
+// a link to a folder and the word processor's lock files; in an
+// application's folder not Key's task book, "iodata.ldb" nor "iodata.mdb"
+// either (names compared exactly).
+std::vector<std::string> AttachmentFiles(const std::string& Folder, const std::string& Key, TAttachmentFolder Kind);
+// True when Folder, an application's folder, holds an attachment of Key;
+// false on any failure.
 bool HasAttachmentFiles(const std::string& Folder, const std::string& Key);
 // The question asked before the attachments Files (full paths) of the
 // document called Name go: it names the document and the files.

@@ -848,7 +848,8 @@ void TfrmDocument::ActionOutAttachmentExecute(TObject*) {
 void TfrmDocument::ActionDeleteAttachmentExecute(TObject*) {
     const std::string key = CurrentKey();
     if (key.empty()) return;
-    const std::vector<std::string> files = SysPublic::DocumentAttachmentFiles(BaseFolder(), key);
+    const std::vector<std::string> files =
+        SysPublic::AttachmentFiles(BaseFolder() + key, key, SysPublic::TAttachmentFolder::Document);
     if (!files.empty() &&
         !SysPublic::Confirm(SysPublic::DeleteAttachmentsQuestion(ADODataSet1->FieldByName("XMMC")->AsString(), files),
                             false))

@@ -300,8 +300,8 @@ private:
     // or raises EImportRefused having changed nothing; answers the result's
     // text. Taken ids get new ones.
     std::string ImportApplications(const std::string& Package, const std::string& UserFolder);
-    // The attachments of Id that opening and packing take (no link to a
-    // folder); with none, the user is told so.
+    // The attachments of Id (SysPublic::AttachmentFiles); with none, the
+    // user is told so.
     std::vector<std::string> TakenAttachments(const std::string& Id);
     // The save, then the folder.
     TSaveOutcome StoreApplication();

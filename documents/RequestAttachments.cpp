@@ -22,7 +22,7 @@ const char* const BoxCaption = "提示";
 
 std::vector<std::string> TfrmRequest::TakenAttachments(const std::string& Id) {
     std::vector<std::string> files =
-        SysPublic::WithoutLinkedFolders(SysPublic::AttachmentFiles(ApplicationFolderOf(Id), Id));
+        SysPublic::AttachmentFiles(ApplicationFolderOf(Id), Id, SysPublic::TAttachmentFolder::Application);
     if (files.empty()) Box(SysPublic::NoAttachmentsText, MB_ICONERROR);
     return files;
 }
@@ -88,7 +88,8 @@ void TfrmRequest::ActionDeleteAttachmentExecute(TObject*) {
     const std::string id = ListText("KJJHSBID");
     if (id.empty()) return;
     // What goes is what the question named.
-    const std::vector<std::string> files = SysPublic::AttachmentFiles(ApplicationFolderOf(id), id);
+    const std::vector<std::string> files =
+        SysPublic::AttachmentFiles(ApplicationFolderOf(id), id, SysPublic::TAttachmentFolder::Application);
     if (!files.empty() && MessageBox(Handle(), SysPublic::DeleteAttachmentsQuestion(ListText("XMMC"), files),
                                      BoxCaption, MB_YESNO | MB_ICONINFORMATION) != IDYES)
         return;

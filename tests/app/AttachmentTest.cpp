@@ -283,11 +283,6 @@ TEST_F(AttachmentTest, ALinkOutOfTheFolderGoesItselfAndOpenAndExportsPassALinked
     EXPECT_EQ(ArchiveEntries(Sources / "package.zip"),
               (std::vector<std::string>{"7@a.txt", "7@plan.dwg", "iovoltrane.mdb"}));
 
-    // What the window's question names before the delete.
-    std::vector<std::string> named;
-    for (const std::string& file : SysPublic::DocumentAttachmentFiles(Base.Path(), "7"))
-        named.push_back(fs::path(file).filename().string());
-    EXPECT_EQ(named, (std::vector<std::string>{"7@a.txt", "7@other", "7@plan.dwg", "7@图纸", "up"}));
     SysPublic::DeleteAttachments(Base.Path(), "7");
     EXPECT_EQ(LastBox(), std::make_pair(std::string("删除附件成功"), UINT(MB_ICONINFORMATION)));
     EXPECT_FALSE(fs::exists(Folder));
@@ -311,26 +306,44 @@ TEST_F(AttachmentTest, AFolderHoldingOnlyALinkToAFolderHasNoAttachments) {
     EXPECT_FALSE(fs::exists(archive));
 }
 
+// One rule for both kinds of folder; an application's also holds its task
+// book and, during a transfer, its transfer files.
 TEST_F(AttachmentTest, TaskBookTransferAndLockFilesAreNoAttachments) {
+    using enum SysPublic::TAttachmentFolder;
     struct TCase {
         std::vector<std::string> Files;
-        bool Has;
+        std::vector<std::string> OfDocument;
+        std::vector<std::string> OfApplication;
     } const cases[] = {
-        {{}, false},
-        {{"7@科技项目设计书.doc", "iodata.mdb", "iodata.ldb"}, false},
-        {{"7@科技项目设计书.doc", "7@a.txt"}, true},
+        {{}, {}, {}},
+        {{"7@科技项目设计书.doc", "iodata.mdb", "iodata.ldb"},
+         {"7@科技项目设计书.doc", "iodata.ldb", "iodata.mdb"},
+         {}},
+        {{"7@科技项目设计书.doc", "7@a.txt"}, {"7@a.txt", "7@科技项目设计书.doc"}, {"7@a.txt"}},
         // Names are compared exactly.
-        {{"IODATA.mdb"}, true},
-        {{"8@科技项目设计书.doc"}, true},
+        {{"IODATA.mdb", "8@科技项目设计书.doc"},
+         {"8@科技项目设计书.doc", "IODATA.mdb"},
+         {"8@科技项目设计书.doc", "IODATA.mdb"}},
         // The word processor's locks beside an open task book or attachment.
-        {{"7@科技项目设计书.doc", ".~lock.7@科技项目设计书.doc#", ".~lock.7@a.odt#", "~$@a.doc"}, false},
+        {{"7@a.odt", ".~lock.7@科技项目设计书.doc#", ".~lock.7@a.odt#", "~$@a.doc"}, {"7@a.odt"}, {"7@a.odt"}},
+    };
+    const auto names = [this](SysPublic::TAttachmentFolder Kind) {
+        std::vector<std::string> found;
+        for (const std::string& file : SysPublic::AttachmentFiles(Folder, "7", Kind))
+            found.push_back(fs::path(file).filename().string());
+        std::sort(found.begin(), found.end());
+        return found;
     };
     for (const TCase& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.Files));
         fs::remove_all(Folder);
         fs::create_directories(Folder);
         for (const std::string& file : c.Files)
             Put(file);
-        EXPECT_EQ(SysPublic::HasAttachmentFiles(Folder, "7"), c.Has) << ::testing::PrintToString(c.Files);
+        EXPECT_EQ(names(Document), c.OfDocument);
+        EXPECT_EQ(names(Application), c.OfApplication);
+        EXPECT_EQ(SysPublic::FolderHasFiles(Base.Path(), "7"), !c.OfDocument.empty());
+        EXPECT_EQ(SysPublic::HasAttachmentFiles(Folder, "7"), !c.OfApplication.empty());
     }
 }
 

@@ -3,10 +3,13 @@
 // an attachment of the document, they are refused, naming it, and nothing
 // changes; its next save would otherwise bring the file back, and the
 // folder with it.
+#include "app/Attachment.h"
 #include "app/SysPublic.h"
 #include "documents/Yssq.h"
 #include "documents/Yszs.h"
 #include "documents/Zqjcb.h"
+#include "tests/app/WhenModal.h"
+#include "tests/documents/ArchiveEntries.h"
 #include "tests/documents/DocumentWorld.h"
 #include "tests/platform/office/WordTestSupport.h"
 #include "tests/support/InstallationSnapshot.h"
@@ -69,6 +72,47 @@ TEST_P(DocumentHeldFilesTest, DeletesAreRefusedWhileTheWordProcessorHoldsAnAttac
         EXPECT_FALSE(fs::exists(folder));
         EXPECT_EQ(Form->ADODataSet1->IsEmpty(), c.RowGoes);
     }
+}
+
+// The word processor's lock beside an open attachment is its own: 打开附件
+// does not offer it, 导出附件 does not pack it, 删除附件 does not name it,
+// and a folder that holds only a lock left behind has no attachments. A
+// file named as a project application's task book is an attachment here.
+TEST_P(DocumentHeldFilesTest, TheWordProcessorsLockIsNoAttachment) {
+    const fs::path folder = Program.Folder() / GetParam().Folder / "100";
+    const std::vector<std::string> attachments{"100@报告.odt", "100@科技项目设计书.doc"};
+    for (const std::string& attachment : attachments)
+        WriteFileContents(folder / attachment, "report");
+    const fs::path lock = folder / ".~lock.100@报告.odt#";
+    WriteFileContents(lock, LockText(ThisUser(), ThisHost()));
+
+    std::vector<std::string> offered;
+    {
+        WhenModal look(ShowsModally(frmAttachment), [&] {
+            for (int i = 0; i < frmAttachment->CodeComboBox1->Items()->Count(); ++i)
+                offered.push_back(frmAttachment->CodeComboBox1->Items()->Get(i));
+            frmAttachment->btnCancel->Click();
+        });
+        Act(Form->ActionOpenAttachment);
+    }
+    EXPECT_EQ(offered, attachments);
+    const std::string archive = (Program.Folder() / "附件.zip").string();
+    Dialogs.Files = {archive};
+    Act(Form->ActionOutAttachment);
+    EXPECT_EQ(BoxTexts().back(), "导出附件成功");
+    EXPECT_EQ(ArchiveEntries(archive), attachments);
+    Dialogs.Answers = {IDNO};
+    Act(Form->ActionDeleteAttachment);
+    EXPECT_EQ(BoxTexts().back(),
+              "即将删除“旧项目”的全部附件（共 2 个文件）：\r\n100@报告.odt\r\n100@科技项目设计书.doc\r\n"
+              "删除后不能恢复，确认吗？");
+
+    for (const std::string& attachment : attachments)
+        fs::remove(folder / attachment);
+    Form->EnableMenuItems(Form->DocumentMenu);
+    for (const int item : {4, 6, 7})
+        EXPECT_FALSE(Form->DocumentMenu->Items(item)->Enabled()) << Form->DocumentMenu->Items(item)->Caption();
+    EXPECT_TRUE(fs::exists(lock));
 }
 
 INSTANTIATE_TEST_SUITE_P(

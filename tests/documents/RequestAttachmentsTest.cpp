@@ -202,10 +202,10 @@ TEST_F(RequestAttachmentsTest, DeleteAsksNamingTheAttachmentsAndRemovesOnlyThem)
 }
 
 // A link made in the application folder leads out of it: up to the user's
-// folder with the user's database, or to the user's own drawings. 删除附件
-// names each link and removes it alone; 打开附件 and 导出附件 pass a linked
-// folder over.
-TEST_F(RequestAttachmentsTest, ALinkOutOfTheFolderIsNamedAndDeletedItselfAndOpenAndExportPassItOver) {
+// folder with the user's database, or to the user's own drawings. A link
+// to a folder is no attachment: 打开附件, 导出附件 and 删除附件 pass it
+// over, and what it leads to stays.
+TEST_F(RequestAttachmentsTest, ALinkToAFolderIsNoAttachment) {
     const std::string drawings = Sources / "图纸";
     WriteFileContents(drawings + "/原图.dwg", "original");
     fs::create_symlink("..", Folder + "/up");
@@ -230,12 +230,12 @@ TEST_F(RequestAttachmentsTest, ALinkOutOfTheFolderIsNamedAndDeletedItselfAndOpen
 
     Dialogs.Answers = {IDYES};
     Form->ActionDeleteAttachmentExecute(nullptr);
-    EXPECT_EQ(
-        Dialogs.Boxes().at(Dialogs.Boxes().size() - 2).Text,
-        "即将删除“" + Stored("XMMC") +
-            "”的全部附件（共 3 个文件）：\r\n2026120001@a.txt\r\n2026120001@图纸\r\nup\r\n删除后不能恢复，确认吗？");
+    EXPECT_EQ(Dialogs.Boxes().at(Dialogs.Boxes().size() - 2).Text,
+              "即将删除“" + Stored("XMMC") +
+                  "”的全部附件（共 1 个文件）：\r\n2026120001@a.txt\r\n删除后不能恢复，确认吗？");
     EXPECT_EQ(LastBox(), WindowBox("删除附件成功", MB_ICONINFORMATION));
-    EXPECT_TRUE(FolderFiles().empty());
+    EXPECT_FALSE(fs::exists(Folder + "/2026120001@a.txt"));
+    EXPECT_TRUE(fs::is_symlink(Folder + "/up"));
     EXPECT_EQ(ReadFileContents(UserFolder + "maindata.mdb"), database);
     EXPECT_EQ(ReadFileContents(drawings + "/原图.dwg"), "original");
 }
