@@ -15,6 +15,9 @@
 #include "platform/rtl/FileUtils.h"
 #include "platform/ui/Dialogs.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <set>
@@ -35,6 +38,55 @@ void RunForKey(const std::string& Key, const std::string& Prefix, const std::fun
     } catch (const std::exception& failure) {
         ShowMsg(nullptr, Prefix + "\r\n" + failure.what(), 3);
     }
+}
+
+// What the one lister finds in an attachment folder: the attachments, and
+// the word processor's lock files beside them.
+struct TAttachmentListing {
+    std::vector<std::string> Files;
+    std::vector<std::string> Locks;
+};
+
+TAttachmentListing ListAttachments(const std::string& Folder, const std::string& Key, TAttachmentFolder Kind) {
+    const std::string taskBook = TaskBookFileName(Key);
+    TAttachmentListing listing;
+    for (const std::string& file : WithoutLinkedFolders(FilesBelow(Folder))) {
+        const std::string name = ExtractFileName(file);
+        // The word processor's lock beside an open file is its own.
+        if (IsWordProcessorLock(name))
+            listing.Locks.push_back(file);
+        else if (Kind == TAttachmentFolder::Document ||
+                 (name != taskBook && name != "iodata.ldb" && name != "iodata.mdb"))
+            listing.Files.push_back(file);
+    }
+    return listing;
+}
+
+// Removes Folder and the folders below it that nothing is left in, deepest
+// first: rmdir takes only an empty one, so a file that came meanwhile stays
+// with its folders. Then syncs the folders they lay in. False when one
+// would not go for another cause, or a folder would not sync.
+bool RemoveEmptiedFolders(const std::string& Folder) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> folders{Folder};
+    std::error_code error;
+    for (fs::recursive_directory_iterator entry(Folder, error), end; !error && entry != end; entry.increment(error))
+        if (entry->symlink_status().type() == fs::file_type::directory) folders.push_back(entry->path().string());
+    if (error && error != std::errc::no_such_file_or_directory) return false;
+    // A folder's name begins its sub-folders' names: the deepest come first.
+    std::sort(folders.rbegin(), folders.rend());
+    bool removed = true;
+    std::set<std::string> gone, parents;
+    for (const std::string& folder : folders)
+        if (RemoveDir(folder)) {
+            gone.insert(folder);
+            parents.insert(ExtractFileDir(folder));
+        } else if (errno != ENOTEMPTY && errno != EEXIST && errno != ENOENT) {
+            removed = false;
+        }
+    for (const std::string& parent : parents)
+        if (!gone.contains(parent) && !SyncFolder(parent)) removed = false;
+    return removed;
 }
 
 // The attachments opening and packing take; with none, the user is told so.
@@ -139,12 +191,22 @@ void ExportAttachments(const std::string& BaseFolder, const std::string& Key) {
     });
 }
 
-void DeleteAttachments(const std::string& BaseFolder, const std::string& Key) {
+void DeleteAttachments(const std::string& BaseFolder, const std::string& Key, const std::string& Document,
+                       const std::function<bool(const std::vector<std::string>& Files)>& Asked) {
     RunForKey(Key, "删除附件出错：", [&] {
         const std::string folder = AttachmentFolder(BaseFolder, Key);
-        if (!DeleteFilesDurably(FilesBelow(folder))) throw EInOutError(FileFailureText);
-        if (DirectoryExists(folder) && (!DeleteFolder(folder) || !SyncFolder(BaseFolder)))
-            throw EInOutError(FileFailureText);
+        const auto lockRuleFiles = [&Document](std::vector<std::string> Files, const std::vector<std::string>& Locks) {
+            Files.insert(Files.end(), Locks.begin(), Locks.end());
+            return LockRuleFiles(Files, Document);
+        };
+        const TAttachmentListing asked = ListAttachments(folder, Key, TAttachmentFolder::Document);
+        if (!NoneHeldHere(lockRuleFiles(asked.Files, asked.Locks), Ask) || !Asked(asked.Files)) return;
+        // Looked at again: the word processor may have opened one meanwhile.
+        const std::vector<std::string> locks = ListAttachments(folder, Key, TAttachmentFolder::Document).Locks;
+        if (!FilesFree(lockRuleFiles(asked.Files, locks), true, Ask)) return;
+        std::vector<std::string> files = asked.Files;
+        files.insert(files.end(), locks.begin(), locks.end());
+        if (!DeleteFilesDurably(files) || !RemoveEmptiedFolders(folder)) throw EInOutError(FileFailureText);
         ShowMsg(nullptr, "删除附件成功", 1);
     });
 }
@@ -153,7 +215,9 @@ bool DeleteFilesDurably(const std::vector<std::string>& Files) {
     bool deleted = true;
     std::set<std::string> folders;
     for (const std::string& file : Files) {
-        deleted = DeleteFile(file) && deleted;
+        // One gone meanwhile (a lock its word processor removed) is as wanted.
+        errno = 0;
+        deleted = (DeleteFile(file) || errno == ENOENT) && deleted;
         folders.insert(ExtractFileDir(file));
     }
     for (const std::string& folder : folders)
@@ -166,16 +230,7 @@ std::string TaskBookFileName(const std::string& Key) {
 }
 
 std::vector<std::string> AttachmentFiles(const std::string& Folder, const std::string& Key, TAttachmentFolder Kind) {
-    const std::string taskBook = TaskBookFileName(Key);
-    const auto taken = [&](const std::string& Name) {
-        // The word processor's lock beside an open file is its own.
-        if (IsWordProcessorLock(Name)) return false;
-        return Kind == TAttachmentFolder::Document ||
-               (Name != taskBook && Name != "iodata.ldb" && Name != "iodata.mdb");
-    };
-    std::vector<std::string> attachments = WithoutLinkedFolders(FilesBelow(Folder));
-    std::erase_if(attachments, [&](const std::string& File) { return !taken(ExtractFileName(File)); });
-    return attachments;
+    return ListAttachments(Folder, Key, Kind).Files;
 }
 
 std::string DeleteAttachmentsQuestion(const std::string& Name, const std::vector<std::string>& Files) {

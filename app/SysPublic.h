@@ -93,10 +93,17 @@ bool ExportAttachmentArchive(const std::vector<std::string>& Files, const std::s
 // Packs every file of the attachment folder into a zip the user names;
 // with none, says NoAttachmentsText and writes nothing.
 void ExportAttachments(const std::string& BaseFolder, const std::string& Key);
-// Deletes the attachment folder with its files, without asking; a file that
-// cannot be deleted is told as "文件I/O错误". Done when told so: the folders
-// are synced first.
-void DeleteAttachments(const std::string& BaseFolder, const std::string& Key);
+// 删除附件 of a document: the attachments of Key (AttachmentFiles), which
+// Asked is given to answer whether they go (the window's question). A file
+// the word processor holds here refuses the delete before Asked is asked;
+// after it the lock rule runs again, over what the locks there name too
+// (Document names the document in its boxes). Then the files Asked was
+// given go, with the lock files the rule let pass, and the folders below
+// the attachment folder and itself that nothing is left in: a file that
+// came since stays, with its folders. A file that cannot be deleted is
+// told as "文件I/O错误". Done when told so: the folders are synced first.
+void DeleteAttachments(const std::string& BaseFolder, const std::string& Key, const std::string& Document,
+                       const std::function<bool(const std::vector<std::string>& Files)>& Asked);
 // Deletes Files, one that cannot go keeping none of the others, and syncs
 // the folders they lay in, so that what is told deleted stays so through a
 // power cut. False when one could not be deleted or a folder not synced.
@@ -150,9 +157,17 @@ inline constexpr char MaybeHeldFilesText[] = "下列项目的文件可能正在�
 // (MaybeHeldFilesText), each file named with whom its lock names. True to
 // go on; a lock left by a word processor that no longer runs is passed by.
 bool FilesFree(const TDocumentFiles& Files, bool Deleting, const TBox& Box);
-// FilesFree, Deleting, over what a delete of Folders removes: every file
-// below them and every file a lock there names, there or not (the word
-// processor's next save would bring it back, and its folder with it).
+// True unless a word processor of this host holds one of Files, which is
+// refused as FilesFree refuses a delete; asks nothing, so a delete's own
+// question never asks about what cannot go.
+bool NoneHeldHere(const TDocumentFiles& Files, const TBox& Box);
+// The files of Document that a delete of Files answers to the rule for:
+// each of them, and for a lock among them the file it names, there or not
+// (the word processor's next save would bring it back, and its folder with
+// it).
+TDocumentFiles LockRuleFiles(const std::vector<std::string>& Files, const std::string& Document);
+// FilesFree, Deleting, over what a delete of Folders removes: the
+// LockRuleFiles of every file below them.
 bool FoldersFree(const TDocumentFiles& Folders, const TBox& Box);
 
 // Document kinds of the transfer packages: 1 mid-term check tables, 2

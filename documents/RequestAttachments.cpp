@@ -90,14 +90,16 @@ void TfrmRequest::ActionDeleteAttachmentExecute(TObject*) {
     // What goes is what the question named.
     const std::vector<std::string> files =
         SysPublic::AttachmentFiles(ApplicationFolderOf(id), id, SysPublic::TAttachmentFolder::Application);
-    if (!files.empty() && MessageBox(Handle(), SysPublic::DeleteAttachmentsQuestion(ListText("XMMC"), files),
-                                     BoxCaption, MB_YESNO | MB_ICONINFORMATION) != IDYES)
-        return;
-    // One the word processor holds would come back with its next save.
     SysPublic::TDocumentFiles named;
     for (const std::string& file : files)
         named.emplace_back(file, ListText("XMMC"));
-    if (!SysPublic::FilesFree(named, true, std::bind_front(&TfrmRequest::Box, this))) return;
+    const auto box = std::bind_front(&TfrmRequest::Box, this);
+    if (!SysPublic::NoneHeldHere(named, box)) return;
+    if (!files.empty() && MessageBox(Handle(), SysPublic::DeleteAttachmentsQuestion(ListText("XMMC"), files),
+                                     BoxCaption, MB_YESNO | MB_ICONINFORMATION) != IDYES)
+        return;
+    // One the word processor opened meanwhile would come back with its next save.
+    if (!SysPublic::FilesFree(named, true, box)) return;
     // One that cannot be deleted does not keep the others; the user is told.
     if (SysPublic::DeleteFilesDurably(files))
         MessageBox(Handle(), "删除附件成功", BoxCaption, MB_OK | MB_ICONINFORMATION);

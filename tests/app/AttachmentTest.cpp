@@ -53,6 +53,10 @@ protected:
         return Sources / Name;
     }
     void Put(const std::string& Name) const { WriteFileContents(Folder + "/" + Name, Name); }
+    // 删除附件 as a document window runs it, its question answered yes.
+    void DeleteAll(const std::string& Key = "7") const {
+        SysPublic::DeleteAttachments(Base.Path(), Key, "旧项目", [](const std::vector<std::string>&) { return true; });
+    }
     // The text and icon of the last box.
     std::pair<std::string, UINT> LastBox() const {
         const auto boxes = Dialogs.Boxes();
@@ -121,7 +125,7 @@ TEST_F(AttachmentTest, AFileThatCannotBeDeletedIsToldAsAFailureNotASuccess) {
     Put("7@a.txt");
     const TUndeletableFile held(Folder + "/7@a.txt");
     if (!held.Held()) GTEST_SKIP() << "this file system keeps no file from deletion";
-    SysPublic::DeleteAttachments(Base.Path(), "7");
+    DeleteAll();
     EXPECT_EQ(LastBox(), std::make_pair(std::string("删除附件出错：\r\n文件I/O错误"), UINT(MB_ICONERROR)));
     EXPECT_TRUE(fs::exists(Folder + "/7@a.txt"));
 }
@@ -129,8 +133,9 @@ TEST_F(AttachmentTest, AFileThatCannotBeDeletedIsToldAsAFailureNotASuccess) {
 TEST_F(AttachmentTest, AnEmptyKeyDoesNothing) {
     Put("7@a.txt");
     SysPublic::ImportAttachment(Base.Path(), "", nullptr);
-    for (const auto& routine : {SysPublic::OpenAttachment, SysPublic::ExportAttachments, SysPublic::DeleteAttachments})
+    for (const auto& routine : {SysPublic::OpenAttachment, SysPublic::ExportAttachments})
         routine(Base.Path(), "");
+    DeleteAll("");
     EXPECT_TRUE(Dialogs.Requests.empty());
     EXPECT_TRUE(fs::exists(Folder + "/7@a.txt"));
 }
@@ -242,18 +247,18 @@ TEST_F(AttachmentTest, AnExportThatCannotCarryEveryFileIsToldAndWritesNothing) {
 TEST_F(AttachmentTest, DeleteRemovesTheFolderAndSaysSoEvenWhenThereWasNone) {
     Put("7@a.txt");
     for (int round = 0; round < 2; ++round) {
-        SysPublic::DeleteAttachments(Base.Path(), "7");
+        DeleteAll();
         EXPECT_FALSE(fs::exists(Folder));
         EXPECT_EQ(LastBox(), std::make_pair(std::string("删除附件成功"), UINT(MB_ICONINFORMATION)));
     }
 }
 
 // Links made in a document's folder lead out of it: to another document's
-// folder, to the user's own drawings, up to the base folder. 删除附件 takes
-// the links alone, what they lead to staying; opening, the attachment
-// export and a package pass a linked folder over. A link to a file counts
+// folder, to the user's own drawings, up to the base folder. A link to a
+// folder is no attachment: opening, the attachment export, 删除附件 and a
+// package pass it over, and what it leads to stays. A link to a file counts
 // as the file, and only the link goes.
-TEST_F(AttachmentTest, ALinkOutOfTheFolderGoesItselfAndOpenAndExportsPassALinkedFolderOver) {
+TEST_F(AttachmentTest, ALinkToAFolderIsNoAttachmentAndALinkToAFileGoesItself) {
     WriteFileContents(Base / "8/8@other.txt", "another document's");
     WriteFileContents(Sources / "drawings/原图.dwg", "original");
     Put("7@a.txt");
@@ -283,9 +288,13 @@ TEST_F(AttachmentTest, ALinkOutOfTheFolderGoesItselfAndOpenAndExportsPassALinked
     EXPECT_EQ(ArchiveEntries(Sources / "package.zip"),
               (std::vector<std::string>{"7@a.txt", "7@plan.dwg", "iovoltrane.mdb"}));
 
-    SysPublic::DeleteAttachments(Base.Path(), "7");
+    DeleteAll();
     EXPECT_EQ(LastBox(), std::make_pair(std::string("删除附件成功"), UINT(MB_ICONINFORMATION)));
-    EXPECT_FALSE(fs::exists(Folder));
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(Folder))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"7@other", "7@图纸", "up"}));
     EXPECT_EQ(ReadFileContents(Base / "8/8@other.txt"), "another document's");
     EXPECT_EQ(ReadFileContents(Sources / "drawings/原图.dwg"), "original");
 }

@@ -295,8 +295,8 @@ TEST_F(RequestAttachmentsTest, DeleteIsRefusedWhileTheWordProcessorHoldsAnAttach
 }
 
 // 删除附件 holds the attachments it removes to the word processor's lock
-// rule: one held here refuses it, naming the file, and nothing goes. The
-// task book it leaves may be held.
+// rule: one held here refuses it before its question, naming the file, and
+// nothing goes. The task book it leaves may be held.
 TEST_F(RequestAttachmentsTest, DeleteAttachmentIsRefusedWhileTheWordProcessorHoldsAnAttachment) {
     struct TCase {
         const char* Held;
@@ -310,8 +310,10 @@ TEST_F(RequestAttachmentsTest, DeleteAttachmentIsRefusedWhileTheWordProcessorHol
         WriteFileContents(lock, LockText(ThisUser(), ThisHost()));
         std::ifstream keptOpen(lock);
         const TInstallationSnapshot before(Program.Path());
+        const size_t boxes = Dialogs.Boxes().size();
         Dialogs.Answers = {IDYES};
         Form->ActionDeleteAttachmentExecute(nullptr);
+        EXPECT_EQ(Dialogs.Boxes().size(), boxes + (c.Refused ? 1 : 2));
         if (c.Refused) {
             EXPECT_EQ(LastBox(),
                       WindowBox(std::string(SysPublic::HeldFilesText) + "\n\n" + Stored("XMMC") + "：" + c.Held,
