@@ -50,7 +50,7 @@ struct TAttachmentListing {
 TAttachmentListing ListAttachments(const std::string& Folder, const std::string& Key, TAttachmentFolder Kind) {
     const std::string taskBook = TaskBookFileName(Key);
     TAttachmentListing listing;
-    for (const std::string& file : WithoutLinkedFolders(FilesBelow(Folder))) {
+    for (const std::string& file : WithoutLinkedFolders(ReadFilesBelow(Folder))) {
         const std::string name = ExtractFileName(file);
         // The word processor's lock beside an open file is its own.
         if (IsWordProcessorLock(name))

@@ -31,15 +31,21 @@ std::string NamingQuestion(const std::string& Question, const std::vector<std::s
 // Exceptions pass on.
 bool DeleteFolder(const std::string& Path);
 // True when Folder + Key holds an attachment of Key (AttachmentFiles of a
-// document's folder); false for an empty key and on any failure.
+// document's folder); false for an empty key and on any failure, a folder
+// that cannot be read too.
 bool FolderHasFiles(const std::string& Folder, const std::string& Key);
 // Appends the path of every file below Folder to List: the files of the
 // sub-folders (depth first, a folder before its own sub-folders) before the
 // folder's own files. A link is listed as a file, one to a folder too: the
-// walk never leaves Folder through one. Always true.
+// walk never leaves Folder through one. Always true; a folder that cannot
+// be read adds nothing.
 bool ListFiles(const std::string& Folder, TStrings* List);
 // What ListFiles lists below Folder, in its order.
 std::vector<std::string> FilesBelow(const std::string& Folder);
+// The same, but a folder below Folder that cannot be opened or read raises
+// EInOutError (FileFailureText): it is no empty one. A Folder that is not
+// there holds nothing.
+std::vector<std::string> ReadFilesBelow(const std::string& Folder);
 // Files less the links to folders among them: opening and packing pass
 // those over (they stay behind, as a lock file does); a delete takes the
 // link itself, never what it leads to.
@@ -127,7 +133,8 @@ enum class TAttachmentFolder { Document, Application };
 // opening, packing, deleting and the menus take. Every file below Folder but
 // a link to a folder and the word processor's lock files; in an
 // application's folder not Key's task book, "iodata.ldb" nor "iodata.mdb"
-// either (names compared exactly).
+// either (names compared exactly). None where Folder is not there; a folder
+// that cannot be read raises EInOutError (ReadFilesBelow).
 std::vector<std::string> AttachmentFiles(const std::string& Folder, const std::string& Key, TAttachmentFolder Kind);
 // True when Folder, an application's folder, holds an attachment of Key;
 // false on any failure.

@@ -20,11 +20,19 @@ const char* const BoxCaption = "提示";
 
 } // namespace
 
+std::optional<std::vector<std::string>> TfrmRequest::ReadAttachments(const std::string& Id) {
+    try {
+        return SysPublic::AttachmentFiles(ApplicationFolderOf(Id), Id, SysPublic::TAttachmentFolder::Application);
+    } catch (const EInOutError& failure) {
+        Box(failure.Message(), MB_ICONERROR);
+        return std::nullopt;
+    }
+}
+
 std::vector<std::string> TfrmRequest::TakenAttachments(const std::string& Id) {
-    std::vector<std::string> files =
-        SysPublic::AttachmentFiles(ApplicationFolderOf(Id), Id, SysPublic::TAttachmentFolder::Application);
-    if (files.empty()) Box(SysPublic::NoAttachmentsText, MB_ICONERROR);
-    return files;
+    const auto files = ReadAttachments(Id);
+    if (files && files->empty()) Box(SysPublic::NoAttachmentsText, MB_ICONERROR);
+    return files.value_or(std::vector<std::string>{});
 }
 
 void TfrmRequest::ActionOpenAttachmentExecute(TObject*) {
@@ -88,8 +96,9 @@ void TfrmRequest::ActionDeleteAttachmentExecute(TObject*) {
     const std::string id = ListText("KJJHSBID");
     if (id.empty()) return;
     // What goes is what the question named.
-    const std::vector<std::string> files =
-        SysPublic::AttachmentFiles(ApplicationFolderOf(id), id, SysPublic::TAttachmentFolder::Application);
+    const auto listed = ReadAttachments(id);
+    if (!listed) return;
+    const std::vector<std::string>& files = *listed;
     SysPublic::TDocumentFiles named;
     for (const std::string& file : files)
         named.emplace_back(file, ListText("XMMC"));
