@@ -30,13 +30,16 @@ std::string AttachmentFolder(const std::string& BaseFolder, const std::string& K
     return IncludeTrailingPathDelimiter(BaseFolder) + Key;
 }
 
-// Runs one operation for a non-empty key; any failure is told with Prefix.
-void RunForKey(const std::string& Key, const std::string& Prefix, const std::function<void()>& Operation) {
+// Runs one operation for a non-empty key; any failure is told with Prefix,
+// then, on a line of its own, what Told makes of it (its message unless
+// given).
+void RunForKey(const std::string& Key, const std::string& Prefix, const std::function<void()>& Operation,
+               const std::function<std::string(const std::exception&)>& Told = {}) {
     if (Key.empty()) return;
     try {
         Operation();
     } catch (const std::exception& failure) {
-        ShowMsg(nullptr, Prefix + "\r\n" + failure.what(), 3);
+        ShowMsg(nullptr, Prefix + "\r\n" + (Told ? Told(failure) : std::string(failure.what())), 3);
     }
 }
 
@@ -142,20 +145,25 @@ std::vector<Integer> NewDocumentKeys(const std::string& BaseFolder, const std::s
 
 bool ImportAttachment(const std::string& BaseFolder, const std::string& Key, const TFolderOwner* Owner) {
     bool stored = true;
-    RunForKey(Key, "导入附件出错：", [&] {
-        TOpenDialog dialog(nullptr);
-        dialog.SetFilter("所有文件|*.*");
-        dialog.SetOptions(dialog.Options() + ofAllowMultiSelect);
-        if (!dialog.Execute()) return;
-        try {
-            CopyInAttachments(AttachmentFolder(BaseFolder, Key), Key, *dialog.Files(), Owner);
-        } catch (const EDatabaseRowGone&) {
-            stored = false;
-            ShowMsg(nullptr, RowGoneText("导入附件失败"), 3);
-            return;
-        }
-        ShowMsg(nullptr, "导入附件成功", 1);
-    });
+    RunForKey(
+        Key, "导入附件出错：",
+        [&] {
+            TOpenDialog dialog(nullptr);
+            dialog.SetFilter("所有文件|*.*");
+            dialog.SetOptions(dialog.Options() + ofAllowMultiSelect);
+            if (!dialog.Execute()) return;
+            try {
+                CopyInAttachments(AttachmentFolder(BaseFolder, Key), Key, *dialog.Files(), Owner);
+            } catch (const EDatabaseRowGone&) {
+                stored = false;
+                ShowMsg(nullptr, RowGoneText("导入附件失败"), 3);
+                return;
+            }
+            ShowMsg(nullptr, "导入附件成功", 1);
+        },
+        // The check of the document's row meets the database: its
+        // failures are told by their cause, never in its words.
+        ImportFailureText);
     return stored;
 }
 

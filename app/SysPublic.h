@@ -67,7 +67,9 @@ struct TFolderOwner {
 // Copies the files the user picks into the attachment folder, replacing
 // files of the same name; with Owner, only while Owner's row of Key is
 // there (CopyInAttachments). False when it was not: another program
-// deleted the document, told as "导入附件失败：该记录已被其他程序删除".
+// deleted the document, told as "导入附件失败：该记录已被其他程序删除". Other
+// failures are told in an import's words (ImportFailureText), the database's
+// by their cause.
 bool ImportAttachment(const std::string& BaseFolder, const std::string& Key, const TFolderOwner* Owner);
 // Copies Files into Folder, each as Key + "@" + its own name (shortened when
 // the file system cannot hold it), replacing files of the same name, all of

@@ -9,6 +9,7 @@
 #include "app/ImportStaging.h"
 #include "app/Main.h"
 #include "app/SysPublic.h"
+#include "app/WriteFailure.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/ui/Dialogs.h"
 
@@ -64,11 +65,13 @@ void TfrmRequest::ActionInAttachmentExecute(TObject*) {
     try {
         const SysPublic::TFolderOwner owner{frmMain->adocon, "KJJHSB", "KJJHSBID"};
         SysPublic::CopyInAttachments(ApplicationFolderOf(id), id, *dialog.Files(), &owner);
-    } catch (const EImportRefused& refusal) {
-        MessageBox(Handle(), refusal.Message(), BoxCaption, MB_OK | MB_ICONERROR);
-        return;
     } catch (const EDatabaseRowGone&) {
         TellRowGone("导入附件失败");
+        return;
+    } catch (const std::exception& failure) {
+        // A refusal of the copy in its own words; the database's failures
+        // (the check of the row) by their cause in the same words.
+        MessageBox(Handle(), ImportFailureText(failure), BoxCaption, MB_OK | WriteFailureIcon(failure));
         return;
     }
     MessageBox(Handle(), "导入附件成功", BoxCaption, MB_OK | MB_ICONINFORMATION);

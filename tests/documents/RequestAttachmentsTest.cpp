@@ -53,6 +53,24 @@ TEST_F(RequestAttachmentsTest, AnImportThatFailsIsToldAndChangesNothing) {
     EXPECT_TRUE(after == before) << after.ChangesSince(before);
 }
 
+// The import checks the application's row in the database as it places
+// the files: a database another program holds past the busy time is told
+// by that cause, in the words of the import's other failures, and nothing
+// arrives.
+TEST_F(RequestAttachmentsTest, AnImportOnADatabaseInUseNamesTheCauseAndChangesNothing) {
+    Dialogs.Files = {Source("a.txt")};
+    const TInstallationSnapshot before(Program.Path());
+    TADOConnection other(nullptr);
+    other.SetConnectionString(frmMain->adocon->ConnectionString());
+    other.Open();
+    other.Execute("begin immediate");
+    Form->ActionInAttachmentExecute(nullptr);
+    other.RollbackTrans();
+    EXPECT_EQ(LastBox(), WindowBox(DatabaseInUseText, MB_ICONERROR));
+    const TInstallationSnapshot after(Program.Path());
+    EXPECT_TRUE(after == before) << after.ChangesSince(before);
+}
+
 // A name no import takes from a package (a line break in it) is refused
 // whole, before anything is copied.
 TEST_F(RequestAttachmentsTest, AFileWhoseNameNoImportTakesIsRefusedAndChangesNothing) {
