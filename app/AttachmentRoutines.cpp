@@ -32,14 +32,19 @@ std::string AttachmentFolder(const std::string& BaseFolder, const std::string& K
 
 // Runs one operation for a non-empty key; any failure is told with Prefix,
 // then, on a line of its own, what Told makes of it (its message unless
-// given).
+// given); an undecided one by that alone, as a warning.
 void RunForKey(const std::string& Key, const std::string& Prefix, const std::function<void()>& Operation,
                const std::function<std::string(const std::exception&)>& Told = {}) {
     if (Key.empty()) return;
     try {
         Operation();
     } catch (const std::exception& failure) {
-        ShowMsg(nullptr, Prefix + "\r\n" + (Told ? Told(failure) : std::string(failure.what())), 3);
+        const std::string told = Told ? Told(failure) : std::string(failure.what());
+        // What may have happened says so alone, as 删除 does.
+        if (IsUndecided(failure))
+            ShowMsg(nullptr, told, 2);
+        else
+            ShowMsg(nullptr, Prefix + "\r\n" + told, 3);
     }
 }
 
@@ -65,6 +70,24 @@ TAttachmentListing ListAttachments(const std::string& Folder, const std::string&
     return listing;
 }
 
+// Puts Folder's names on the disk, at a second try where the first fails,
+// as a commit does: a folder that failed to open once may open now.
+bool SyncedFolder(const std::string& Folder) {
+    return SyncFolder(Folder) || SyncFolder(Folder);
+}
+
+// Whether the empty Folder went: not where something is left in it or
+// nothing is there. Failed is set where it would not go for another cause,
+// at a second try too.
+bool RemovedIfEmpty(const std::string& Folder, bool& Failed) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (RemoveDir(Folder)) return true;
+        if (errno == ENOTEMPTY || errno == EEXIST || errno == ENOENT) return false;
+    }
+    Failed = true;
+    return false;
+}
+
 // Removes Folder and the folders below it that nothing is left in, deepest
 // first: rmdir takes only an empty one, so a file that came meanwhile stays
 // with its folders. Then syncs the folders they lay in. False when one
@@ -78,18 +101,16 @@ bool RemoveEmptiedFolders(const std::string& Folder) {
     if (error && error != std::errc::no_such_file_or_directory) return false;
     // A folder's name begins its sub-folders' names: the deepest come first.
     std::sort(folders.rbegin(), folders.rend());
-    bool removed = true;
+    bool failed = false;
     std::set<std::string> gone, parents;
     for (const std::string& folder : folders)
-        if (RemoveDir(folder)) {
+        if (RemovedIfEmpty(folder, failed)) {
             gone.insert(folder);
             parents.insert(ExtractFileDir(folder));
-        } else if (errno != ENOTEMPTY && errno != EEXIST && errno != ENOENT) {
-            removed = false;
         }
     for (const std::string& parent : parents)
-        if (!gone.contains(parent) && !SyncFolder(parent)) removed = false;
-    return removed;
+        if (!gone.contains(parent) && !SyncedFolder(parent)) failed = true;
+    return !failed;
 }
 
 // The attachments opening and packing take; with none, the user is told so.
@@ -214,7 +235,10 @@ void DeleteAttachments(const std::string& BaseFolder, const std::string& Key, co
         if (!FilesFree(lockRuleFiles(asked.Files, locks), true, Ask)) return;
         std::vector<std::string> files = asked.Files;
         files.insert(files.end(), locks.begin(), locks.end());
-        if (!DeleteFilesDurably(files) || !RemoveEmptiedFolders(folder)) throw EInOutError(FileFailureText);
+        const bool synced = DeleteFilesDurably(files);
+        // The files are gone: their emptied folders go too, whatever the disk
+        // said of their folders.
+        if (!RemoveEmptiedFolders(folder) || !synced) throw EImportUndecided(UndecidedAttachmentDeleteText);
         ShowMsg(nullptr, "删除附件成功", 1);
     });
 }
@@ -228,9 +252,11 @@ bool DeleteFilesDurably(const std::vector<std::string>& Files) {
         deleted = (DeleteFile(file) || errno == ENOENT) && deleted;
         folders.insert(ExtractFileDir(file));
     }
+    bool synced = true;
     for (const std::string& folder : folders)
-        deleted = SyncFolder(folder) && deleted;
-    return deleted;
+        synced = SyncedFolder(folder) && synced;
+    if (!deleted) throw EInOutError(FileFailureText);
+    return synced;
 }
 
 std::string TaskBookFileName(const std::string& Key) {

@@ -109,13 +109,20 @@ void ExportAttachments(const std::string& BaseFolder, const std::string& Key);
 // given go, with the lock files the rule let pass, and the folders below
 // the attachment folder and itself that nothing is left in: a file that
 // came since stays, with its folders. A file that cannot be deleted is
-// told as "文件I/O错误". Done when told so: the folders are synced first.
+// told as "文件I/O错误". Done when told so: the folders are synced first;
+// where one would not sync (or an emptied folder not go) at a second try,
+// the files are gone, told as UndecidedAttachmentDeleteText.
 void DeleteAttachments(const std::string& BaseFolder, const std::string& Key, const std::string& Document,
                        const std::function<bool(const std::vector<std::string>& Files)>& Asked);
 // Deletes Files, one that cannot go keeping none of the others, and syncs
-// the folders they lay in, so that what is told deleted stays so through a
-// power cut. False when one could not be deleted or a folder not synced.
+// the folders they lay in (at a second try where the first fails), so that
+// what is told deleted stays so through a power cut. Raises EInOutError
+// (FileFailureText) when one could not be deleted; false when they went but
+// a folder would not sync.
 bool DeleteFilesDurably(const std::vector<std::string>& Files);
+// What 删除附件 says when the files are gone but not known to be so on the
+// disk.
+inline constexpr char UndecidedAttachmentDeleteText[] = "无法确认附件是否已删除，请重新启动程序后查看";
 // The next key of the document table TableName (TDM.GetMaxID) for which
 // nothing lies at BaseFolder + key: a folder that outlived its rows (an
 // import cut short, a deletion that failed) never passes to another

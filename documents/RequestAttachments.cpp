@@ -113,9 +113,13 @@ void TfrmRequest::ActionDeleteAttachmentExecute(TObject*) {
     // One the word processor opened meanwhile would come back with its next save.
     if (!SysPublic::FilesFree(named, true, box)) return;
     // One that cannot be deleted does not keep the others; the user is told.
-    if (SysPublic::DeleteFilesDurably(files))
-        MessageBox(Handle(), "删除附件成功", BoxCaption, MB_OK | MB_ICONINFORMATION);
-    else
-        MessageBox(Handle(), FileFailureText, BoxCaption, MB_OK | MB_ICONERROR);
+    try {
+        if (SysPublic::DeleteFilesDurably(files))
+            MessageBox(Handle(), "删除附件成功", BoxCaption, MB_OK | MB_ICONINFORMATION);
+        else
+            MessageBox(Handle(), SysPublic::UndecidedAttachmentDeleteText, BoxCaption, MB_OK | MB_ICONWARNING);
+    } catch (const EInOutError& failure) {
+        MessageBox(Handle(), failure.Message(), BoxCaption, MB_OK | MB_ICONERROR);
+    }
     RefreshMainMenu();
 }

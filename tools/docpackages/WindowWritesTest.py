@@ -35,7 +35,9 @@ transfer file or a code-table file that will not open or read, a copy or
 an unpack that fills the disk, an export's transfer file failing, a data
 update's new database that will not open again; 删除附件's folder that
 will not open for its question), each told by its cause after what the
-window says failed, with nothing changed.
+window says failed, with nothing changed. 删除附件 whose folder will not
+sync after its files went, at a second try too, is told undecided, its
+attachments gone.
 
 With --power-cut, on an ext4 file system in a loop device, only that open
 fails, the write says it is done, the power is cut (POWERCUT) and after the
@@ -165,6 +167,17 @@ UNREADABLE_ATTACHMENTS = [
     ("删除附件 of an application", lambda i: ["delete-application-attachments", i, USER], "user/%s/2026010003" % USER,
      "文件I/O错误"),
 ]
+# 删除附件 whose files went but a folder's sync after the question, the
+# open of FOLDER (relative to the installation) that syncs it, fails at its
+# second try too: told that it cannot be said whether the attachments were
+# deleted, and they are gone.
+UNSYNCED_ATTACHMENTS = [
+    ("删除附件 of an acceptance application, its folder's sync", lambda i: ["delete-attachments", i, "2"], "yssq/6"),
+    ("删除附件 of an acceptance application, its base folder's sync", lambda i: ["delete-attachments", i, "2"], "yssq"),
+    ("删除附件 of an application, its folder's sync", lambda i: ["delete-application-attachments", i, USER],
+     "user/%s/2026010003" % USER),
+]
+UNDECIDED_ATTACHMENT_DELETE = "无法确认附件是否已删除，请重新启动程序后查看"
 # What TOLD's points are found among.
 TOLD_CALLS = "openat,write,pwrite64,pread64,fdatasync,rename,unlink"
 # The exports' work folders.
@@ -537,6 +550,31 @@ def check_unreadable(case):
     return problems
 
 
+def check_unsynced(case):
+    what, command, folder = case
+    base = os.path.join(scratch, "s%d" % UNSYNCED_ATTACHMENTS.index(case))
+    template = os.path.join(base, "template")
+    with_attachment(template)
+    point = occurrence(traced(command, template, base, "openat,write"), "openat", '/%s", O_RDONLY' % folder,
+                       r'^write\(1<[^>]*>, "box')
+    if not point:
+        return ["%s: the clean run did not sync the folder after its question" % what]
+    clean = os.path.join(base, "clean")
+    shutil.copytree(template, clean, symlinks=True)
+    if run(command(clean))[0] != 0:
+        return ["%s: the clean run failed" % what]
+    start(clean)
+    status, stdout, now = faulted((what, command), template, base, "faulted", lambda i: [
+        "-o", os.devnull, "-e", "trace=openat", "-e", "inject=openat:error=EIO:when=%d..%d" % (point[0], point[0] + 1)])
+    problems = []
+    if status != UNDECIDED_STATUS or now != snapshot(clean) or \
+            "box icon=warning caption=%s text=%s" % ("提示" if "user/" in folder else "提示信息",
+                                                     UNDECIDED_ATTACHMENT_DELETE) not in stdout:
+        problems.append("%s failing: not told undecided with the attachments gone: %r" % (what, stdout))
+    shutil.rmtree(base)
+    return problems
+
+
 def check_other(write):
     base = os.path.join(scratch, "o%d" % OTHER_WRITES.index(write))
     template = os.path.join(base, "template")
@@ -595,6 +633,7 @@ else:
         checked += [pool.submit(check_other, write) for write in OTHER_WRITES]
         checked += [pool.submit(check_told, case) for case in TOLD]
         checked += [pool.submit(check_unreadable, case) for case in UNREADABLE_ATTACHMENTS]
+        checked += [pool.submit(check_unsynced, case) for case in UNSYNCED_ATTACHMENTS]
         problems = [p for found in checked for p in found.result()]
 for problem in problems:
     print("FAIL: " + problem, file=sys.stderr)
@@ -602,4 +641,4 @@ if problems:
     sys.exit(1)
 shutil.rmtree(scratch, ignore_errors=True)
 print("PASS (%d writes, %d disk failures at one point)" %
-      (len(WRITES) + len(OTHER_WRITES), len(TOLD) + len(UNREADABLE_ATTACHMENTS)))
+      (len(WRITES) + len(OTHER_WRITES), len(TOLD) + len(UNREADABLE_ATTACHMENTS) + len(UNSYNCED_ATTACHMENTS)))
