@@ -96,8 +96,10 @@ bool RemoveEmptiedFolders(const std::string& Folder) {
     namespace fs = std::filesystem;
     std::vector<std::string> folders{Folder};
     std::error_code error;
-    for (fs::recursive_directory_iterator entry(Folder, error), end; !error && entry != end; entry.increment(error))
-        if (entry->symlink_status().type() == fs::file_type::directory) folders.push_back(entry->path().string());
+    for (fs::recursive_directory_iterator entry(Folder, error), end; !error && entry != end; entry.increment(error)) {
+        std::error_code gone;
+        if (entry->symlink_status(gone).type() == fs::file_type::directory) folders.push_back(entry->path().string());
+    }
     if (error && error != std::errc::no_such_file_or_directory) return false;
     // A folder's name begins its sub-folders' names: the deepest come first.
     std::sort(folders.rbegin(), folders.rend());
