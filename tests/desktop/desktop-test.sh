@@ -997,8 +997,17 @@ choose_from_window_menu 160 # 打开附件
 chooser=$(wait_window 附件)
 wait_active "$chooser" "the attachment chooser"
 click "$chooser" 187 64 # 确定: the only attachment
-writer=$(step_timeout=90 wait_for "the word processor with the mid-term attachment" \
-  window_titled '检查附件\.doc.*(LibreOffice|Writer)')
+# The word processor killed before offers to recover its document first.
+writer_or_recovery() { window_titled '检查附件\.doc.*(LibreOffice|Writer)|Document Recovery'; }
+writer=$(step_timeout=90 wait_for "the word processor with the mid-term attachment" writer_or_recovery)
+if grep -q 'Document Recovery' <<<"$(title_of "$writer")"; then
+  shot mid-term-attachment-recovery-offered
+  xdotool windowactivate --sync "$writer" key alt+d # Discard
+  confirmation=$(wait_for "the word processor's confirmation" window_titled '^Confirmation$')
+  xdotool windowactivate --sync "$confirmation" key alt+y # Yes
+  writer=$(step_timeout=90 wait_for "the word processor with the mid-term attachment" \
+    window_titled '检查附件\.doc.*(LibreOffice|Writer)')
+fi
 pids+=("$(xdotool getwindowpid "$writer")")
 wait_until "the word processor's lock beside the mid-term attachment" test -f "$mid_term_lock"
 wait_until "the program's watch over the start to end" eval '[ -z "$(pgrep -P "$program")" ]'
