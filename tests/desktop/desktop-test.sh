@@ -1035,8 +1035,10 @@ done_box=$(wait_window 提示信息)
 shot mid-term-attachments-exported
 click_box_button "$done_box" # 确定
 wait_gone 提示信息
-packed=$(unzip -Z1 "$work/mid-term-attachments.zip" | paste -sd' ')
-[ "$packed" = "80@检查附件.doc" ] || fail "导出附件 beside the lock packed '$packed'"
+# Entry names are GBK: counted, and the lock's looked for by its ASCII part.
+packed=$(unzip -Z1 "$work/mid-term-attachments.zip")
+[ "$(wc -l <<<"$packed")" = 1 ] && ! grep -q lock <<<"$packed" ||
+  fail "导出附件 beside the lock packed $(wc -l <<<"$packed") entries"
 choose_from_window_menu 182 # 删除附件
 refusal=$(wait_window 提示信息)
 shot mid-term-attachment-delete-refused
