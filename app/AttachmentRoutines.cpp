@@ -1,7 +1,7 @@
 // The attachment routines of the shared-database documents: files copied into
 // the document's own folder, picked in the chooser, packed into a zip and
-// deleted; and the rule that tells a project application's attachments from
-// its task book and transfer files.
+// deleted; and the one rule of what the attachments of a document or of a
+// project application are.
 #include "app/SysPublic.h"
 
 #include "app/Attachment.h"
@@ -15,6 +15,9 @@
 #include "platform/rtl/FileUtils.h"
 #include "platform/ui/Dialogs.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <set>
@@ -27,29 +30,100 @@ std::string AttachmentFolder(const std::string& BaseFolder, const std::string& K
     return IncludeTrailingPathDelimiter(BaseFolder) + Key;
 }
 
-// Runs one operation for a non-empty key; any failure is told with Prefix.
-void RunForKey(const std::string& Key, const std::string& Prefix, const std::function<void()>& Operation) {
+// Runs one operation for a non-empty key; any failure is told with Prefix,
+// then, on a line of its own, what Told makes of it (its message unless
+// given); an undecided one by that alone, as a warning.
+void RunForKey(const std::string& Key, const std::string& Prefix, const std::function<void()>& Operation,
+               const std::function<std::string(const std::exception&)>& Told = {}) {
     if (Key.empty()) return;
     try {
         Operation();
     } catch (const std::exception& failure) {
-        ShowMsg(nullptr, Prefix + "\r\n" + failure.what(), 3);
+        const std::string told = Told ? Told(failure) : std::string(failure.what());
+        // What may have happened says so alone, as 删除 does.
+        if (IsUndecided(failure))
+            ShowMsg(nullptr, told, 2);
+        else
+            ShowMsg(nullptr, Prefix + "\r\n" + told, 3);
     }
 }
 
-// The files opening and packing take of the attachment folder; with none,
-// the user is told so.
+// What the one lister finds in an attachment folder: the attachments, and
+// the word processor's lock files beside them.
+struct TAttachmentListing {
+    std::vector<std::string> Files;
+    std::vector<std::string> Locks;
+};
+
+TAttachmentListing ListAttachments(const std::string& Folder, const std::string& Key, TAttachmentFolder Kind) {
+    const std::string taskBook = TaskBookFileName(Key);
+    TAttachmentListing listing;
+    for (const std::string& file : WithoutLinkedFolders(ReadFilesBelow(Folder))) {
+        const std::string name = ExtractFileName(file);
+        // The word processor's lock beside an open file is its own.
+        if (IsWordProcessorLock(name))
+            listing.Locks.push_back(file);
+        else if (Kind == TAttachmentFolder::Document ||
+                 (name != taskBook && name != "iodata.ldb" && name != "iodata.mdb"))
+            listing.Files.push_back(file);
+    }
+    return listing;
+}
+
+// Puts Folder's names on the disk, at a second try where the first fails,
+// as a commit does: a folder that failed to open once may open now.
+bool SyncedFolder(const std::string& Folder) {
+    return SyncFolder(Folder) || SyncFolder(Folder);
+}
+
+// Whether the empty Folder went: not where something is left in it or
+// nothing is there. Failed is set where it would not go for another cause,
+// at a second try too.
+bool RemovedIfEmpty(const std::string& Folder, bool& Failed) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (RemoveDir(Folder)) return true;
+        if (errno == ENOTEMPTY || errno == EEXIST || errno == ENOENT) return false;
+    }
+    Failed = true;
+    return false;
+}
+
+// Removes Folder and the folders below it that nothing is left in, deepest
+// first: rmdir takes only an empty one, so a file that came meanwhile stays
+// with its folders. Then syncs the folders they lay in. False when one
+// would not go for another cause, or a folder would not sync.
+bool RemoveEmptiedFolders(const std::string& Folder) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> folders{Folder};
+    std::error_code error;
+    for (fs::recursive_directory_iterator entry(Folder, error), end; !error && entry != end; entry.increment(error)) {
+        std::error_code gone;
+        if (entry->symlink_status(gone).type() == fs::file_type::directory) folders.push_back(entry->path().string());
+    }
+    if (error && error != std::errc::no_such_file_or_directory) return false;
+    // A folder's name begins its sub-folders' names: the deepest come first.
+    std::sort(folders.rbegin(), folders.rend());
+    bool failed = false;
+    std::set<std::string> gone, parents;
+    for (const std::string& folder : folders)
+        if (RemovedIfEmpty(folder, failed)) {
+            gone.insert(folder);
+            parents.insert(ExtractFileDir(folder));
+        }
+    for (const std::string& parent : parents)
+        if (!gone.contains(parent) && !SyncedFolder(parent)) failed = true;
+    return !failed;
+}
+
+// The attachments opening and packing take; with none, the user is told so.
 std::vector<std::string> TakenAttachments(const std::string& BaseFolder, const std::string& Key) {
-    std::vector<std::string> files = WithoutLinkedFolders(DocumentAttachmentFiles(BaseFolder, Key));
+    std::vector<std::string> files =
+        AttachmentFiles(AttachmentFolder(BaseFolder, Key), Key, TAttachmentFolder::Document);
     if (files.empty()) ShowMsg(nullptr, NoAttachmentsText, 3);
     return files;
 }
 
 } // namespace
-
-std::vector<std::string> DocumentAttachmentFiles(const std::string& BaseFolder, const std::string& Key) {
-    return FilesBelow(AttachmentFolder(BaseFolder, Key));
-}
 
 void CopyInAttachments(const std::string& Folder, const std::string& Key, const TStrings& Files,
                        const TFolderOwner* Owner) {
@@ -94,20 +168,25 @@ std::vector<Integer> NewDocumentKeys(const std::string& BaseFolder, const std::s
 
 bool ImportAttachment(const std::string& BaseFolder, const std::string& Key, const TFolderOwner* Owner) {
     bool stored = true;
-    RunForKey(Key, "导入附件出错：", [&] {
-        TOpenDialog dialog(nullptr);
-        dialog.SetFilter("所有文件|*.*");
-        dialog.SetOptions(dialog.Options() + ofAllowMultiSelect);
-        if (!dialog.Execute()) return;
-        try {
-            CopyInAttachments(AttachmentFolder(BaseFolder, Key), Key, *dialog.Files(), Owner);
-        } catch (const EDatabaseRowGone&) {
-            stored = false;
-            ShowMsg(nullptr, RowGoneText("导入附件失败"), 3);
-            return;
-        }
-        ShowMsg(nullptr, "导入附件成功", 1);
-    });
+    RunForKey(
+        Key, "导入附件出错：",
+        [&] {
+            TOpenDialog dialog(nullptr);
+            dialog.SetFilter("所有文件|*.*");
+            dialog.SetOptions(dialog.Options() + ofAllowMultiSelect);
+            if (!dialog.Execute()) return;
+            try {
+                CopyInAttachments(AttachmentFolder(BaseFolder, Key), Key, *dialog.Files(), Owner);
+            } catch (const EDatabaseRowGone&) {
+                stored = false;
+                ShowMsg(nullptr, RowGoneText("导入附件失败"), 3);
+                return;
+            }
+            ShowMsg(nullptr, "导入附件成功", 1);
+        },
+        // The check of the document's row meets the database: its
+        // failures are told by their cause, never in its words.
+        ImportFailureText);
     return stored;
 }
 
@@ -143,12 +222,25 @@ void ExportAttachments(const std::string& BaseFolder, const std::string& Key) {
     });
 }
 
-void DeleteAttachments(const std::string& BaseFolder, const std::string& Key) {
+void DeleteAttachments(const std::string& BaseFolder, const std::string& Key, const std::string& Document,
+                       const std::function<bool(const std::vector<std::string>& Files)>& Asked) {
     RunForKey(Key, "删除附件出错：", [&] {
         const std::string folder = AttachmentFolder(BaseFolder, Key);
-        if (!DeleteFilesDurably(FilesBelow(folder))) throw EInOutError(FileFailureText);
-        if (DirectoryExists(folder) && (!DeleteFolder(folder) || !SyncFolder(BaseFolder)))
-            throw EInOutError(FileFailureText);
+        const auto lockRuleFiles = [&Document](std::vector<std::string> Files, const std::vector<std::string>& Locks) {
+            Files.insert(Files.end(), Locks.begin(), Locks.end());
+            return LockRuleFiles(Files, Document);
+        };
+        const TAttachmentListing asked = ListAttachments(folder, Key, TAttachmentFolder::Document);
+        if (!NoneHeldHere(lockRuleFiles(asked.Files, asked.Locks), Ask) || !Asked(asked.Files)) return;
+        // Looked at again: the word processor may have opened one meanwhile.
+        const std::vector<std::string> locks = ListAttachments(folder, Key, TAttachmentFolder::Document).Locks;
+        if (!FilesFree(lockRuleFiles(asked.Files, locks), true, Ask)) return;
+        std::vector<std::string> files = asked.Files;
+        files.insert(files.end(), locks.begin(), locks.end());
+        const bool synced = DeleteFilesDurably(files);
+        // The files are gone: their emptied folders go too, whatever the disk
+        // said of their folders.
+        if (!RemoveEmptiedFolders(folder) || !synced) throw EImportUndecided(UndecidedAttachmentDeleteText);
         ShowMsg(nullptr, "删除附件成功", 1);
     });
 }
@@ -157,29 +249,24 @@ bool DeleteFilesDurably(const std::vector<std::string>& Files) {
     bool deleted = true;
     std::set<std::string> folders;
     for (const std::string& file : Files) {
-        deleted = DeleteFile(file) && deleted;
+        // One gone meanwhile (a lock its word processor removed) is as wanted.
+        errno = 0;
+        deleted = (DeleteFile(file) || errno == ENOENT) && deleted;
         folders.insert(ExtractFileDir(file));
     }
+    bool synced = true;
     for (const std::string& folder : folders)
-        deleted = SyncFolder(folder) && deleted;
-    return deleted;
+        synced = SyncedFolder(folder) && synced;
+    if (!deleted) throw EInOutError(FileFailureText);
+    return synced;
 }
 
 std::string TaskBookFileName(const std::string& Key) {
     return Key + "@" + TaskBookName;
 }
 
-std::vector<std::string> AttachmentFiles(const std::string& Folder, const std::string& Key) {
-    const std::string taskBook = TaskBookFileName(Key);
-    std::vector<std::string> attachments;
-    for (const std::string& file : FilesBelow(Folder)) {
-        const std::string name = ExtractFileName(file);
-        // The word processor's lock beside an open task book or attachment
-        // is its own, and goes with the document.
-        if (name != taskBook && name != "iodata.ldb" && name != "iodata.mdb" && !IsWordProcessorLock(name))
-            attachments.push_back(file);
-    }
-    return attachments;
+std::vector<std::string> AttachmentFiles(const std::string& Folder, const std::string& Key, TAttachmentFolder Kind) {
+    return ListAttachments(Folder, Key, Kind).Files;
 }
 
 std::string DeleteAttachmentsQuestion(const std::string& Name, const std::vector<std::string>& Files) {
@@ -193,7 +280,11 @@ std::string DeleteAttachmentsQuestion(const std::string& Name, const std::vector
 }
 
 bool HasAttachmentFiles(const std::string& Folder, const std::string& Key) {
-    return !WithoutLinkedFolders(AttachmentFiles(Folder, Key)).empty();
+    try {
+        return !AttachmentFiles(Folder, Key, TAttachmentFolder::Application).empty();
+    } catch (...) {
+        return false;
+    }
 }
 
 } // namespace SysPublic

@@ -2,6 +2,7 @@
 // the shell services and the standard library's directory walk.
 #include "app/SysPublic.h"
 
+#include "app/ImportStaging.h"
 #include "platform/os/Shell.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/ui/Dialogs.h"
@@ -24,17 +25,22 @@ const char* const MessageCaption = "提示信息";
 // would leave the folder walked (to the user's database, say), or run round
 // a loop, so the link is listed as an entry of its own, as is whatever else
 // is no folder (a pipe, a link to nothing): the caller decides what it takes.
+// Only a folder that is not there holds nothing: one the disk will not open
+// or read raises EInOutError (FileFailureText), for it is no empty one.
 void AppendFiles(const std::string& Folder, TStrings* List, bool OwnFilesLast) {
     namespace fs = std::filesystem;
     std::vector<std::string> files, folders;
     std::error_code error;
-    for (fs::directory_iterator entry(Folder, error), end; !error && entry != end; entry.increment(error)) {
+    fs::directory_iterator entry(Folder, error);
+    if (error == std::errc::no_such_file_or_directory) return;
+    for (const fs::directory_iterator end; !error && entry != end; entry.increment(error)) {
         std::error_code gone;
         const fs::file_status status = entry->symlink_status(gone);
         if (gone) continue;
         const std::string name = entry->path().filename().string();
         (fs::is_directory(status) ? folders : files).push_back(name);
     }
+    if (error) throw EInOutError(FileFailureText);
     std::sort(files.begin(), files.end());
     std::sort(folders.begin(), folders.end());
     const auto appendOwn = [&Folder, &files, List] {
@@ -45,6 +51,13 @@ void AppendFiles(const std::string& Folder, TStrings* List, bool OwnFilesLast) {
     for (const std::string& folder : folders)
         AppendFiles(Folder + folder + PathDelim, List, false);
     if (OwnFilesLast) appendOwn();
+}
+
+std::vector<std::string> Listed(const TStrings& List) {
+    std::vector<std::string> files;
+    for (int i = 0; i < List.Count(); ++i)
+        files.push_back(List.Get(i));
+    return files;
 }
 
 } // namespace
@@ -84,27 +97,31 @@ bool DeleteFolder(const std::string& Path) {
 bool FolderHasFiles(const std::string& Folder, const std::string& Key) {
     if (Key.empty()) return false;
     try {
-        std::string folder = Folder;
-        if (folder.empty() || folder.back() != PathDelim) folder += PathDelim;
-        // What opening and packing would take: a link to a folder is none.
-        return !WithoutLinkedFolders(FilesBelow(folder + Key)).empty();
+        return !AttachmentFiles(IncludeTrailingPathDelimiter(Folder) + Key, Key, TAttachmentFolder::Document).empty();
     } catch (...) {
         return false;
     }
 }
 
 bool ListFiles(const std::string& Folder, TStrings* List) {
-    AppendFiles(Folder + PathDelim, List, true);
+    try {
+        AppendFiles(Folder + PathDelim, List, true);
+    } catch (const EInOutError&) {
+        // What could be read stays listed.
+    }
     return true;
 }
 
 std::vector<std::string> FilesBelow(const std::string& Folder) {
     TStringList list;
     ListFiles(Folder, &list);
-    std::vector<std::string> files;
-    for (int i = 0; i < list.Count(); ++i)
-        files.push_back(list.Get(i));
-    return files;
+    return Listed(list);
+}
+
+std::vector<std::string> ReadFilesBelow(const std::string& Folder) {
+    TStringList list;
+    AppendFiles(Folder + PathDelim, &list, true);
+    return Listed(list);
 }
 
 std::vector<std::string> WithoutLinkedFolders(std::vector<std::string> Files) {

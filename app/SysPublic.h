@@ -30,17 +30,22 @@ std::string NamingQuestion(const std::string& Question, const std::vector<std::s
 // Deletes a folder tree (or a file); one trailing "/" is dropped first.
 // Exceptions pass on.
 bool DeleteFolder(const std::string& Path);
-// True when at least one file lies below Folder + Key, links to folders
-// not counted (WithoutLinkedFolders); false for an empty key and on any
-// failure.
+// True when Folder + Key holds an attachment of Key (AttachmentFiles of a
+// document's folder); false for an empty key and on any failure, a folder
+// that cannot be read too.
 bool FolderHasFiles(const std::string& Folder, const std::string& Key);
 // Appends the path of every file below Folder to List: the files of the
 // sub-folders (depth first, a folder before its own sub-folders) before the
 // folder's own files. A link is listed as a file, one to a folder too: the
-// walk never leaves Folder through one. Always true.
+// walk never leaves Folder through one. Always true; a folder that cannot
+// be read adds nothing.
 bool ListFiles(const std::string& Folder, TStrings* List);
 // What ListFiles lists below Folder, in its order.
 std::vector<std::string> FilesBelow(const std::string& Folder);
+// The same, but a folder below Folder that cannot be opened or read raises
+// EInOutError (FileFailureText): it is no empty one. A Folder that is not
+// there holds nothing.
+std::vector<std::string> ReadFilesBelow(const std::string& Folder);
 // Files less the links to folders among them: opening and packing pass
 // those over (they stay behind, as a lock file does); a delete takes the
 // link itself, never what it leads to.
@@ -62,7 +67,9 @@ struct TFolderOwner {
 // Copies the files the user picks into the attachment folder, replacing
 // files of the same name; with Owner, only while Owner's row of Key is
 // there (CopyInAttachments). False when it was not: another program
-// deleted the document, told as "导入附件失败：该记录已被其他程序删除".
+// deleted the document, told as "导入附件失败：该记录已被其他程序删除". Other
+// failures are told in an import's words (ImportFailureText), the database's
+// by their cause.
 bool ImportAttachment(const std::string& BaseFolder, const std::string& Key, const TFolderOwner* Owner);
 // Copies Files into Folder, each as Key + "@" + its own name (shortened when
 // the file system cannot hold it), replacing files of the same name, all of
@@ -76,8 +83,6 @@ bool ImportAttachment(const std::string& BaseFolder, const std::string& Key, con
 // import step of both kinds of attachment folder.
 void CopyInAttachments(const std::string& Folder, const std::string& Key, const TStrings& Files,
                        const TFolderOwner* Owner);
-// Every file below the attachment folder, in listing order.
-std::vector<std::string> DocumentAttachmentFiles(const std::string& BaseFolder, const std::string& Key);
 // Lets the user pick one attachment in the chooser and opens it.
 void OpenAttachment(const std::string& BaseFolder, const std::string& Key);
 // What opening or packing a document's attachments says when they take
@@ -96,14 +101,28 @@ bool ExportAttachmentArchive(const std::vector<std::string>& Files, const std::s
 // Packs every file of the attachment folder into a zip the user names;
 // with none, says NoAttachmentsText and writes nothing.
 void ExportAttachments(const std::string& BaseFolder, const std::string& Key);
-// Deletes the attachment folder with its files, without asking; a file that
-// cannot be deleted is told as "文件I/O错误". Done when told so: the folders
-// are synced first.
-void DeleteAttachments(const std::string& BaseFolder, const std::string& Key);
+// 删除附件 of a document: the attachments of Key (AttachmentFiles), which
+// Asked is given to answer whether they go (the window's question). A file
+// the word processor holds here refuses the delete before Asked is asked;
+// after it the lock rule runs again, over what the locks there name too
+// (Document names the document in its boxes). Then the files Asked was
+// given go, with the lock files the rule let pass, and the folders below
+// the attachment folder and itself that nothing is left in: a file that
+// came since stays, with its folders. A file that cannot be deleted is
+// told as "文件I/O错误". Done when told so: the folders are synced first;
+// where one would not sync (or an emptied folder not go) at a second try,
+// the files are gone, told as UndecidedAttachmentDeleteText.
+void DeleteAttachments(const std::string& BaseFolder, const std::string& Key, const std::string& Document,
+                       const std::function<bool(const std::vector<std::string>& Files)>& Asked);
 // Deletes Files, one that cannot go keeping none of the others, and syncs
-// the folders they lay in, so that what is told deleted stays so through a
-// power cut. False when one could not be deleted or a folder not synced.
+// the folders they lay in (at a second try where the first fails), so that
+// what is told deleted stays so through a power cut. Raises EInOutError
+// (FileFailureText) when one could not be deleted; false when they went but
+// a folder would not sync.
 bool DeleteFilesDurably(const std::vector<std::string>& Files);
+// What 删除附件 says when the files are gone but not known to be so on the
+// disk.
+inline constexpr char UndecidedAttachmentDeleteText[] = "无法确认附件是否已删除，请重新启动程序后查看";
 // The next key of the document table TableName (TDM.GetMaxID) for which
 // nothing lies at BaseFolder + key: a folder that outlived its rows (an
 // import cut short, a deletion that failed) never passes to another
@@ -115,11 +134,19 @@ std::vector<Integer> NewDocumentKeys(const std::string& BaseFolder, const std::s
 // A project application's task book, named by its key: Key + "@" + TaskBookName.
 inline constexpr char TaskBookName[] = "科技项目设计书.doc";
 std::string TaskBookFileName(const std::string& Key);
-// The files below Folder, in listing order, that are attachments of Key: all
-// but Key's task book, "iodata.ldb" and "iodata.mdb" (names compared exactly)
-// and the word processor's lock files.
-std::vector<std::string> AttachmentFiles(const std::string& Folder, const std::string& Key);
-// True when Folder holds one of those that is no link to a folder.
+// Whose attachments a folder holds: a document's, or a project
+// application's, beside its task book and, during a transfer, its transfer
+// files.
+enum class TAttachmentFolder { Document, Application };
+// The attachments of Key in Folder, in listing order: the one rule of what
+// opening, packing, deleting and the menus take. Every file below Folder but
+// a link to a folder and the word processor's lock files; in an
+// application's folder not Key's task book, "iodata.ldb" nor "iodata.mdb"
+// either (names compared exactly). None where Folder is not there; a folder
+// that cannot be read raises EInOutError (ReadFilesBelow).
+std::vector<std::string> AttachmentFiles(const std::string& Folder, const std::string& Key, TAttachmentFolder Kind);
+// True when Folder, an application's folder, holds an attachment of Key;
+// false on any failure.
 bool HasAttachmentFiles(const std::string& Folder, const std::string& Key);
 // The question asked before the attachments Files (full paths) of the
 // document called Name go: it names the document and the files.
@@ -146,9 +173,17 @@ inline constexpr char MaybeHeldFilesText[] = "下列项目的文件可能正在�
 // (MaybeHeldFilesText), each file named with whom its lock names. True to
 // go on; a lock left by a word processor that no longer runs is passed by.
 bool FilesFree(const TDocumentFiles& Files, bool Deleting, const TBox& Box);
-// FilesFree, Deleting, over what a delete of Folders removes: every file
-// below them and every file a lock there names, there or not (the word
-// processor's next save would bring it back, and its folder with it).
+// True unless a word processor of this host holds one of Files, which is
+// refused as FilesFree refuses a delete; asks nothing, so a delete's own
+// question never asks about what cannot go.
+bool NoneHeldHere(const TDocumentFiles& Files, const TBox& Box);
+// The files of Document that a delete of Files answers to the rule for:
+// each of them, and for a lock among them the file it names, there or not
+// (the word processor's next save would bring it back, and its folder with
+// it).
+TDocumentFiles LockRuleFiles(const std::vector<std::string>& Files, const std::string& Document);
+// FilesFree, Deleting, over what a delete of Folders removes: the
+// LockRuleFiles of every file below them.
 bool FoldersFree(const TDocumentFiles& Folders, const TBox& Box);
 
 // Document kinds of the transfer packages: 1 mid-term check tables, 2

@@ -848,13 +848,10 @@ void TfrmDocument::ActionOutAttachmentExecute(TObject*) {
 void TfrmDocument::ActionDeleteAttachmentExecute(TObject*) {
     const std::string key = CurrentKey();
     if (key.empty()) return;
-    const std::vector<std::string> files = SysPublic::DocumentAttachmentFiles(BaseFolder(), key);
-    if (!files.empty() &&
-        !SysPublic::Confirm(SysPublic::DeleteAttachmentsQuestion(ADODataSet1->FieldByName("XMMC")->AsString(), files),
-                            false))
-        return;
-    if (!SysPublic::FoldersFree({{BaseFolder() + key, ShownName()}}, SysPublic::Ask)) return;
-    SysPublic::DeleteAttachments(BaseFolder(), key);
+    const std::string name = ADODataSet1->FieldByName("XMMC")->AsString();
+    SysPublic::DeleteAttachments(BaseFolder(), key, ShownName(), [&name](const std::vector<std::string>& Files) {
+        return Files.empty() || SysPublic::Confirm(SysPublic::DeleteAttachmentsQuestion(name, Files), false);
+    });
     EnableMenuItems(DocumentMenu);
 }
 

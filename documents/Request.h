@@ -21,6 +21,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -300,8 +301,10 @@ private:
     // or raises EImportRefused having changed nothing; answers the result's
     // text. Taken ids get new ones.
     std::string ImportApplications(const std::string& Package, const std::string& UserFolder);
-    // The attachments of Id that opening and packing take (no link to a
-    // folder); with none, the user is told so.
+    // The attachments of Id (SysPublic::AttachmentFiles); none where its
+    // folder cannot be read, which the user is told.
+    std::optional<std::vector<std::string>> ReadAttachments(const std::string& Id);
+    // The same; with none, the user is told so too.
     std::vector<std::string> TakenAttachments(const std::string& Id);
     // The save, then the folder.
     TSaveOutcome StoreApplication();

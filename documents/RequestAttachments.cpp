@@ -9,6 +9,7 @@
 #include "app/ImportStaging.h"
 #include "app/Main.h"
 #include "app/SysPublic.h"
+#include "app/WriteFailure.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/ui/Dialogs.h"
 
@@ -20,11 +21,19 @@ const char* const BoxCaption = "提示";
 
 } // namespace
 
+std::optional<std::vector<std::string>> TfrmRequest::ReadAttachments(const std::string& Id) {
+    try {
+        return SysPublic::AttachmentFiles(ApplicationFolderOf(Id), Id, SysPublic::TAttachmentFolder::Application);
+    } catch (const EInOutError& failure) {
+        Box(failure.Message(), MB_ICONERROR);
+        return std::nullopt;
+    }
+}
+
 std::vector<std::string> TfrmRequest::TakenAttachments(const std::string& Id) {
-    std::vector<std::string> files =
-        SysPublic::WithoutLinkedFolders(SysPublic::AttachmentFiles(ApplicationFolderOf(Id), Id));
-    if (files.empty()) Box(SysPublic::NoAttachmentsText, MB_ICONERROR);
-    return files;
+    const auto files = ReadAttachments(Id);
+    if (files && files->empty()) Box(SysPublic::NoAttachmentsText, MB_ICONERROR);
+    return files.value_or(std::vector<std::string>{});
 }
 
 void TfrmRequest::ActionOpenAttachmentExecute(TObject*) {
@@ -56,11 +65,13 @@ void TfrmRequest::ActionInAttachmentExecute(TObject*) {
     try {
         const SysPublic::TFolderOwner owner{frmMain->adocon, "KJJHSB", "KJJHSBID"};
         SysPublic::CopyInAttachments(ApplicationFolderOf(id), id, *dialog.Files(), &owner);
-    } catch (const EImportRefused& refusal) {
-        MessageBox(Handle(), refusal.Message(), BoxCaption, MB_OK | MB_ICONERROR);
-        return;
     } catch (const EDatabaseRowGone&) {
         TellRowGone("导入附件失败");
+        return;
+    } catch (const std::exception& failure) {
+        // A refusal of the copy in its own words; the database's failures
+        // (the check of the row) by their cause in the same words.
+        MessageBox(Handle(), ImportFailureText(failure), BoxCaption, MB_OK | WriteFailureIcon(failure));
         return;
     }
     MessageBox(Handle(), "导入附件成功", BoxCaption, MB_OK | MB_ICONINFORMATION);
@@ -88,19 +99,27 @@ void TfrmRequest::ActionDeleteAttachmentExecute(TObject*) {
     const std::string id = ListText("KJJHSBID");
     if (id.empty()) return;
     // What goes is what the question named.
-    const std::vector<std::string> files = SysPublic::AttachmentFiles(ApplicationFolderOf(id), id);
-    if (!files.empty() && MessageBox(Handle(), SysPublic::DeleteAttachmentsQuestion(ListText("XMMC"), files),
-                                     BoxCaption, MB_YESNO | MB_ICONINFORMATION) != IDYES)
-        return;
-    // One the word processor holds would come back with its next save.
+    const auto listed = ReadAttachments(id);
+    if (!listed) return;
+    const std::vector<std::string>& files = *listed;
     SysPublic::TDocumentFiles named;
     for (const std::string& file : files)
         named.emplace_back(file, ListText("XMMC"));
-    if (!SysPublic::FilesFree(named, true, std::bind_front(&TfrmRequest::Box, this))) return;
+    const auto box = std::bind_front(&TfrmRequest::Box, this);
+    if (!SysPublic::NoneHeldHere(named, box)) return;
+    if (!files.empty() && MessageBox(Handle(), SysPublic::DeleteAttachmentsQuestion(ListText("XMMC"), files),
+                                     BoxCaption, MB_YESNO | MB_ICONINFORMATION) != IDYES)
+        return;
+    // One the word processor opened meanwhile would come back with its next save.
+    if (!SysPublic::FilesFree(named, true, box)) return;
     // One that cannot be deleted does not keep the others; the user is told.
-    if (SysPublic::DeleteFilesDurably(files))
-        MessageBox(Handle(), "删除附件成功", BoxCaption, MB_OK | MB_ICONINFORMATION);
-    else
-        MessageBox(Handle(), FileFailureText, BoxCaption, MB_OK | MB_ICONERROR);
+    try {
+        if (SysPublic::DeleteFilesDurably(files))
+            MessageBox(Handle(), "删除附件成功", BoxCaption, MB_OK | MB_ICONINFORMATION);
+        else
+            MessageBox(Handle(), SysPublic::UndecidedAttachmentDeleteText, BoxCaption, MB_OK | MB_ICONWARNING);
+    } catch (const EInOutError& failure) {
+        MessageBox(Handle(), failure.Message(), BoxCaption, MB_OK | MB_ICONERROR);
+    }
     RefreshMainMenu();
 }

@@ -53,6 +53,10 @@ protected:
         return Sources / Name;
     }
     void Put(const std::string& Name) const { WriteFileContents(Folder + "/" + Name, Name); }
+    // 删除附件 as a document window runs it, its question answered yes.
+    void DeleteAll(const std::string& Key = "7") const {
+        SysPublic::DeleteAttachments(Base.Path(), Key, "旧项目", [](const std::vector<std::string>&) { return true; });
+    }
     // The text and icon of the last box.
     std::pair<std::string, UINT> LastBox() const {
         const auto boxes = Dialogs.Boxes();
@@ -121,7 +125,7 @@ TEST_F(AttachmentTest, AFileThatCannotBeDeletedIsToldAsAFailureNotASuccess) {
     Put("7@a.txt");
     const TUndeletableFile held(Folder + "/7@a.txt");
     if (!held.Held()) GTEST_SKIP() << "this file system keeps no file from deletion";
-    SysPublic::DeleteAttachments(Base.Path(), "7");
+    DeleteAll();
     EXPECT_EQ(LastBox(), std::make_pair(std::string("删除附件出错：\r\n文件I/O错误"), UINT(MB_ICONERROR)));
     EXPECT_TRUE(fs::exists(Folder + "/7@a.txt"));
 }
@@ -129,8 +133,9 @@ TEST_F(AttachmentTest, AFileThatCannotBeDeletedIsToldAsAFailureNotASuccess) {
 TEST_F(AttachmentTest, AnEmptyKeyDoesNothing) {
     Put("7@a.txt");
     SysPublic::ImportAttachment(Base.Path(), "", nullptr);
-    for (const auto& routine : {SysPublic::OpenAttachment, SysPublic::ExportAttachments, SysPublic::DeleteAttachments})
+    for (const auto& routine : {SysPublic::OpenAttachment, SysPublic::ExportAttachments})
         routine(Base.Path(), "");
+    DeleteAll("");
     EXPECT_TRUE(Dialogs.Requests.empty());
     EXPECT_TRUE(fs::exists(Folder + "/7@a.txt"));
 }
@@ -242,18 +247,18 @@ TEST_F(AttachmentTest, AnExportThatCannotCarryEveryFileIsToldAndWritesNothing) {
 TEST_F(AttachmentTest, DeleteRemovesTheFolderAndSaysSoEvenWhenThereWasNone) {
     Put("7@a.txt");
     for (int round = 0; round < 2; ++round) {
-        SysPublic::DeleteAttachments(Base.Path(), "7");
+        DeleteAll();
         EXPECT_FALSE(fs::exists(Folder));
         EXPECT_EQ(LastBox(), std::make_pair(std::string("删除附件成功"), UINT(MB_ICONINFORMATION)));
     }
 }
 
 // Links made in a document's folder lead out of it: to another document's
-// folder, to the user's own drawings, up to the base folder. 删除附件 takes
-// the links alone, what they lead to staying; opening, the attachment
-// export and a package pass a linked folder over. A link to a file counts
+// folder, to the user's own drawings, up to the base folder. A link to a
+// folder is no attachment: opening, the attachment export, 删除附件 and a
+// package pass it over, and what it leads to stays. A link to a file counts
 // as the file, and only the link goes.
-TEST_F(AttachmentTest, ALinkOutOfTheFolderGoesItselfAndOpenAndExportsPassALinkedFolderOver) {
+TEST_F(AttachmentTest, ALinkToAFolderIsNoAttachmentAndALinkToAFileGoesItself) {
     WriteFileContents(Base / "8/8@other.txt", "another document's");
     WriteFileContents(Sources / "drawings/原图.dwg", "original");
     Put("7@a.txt");
@@ -283,14 +288,13 @@ TEST_F(AttachmentTest, ALinkOutOfTheFolderGoesItselfAndOpenAndExportsPassALinked
     EXPECT_EQ(ArchiveEntries(Sources / "package.zip"),
               (std::vector<std::string>{"7@a.txt", "7@plan.dwg", "iovoltrane.mdb"}));
 
-    // What the window's question names before the delete.
-    std::vector<std::string> named;
-    for (const std::string& file : SysPublic::DocumentAttachmentFiles(Base.Path(), "7"))
-        named.push_back(fs::path(file).filename().string());
-    EXPECT_EQ(named, (std::vector<std::string>{"7@a.txt", "7@other", "7@plan.dwg", "7@图纸", "up"}));
-    SysPublic::DeleteAttachments(Base.Path(), "7");
+    DeleteAll();
     EXPECT_EQ(LastBox(), std::make_pair(std::string("删除附件成功"), UINT(MB_ICONINFORMATION)));
-    EXPECT_FALSE(fs::exists(Folder));
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(Folder))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"7@other", "7@图纸", "up"}));
     EXPECT_EQ(ReadFileContents(Base / "8/8@other.txt"), "another document's");
     EXPECT_EQ(ReadFileContents(Sources / "drawings/原图.dwg"), "original");
 }
@@ -311,26 +315,44 @@ TEST_F(AttachmentTest, AFolderHoldingOnlyALinkToAFolderHasNoAttachments) {
     EXPECT_FALSE(fs::exists(archive));
 }
 
+// One rule for both kinds of folder; an application's also holds its task
+// book and, during a transfer, its transfer files.
 TEST_F(AttachmentTest, TaskBookTransferAndLockFilesAreNoAttachments) {
+    using enum SysPublic::TAttachmentFolder;
     struct TCase {
         std::vector<std::string> Files;
-        bool Has;
+        std::vector<std::string> OfDocument;
+        std::vector<std::string> OfApplication;
     } const cases[] = {
-        {{}, false},
-        {{"7@科技项目设计书.doc", "iodata.mdb", "iodata.ldb"}, false},
-        {{"7@科技项目设计书.doc", "7@a.txt"}, true},
+        {{}, {}, {}},
+        {{"7@科技项目设计书.doc", "iodata.mdb", "iodata.ldb"},
+         {"7@科技项目设计书.doc", "iodata.ldb", "iodata.mdb"},
+         {}},
+        {{"7@科技项目设计书.doc", "7@a.txt"}, {"7@a.txt", "7@科技项目设计书.doc"}, {"7@a.txt"}},
         // Names are compared exactly.
-        {{"IODATA.mdb"}, true},
-        {{"8@科技项目设计书.doc"}, true},
+        {{"IODATA.mdb", "8@科技项目设计书.doc"},
+         {"8@科技项目设计书.doc", "IODATA.mdb"},
+         {"8@科技项目设计书.doc", "IODATA.mdb"}},
         // The word processor's locks beside an open task book or attachment.
-        {{"7@科技项目设计书.doc", ".~lock.7@科技项目设计书.doc#", ".~lock.7@a.odt#", "~$@a.doc"}, false},
+        {{"7@a.odt", ".~lock.7@科技项目设计书.doc#", ".~lock.7@a.odt#", "~$@a.doc"}, {"7@a.odt"}, {"7@a.odt"}},
+    };
+    const auto names = [this](SysPublic::TAttachmentFolder Kind) {
+        std::vector<std::string> found;
+        for (const std::string& file : SysPublic::AttachmentFiles(Folder, "7", Kind))
+            found.push_back(fs::path(file).filename().string());
+        std::sort(found.begin(), found.end());
+        return found;
     };
     for (const TCase& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.Files));
         fs::remove_all(Folder);
         fs::create_directories(Folder);
         for (const std::string& file : c.Files)
             Put(file);
-        EXPECT_EQ(SysPublic::HasAttachmentFiles(Folder, "7"), c.Has) << ::testing::PrintToString(c.Files);
+        EXPECT_EQ(names(Document), c.OfDocument);
+        EXPECT_EQ(names(Application), c.OfApplication);
+        EXPECT_EQ(SysPublic::FolderHasFiles(Base.Path(), "7"), !c.OfDocument.empty());
+        EXPECT_EQ(SysPublic::HasAttachmentFiles(Folder, "7"), !c.OfApplication.empty());
     }
 }
 

@@ -7,6 +7,7 @@
 #include "platform/ui/Forms.h"
 #include "tests/support/FileContents.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/UnopenableFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -142,6 +143,34 @@ TEST_F(SysPublicTest, FolderHasFilesLooksBelowFolderAndKey) {
     EXPECT_FALSE(SysPublic::FolderHasFiles(Root.string(), "43"));
     EXPECT_FALSE(SysPublic::FolderHasFiles(Root.string(), ""));
     EXPECT_FALSE(SysPublic::FolderHasFiles((Root / "missing").string(), "42"));
+}
+
+// A folder the disk will not open is no empty one: the attachments' lister
+// raises, told by its cause, where ListFiles keeps its contract (true,
+// nothing added) and the menus' rules answer no. One that is not there
+// has no attachments.
+TEST_F(SysPublicTest, AnAttachmentFolderThatCannotBeOpenedIsAFailureNotAnEmptyOne) {
+    Touch(Root / "7" / "7@a.doc");
+    const std::string folder = (Root / "7").string();
+    const std::string told = RunWhereNoFolderOpens([&] {
+        std::string listed;
+        for (const auto kind : {SysPublic::TAttachmentFolder::Document, SysPublic::TAttachmentFolder::Application})
+            try {
+                listed += std::to_string(SysPublic::AttachmentFiles(folder, "7", kind).size()) + " listed; ";
+            } catch (const EInOutError& failure) {
+                listed += failure.Message() + "; ";
+            }
+        TStringList list;
+        const bool listFiles = SysPublic::ListFiles(folder, &list);
+        return listed + "ListFiles " + (listFiles ? "true " : "false ") + std::to_string(list.Count()) +
+               (SysPublic::FolderHasFiles(Root.string(), "7") || SysPublic::HasAttachmentFiles(folder, "7")
+                    ? ", has attachments"
+                    : ", has none");
+    });
+    if (told == "unsupported" || told == ThreadedText) GTEST_SKIP() << told;
+    EXPECT_EQ(told, "文件I/O错误; 文件I/O错误; ListFiles true 0, has none");
+    EXPECT_TRUE(
+        SysPublic::AttachmentFiles((Root / "missing").string(), "7", SysPublic::TAttachmentFolder::Document).empty());
 }
 
 TEST_F(SysPublicTest, DeleteFolderDropsOneTrailingDelimiter) {

@@ -18,7 +18,10 @@
 # its folder; back from the word processor the browsed application stays
 # read-only and closes at once; in a list of mid-term check tables longer
 # than the window, opened with no click, Ctrl+End takes the list's own
-# highlight along and 导出项目 packs the document the pages show; it drags
+# highlight along and 导出项目 packs the document the pages show; with an
+# attachment of the first held by the word processor, 打开附件 does not
+# offer the lock file, 导出附件 does not pack it and 删除附件 is refused
+# before its question; it drags
 # the scroll thumb, turns the wheel, selects a
 # range with Shift+click without the rows moving, exports eight documents
 # picked by Ctrl and Shift after a wheel notch (the keys back in the list
@@ -928,6 +931,11 @@ zero_numbers() {
   done
 }
 zero_numbers KORIM_NWZQJCB
+# The newest table, first in the list, has an attachment.
+mid_term_folder="$work/program/zqjcb/80"
+mid_term_attachment="$mid_term_folder/80@检查附件.doc"
+mkdir -p "$mid_term_folder"
+printf '%s\n' "$task_book_text" >"$mid_term_attachment"
 # The list's rows as the screen shows them, compared picture by picture.
 list=218x560+34+123
 list_scrolled() { picture "list-$2" $list; ! same "list-$1" "list-$2"; }
@@ -979,6 +987,70 @@ xdotool key ctrl+Home
 wait_until "Ctrl+Home to move the list back" list_scrolled ctrl-end back-home
 wait_until "the list to settle at its top" list_steady back-home
 cp "$work/picture-list-back-home.png" "$work/picture-list-top.png"
+
+step "mid-term check tables: an attachment the word processor holds"
+# The word processor's lock beside the attachment is no attachment:
+# 打开附件 does not offer it, 导出附件 does not pack it, and 删除附件 is
+# refused before its question while the file is held here.
+mid_term_lock="$mid_term_folder/.~lock.80@检查附件.doc#"
+choose_from_window_menu 160 # 打开附件
+chooser=$(wait_window 附件)
+wait_active "$chooser" "the attachment chooser"
+click "$chooser" 187 64 # 确定: the only attachment
+# The word processor killed before offers to recover its document first.
+writer_or_recovery() { window_titled '检查附件\.doc.*(LibreOffice|Writer)|Document Recovery'; }
+writer=$(step_timeout=90 wait_for "the word processor with the mid-term attachment" writer_or_recovery)
+if grep -q 'Document Recovery' <<<"$(title_of "$writer")"; then
+  shot mid-term-attachment-recovery-offered
+  xdotool windowactivate --sync "$writer" key alt+d # Discard
+  confirmation=$(wait_for "the word processor's confirmation" window_titled '^Confirmation$')
+  xdotool windowactivate --sync "$confirmation" key alt+y # Yes
+  writer=$(step_timeout=90 wait_for "the word processor with the mid-term attachment" \
+    window_titled '检查附件\.doc.*(LibreOffice|Writer)')
+fi
+pids+=("$(xdotool getwindowpid "$writer")")
+wait_until "the word processor's lock beside the mid-term attachment" test -f "$mid_term_lock"
+wait_until "the program's watch over the start to end" eval '[ -z "$(pgrep -P "$program")" ]'
+shot mid-term-attachment-open
+xdotool windowactivate --sync "$main"
+wait_active "$main" "the main window beside the word processor"
+choose_from_window_menu 160 # 打开附件, the lock beside the attachment now
+chooser=$(wait_window 附件)
+wait_active "$chooser" "the attachment chooser beside the lock"
+click "$chooser" 150 26 # the list drops down: what it offers
+sleep 0.5
+shot mid-term-attachment-chooser-with-lock
+xdotool key Escape
+sleep 0.3
+! window_shown 附件 || click "$chooser" 276 64 # 取消
+wait_gone 附件
+choose_from_window_menu 116 # 导出附件
+dialog=$(wait_window 另存为)
+wait_active "$dialog" "the save dialog of 导出附件"
+eval "$(geometry_of "$dialog")"
+wait_until "the save dialog to settle" dialog_steady attachment-export-dialog "${WIDTH}x$HEIGHT+$X+$Y"
+type_file_name "$work/mid-term-attachments.zip"
+xdotool key Return
+done_box=$(wait_window 提示信息)
+shot mid-term-attachments-exported
+click_box_button "$done_box" # 确定
+wait_gone 提示信息
+# Entry names are GBK: counted, and the lock's looked for by its ASCII part.
+packed=$(unzip -Z1 "$work/mid-term-attachments.zip")
+[ "$(wc -l <<<"$packed")" = 1 ] && ! grep -q lock <<<"$packed" ||
+  fail "导出附件 beside the lock packed $(wc -l <<<"$packed") entries"
+choose_from_window_menu 182 # 删除附件
+refusal=$(wait_window 提示信息)
+shot mid-term-attachment-delete-refused
+# Return answers the box's default button: 确定 of the refusal, or 是 of
+# a question, after which another box would come.
+xdotool windowactivate --sync "$refusal" key Return
+wait_until "the refusal to close" hidden "$refusal"
+sleep 0.5
+! window_shown 提示信息 || { shot box-after-the-refusal; fail "删除附件 of a held attachment asked before it refused"; }
+[ -f "$mid_term_attachment" ] && [ -f "$mid_term_lock" ] ||
+  fail "删除附件 of a held attachment took something: $(ls -A "$mid_term_folder" 2>&1 | paste -sd,)"
+close_the_word_processor
 
 step "mid-term check tables: the scroll thumb"
 # On the first row the thumb stands at the top of its track.

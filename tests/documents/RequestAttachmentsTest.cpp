@@ -53,6 +53,24 @@ TEST_F(RequestAttachmentsTest, AnImportThatFailsIsToldAndChangesNothing) {
     EXPECT_TRUE(after == before) << after.ChangesSince(before);
 }
 
+// The import checks the application's row in the database as it places
+// the files: a database another program holds past the busy time is told
+// by that cause, in the words of the import's other failures, and nothing
+// arrives.
+TEST_F(RequestAttachmentsTest, AnImportOnADatabaseInUseNamesTheCauseAndChangesNothing) {
+    Dialogs.Files = {Source("a.txt")};
+    const TInstallationSnapshot before(Program.Path());
+    TADOConnection other(nullptr);
+    other.SetConnectionString(frmMain->adocon->ConnectionString());
+    other.Open();
+    other.Execute("begin immediate");
+    Form->ActionInAttachmentExecute(nullptr);
+    other.RollbackTrans();
+    EXPECT_EQ(LastBox(), WindowBox(DatabaseInUseText, MB_ICONERROR));
+    const TInstallationSnapshot after(Program.Path());
+    EXPECT_TRUE(after == before) << after.ChangesSince(before);
+}
+
 // A name no import takes from a package (a line break in it) is refused
 // whole, before anything is copied.
 TEST_F(RequestAttachmentsTest, AFileWhoseNameNoImportTakesIsRefusedAndChangesNothing) {
@@ -202,10 +220,10 @@ TEST_F(RequestAttachmentsTest, DeleteAsksNamingTheAttachmentsAndRemovesOnlyThem)
 }
 
 // A link made in the application folder leads out of it: up to the user's
-// folder with the user's database, or to the user's own drawings. 删除附件
-// names each link and removes it alone; 打开附件 and 导出附件 pass a linked
-// folder over.
-TEST_F(RequestAttachmentsTest, ALinkOutOfTheFolderIsNamedAndDeletedItselfAndOpenAndExportPassItOver) {
+// folder with the user's database, or to the user's own drawings. A link
+// to a folder is no attachment: 打开附件, 导出附件 and 删除附件 pass it
+// over, and what it leads to stays.
+TEST_F(RequestAttachmentsTest, ALinkToAFolderIsNoAttachment) {
     const std::string drawings = Sources / "图纸";
     WriteFileContents(drawings + "/原图.dwg", "original");
     fs::create_symlink("..", Folder + "/up");
@@ -230,12 +248,12 @@ TEST_F(RequestAttachmentsTest, ALinkOutOfTheFolderIsNamedAndDeletedItselfAndOpen
 
     Dialogs.Answers = {IDYES};
     Form->ActionDeleteAttachmentExecute(nullptr);
-    EXPECT_EQ(
-        Dialogs.Boxes().at(Dialogs.Boxes().size() - 2).Text,
-        "即将删除“" + Stored("XMMC") +
-            "”的全部附件（共 3 个文件）：\r\n2026120001@a.txt\r\n2026120001@图纸\r\nup\r\n删除后不能恢复，确认吗？");
+    EXPECT_EQ(Dialogs.Boxes().at(Dialogs.Boxes().size() - 2).Text,
+              "即将删除“" + Stored("XMMC") +
+                  "”的全部附件（共 1 个文件）：\r\n2026120001@a.txt\r\n删除后不能恢复，确认吗？");
     EXPECT_EQ(LastBox(), WindowBox("删除附件成功", MB_ICONINFORMATION));
-    EXPECT_TRUE(FolderFiles().empty());
+    EXPECT_FALSE(fs::exists(Folder + "/2026120001@a.txt"));
+    EXPECT_TRUE(fs::is_symlink(Folder + "/up"));
     EXPECT_EQ(ReadFileContents(UserFolder + "maindata.mdb"), database);
     EXPECT_EQ(ReadFileContents(drawings + "/原图.dwg"), "original");
 }
@@ -295,8 +313,8 @@ TEST_F(RequestAttachmentsTest, DeleteIsRefusedWhileTheWordProcessorHoldsAnAttach
 }
 
 // 删除附件 holds the attachments it removes to the word processor's lock
-// rule: one held here refuses it, naming the file, and nothing goes. The
-// task book it leaves may be held.
+// rule: one held here refuses it before its question, naming the file, and
+// nothing goes. The task book it leaves may be held.
 TEST_F(RequestAttachmentsTest, DeleteAttachmentIsRefusedWhileTheWordProcessorHoldsAnAttachment) {
     struct TCase {
         const char* Held;
@@ -310,8 +328,10 @@ TEST_F(RequestAttachmentsTest, DeleteAttachmentIsRefusedWhileTheWordProcessorHol
         WriteFileContents(lock, LockText(ThisUser(), ThisHost()));
         std::ifstream keptOpen(lock);
         const TInstallationSnapshot before(Program.Path());
+        const size_t boxes = Dialogs.Boxes().size();
         Dialogs.Answers = {IDYES};
         Form->ActionDeleteAttachmentExecute(nullptr);
+        EXPECT_EQ(Dialogs.Boxes().size(), boxes + (c.Refused ? 1 : 2));
         if (c.Refused) {
             EXPECT_EQ(LastBox(),
                       WindowBox(std::string(SysPublic::HeldFilesText) + "\n\n" + Stored("XMMC") + "：" + c.Held,

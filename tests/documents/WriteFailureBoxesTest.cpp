@@ -6,6 +6,7 @@
 #include "editors/InplaceEdit.h"
 #include "tests/app/WhenModal.h"
 #include "tests/documents/SubTableWorld.h"
+#include "tests/support/FileContents.h"
 #include "tests/support/SmallDisk.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +39,24 @@ public:
     }
     std::vector<std::string> StoredName() const { return Shared("select XMMC from KORIM_NWZQJCB"); }
 };
+
+// 导入附件 checks the document's row in the database as it places the
+// files: a database another program holds past the busy time is told by
+// that cause after what failed, never in the database's words, and no file
+// arrives.
+TEST_F(DocumentWriteFailureTest, AnAttachmentImportOnADatabaseInUseNamesTheCauseAndPlacesNothing) {
+    const std::string source = Program.Path() + "报告.doc";
+    WriteFileContents(source, "report");
+    Dialogs.Files = {source};
+    TADOConnection other(nullptr);
+    other.SetConnectionString(Data.ADOConnection1->ConnectionString());
+    other.Open();
+    other.Execute("begin immediate");
+    Act(Form->ActionInAttachment);
+    other.RollbackTrans();
+    EXPECT_EQ(BoxTexts().back(), "导入附件出错：\r\n数据库正被另一程序使用，请稍后再试");
+    EXPECT_FALSE(std::filesystem::exists(Form->BaseFolder() + "5"));
+}
 
 // What another program did meanwhile, or the database's size, is told as
 // such; nothing is stored and the edit stays for another try or 取消.

@@ -69,7 +69,7 @@ void WriteAll(int Handle, const std::string& Text) {
 
 std::string RunWhereCallFails(const TRefusedCall& Refused, const std::function<std::string()>& Work) {
     // A lock another thread holds as the child is made stays held there for ever.
-    if (Threads() != 1) return "a process with threads of its own cannot fork safely";
+    if (Threads() != 1) return ThreadedText;
     int ends[2];
     if (::pipe(ends) != 0) return Unsupported;
     const pid_t child = ::fork();

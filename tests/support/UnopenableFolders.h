@@ -19,9 +19,11 @@ struct TRefusedCall {
 };
 
 // Runs Work in such a child and answers the text it returned, "raised: "
-// and the message of an exception it raised, or "unsupported" where the
-// kernel sets no such filter (a test then skips). The calling process must
-// run no thread but its own.
+// and the message of an exception it raised, "unsupported" where the
+// kernel sets no such filter, or ThreadedText where the calling process
+// runs a thread besides its own (a window's did, earlier in the program): a
+// test then skips, as it does not when CTest runs it alone.
+inline constexpr const char* ThreadedText = "a process with threads of its own cannot fork safely";
 std::string RunWhereCallFails(const TRefusedCall& Refused, const std::function<std::string()>& Work);
 // RunWhereCallFails for every open of a folder, with EIO.
 std::string RunWhereNoFolderOpens(const std::function<std::string()>& Work);

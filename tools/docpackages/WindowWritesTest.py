@@ -33,8 +33,11 @@ write is told failed by that cause and before, or undecided.
 Last, failures of the disk at one point of a write (TOLD: a package, a
 transfer file or a code-table file that will not open or read, a copy or
 an unpack that fills the disk, an export's transfer file failing, a data
-update's new database that will not open again), each told by its cause
-after what the window says failed, with nothing changed.
+update's new database that will not open again; 删除附件's folder that
+will not open for its question), each told by its cause after what the
+window says failed, with nothing changed. 删除附件 whose folder will not
+sync after its files went, at a second try too, is told undecided, its
+attachments gone.
 
 With --power-cut, on an ext4 file system in a loop device, only that open
 fails, the write says it is done, the power is cut (POWERCUT) and after the
@@ -153,6 +156,28 @@ TOLD = [
     ("注册 on a full disk", lambda i: ["register", i, "newcomer", "secret"],
      ("write", r"/unzip/import\.\w+/\.copy1\.copy", None), False, "ENOSPC", "注册失败，请再次注册：用户数据库无法建立\n磁盘空间不足"),
 ]
+# 删除附件 in both kinds of window, the attachment folder not opening as
+# the listing for its question reads it (the last open of the folder
+# before the first box): told by its cause, nothing deleted. What it is,
+# the write, the folder relative to the installation, and the text a box
+# must hold.
+UNREADABLE_ATTACHMENTS = [
+    ("删除附件 of an acceptance application", lambda i: ["delete-attachments", i, "2"], "yssq/6",
+     "删除附件出错：\n文件I/O错误"),
+    ("删除附件 of an application", lambda i: ["delete-application-attachments", i, USER], "user/%s/2026010003" % USER,
+     "文件I/O错误"),
+]
+# 删除附件 whose files went but a folder's sync after the question, the
+# open of FOLDER (relative to the installation) that syncs it, fails at its
+# second try too: told that it cannot be said whether the attachments were
+# deleted, and they are gone.
+UNSYNCED_ATTACHMENTS = [
+    ("删除附件 of an acceptance application, its folder's sync", lambda i: ["delete-attachments", i, "2"], "yssq/6"),
+    ("删除附件 of an acceptance application, its base folder's sync", lambda i: ["delete-attachments", i, "2"], "yssq"),
+    ("删除附件 of an application, its folder's sync", lambda i: ["delete-application-attachments", i, USER],
+     "user/%s/2026010003" % USER),
+]
+UNDECIDED_ATTACHMENT_DELETE = "无法确认附件是否已删除，请重新启动程序后查看"
 # What TOLD's points are found among.
 TOLD_CALLS = "openat,write,pwrite64,pread64,fdatasync,rename,unlink"
 # The exports' work folders.
@@ -219,6 +244,14 @@ def make_template(folder, *without):
         with closing(sqlite3.connect(os.path.join(folder, USER_DATABASE))) as db, db:
             db.execute("update KJJHSB set RWSWJM=''")
         os.remove(os.path.join(folder, "user", USER, "2026010003", TASK_BOOK))
+
+
+def with_attachment(folder):
+    """The installation, its application with an attachment beside its
+    task book."""
+    make_installation(folder)
+    with open(os.path.join(folder, "user", USER, "2026010003", "2026010003@附件.bin"), "wb") as f:
+        f.write(b"attachment")
 
 
 def make_codes():
@@ -496,6 +529,52 @@ def check_told(case):
     return problems
 
 
+def check_unreadable(case):
+    what, command, folder, text = case
+    base = os.path.join(scratch, "u%d" % UNREADABLE_ATTACHMENTS.index(case))
+    template = os.path.join(base, "template")
+    with_attachment(template)
+    opens, listing = 0, None
+    for name, line in traced(command, template, base, "openat,write"):
+        if name == "openat":
+            opens += 1
+            listing = opens if '/%s/"' % folder in line else listing
+        elif re.match(r'write\(1<[^>]*>, "box', line):
+            break
+    if not listing:
+        return ["%s: the clean run did not list the folder before its question" % what]
+    status, stdout, now = faulted((what, command), template, base, "faulted", lambda i: [
+        "-o", os.devnull, "-e", "trace=openat", "-e", "inject=openat:error=EIO:when=%d" % listing])
+    problems = told_by_cause(what + ", its folder not opening", status, stdout, now, snapshot(template), text)
+    shutil.rmtree(base)
+    return problems
+
+
+def check_unsynced(case):
+    what, command, folder = case
+    base = os.path.join(scratch, "s%d" % UNSYNCED_ATTACHMENTS.index(case))
+    template = os.path.join(base, "template")
+    with_attachment(template)
+    point = occurrence(traced(command, template, base, "openat,write"), "openat", '/%s", O_RDONLY' % folder,
+                       r'^write\(1<[^>]*>, "box')
+    if not point:
+        return ["%s: the clean run did not sync the folder after its question" % what]
+    clean = os.path.join(base, "clean")
+    shutil.copytree(template, clean, symlinks=True)
+    if run(command(clean))[0] != 0:
+        return ["%s: the clean run failed" % what]
+    start(clean)
+    status, stdout, now = faulted((what, command), template, base, "faulted", lambda i: [
+        "-o", os.devnull, "-e", "trace=openat", "-e", "inject=openat:error=EIO:when=%d..%d" % (point[0], point[0] + 1)])
+    problems = []
+    if status != UNDECIDED_STATUS or now != snapshot(clean) or \
+            "box icon=warning caption=%s text=%s" % ("提示" if "user/" in folder else "提示信息",
+                                                     UNDECIDED_ATTACHMENT_DELETE) not in stdout:
+        problems.append("%s failing: not told undecided with the attachments gone: %r" % (what, stdout))
+    shutil.rmtree(base)
+    return problems
+
+
 def check_other(write):
     base = os.path.join(scratch, "o%d" % OTHER_WRITES.index(write))
     template = os.path.join(base, "template")
@@ -553,10 +632,13 @@ else:
         checked = [pool.submit(check, write) for write in WRITES]
         checked += [pool.submit(check_other, write) for write in OTHER_WRITES]
         checked += [pool.submit(check_told, case) for case in TOLD]
+        checked += [pool.submit(check_unreadable, case) for case in UNREADABLE_ATTACHMENTS]
+        checked += [pool.submit(check_unsynced, case) for case in UNSYNCED_ATTACHMENTS]
         problems = [p for found in checked for p in found.result()]
 for problem in problems:
     print("FAIL: " + problem, file=sys.stderr)
 if problems:
     sys.exit(1)
 shutil.rmtree(scratch, ignore_errors=True)
-print("PASS (%d writes, %d disk failures at one point)" % (len(WRITES) + len(OTHER_WRITES), len(TOLD)))
+print("PASS (%d writes, %d disk failures at one point)" %
+      (len(WRITES) + len(OTHER_WRITES), len(TOLD) + len(UNREADABLE_ATTACHMENTS) + len(UNSYNCED_ATTACHMENTS)))
