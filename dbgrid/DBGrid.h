@@ -87,8 +87,8 @@ public:
     // (2) the loaded ones, or every record (3). After 0 and 3 the focused row
     // keeps its distance from the top row, or shows at the top (TopPolicy 1)
     // or the bottom (2). With UseBounds the window around the current record
-    // reaches the range being selected: loading back stops at its first
-    // record, loading on goes past its last one.
+    // reaches the range being selected: loading back goes to its first
+    // record however far, loading on goes past its last one.
     void LoadPartialWindow(int Direction, int TopPolicy, bool UseBounds = false);
     // Puts the dataset on Node's record (by its key text, or by moving from
     // FocusedNode's record); true when it is there.

@@ -879,10 +879,13 @@ void TCustomcvDBGrid::LoadWindowAroundCurrent(int WindowSize, bool UseBounds) {
         FEndReached = true;
         return;
     }
-    // The bounds are the range's ends: the anchor's record and the current one.
+    // The bounds are the range's ends: the anchor's record and the current
+    // one. A range is loaded whole, back to its first record however far
+    // that lies, as it is on past its last one: its records are picked as
+    // they load.
     const auto atLowerBound = [&] { return UseBounds && CompareBookmarks(dataSet->Bookmark(), FRangeLow) <= 0; };
     int before = 0;
-    while (before < WindowSize / 2 - 1 && !atLowerBound() && dataSet->MoveBy(-1) == -1)
+    while ((UseBounds || before < WindowSize / 2 - 1) && !atLowerBound() && dataSet->MoveBy(-1) == -1)
         AddRecordNode(Items(0), -++before);
     FBeginningReached = dataSet->Bof();
     dataSet->MoveBy(before);

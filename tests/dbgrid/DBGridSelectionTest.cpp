@@ -613,6 +613,37 @@ TEST_F(DBGridSelectionTest, TheSelectionOutlivesReloadsInEveryMode) {
     }
 }
 
+// A range in a partial window of 1,000 records is loaded from its anchor to
+// the current record, however far back the anchor lies: every record
+// between is picked, each with its row.
+TEST_F(DBGridSelectionTest, APartialWindowRangeLoadsBackToItsAnchor) {
+    const struct {
+        const char* Name;
+        std::function<void()> Range;
+    } ranges[] = {
+        {"Shift+End", [this] { Key(VK_END, MK_SHIFT); }},
+        {"Shift+Ctrl+End", [this] { Key(VK_END, MK_SHIFT | MK_CONTROL); }},
+        {"a Shift+click 70 lines down",
+         [this] {
+             for (int line = 0; line < 70; ++line)
+                 Shown->VScroll(SB_LINEDOWN);
+             Click(Grid->GetTopRowIndex() + 1, MK_SHIFT);
+         }},
+    };
+    for (const auto& range : ranges) {
+        SCOPED_TRACE(range.Name);
+        Open(1000, [](TcvDBGrid& grid) { grid.SetOptionsDB(grid.OptionsDB() + edgoPartialLoad); });
+        Click(0);
+        range.Range();
+        const int current = Data->CurrentId();
+        ASSERT_GT(current, 60);
+        EXPECT_EQ(ExportedIds(), Ids(1, current));
+        for (int i = 0; i < Grid->SelectedCount(); ++i)
+            EXPECT_NE(Grid->SelectedList().Objects(i), nullptr) << "record " << i + 1 << " has no row";
+        EXPECT_TRUE(Grid->IsNodeSelected(Grid->FocusedNode()));
+    }
+}
+
 } // namespace
 } // namespace gridtest
 
