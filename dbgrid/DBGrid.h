@@ -245,7 +245,8 @@ protected:
     // Outside the record-buffer mode a new focused row that is the current
     // record's (the dataset followed the focus, or the focus the dataset)
     // is re-read and OnChangeNodeEx fires, and a highlight the program
-    // placed goes to it; loads stay quiet.
+    // placed goes to it; a group row stands for its first record there and
+    // is not re-read. Loads stay quiet.
     void DoChangeNode(TcvTreeListNode* OldNode, TcvTreeListNode* Node) override;
     // In the record-buffer mode the rows show the data link's buffer: no row
     // is re-read, and the callers repaint what moved.
@@ -397,7 +398,8 @@ public:
     // Count is 0; the dataset ends there.
     void SelectRecordRange(bool Backwards, int Count);
     // The current record's row becomes the one row selected and the start
-    // of the next Shift range (with egoMultiSelect under an active link).
+    // of the next Shift range (with egoMultiSelect under an active link),
+    // also while a group row standing for that record is focused.
     // The program placed this highlight: it follows the current record on
     // every move, Ctrl keys and the wheel too, until a gesture of the user
     // picks rows.
@@ -413,6 +415,7 @@ public:
     bool CanNodeSelected(TcvTreeListNode* Node) override;
     // Record-buffer mode: the current record against the anchor record.
     int CompareToSelectionAnchor(const TcvTreeListNode* Node) const override;
+    // Picked by key values, a group row is not taken for its first record.
     bool IsNodeSelected(const TcvTreeListNode* Node) const override;
     void InvalidateSelection() override;
     // Only with egoMultiSelect under an active link.

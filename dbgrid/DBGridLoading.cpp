@@ -547,9 +547,10 @@ void TCustomcvDBGrid::FollowDataSetChange() {
 
 void TCustomcvDBGrid::DoChangeNode(TcvTreeListNode* OldNode, TcvTreeListNode* Node) {
     TCustomcvDBTreeListControl::DoChangeNode(OldNode, Node);
-    if (IsBufferMode() || FLoading || !Node || IsGroupNode(Node) || !FDataLink->Active()) return;
+    if (IsBufferMode() || FLoading || !Node || !FDataLink->Active()) return;
     if (static_cast<TcvDBGridNode*>(Node)->KeyText != RecordKeyText()) return;
-    DoChangeNodeEx();
+    // A group row holds its group's cells, not its first record's.
+    if (!IsGroupNode(Node)) DoChangeNodeEx();
     SelectPlacedRecord();
 }
 

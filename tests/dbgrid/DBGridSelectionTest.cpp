@@ -644,6 +644,52 @@ TEST_F(DBGridSelectionTest, APartialWindowRangeLoadsBackToItsAnchor) {
     }
 }
 
+// A grouped grid whose highlight the program placed: a Ctrl key onto a
+// group row puts the current record on the group's first record, and the
+// highlight and what an action takes go with it. No group row is picked.
+TEST_F(DBGridSelectionTest, TheProgramsHighlightFollowsTheCurrentRecordOntoGroupRows) {
+    for (const bool bookmarks : {false, true}) {
+        SCOPED_TRACE(bookmarks ? "picked by bookmarks" : "picked by key values");
+        Open(1000, [bookmarks](TcvDBGrid& grid) {
+            grid.SetKeyField("ID");
+            grid.SetUseBookmarks(bookmarks);
+            grid.ColumnByFieldName("Qty")->SetGroupIndex(0);
+        });
+        // A hundred groups of ten records, all collapsed: the rows are group rows.
+        Data->Connection->Execute("update T set Qty = (ID + 9) / 10");
+        Data->Query->Close();
+        Data->Query->Open();
+        ProcessMessages();
+        ASSERT_TRUE(Grid->IsLoadAllMode());
+        // The one row picked is the current record's; without bookmarks the
+        // picks carry none, and an action cannot take them.
+        const auto expectCurrentRecordPicked = [this, bookmarks] {
+            ASSERT_EQ(Grid->SelectedCount(), 1);
+            EXPECT_EQ(static_cast<TcvDBGridNode*>(Grid->GetSelectedNode(0))->KeyText,
+                      std::to_string(Data->CurrentId()));
+            if (bookmarks) {
+                EXPECT_EQ(Grid->ActedOnRows(), std::vector<std::string>{Data->Query->Bookmark()});
+            }
+        };
+        expectCurrentRecordPicked();
+        const struct {
+            const char* Keys;
+            std::vector<Word> Ctrl;
+            int Current; // the group's first record
+        } moves[] = {{"Ctrl+End", {VK_END}, 991}, {"Ctrl+End, Ctrl+Up", {VK_END, VK_UP}, 981}};
+        for (const auto& move : moves) {
+            SCOPED_TRACE(move.Keys);
+            Key(VK_HOME, MK_CONTROL);
+            for (const Word key : move.Ctrl)
+                Key(key, MK_CONTROL);
+            ASSERT_TRUE(Grid->IsGroupNode(Grid->FocusedNode()));
+            ASSERT_EQ(Data->CurrentId(), move.Current);
+            expectCurrentRecordPicked();
+            EXPECT_FALSE(Grid->IsNodeSelected(Grid->FocusedNode()));
+        }
+    }
+}
+
 } // namespace
 } // namespace gridtest
 
