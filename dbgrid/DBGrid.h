@@ -302,6 +302,9 @@ private:
     // A partial window may grow now: not inside a load, only when shown, and
     // not while the dataset edits or inserts.
     bool CanExtendPartialWindow() const;
+    // When it may, the partial window grows by the records before it or
+    // after it where Top, the top row, lies near that end.
+    void ExtendPartialWindowAt(TcvTreeListNode* Top);
     TcvTreeListNode* FindRecordNode(const std::string& KeyText) const;
     // The record row of that record number, else of the next one after it,
     // else of the last one before it; nil without record rows.

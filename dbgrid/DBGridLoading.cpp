@@ -487,6 +487,10 @@ void TCustomcvDBGrid::DataChanged() {
     if (!dataSet) return;
     FollowDataSetChange();
     SelectPlacedRecord();
+    // The rows may have reached the window's end while an edit held it
+    // back: once the edit is posted or cancelled the window grows, as a
+    // scroll there would have grown it.
+    ExtendPartialWindowAt(TopNode());
 }
 
 void TCustomcvDBGrid::SelectPlacedRecord() {
@@ -942,9 +946,13 @@ bool TCustomcvDBGrid::CanExtendPartialWindow() const {
 
 void TCustomcvDBGrid::SetTopVisibleNode(TcvTreeListNode* Node) {
     TCustomcvDBTreeListControl::SetTopVisibleNode(Node);
-    if (!Node || !CanExtendPartialWindow()) return;
+    ExtendPartialWindowAt(Node);
+}
+
+void TCustomcvDBGrid::ExtendPartialWindowAt(TcvTreeListNode* Top) {
+    if (!Top || !CanExtendPartialWindow()) return;
     const int fit = RowsThatFit() + 1;
-    const int index = Node->Index();
+    const int index = Top->Index();
     if (!FBeginningReached && index <= fit)
         LoadPartialWindow(2, 0);
     else if (!FEndReached && index >= GetVisibleRowCount() - 2 * fit)
