@@ -87,8 +87,8 @@ public:
     // (2) the loaded ones, or every record (3). After 0 and 3 the focused row
     // keeps its distance from the top row, or shows at the top (TopPolicy 1)
     // or the bottom (2). With UseBounds the window around the current record
-    // reaches the range being selected: loading back stops at its first
-    // record, loading on goes past its last one.
+    // reaches the range being selected: loading back goes to its first
+    // record however far, loading on goes past its last one.
     void LoadPartialWindow(int Direction, int TopPolicy, bool UseBounds = false);
     // Puts the dataset on Node's record (by its key text, or by moving from
     // FocusedNode's record); true when it is there.
@@ -245,7 +245,8 @@ protected:
     // Outside the record-buffer mode a new focused row that is the current
     // record's (the dataset followed the focus, or the focus the dataset)
     // is re-read and OnChangeNodeEx fires, and a highlight the program
-    // placed goes to it; loads stay quiet.
+    // placed goes to it; a group row stands for its first record there and
+    // is not re-read. Loads stay quiet.
     void DoChangeNode(TcvTreeListNode* OldNode, TcvTreeListNode* Node) override;
     // In the record-buffer mode the rows show the data link's buffer: no row
     // is re-read, and the callers repaint what moved.
@@ -301,6 +302,9 @@ private:
     // A partial window may grow now: not inside a load, only when shown, and
     // not while the dataset edits or inserts.
     bool CanExtendPartialWindow() const;
+    // When it may, the partial window grows by the records before it or
+    // after it where Top, the top row, lies near that end.
+    void ExtendPartialWindowAt(TcvTreeListNode* Top);
     TcvTreeListNode* FindRecordNode(const std::string& KeyText) const;
     // The record row of that record number, else of the next one after it,
     // else of the last one before it; nil without record rows.
@@ -397,7 +401,8 @@ public:
     // Count is 0; the dataset ends there.
     void SelectRecordRange(bool Backwards, int Count);
     // The current record's row becomes the one row selected and the start
-    // of the next Shift range (with egoMultiSelect under an active link).
+    // of the next Shift range (with egoMultiSelect under an active link),
+    // also while a group row standing for that record is focused.
     // The program placed this highlight: it follows the current record on
     // every move, Ctrl keys and the wheel too, until a gesture of the user
     // picks rows.
@@ -413,6 +418,7 @@ public:
     bool CanNodeSelected(TcvTreeListNode* Node) override;
     // Record-buffer mode: the current record against the anchor record.
     int CompareToSelectionAnchor(const TcvTreeListNode* Node) const override;
+    // Picked by key values, a group row is not taken for its first record.
     bool IsNodeSelected(const TcvTreeListNode* Node) const override;
     void InvalidateSelection() override;
     // Only with egoMultiSelect under an active link.

@@ -487,6 +487,10 @@ void TCustomcvDBGrid::DataChanged() {
     if (!dataSet) return;
     FollowDataSetChange();
     SelectPlacedRecord();
+    // The rows may have reached the window's end while an edit held it
+    // back: once the edit is posted or cancelled the window grows, as a
+    // scroll there would have grown it.
+    ExtendPartialWindowAt(TopNode());
 }
 
 void TCustomcvDBGrid::SelectPlacedRecord() {
@@ -547,9 +551,10 @@ void TCustomcvDBGrid::FollowDataSetChange() {
 
 void TCustomcvDBGrid::DoChangeNode(TcvTreeListNode* OldNode, TcvTreeListNode* Node) {
     TCustomcvDBTreeListControl::DoChangeNode(OldNode, Node);
-    if (IsBufferMode() || FLoading || !Node || IsGroupNode(Node) || !FDataLink->Active()) return;
+    if (IsBufferMode() || FLoading || !Node || !FDataLink->Active()) return;
     if (static_cast<TcvDBGridNode*>(Node)->KeyText != RecordKeyText()) return;
-    DoChangeNodeEx();
+    // A group row holds its group's cells, not its first record's.
+    if (!IsGroupNode(Node)) DoChangeNodeEx();
     SelectPlacedRecord();
 }
 
@@ -879,10 +884,13 @@ void TCustomcvDBGrid::LoadWindowAroundCurrent(int WindowSize, bool UseBounds) {
         FEndReached = true;
         return;
     }
-    // The bounds are the range's ends: the anchor's record and the current one.
+    // The bounds are the range's ends: the anchor's record and the current
+    // one. A range is loaded whole, back to its first record however far
+    // that lies, as it is on past its last one: its records are picked as
+    // they load.
     const auto atLowerBound = [&] { return UseBounds && CompareBookmarks(dataSet->Bookmark(), FRangeLow) <= 0; };
     int before = 0;
-    while (before < WindowSize / 2 - 1 && !atLowerBound() && dataSet->MoveBy(-1) == -1)
+    while ((UseBounds || before < WindowSize / 2 - 1) && !atLowerBound() && dataSet->MoveBy(-1) == -1)
         AddRecordNode(Items(0), -++before);
     FBeginningReached = dataSet->Bof();
     dataSet->MoveBy(before);
@@ -938,9 +946,13 @@ bool TCustomcvDBGrid::CanExtendPartialWindow() const {
 
 void TCustomcvDBGrid::SetTopVisibleNode(TcvTreeListNode* Node) {
     TCustomcvDBTreeListControl::SetTopVisibleNode(Node);
-    if (!Node || !CanExtendPartialWindow()) return;
+    ExtendPartialWindowAt(Node);
+}
+
+void TCustomcvDBGrid::ExtendPartialWindowAt(TcvTreeListNode* Top) {
+    if (!Top || !CanExtendPartialWindow()) return;
     const int fit = RowsThatFit() + 1;
-    const int index = Node->Index();
+    const int index = Top->Index();
     if (!FBeginningReached && index <= fit)
         LoadPartialWindow(2, 0);
     else if (!FEndReached && index >= GetVisibleRowCount() - 2 * fit)

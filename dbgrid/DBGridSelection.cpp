@@ -60,10 +60,14 @@ bool TCustomcvDBGrid::IsNodeSelected(const TcvTreeListNode* Node) const {
     TStringList& list = SelectedList();
     if (!IsBufferMode()) {
         if (UseBookmarks()) return list.IndexOfObject(const_cast<TcvTreeListNode*>(Node)) >= 0;
+        // A group row carries its first record's key: only a group row
+        // selected as such makes it selected.
         const Variant& key = static_cast<const TcvDBTreeListControlNode*>(Node)->KeyValue;
+        const bool group = IsGroupNode(Node);
         for (int i = 0; i < list.Count(); ++i) {
             const auto* selected = static_cast<const TcvDBTreeListControlNode*>(list.Objects(i));
-            if (selected && cvDBCtrl::CompareVariants(selected->KeyValue, key) == 0) return true;
+            if (selected && IsGroupNode(selected) == group && cvDBCtrl::CompareVariants(selected->KeyValue, key) == 0)
+                return true;
         }
         return false;
     }
@@ -350,7 +354,9 @@ void TCustomcvDBGrid::SyncSelectionWithDataSet() {
 void TCustomcvDBGrid::SelectCurrentRecord() {
     if (!Options().Contains(egoMultiSelect) || !GetDataLink()->Active()) return;
     FHighlightPlaced = true;
-    TcvTreeListNode* const row = FocusedNode();
+    // A group row stands for its first record, the current one, and joins no
+    // selection: that record's row is highlighted in its place.
+    TcvTreeListNode* const row = FocusedNode() && IsGroupNode(FocusedNode()) ? CurrentRecordNode() : FocusedNode();
     // A Shift+click extends from the row the user sees highlighted.
     SetSelectionAnchor(row);
     if (SelectedCount() == 1 && row && IsNodeSelected(row)) return;

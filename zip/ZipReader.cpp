@@ -493,9 +493,10 @@ void TZipReader::ReadDirectory() {
     }
     // A count of 0 over a directory that holds something is a count that
     // wrapped past 65535 entries (one that wrapped further shows as more
-    // headers than it counts).
+    // headers than it counts), or a damaged one: the refusal says both.
     if (FEndCentral->TotalEntries == 0 && FEndCentral->CentralSize > 0)
-        throw EZipUnsupported("Zip64 archives are not supported");
+        throw EZipUnsupported("The entry count does not match the central directory (more than 65,535 entries "
+                              "would need Zip64, which is not supported)");
     if (FEndCentral->TotalEntries > 0) {
         SeekDisk(FEndCentral->CentralDisk, FEndCentral->CentralOffset);
         ReadCentralDirectory(Input(), *contents);

@@ -44,7 +44,10 @@ void TGauge::SetProgress(int Value) {
 
 int TGauge::PercentDone() const {
     if (FMaxValue <= FMinValue) return 0;
-    return static_cast<int>(static_cast<int64_t>(FProgress - FMinValue) * 100 / (FMaxValue - FMinValue));
+    // The differences span up to 2^32 - 1: they are taken in 64 bits.
+    const int64_t done = int64_t(FProgress) - FMinValue;
+    const int64_t range = int64_t(FMaxValue) - FMinValue;
+    return static_cast<int>(done * 100 / range);
 }
 
 void TGauge::SetForeColor(TColor Value) {

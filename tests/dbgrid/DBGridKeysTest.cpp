@@ -226,5 +226,53 @@ TEST_F(DBGridKeysTest, AnEditAtThePartialWindowsTopStaysUntilItEnds) {
     }
 }
 
+// The view reaches the end of the partial window while a record is being
+// edited: the window waits for the post or cancel, then grows, and the rows
+// scroll on by line, by wheel and to the bar's bottom as they do without
+// an edit.
+TEST_F(DBGridKeysTest, APartialWindowLeftShortByAnEditGrowsOnceItEnds) {
+    const struct {
+        const char* Name;
+        std::function<void(TADOQuery&)> End;
+    } ends[] = {
+        {"posted",
+         [](TADOQuery& Q) {
+             Q.FieldByName("Name")->SetAsString("改");
+             Q.Post();
+         }},
+        {"cancelled", [](TADOQuery& Q) { Q.Cancel(); }},
+    };
+    const std::pair<const char*, std::function<void()>> scrolls[] = {
+        {"line-downs",
+         [this] {
+             for (int line = 0; line < 30; ++line)
+                 Shown->VScroll(SB_LINEDOWN);
+         }},
+        {"a wheel notch", [this] { WheelDown(Grid); }},
+        {"the bar's bottom", [this] { Shown->VScroll(SB_BOTTOM); }},
+    };
+    for (const auto& end : ends)
+        for (const auto& [scrollName, scroll] : scrolls) {
+            SCOPED_TRACE(std::string(end.Name) + ", then " + scrollName);
+            Open(1000, [](TcvDBGrid& grid) {
+                grid.SetKeyField("ID");
+                grid.SetOptionsDB(grid.OptionsDB() + edgoPartialLoad);
+            });
+            ASSERT_EQ(Grid->GetVisibleRowCount(), 100);
+            Data->Query->Edit();
+            for (int line = 0; line < 120; ++line)
+                Shown->VScroll(SB_LINEDOWN);
+            const auto topId = [this] { return std::stoi(static_cast<TcvDBGridNode*>(Grid->TopNode())->KeyText); };
+            ASSERT_EQ(Grid->GetVisibleRowCount(), 100) << "the window grew during the edit";
+            end.End(*Data->Query);
+            ProcessMessages();
+            const int top = topId();
+            scroll();
+            EXPECT_GT(topId(), top);
+            EXPECT_GT(Grid->GetVisibleRowCount(), 100);
+            EXPECT_EQ(Data->CurrentId(), 1);
+        }
+}
+
 } // namespace
 } // namespace gridtest

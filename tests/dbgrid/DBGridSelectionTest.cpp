@@ -613,6 +613,83 @@ TEST_F(DBGridSelectionTest, TheSelectionOutlivesReloadsInEveryMode) {
     }
 }
 
+// A range in a partial window of 1,000 records is loaded from its anchor to
+// the current record, however far back the anchor lies: every record
+// between is picked, each with its row.
+TEST_F(DBGridSelectionTest, APartialWindowRangeLoadsBackToItsAnchor) {
+    const struct {
+        const char* Name;
+        std::function<void()> Range;
+    } ranges[] = {
+        {"Shift+End", [this] { Key(VK_END, MK_SHIFT); }},
+        {"Shift+Ctrl+End", [this] { Key(VK_END, MK_SHIFT | MK_CONTROL); }},
+        {"a Shift+click 70 lines down",
+         [this] {
+             for (int line = 0; line < 70; ++line)
+                 Shown->VScroll(SB_LINEDOWN);
+             Click(Grid->GetTopRowIndex() + 1, MK_SHIFT);
+         }},
+    };
+    for (const auto& range : ranges) {
+        SCOPED_TRACE(range.Name);
+        Open(1000, [](TcvDBGrid& grid) { grid.SetOptionsDB(grid.OptionsDB() + edgoPartialLoad); });
+        Click(0);
+        range.Range();
+        const int current = Data->CurrentId();
+        ASSERT_GT(current, 60);
+        EXPECT_EQ(ExportedIds(), Ids(1, current));
+        for (int i = 0; i < Grid->SelectedCount(); ++i)
+            EXPECT_NE(Grid->SelectedList().Objects(i), nullptr) << "record " << i + 1 << " has no row";
+        EXPECT_TRUE(Grid->IsNodeSelected(Grid->FocusedNode()));
+    }
+}
+
+// A grouped grid whose highlight the program placed: a Ctrl key onto a
+// group row puts the current record on the group's first record, and the
+// highlight and what an action takes go with it. No group row is picked.
+TEST_F(DBGridSelectionTest, TheProgramsHighlightFollowsTheCurrentRecordOntoGroupRows) {
+    for (const bool bookmarks : {false, true}) {
+        SCOPED_TRACE(bookmarks ? "picked by bookmarks" : "picked by key values");
+        Open(1000, [bookmarks](TcvDBGrid& grid) {
+            grid.SetKeyField("ID");
+            grid.SetUseBookmarks(bookmarks);
+            grid.ColumnByFieldName("Qty")->SetGroupIndex(0);
+        });
+        // A hundred groups of ten records, all collapsed: the rows are group rows.
+        Data->Connection->Execute("update T set Qty = (ID + 9) / 10");
+        Data->Query->Close();
+        Data->Query->Open();
+        ProcessMessages();
+        ASSERT_TRUE(Grid->IsLoadAllMode());
+        // The one row picked is the current record's; without bookmarks the
+        // picks carry none, and an action cannot take them.
+        const auto expectCurrentRecordPicked = [this, bookmarks] {
+            ASSERT_EQ(Grid->SelectedCount(), 1);
+            EXPECT_EQ(static_cast<TcvDBGridNode*>(Grid->GetSelectedNode(0))->KeyText,
+                      std::to_string(Data->CurrentId()));
+            if (bookmarks) {
+                EXPECT_EQ(Grid->ActedOnRows(), std::vector<std::string>{Data->Query->Bookmark()});
+            }
+        };
+        expectCurrentRecordPicked();
+        const struct {
+            const char* Keys;
+            std::vector<Word> Ctrl;
+            int Current; // the group's first record
+        } moves[] = {{"Ctrl+End", {VK_END}, 991}, {"Ctrl+End, Ctrl+Up", {VK_END, VK_UP}, 981}};
+        for (const auto& move : moves) {
+            SCOPED_TRACE(move.Keys);
+            Key(VK_HOME, MK_CONTROL);
+            for (const Word key : move.Ctrl)
+                Key(key, MK_CONTROL);
+            ASSERT_TRUE(Grid->IsGroupNode(Grid->FocusedNode()));
+            ASSERT_EQ(Data->CurrentId(), move.Current);
+            expectCurrentRecordPicked();
+            EXPECT_FALSE(Grid->IsNodeSelected(Grid->FocusedNode()));
+        }
+    }
+}
+
 } // namespace
 } // namespace gridtest
 

@@ -608,20 +608,46 @@ TEST_F(ZipReaderTest, EntryCommentOverTheFormatLimitIsRefusedAndTheOldOneStays) 
 }
 
 // The end record's 16-bit count keeps the entries modulo 65536; only a
-// count of 0 over an empty directory is an empty archive.
-TEST_F(ZipReaderTest, AnEntryCountThatWrappedPast65535IsRefusedAsZip64) {
-    for (const size_t entries : {65537, 65536}) {
-        SCOPED_TRACE(entries);
-        std::vector<TRawEntry> many(entries);
+// count of 0 over an empty directory is an empty archive. A count of 0 over
+// headers is refused as the mismatch it is, whether it wrapped or was
+// damaged; more headers than counted is a count that wrapped further.
+TEST_F(ZipReaderTest, AnEntryCountThatDisagreesWithTheDirectoryIsRefused) {
+    const std::string mismatch = "The entry count does not match the central directory (more than 65,535 entries "
+                                 "would need Zip64, which is not supported)";
+    const auto manyEntries = [](size_t Count) {
+        std::vector<TRawEntry> many(Count);
         for (size_t i = 0; i < many.size(); ++i)
             many[i].Name = Format("e%u", i);
-        WriteRawZip(Path("many.zip"), many); // the end record's count reads 1, or 0
-        auto r = Reader(Path("many.zip"), Path("out"));
+        return many;
+    };
+    const struct {
+        const char* Name;
+        std::function<void(const std::string&)> Write;
+        std::string Message;
+    } cases[] = {
+        {"65537 entries, counted as 1", [&](const std::string& P) { WriteRawZip(P, manyEntries(65537)); },
+         "Zip64 archives are not supported"},
+        {"65536 entries, counted as 0", [&](const std::string& P) { WriteRawZip(P, manyEntries(65536)); }, mismatch},
+        {"one entry counted as none",
+         [](const std::string& P) {
+             WriteRawZip(P, {{"one.txt", Bytes("one"), 0}});
+             TBytes bytes = ReadBytes(P);
+             // The end record's counts on this disk and in all.
+             for (const size_t at : {8, 9, 10, 11})
+                 bytes[bytes.size() - 22 + at] = 0;
+             WriteBytes(P, bytes);
+         },
+         mismatch},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        c.Write(Path("counted.zip"));
+        auto r = Reader(Path("counted.zip"), Path("out"));
         try {
             r->ReadZip();
             ADD_FAILURE() << "read as " << r->GetCount() << " entries";
         } catch (const EZipUnsupported& e) {
-            EXPECT_EQ(e.Message(), "Zip64 archives are not supported");
+            EXPECT_EQ(e.Message(), c.Message);
         }
         EXPECT_EQ(r->GetCount(), 0);
     }

@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -119,6 +120,28 @@ TEST(UiComponents, GaugeFillsItsShareAndWritesThePercentage) {
     const TPoint bar = shown.At(10, 12), rest = shown.At(190, 12);
     EXPECT_EQ(platform_ui::test::BackingPixel(wnd, bar.X, bar.Y), TGaugeForm::Navy);
     EXPECT_EQ(platform_ui::test::BackingPixel(wnd, rest.X, rest.Y), TGaugeForm::Back);
+}
+
+// Any int range: the percentage is counted in 64 bits, so the widest range
+// neither wraps nor overflows.
+TEST(UiComponents, GaugePercentageHoldsOverEveryIntRange) {
+    TGaugeForm shown;
+    TGauge* gauge = shown.Gauge;
+    const struct {
+        int Min, Max, Progress, Percent;
+    } cases[] = {
+        {INT_MIN, INT_MAX, INT_MIN, 0},        {INT_MIN, INT_MAX, 0, 50},
+        {INT_MIN, INT_MAX, INT_MAX, 100},      {INT_MIN, 0, INT_MIN / 2, 50},
+        {INT_MAX - 10, INT_MAX, INT_MAX, 100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Min) + ".." + std::to_string(c.Max) + " at " + std::to_string(c.Progress));
+        gauge->SetMinValue(c.Min);
+        gauge->SetMaxValue(c.Max);
+        gauge->SetProgress(c.Progress);
+        EXPECT_EQ(gauge->Progress(), c.Progress);
+        EXPECT_EQ(gauge->PercentDone(), c.Percent);
+    }
 }
 
 // Long work sets the gauge and handles no message: each new percentage is
