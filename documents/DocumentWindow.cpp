@@ -551,8 +551,8 @@ void TfrmDocument::PopupMenu1Popup(TObject*) {
 void TfrmDocument::ADODataSet1AfterInsert(TDataSet* DataSet) {
     // Drawn before anything is filled in: a failed draw cancels a row that
     // holds no key, so nothing is taken along as a cancelled document's.
-    const Integer key =
-        NewRowKey(DataSet, [this] { return SysPublic::NewDocumentKey(BaseFolder(), FLayout.MainTable); });
+    const Integer key = NewRowKey(
+        DataSet, [this] { return SysPublic::NewDocumentKey(BaseFolder(), FLayout.MainTable, FLayout.KeyColumn); });
     for (int i = 0; i < DataSet->FieldCount(); ++i) {
         TField* field = DataSet->Fields()[i];
         if (IsNumeric(field->DataType())) field->SetAsInteger(0);
