@@ -238,6 +238,37 @@ TEST_F(RequestOtherCopyTest, AWriteOnAnApplicationTheOtherCopyDeletedStoresNothi
     }
 }
 
+// The other copy deletes the application this copy lists, its folder with
+// it: the task book's and the information sheet's actions find the row gone
+// before they look for a file or a field, read the list again and say so.
+TEST_F(RequestOtherCopyTest, AnOpenOrExportOfAnApplicationTheOtherCopyDeletedSaysItIsGone) {
+    const std::string exported = Sources / "任务书.doc";
+    const struct {
+        const char* Action;
+        TAction* TfrmRequest::*Item;
+        const char* Told;
+    } cases[] = {
+        {"导出任务书", &TfrmRequest::ActionOutTask, "导出任务书失败：该记录已被其他程序删除"},
+        {"打开任务书", &TfrmRequest::ActionOpenTask, "打开任务书失败：该记录已被其他程序删除"},
+        {"打开信息表", &TfrmRequest::ActionOpenInfo, "打开信息表失败：该记录已被其他程序删除"},
+    };
+    WriteFileContents(Program.Path() + "worddot/kjprjinfotable.doc", "template");
+    Other.Execute("create temp table kept as select * from KJJHSB");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Action);
+        Refresh();
+        Other.Execute("delete from KJJHSB");
+        fs::remove_all(Folder);
+        Dialogs.Files = {exported};
+        EXPECT_EQ(Told(Dialogs, [&] { (Form->*c.Item)->Execute(); }), c.Told);
+        EXPECT_EQ(Form->qry_main->RecordCount(), 0);
+        EXPECT_FALSE(fs::exists(exported));
+        EXPECT_TRUE(Shell.Launched.empty() && Shell.FromTemplate.empty());
+        Other.Execute("insert into KJJHSB select * from kept");
+        Put(TaskBookName, "task book");
+    }
+}
+
 // An application the other copy deletes before 导出项目, or while this
 // copy's user names the package: nothing is packed, the list is read again
 // and the box names the application gone.
