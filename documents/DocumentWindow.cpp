@@ -869,5 +869,9 @@ void TfrmDocument::SubTableClick(size_t Index) {
     std::unique_ptr<TfrmBase> editor(MakeSubTableEditor(FLayout.SubTables[Index].Table, this));
     editor->NXMLXID = key;
     if (ADODataSet1->State() != dsInsert) editor->ParentTable = FLayout.MainTable;
+    // An edit of this window's own stays: its 保存 tells what became of it.
+    editor->ReadOpenerAgain = [this] {
+        if (!Editing()) RereadAfterWrite([this] { ADODataSet1->Requery(); });
+    };
     editor->ShowModal();
 }
