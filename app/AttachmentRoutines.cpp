@@ -151,17 +151,34 @@ void CopyInAttachments(const std::string& Folder, const std::string& Key, const 
     staging.Keep();
 }
 
-Integer NewDocumentKey(const std::string& BaseFolder, const std::string& TableName) {
-    return NewDocumentKeys(BaseFolder, TableName, 1).front();
+Integer NewDocumentKey(const std::string& BaseFolder, const std::string& TableName, const std::string& KeyColumn) {
+    return NewDocumentKeys(BaseFolder, TableName, KeyColumn, 1).front();
 }
 
-std::vector<Integer> NewDocumentKeys(const std::string& BaseFolder, const std::string& TableName, Integer Count) {
+std::vector<Integer> NewDocumentKeys(const std::string& BaseFolder, const std::string& TableName,
+                                     const std::string& KeyColumn, Integer Count) {
+    // The keys the rows of TableName hold in [first, last], as their own key
+    // or their folder's: one query for a whole import's draw.
+    const auto inRange = [&TableName](const std::string& Column) {
+        return "select " + SQLQuotedName(Column) + " from " + SQLQuotedName(TableName) + " where " +
+               SQLQuotedName(Column) + " between :first and :last";
+    };
+    TADOQuery held(nullptr);
+    held.SetConnection(DM->ADOConnection1);
+    held.SQL()->SetText(inRange(KeyColumn) + " union " + inRange("NXMLXID"));
     std::vector<Integer> keys;
     while (Integer(keys.size()) < Count) {
         const Integer wanted = Count - Integer(keys.size());
         const Integer first = DM->GetMaxIDs(TableName, wanted);
+        held.Close();
+        held.Parameters()->ParamByName("first")->SetValue(first);
+        held.Parameters()->ParamByName("last")->SetValue(first + (wanted - 1));
+        std::set<Int64> stored;
+        for (held.Open(); !held.Eof(); held.Next())
+            stored.insert(held.Fields()[0]->Value().AsInt64());
         for (Integer i = 0; i < wanted; ++i)
-            if (!PathExists(AttachmentFolder(BaseFolder, IntToStr(first + i)))) keys.push_back(first + i);
+            if (!stored.count(first + i) && !PathExists(AttachmentFolder(BaseFolder, IntToStr(first + i))))
+                keys.push_back(first + i);
     }
     return keys;
 }

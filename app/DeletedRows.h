@@ -51,8 +51,8 @@ bool RowStored(TADOConnection* Connection, const std::string& Table, const std::
 // row never was, so one of those rows witnesses the folder's removal, or,
 // with none of them, OwnTable, where no row holds Key. Touches nothing when
 // nothing is stored there, or when OwnTable holds a row of Key: then what
-// is stored under it is that document's (a counter behind the stored keys
-// drew the key again). Before a folder goes, MayRemove is asked about it;
+// is stored under it is that document's (another program stored it there
+// since the key was drawn). Before a folder goes, MayRemove is asked about it;
 // false leaves everything as it is and answers false.
 bool DeleteUnsavedDocument(TADOConnection* Connection, const std::vector<std::string>& ChildTables,
                            const std::string& OwnTable, const std::string& Column, Int64 Key,

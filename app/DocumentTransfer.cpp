@@ -273,14 +273,14 @@ TPackageRows ReadPackageRows(TADOConnection* Connection, std::span<const TTransf
 // copied, so a new key that equals a package key still to come can never
 // pull a row under the wrong document. Rows are known by their place in the
 // file, not by their keys. Runs inside the import's transaction: a failed
-// import gives the keys back. A document's key has no folder yet. Each
+// import gives the keys back. A document's key has no row or folder yet. Each
 // table's keys are taken in one step and handed out in document order, as
 // one request a row would hand them out.
 std::vector<std::vector<TRenumberedRow>> PlanRenumbering(TPackageRows& Package, std::span<const TTransferTable> Tables,
                                                          const std::string& BaseFolder) {
     std::vector<std::vector<TRenumberedRow>> plan(Tables.size());
     const std::vector<Integer> documentKeys =
-        NewDocumentKeys(BaseFolder, Tables[0].Name, Integer(Package.Documents.size()));
+        NewDocumentKeys(BaseFolder, Tables[0].Name, Tables[0].Key, Integer(Package.Documents.size()));
     std::vector<Integer> firstKeys(Tables.size()), taken(Tables.size());
     for (size_t i = 1; i < Tables.size(); ++i) {
         Integer rows = 0;

@@ -123,14 +123,17 @@ bool DeleteFilesDurably(const std::vector<std::string>& Files);
 // What 删除附件 says when the files are gone but not known to be so on the
 // disk.
 inline constexpr char UndecidedAttachmentDeleteText[] = "无法确认附件是否已删除，请重新启动程序后查看";
-// The next key of the document table TableName (TDM.GetMaxID) for which
-// nothing lies at BaseFolder + key: a folder that outlived its rows (an
-// import cut short, a deletion that failed) never passes to another
-// document. Keys passed over stay drawn. Database errors raise.
-Integer NewDocumentKey(const std::string& BaseFolder, const std::string& TableName);
+// The next key of the document table TableName (TDM.GetMaxID) that no row
+// of it holds, as KeyColumn or NXMLXID, and for which nothing lies at
+// BaseFolder + key: neither a document another program stored past the
+// counter nor a folder that outlived its rows (an import cut short, a
+// deletion that failed) ever passes to another document. Keys passed over
+// stay drawn. Database errors raise.
+Integer NewDocumentKey(const std::string& BaseFolder, const std::string& TableName, const std::string& KeyColumn);
 // The next Count such keys, in order, drawn from the counter in one step
 // (and one more for the keys passed over).
-std::vector<Integer> NewDocumentKeys(const std::string& BaseFolder, const std::string& TableName, Integer Count);
+std::vector<Integer> NewDocumentKeys(const std::string& BaseFolder, const std::string& TableName,
+                                     const std::string& KeyColumn, Integer Count);
 // A project application's task book, named by its key: Key + "@" + TaskBookName.
 inline constexpr char TaskBookName[] = "科技项目设计书.doc";
 std::string TaskBookFileName(const std::string& Key);

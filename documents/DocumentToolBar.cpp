@@ -87,12 +87,14 @@ namespace {
 
 // Runs Write, a write of the window's dataset: true when it happened, or may
 // have. What the data layer raised is told in a box of the window's kind, in
-// Words; a refusal of a check or of an editor, in words of its own, passes on.
-template <class TWrite> bool Told(const TWriteWords& Words, TWrite Write) {
+// Words, after RowGone (when given) for a row another program deleted; a
+// refusal of a check or of an editor, in words of its own, passes on.
+template <class TWrite> bool Told(const TWriteWords& Words, TWrite Write, const std::function<void()>& RowGone = {}) {
     try {
         Write();
         return true;
     } catch (const EDatabaseError& failure) {
+        if (RowGone && dynamic_cast<const EDatabaseRowGone*>(&failure)) RowGone();
         TellWriteFailure(Words, failure);
         return IsUndecided(failure);
     }
@@ -105,8 +107,9 @@ void TellWriteFailure(const TWriteWords& Words, const std::exception& Failure) {
     SysPublic::ShowMsg(nullptr, WriteFailureText(Words, Failure), IsUndecided(Failure) ? 2 : 3);
 }
 
-bool StoreEdit(TDataSet* DataSet) {
-    return Told(SaveWords, [DataSet] { DataSet->Post(); });
+bool StoreEdit(TDataSet* DataSet, const std::function<void()>& RowGone) {
+    const auto post = [DataSet] { DataSet->Post(); };
+    return Told(SaveWords, post, RowGone);
 }
 
 Integer NewRowKey(TDataSet* DataSet, const std::function<Integer()>& Draw) {

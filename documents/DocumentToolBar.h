@@ -47,8 +47,10 @@ TDataSetToolBar BuildDataSetToolBar(TFormBuilder& Build, TCustomForm* Form, TDat
 // 保存 of DataSet's edit: true when the edit has ended, stored. A failure of
 // the write is told with its cause and keeps the edit (false); a commit that
 // may not last is told as undecided and ends the edit all the same. A
-// refusal of a check or of an editor passes on.
-bool StoreEdit(TDataSet* DataSet);
+// refusal of a check or of an editor passes on. Where another program
+// deleted the row, or what it belongs to, RowGone (when given) runs before
+// the box: the window reads again what it shows.
+bool StoreEdit(TDataSet* DataSet, const std::function<void()>& RowGone = {});
 // The key of DataSet's new row (新建), drawn by Draw from the id counter. A
 // draw that fails ends the insert, the list as before it, is told as
 // StoreEdit tells a failure, and aborts.

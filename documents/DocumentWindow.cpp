@@ -551,8 +551,8 @@ void TfrmDocument::PopupMenu1Popup(TObject*) {
 void TfrmDocument::ADODataSet1AfterInsert(TDataSet* DataSet) {
     // Drawn before anything is filled in: a failed draw cancels a row that
     // holds no key, so nothing is taken along as a cancelled document's.
-    const Integer key =
-        NewRowKey(DataSet, [this] { return SysPublic::NewDocumentKey(BaseFolder(), FLayout.MainTable); });
+    const Integer key = NewRowKey(
+        DataSet, [this] { return SysPublic::NewDocumentKey(BaseFolder(), FLayout.MainTable, FLayout.KeyColumn); });
     for (int i = 0; i < DataSet->FieldCount(); ++i) {
         TField* field = DataSet->Fields()[i];
         if (IsNumeric(field->DataType())) field->SetAsInteger(0);
@@ -866,5 +866,9 @@ void TfrmDocument::SubTableClick(size_t Index) {
     std::unique_ptr<TfrmBase> editor(MakeSubTableEditor(FLayout.SubTables[Index].Table, this));
     editor->NXMLXID = key;
     if (ADODataSet1->State() != dsInsert) editor->ParentTable = FLayout.MainTable;
+    // An edit of this window's own stays: its 保存 tells what became of it.
+    editor->ReadOpenerAgain = [this] {
+        if (!Editing()) RereadAfterWrite([this] { ADODataSet1->Requery(); });
+    };
     editor->ShowModal();
 }

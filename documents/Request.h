@@ -235,6 +235,10 @@ public:
     // A write refused because another program deleted its application: the
     // list read again, and Failed told with why ("导入任务书失败：该记录已被其他程序删除").
     void TellRowGone(const std::string& Failed);
+    // True when the listed application is no longer stored, told as
+    // TellRowGone tells Failed: what reads its files or fields first finds
+    // its row, as the writes do.
+    bool ListedRowGone(const std::string& Failed);
     // The applications that 删除 takes, id and name: the grid's choice.
     std::vector<std::pair<std::string, std::string>> PickedApplications();
 

@@ -3,6 +3,8 @@
 // unsaved input, and the menus whose items follow the current row.
 #include "documents/Request.h"
 
+#include "app/DeletedRows.h"
+#include "app/Main.h"
 #include "app/SysPublic.h"
 #include "app/WriteFailure.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -238,6 +240,13 @@ void TfrmRequest::RequeryOn(const std::string& Id) {
 void TfrmRequest::TellRowGone(const std::string& Failed) {
     RequeryOn({});
     Box(RowGoneText(Failed), MB_ICONERROR);
+}
+
+bool TfrmRequest::ListedRowGone(const std::string& Failed) {
+    const std::string id = ListText("KJJHSBID");
+    if (id.empty() || RowStored(frmMain->adocon, "KJJHSB", "KJJHSBID", IdValue(id))) return false;
+    TellRowGone(Failed);
+    return true;
 }
 
 void TfrmRequest::qry_mainBeforeClose(TDataSet*) {

@@ -222,6 +222,7 @@ void TfrmRequest::OpenWordDocument(const std::string& File, TDataSet* Data, bool
 }
 
 void TfrmRequest::ActionOpenTaskExecute(TObject*) {
+    if (ListedRowGone("打开任务书失败")) return;
     const std::string taskBook = ListText("RWSWJM");
     if (taskBook.empty()) {
         Box(NoTaskBook, MB_ICONERROR);
@@ -295,6 +296,7 @@ void TfrmRequest::ActionInTaskExecute(TObject*) {
 }
 
 void TfrmRequest::ActionOutTaskExecute(TObject*) {
+    if (ListedRowGone("导出任务书失败")) return;
     const std::string taskBook = ListText("RWSWJM");
     if (taskBook.empty()) {
         Box(NoTaskBook, MB_ICONERROR);
@@ -372,6 +374,7 @@ void TfrmRequest::ActionDeleteTaskExecute(TObject*) {
 }
 
 void TfrmRequest::ActionOpenInfoExecute(TObject*) {
+    if (ListedRowGone("打开信息表失败")) return;
     const std::string sheetTemplate = ApplicationFolder() + "worddot" + PathDelim + SheetTemplateName;
     if (!FileExists(sheetTemplate)) {
         Box("系统未提供相应任务书模版", MB_ICONQUESTION);

@@ -192,6 +192,7 @@ void TfrmBase::BuildForm() {
 
     static_cast<TDataSetToolBar&>(*this) = BuildDataSetToolBar(build, this, DataSource1);
     DataSetDelete2->OnExecute = [this](TObject* Sender) { DataSetDelete2Execute(Sender); };
+    DataSetPost2->OnExecute = [this](TObject* Sender) { DataSetPost2Execute(Sender); };
 
     cvDBGrid1 = build.Control<TcvDBGrid>(this, "cvDBGrid1");
     cvDBGrid1->SetAlign(alLeft);
@@ -280,6 +281,15 @@ void TfrmBase::ADODataSet1AfterInsert(TDataSet* DataSet) {
 void TfrmBase::CheckParentStored() {
     if (!ParentTable.empty() && !RowStored(DM->ADOConnection1, ParentTable, "NXMLXID", NXMLXID))
         throw EDatabaseRowGone("The document " + NXMLXID + " is gone");
+}
+
+void TfrmBase::DataSetPost2Execute(TObject*) {
+    StoreEdit(ADODataSet1, [this] {
+        // What was typed has nowhere to go: the list shows what is stored now.
+        ADODataSet1->Cancel();
+        RereadAfterWrite([this] { ADODataSet1->Requery(); });
+        if (ReadOpenerAgain) ReadOpenerAgain();
+    });
 }
 
 void TfrmBase::Refuse(TWinControl* Control, const std::string& Message) {

@@ -11,6 +11,7 @@
 #include "platform/ui/FormBuilder.h"
 #include "platform/ui/Forms.h"
 
+#include <functional>
 #include <span>
 #include <string>
 #include <utility>
@@ -67,6 +68,9 @@ public:
     // transaction finds it (EDatabaseRowGone otherwise). A new document's
     // rows wait for its 保存.
     std::string ParentTable;
+    // Reads the opener's list again once a save here was refused for a row
+    // another program deleted; set by the opener.
+    std::function<void()> ReadOpenerAgain;
 
     TcvDBGrid* cvDBGrid1 = nullptr;
     TSplitter* Splitter1 = nullptr;
@@ -101,6 +105,9 @@ private:
     void BuildForm();
     // Raises EDatabaseRowGone when ParentTable holds no row of NXMLXID.
     void CheckParentStored();
+    // 保存, and after a row another program deleted, the edit dropped and
+    // this list and the opener's read again.
+    void DataSetPost2Execute(TObject* Sender);
 
     const TSubTableLayout& FLayout;
 };

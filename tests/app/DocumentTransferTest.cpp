@@ -362,6 +362,26 @@ TEST_F(DocumentTransferTest, AnImportedDocumentNeverInheritsAFolderLeftWithoutIt
                                         "101@报告~2.doc=one deep"}));
 }
 
+// Documents another program stored lie where the counter's next keys point:
+// no imported document takes one's key, and they stay as they were.
+TEST_F(DocumentTransferTest, AnImportedDocumentNeverTakesTheKeyOfAStoredOne) {
+    for (const KindCase& kind : {MidTerm, AcceptanceApplication}) {
+        SCOPED_TRACE(kind.Folder);
+        MakePackage(kind);
+        Installation receiver;
+        receiver.SetCounters(kind, 100);
+        // The sub-tables' rows keep clear of theirs.
+        receiver.Exec("update SYS_MaxID set CurrentMaxID = 200 where TableName <> ?", {kind.Tables[0].Name});
+        receiver.AddDocument(kind, 100, "stored");
+        receiver.AddDocument(kind, 102, "stored too");
+        EXPECT_EQ(receiver.Import(kind, Package), ImportDone);
+        EXPECT_EQ(receiver.TableRows(kind.Tables[0]),
+                  (std::vector<std::string>{"100|100|stored", "101|101|甲", "102|102|stored too", "103|103|乙"}));
+        EXPECT_EQ(SubFolders(receiver.Base(kind)), (std::vector<std::string>{"101", "103"}));
+        fs::remove(Package);
+    }
+}
+
 // Each sub-table's rows take their keys in document order, then in the
 // order of the file, whatever order the file keeps them in.
 TEST_F(DocumentTransferTest, SubTableRowsTakeTheirKeysInDocumentOrder) {
@@ -486,13 +506,14 @@ TEST_F(DocumentTransferTest, AnImportOntoAFullDiskIsToldAsAFullDisk) {
     EXPECT_TRUE(after == before) << after.ChangesSince(before);
 }
 
-// The final copy meets a key the receiving database holds already: nothing
-// is added, and the counter and the folders are as they were.
+// The final copy fails at the second document: nothing is added, and the
+// counter and the folders are as they were.
 TEST_F(DocumentTransferTest, AFailedFinalCopyLeavesTheCounterAndTheFoldersAsTheyWere) {
     MakePackage(AcceptanceApplication);
     Installation receiver;
     receiver.SetCounters(AcceptanceApplication, 100);
-    receiver.Exec("insert into KORIM_YSSQNB (NXMLXID, XMMC) values (101, 'here before')");
+    receiver.Exec("create trigger refused before insert on KORIM_YSSQNB when new.XMMC = '乙' "
+                  "begin select raise(abort, 'refused'); end");
     const TInstallationSnapshot before(receiver.Program.Path());
     EXPECT_EQ(receiver.Import(AcceptanceApplication, Package),
               std::vector<std::string>{"项目导入出错：\r\n数据导入失败，请尝试再次导入"});

@@ -106,6 +106,19 @@ TEST_F(ZqjcbTest, ANewDocumentNeverInheritsAFolderLeftWithoutItsRow) {
     EXPECT_TRUE(std::filesystem::exists(leftover));
 }
 
+// Documents another program stored lie where the counter points: a new
+// document passes their keys over, and saves beside them.
+TEST_F(ZqjcbTest, ANewDocumentNeverTakesTheKeyOfAStoredOne) {
+    StoreMany(2);
+    FillNew();
+    EXPECT_EQ(Field("ZQJCBID"), "3");
+    EXPECT_EQ(Field("NXMLXID"), "3");
+    Act(Form->DataSetPost2);
+    EXPECT_EQ(State(), dsBrowse) << ::testing::PrintToString(BoxTexts());
+    EXPECT_EQ(Shared("select ZQJCBID||','||NXMLXID||','||VXMBH from KORIM_NWZQJCB order by ZQJCBID"),
+              (std::vector<std::string>{"1,1,L0001", "2,2,L0002", "3,3,ZQ-001"}));
+}
+
 TEST_F(ZqjcbTest, DelayReasonsAreWritableOnlyWhileBehindScheduleAndKeepTheirTicks) {
     FillNew();
     Window()->RadioButton3->SetChecked(true);

@@ -238,6 +238,37 @@ TEST_F(RequestOtherCopyTest, AWriteOnAnApplicationTheOtherCopyDeletedStoresNothi
     }
 }
 
+// The other copy deletes the application this copy lists, its folder with
+// it: the task book's and the information sheet's actions find the row gone
+// before they look for a file or a field, read the list again and say so.
+TEST_F(RequestOtherCopyTest, AnOpenOrExportOfAnApplicationTheOtherCopyDeletedSaysItIsGone) {
+    const std::string exported = Sources / "任务书.doc";
+    const struct {
+        const char* Action;
+        TAction* TfrmRequest::*Item;
+        const char* Told;
+    } cases[] = {
+        {"导出任务书", &TfrmRequest::ActionOutTask, "导出任务书失败：该记录已被其他程序删除"},
+        {"打开任务书", &TfrmRequest::ActionOpenTask, "打开任务书失败：该记录已被其他程序删除"},
+        {"打开信息表", &TfrmRequest::ActionOpenInfo, "打开信息表失败：该记录已被其他程序删除"},
+    };
+    WriteFileContents(Program.Path() + "worddot/kjprjinfotable.doc", "template");
+    Other.Execute("create temp table kept as select * from KJJHSB");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Action);
+        Refresh();
+        Other.Execute("delete from KJJHSB");
+        fs::remove_all(Folder);
+        Dialogs.Files = {exported};
+        EXPECT_EQ(Told(Dialogs, [&] { (Form->*c.Item)->Execute(); }), c.Told);
+        EXPECT_EQ(Form->qry_main->RecordCount(), 0);
+        EXPECT_FALSE(fs::exists(exported));
+        EXPECT_TRUE(Shell.Launched.empty() && Shell.FromTemplate.empty());
+        Other.Execute("insert into KJJHSB select * from kept");
+        Put(TaskBookName, "task book");
+    }
+}
+
 // An application the other copy deletes before 导出项目, or while this
 // copy's user names the package: nothing is packed, the list is read again
 // and the box names the application gone.
@@ -318,21 +349,27 @@ TEST_F(DocumentOtherCopyTest, AnExportOfADocumentTheOtherCopyDeletedPacksNothing
 
 class SubTableOtherCopyTest : public ::testing::Test, public SubTableWorld {};
 
-// The other copy deletes the certificate whose sub-table editor adds a row:
-// in every editor the row is refused, none is stored under a key no
-// document holds, and the input stays until 取消.
+// The other copy deletes the certificate, with its rows, whose sub-table
+// editor adds a row: in every editor the row is refused, none is stored
+// under a key no document holds, and the editor and the certificates' list
+// are read again.
 TEST_F(SubTableOtherCopyTest, ARowOfADocumentTheOtherCopyDeletedIsNotStored) {
     TADOConnection other(nullptr);
     other.SetConnectionString(Data.ADOConnection1->ConnectionString());
     other.Open();
+    other.Execute("create temp table kept as select * from KORIM_YSZSBNB");
     for (const TSubTableButton& button : Form->Layout().SubTables) {
         SCOPED_TRACE(button.Caption);
+        const std::string table = button.Table;
+        Data.ADOConnection1->Execute("insert into " + table + " (NXMLXID) values (100)");
         std::string told;
-        bool editing = false;
+        bool editing = true;
+        int listed = -1;
         WhenModal adding([this] { return ModalEditor() != nullptr; },
                          [&] {
                              TfrmBase* editor = ModalEditor();
                              other.Execute("delete from KORIM_YSZSBNB");
+                             other.Execute("delete from " + table);
                              Act(editor->DataSetInsert2);
                              for (const char* required : {"ZBMC", "XM"})
                                  if (TField* field = editor->ADODataSet1->FindField(required))
@@ -340,15 +377,20 @@ TEST_F(SubTableOtherCopyTest, ARowOfADocumentTheOtherCopyDeletedIsNotStored) {
                              if (auto* sex = dynamic_cast<TComboBox*>(editor->FindComponent("ComboBox1")))
                                  sex->SetItemIndex(0);
                              told = Told(Dialogs, [editor] { editor->DataSetPost2->Execute(); });
-                             editing = editor->ADODataSet1->State() == dsInsert;
+                             editing = editor->ADODataSet1->State() != dsBrowse;
+                             listed = editor->ADODataSet1->RecordCount();
                              Act(editor->DataSetCancel2);
                              editor->Close();
                          });
         Named<TButton>(button.Name)->Click();
         ProcessMessages();
         EXPECT_EQ(told, "保存失败：该记录已被其他程序删除");
-        EXPECT_TRUE(editing);
-        EXPECT_EQ(Shared(std::string("select count(*) from ") + button.Table), std::vector<std::string>{"0"});
+        EXPECT_FALSE(editing);
+        EXPECT_EQ(listed, 0);
+        EXPECT_EQ(Form->ADODataSet1->RecordCount(), 0);
+        EXPECT_EQ(Shared("select count(*) from " + table), std::vector<std::string>{"0"});
+        other.Execute("insert into KORIM_YSZSBNB select * from kept");
+        Form->ADODataSet1->Requery();
     }
 }
 

@@ -172,20 +172,26 @@ TEST_F(SubTableWriteFailureTest, ASaveOverARowAnotherProgramDeletedSaysSo) {
     const TEditorCase c = PlainSubTableEditors().front();
     StoreRows(c, "(1, 100, '行1'), (2, 100, '行2')");
     const std::unique_ptr<TfrmBase> editor = Editor(c);
-    bool editing = false;
+    bool editing = true;
+    std::vector<std::string> listed;
     WhenModal work([&] { return editor->Modal(); },
                    [&] {
                        Act(editor->DataSetEdit2);
                        TypeInto(editor.get(), std::string("edt_") + c.Required, "XYZ");
                        Data.ADOConnection1->Execute(std::string("delete from ") + c.Table + " where " + c.Key + "=1");
                        Act(editor->DataSetPost2);
-                       editing = editor->ADODataSet1->State() == dsEdit;
+                       editing = editor->ADODataSet1->State() != dsBrowse;
+                       if (!editing)
+                           for (editor->ADODataSet1->First(); !editor->ADODataSet1->Eof(); editor->ADODataSet1->Next())
+                               listed.push_back(editor->ADODataSet1->FieldByName(c.Required)->AsString());
                        Act(editor->DataSetCancel2);
                        editor->Close();
                    });
     editor->ShowModal();
     EXPECT_EQ(BoxTexts().back(), "保存失败：该记录已被其他程序删除");
-    EXPECT_TRUE(editing);
+    // The editor reads its list again: the edit has nowhere to go.
+    EXPECT_FALSE(editing);
+    EXPECT_EQ(listed, std::vector<std::string>{"行2"});
     EXPECT_EQ(Shared(std::string("select ") + c.Required + " from " + c.Table), std::vector<std::string>{"行2"});
 }
 
