@@ -407,7 +407,7 @@ public:
     // every move, Ctrl keys and the wheel too, until a gesture of the user
     // picks rows.
     void SelectCurrentRecord();
-    // The records an action takes, as bookmarks in list order: the
+    // The records an action takes, as bookmarks in dataset order: the
     // highlighted rows; with none highlighted (the user took the highlight
     // off) the current record, the one the pages show; none in an empty list.
     std::vector<std::string> ActedOnRows() const;
@@ -481,6 +481,9 @@ private:
     std::string NodeBookmark(const TcvTreeListNode* Node) const;
     // The selection list's entries from Bookmarks, in their order.
     void SetSelectedBookmarks(std::vector<std::string> Bookmarks);
+    // The selected rows' records as bookmarks, in dataset order, however
+    // the rows were picked.
+    std::vector<std::string> SelectedBookmarks() const;
     // The bookmarks from the earlier record of A and B to the later one,
     // walked over the dataset.
     std::vector<std::string> RecordsBetween(const std::string& A, const std::string& B);

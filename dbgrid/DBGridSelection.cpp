@@ -364,10 +364,21 @@ void TCustomcvDBGrid::SelectCurrentRecord() {
     if (row) SetNodeSelected(row, true);
 }
 
-std::vector<std::string> TCustomcvDBGrid::ActedOnRows() const {
-    std::vector<std::string> rows;
+std::vector<std::string> TCustomcvDBGrid::SelectedBookmarks() const {
+    // A row picked by key value holds no bookmark: its record is its node's.
+    const bool byBookmark = IsBookmarkSelection();
+    std::vector<std::string> bookmarks;
     for (int i = 0; i < SelectedCount(); ++i)
-        rows.push_back(GetSelectedRow(i));
+        bookmarks.push_back(byBookmark ? GetSelectedRow(i) : NodeBookmark(GetSelectedNode(i)));
+    // Those rows stand in the order of their nodes in memory.
+    if (!byBookmark)
+        std::sort(bookmarks.begin(), bookmarks.end(),
+                  [this](const std::string& A, const std::string& B) { return CompareBookmarks(A, B) < 0; });
+    return bookmarks;
+}
+
+std::vector<std::string> TCustomcvDBGrid::ActedOnRows() const {
+    std::vector<std::string> rows = SelectedBookmarks();
     if (rows.empty() && GetDataLink()->Active() && !DataSet()->IsEmpty()) rows.push_back(DataSet()->Bookmark());
     return rows;
 }
@@ -377,11 +388,7 @@ void TCustomcvDBGrid::DeleteSelection() {
     TDataSet* const data = DataSet();
     const TDisableControlsScope disabled(data);
     const TScopeGuard emptied([this] { ClearSelection(); });
-    TStringList& list = SelectedList();
-    std::vector<std::string> bookmarks;
-    for (int i = 0; i < list.Count(); ++i)
-        bookmarks.push_back(list.Strings(i));
-    for (const std::string& bookmark : bookmarks) {
+    for (const std::string& bookmark : SelectedBookmarks()) {
         // Another control may have deleted the record meanwhile.
         if (!data->BookmarkValid(bookmark)) continue;
         data->GotoBookmark(bookmark);

@@ -573,7 +573,7 @@ TEST_F(DBGridSelectionTest, InMemoryRangesSelectEachRowsOwnRecord) {
 }
 
 // A reload by the grid itself (a data-set change) in each loading mode:
-// the export loop reads the same records before and after, and the loaded
+// an action takes the same records before and after, and the loaded
 // rows show them selected.
 TEST_F(DBGridSelectionTest, TheSelectionOutlivesReloadsInEveryMode) {
     struct Case {
@@ -586,6 +586,7 @@ TEST_F(DBGridSelectionTest, TheSelectionOutlivesReloadsInEveryMode) {
         {"in memory by bookmarks", {edgoLoadAllRecords}, true},
         {"in memory by key values", {edgoLoadAllRecords}, false},
         {"partial", {edgoPartialLoad}, true},
+        {"partial by key values", {edgoPartialLoad}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -597,20 +598,45 @@ TEST_F(DBGridSelectionTest, TheSelectionOutlivesReloadsInEveryMode) {
         Click(1);
         Click(3, MK_CONTROL);
         Click(4, MK_CONTROL);
-        // Selected by key values, the entries carry no bookmark to export.
-        if (c.Bookmarks) {
-            ASSERT_EQ(ExportedIds(), "2 4 5");
-        }
+        ASSERT_EQ(ActedOnIds(), "2 4 5");
         Data->Query->Refresh();
         ProcessMessages();
-        if (c.Bookmarks) {
-            EXPECT_EQ(ExportedIds(), "2 4 5");
-        }
+        EXPECT_EQ(ActedOnIds(), "2 4 5");
         int shownSelected = 0;
         for (int row = 0; row < Grid->Count(); ++row)
             shownSelected += Grid->IsNodeSelected(Grid->Items(row));
         EXPECT_EQ(shownSelected, 3);
     }
+}
+
+// Rows picked by key value hold no bookmark of their own: what an action
+// takes, and what Ctrl+Del deletes, are the picked rows' records all the same.
+TEST_F(DBGridSelectionTest, RowsPickedByKeyValueAreTheRecordsActedOn) {
+    // Each answers the IDs acted on.
+    const std::pair<const char*, std::function<std::string()>> actions[] = {
+        {"an action", [this] { return ActedOnIds(); }},
+        {"Ctrl+Del",
+         [this] {
+             Key(VK_DELETE, MK_CONTROL);
+             std::string ids;
+             for (int id = 1; id <= 30; ++id)
+                 if (!Data->Query->Locate("ID", id, {})) ids += (ids.empty() ? "" : " ") + std::to_string(id);
+             return ids;
+         }},
+    };
+    for (const TLoadingMode& mode : LoadingModes)
+        for (const auto& [name, act] : actions) {
+            SCOPED_TRACE(std::string(mode.Name) + ", " + name);
+            Open(30, [&mode](TcvDBGrid& grid) {
+                KeyedIn(mode)(grid);
+                grid.SetUseBookmarks(false);
+            });
+            Click(4);
+            Click(1, MK_CONTROL);
+            Click(3, MK_CONTROL);
+            ASSERT_EQ(Grid->SelectedCount(), 3);
+            EXPECT_EQ(act(), "2 4 5");
+        }
 }
 
 // A range in a partial window of 1,000 records is loaded from its anchor to
@@ -661,15 +687,12 @@ TEST_F(DBGridSelectionTest, TheProgramsHighlightFollowsTheCurrentRecordOntoGroup
         Data->Query->Open();
         ProcessMessages();
         ASSERT_TRUE(Grid->IsLoadAllMode());
-        // The one row picked is the current record's; without bookmarks the
-        // picks carry none, and an action cannot take them.
-        const auto expectCurrentRecordPicked = [this, bookmarks] {
+        // The one row picked, and what an action takes, is the current record.
+        const auto expectCurrentRecordPicked = [this] {
             ASSERT_EQ(Grid->SelectedCount(), 1);
             EXPECT_EQ(static_cast<TcvDBGridNode*>(Grid->GetSelectedNode(0))->KeyText,
                       std::to_string(Data->CurrentId()));
-            if (bookmarks) {
-                EXPECT_EQ(Grid->ActedOnRows(), std::vector<std::string>{Data->Query->Bookmark()});
-            }
+            EXPECT_EQ(Grid->ActedOnRows(), std::vector<std::string>{Data->Query->Bookmark()});
         };
         expectCurrentRecordPicked();
         const struct {
