@@ -489,6 +489,10 @@ private:
     std::vector<std::string> RecordsBetween(const std::string& A, const std::string& B);
     // The anchor record; the current one when the anchor's record is gone.
     std::string ValidSelectionAnchor();
+    // Partial-load mode, once a window loaded afresh freed the anchor's row:
+    // the anchor record's new row, or the window's end row on its side, is
+    // the tree list's anchor again.
+    void PlaceSelectionAnchor();
     // With edgoSyncSelection, a move that the grid's own gestures did not
     // make leaves the current record selected: alone, unless it was already.
     void SyncSelectionWithDataSet();

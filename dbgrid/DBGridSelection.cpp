@@ -268,13 +268,28 @@ void TCustomcvDBGrid::SelectNodeRange(TcvTreeListNode* NodeA, TcvTreeListNode* N
     BeginSelectionChange();
     const TScopeGuard bracket([this] { EndSelectionChange(); });
     const std::string current = data->Bookmark();
-    const bool anchorFirst = CompareBookmarks(FSelectionAnchorBookmark, current) <= 0;
-    FRangeLow = anchorFirst ? FSelectionAnchorBookmark : current;
-    FRangeHigh = anchorFirst ? current : FSelectionAnchorBookmark;
+    const std::string anchor = ValidSelectionAnchor();
+    const bool anchorFirst = CompareBookmarks(anchor, current) <= 0;
+    FRangeLow = anchorFirst ? anchor : current;
+    FRangeHigh = anchorFirst ? current : anchor;
     // The load keeps what is selected and adds the range's records.
     FRangeReload = true;
     const TScopeGuard reloaded([this] { FRangeReload = false; });
     LoadPartialWindow(0, 0, true);
+}
+
+void TCustomcvDBGrid::PlaceSelectionAnchor() {
+    if (Count() == 0) return;
+    TcvTreeListNode* row = nullptr;
+    for (TcvTreeListNode* node = Items(0); node && !row; node = node->GetNext())
+        if (static_cast<TcvDBGridNode*>(node)->Bookmark == FSelectionAnchorBookmark) row = node;
+    // Outside the window the row at its end on the anchor's side marks that
+    // a range has a start; the range itself starts at the anchor's record.
+    if (!row)
+        row = CompareBookmarks(FSelectionAnchorBookmark, static_cast<TcvDBGridNode*>(Items(0))->Bookmark) < 0
+                  ? Items(0)
+                  : Items(Count() - 1);
+    TCustomcvDBTreeListControl::SetSelectionAnchor(row);
 }
 
 // Keeping the selection across reloads ------------------------------------------
@@ -314,12 +329,8 @@ void TCustomcvDBGrid::ReselectLoadedNode(TcvTreeListNode* Node) {
     const bool wasSelected =
         TakeSavedEntry(FSavedBookmarks, bookmark,
                        [this](const std::string& A, const std::string& B) { return CompareBookmarks(A, B); });
-    bool select = wasSelected;
-    if (FRangeReload) {
-        if (bookmark == FSelectionAnchorBookmark) TCustomcvDBTreeListControl::SetSelectionAnchor(Node);
-        select = select || (CompareBookmarks(FRangeLow, bookmark) <= 0 && CompareBookmarks(bookmark, FRangeHigh) <= 0 &&
-                            CanNodeSelected(Node));
-    }
+    const bool select = wasSelected || (FRangeReload && CompareBookmarks(FRangeLow, bookmark) <= 0 &&
+                                        CompareBookmarks(bookmark, FRangeHigh) <= 0 && CanNodeSelected(Node));
     int index = 0;
     if (select && !FindBookmark(bookmark, index)) SelectedList().InsertObject(index, bookmark, Node);
 }

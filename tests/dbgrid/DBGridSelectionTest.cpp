@@ -7,6 +7,8 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/StdCtrls.h"
 
+#include <cstdlib>
+
 namespace gridtest {
 namespace {
 
@@ -668,6 +670,45 @@ TEST_F(DBGridSelectionTest, APartialWindowRangeLoadsBackToItsAnchor) {
             EXPECT_NE(Grid->SelectedList().Objects(i), nullptr) << "record " << i + 1 << " has no row";
         EXPECT_TRUE(Grid->IsNodeSelected(Grid->FocusedNode()));
     }
+}
+
+// The start of a range is the record clicked, not its row: a partial window
+// loaded afresh (a jump far away, a refresh) frees the row, and a Shift+click
+// then picks from that record to the clicked one, loading what lies between.
+TEST_F(DBGridSelectionTest, APartialWindowRangeStartsAtTheRecordClickedBeforeAReload) {
+    const TScroll reloads[] = {
+        {"the dataset's Last", [this] { Data->Query->Last(); }},
+        {"Ctrl+End", [this] { Key(VK_END, MK_CONTROL); }},
+        {"a refresh", [this] { Data->Query->Refresh(); }},
+    };
+    for (const TScroll& reload : reloads) {
+        SCOPED_TRACE(reload.Name);
+        Open(1000, [](TcvDBGrid& grid) { grid.SetOptionsDB(grid.OptionsDB() + edgoPartialLoad); });
+        Click(2);
+        const int anchor = Data->CurrentId();
+        reload.Do();
+        ProcessMessages();
+        const int row = Grid->GetFocusedRowIndex();
+        Click(row > 4 ? row - 3 : row + 3, MK_SHIFT);
+        const int clicked = Data->CurrentId();
+        ASSERT_NE(clicked, anchor);
+        ASSERT_EQ(Grid->SelectedCount(), std::abs(clicked - anchor) + 1);
+        for (int i = 0; i < Grid->SelectedCount(); ++i)
+            EXPECT_NE(Grid->SelectedList().Objects(i), nullptr) << "pick " << i + 1 << " has no row";
+        EXPECT_EQ(ExportedIds(), Ids(std::min(anchor, clicked), std::max(anchor, clicked)));
+    }
+}
+
+// A range whose anchor record went (the window loaded afresh without it)
+// starts at the clicked record, as in the record-buffer mode.
+TEST_F(DBGridSelectionTest, APartialWindowRangeWhoseAnchorWentStartsAtTheClickedRecord) {
+    Open(1000, [](TcvDBGrid& grid) { grid.SetOptionsDB(grid.OptionsDB() + edgoPartialLoad); });
+    Click(2);
+    Data->Query->Delete();
+    ProcessMessages();
+    Click(6, MK_SHIFT);
+    const std::string clicked = std::to_string(Data->CurrentId());
+    EXPECT_EQ(ExportedIds(), clicked);
 }
 
 // A grouped grid whose highlight the program placed: a Ctrl key onto a
