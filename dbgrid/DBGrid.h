@@ -427,7 +427,8 @@ public:
     // anchor's to the current one; the partial window reloads around the
     // current record.
     void SelectNodeRange(TcvTreeListNode* NodeA, TcvTreeListNode* NodeB) override;
-    // Record-buffer mode: the anchor is the row's record (its bookmark).
+    // Record-buffer and partial-load modes: the anchor is the row's record
+    // (its bookmark).
     void SetSelectionAnchor(TcvTreeListNode* Node) override;
     const std::string& SelectionAnchorBookmark() const { return FSelectionAnchorBookmark; }
     // Record-buffer mode: every record, or the selected ones, read from the

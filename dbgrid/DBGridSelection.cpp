@@ -159,7 +159,9 @@ void TCustomcvDBGrid::SetSelectionAnchor(TcvTreeListNode* Node) {
         TCustomcvDBTreeListControl::SetSelectionAnchor(Node);
         return;
     }
-    if (IsPartialLoadMode() && active) FSelectionAnchorBookmark = DataSet()->Bookmark();
+    // The node's own record: a Shift+click without a start passes the row
+    // focused before it, while the dataset is on the clicked one already.
+    if (IsPartialLoadMode() && active) FSelectionAnchorBookmark = Node ? NodeBookmark(Node) : DataSet()->Bookmark();
     TCustomcvDBTreeListControl::SetSelectionAnchor(Node);
 }
 

@@ -699,6 +699,22 @@ TEST_F(DBGridSelectionTest, APartialWindowRangeStartsAtTheRecordClickedBeforeARe
     }
 }
 
+// A plain page key leaves no start for a range: a Shift+click then picks
+// from the row focused before it, in every loading mode.
+TEST_F(DBGridSelectionTest, AShiftClickWithoutAStartPicksFromTheRowFocusedBefore) {
+    for (const TLoadingMode& mode : LoadingModes) {
+        SCOPED_TRACE(mode.Name);
+        Open(1000, KeyedIn(mode));
+        Click(2);
+        Key(VK_NEXT);
+        const int before = Data->CurrentId();
+        Click(3, MK_SHIFT);
+        const int clicked = Data->CurrentId();
+        ASSERT_LT(clicked, before);
+        EXPECT_EQ(ExportedIds(), Ids(clicked, before));
+    }
+}
+
 // A range whose anchor record went (the window loaded afresh without it)
 // starts at the clicked record, as in the record-buffer mode.
 TEST_F(DBGridSelectionTest, APartialWindowRangeWhoseAnchorWentStartsAtTheClickedRecord) {
