@@ -407,7 +407,7 @@ public:
     // every move, Ctrl keys and the wheel too, until a gesture of the user
     // picks rows.
     void SelectCurrentRecord();
-    // The records an action takes, as bookmarks in list order: the
+    // The records an action takes, as bookmarks in dataset order: the
     // highlighted rows; with none highlighted (the user took the highlight
     // off) the current record, the one the pages show; none in an empty list.
     std::vector<std::string> ActedOnRows() const;
@@ -427,7 +427,8 @@ public:
     // anchor's to the current one; the partial window reloads around the
     // current record.
     void SelectNodeRange(TcvTreeListNode* NodeA, TcvTreeListNode* NodeB) override;
-    // Record-buffer mode: the anchor is the row's record (its bookmark).
+    // Record-buffer and partial-load modes: the anchor is the row's record
+    // (its bookmark).
     void SetSelectionAnchor(TcvTreeListNode* Node) override;
     const std::string& SelectionAnchorBookmark() const { return FSelectionAnchorBookmark; }
     // Record-buffer mode: every record, or the selected ones, read from the
@@ -481,11 +482,18 @@ private:
     std::string NodeBookmark(const TcvTreeListNode* Node) const;
     // The selection list's entries from Bookmarks, in their order.
     void SetSelectedBookmarks(std::vector<std::string> Bookmarks);
+    // The selected rows' records as bookmarks, in dataset order, however
+    // the rows were picked.
+    std::vector<std::string> SelectedBookmarks() const;
     // The bookmarks from the earlier record of A and B to the later one,
     // walked over the dataset.
     std::vector<std::string> RecordsBetween(const std::string& A, const std::string& B);
     // The anchor record; the current one when the anchor's record is gone.
     std::string ValidSelectionAnchor();
+    // Partial-load mode, once a window loaded afresh freed the anchor's row:
+    // the anchor record's new row, or the window's end row on its side, is
+    // the tree list's anchor again.
+    void PlaceSelectionAnchor();
     // With edgoSyncSelection, a move that the grid's own gestures did not
     // make leaves the current record selected: alone, unless it was already.
     void SyncSelectionWithDataSet();

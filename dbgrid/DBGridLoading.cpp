@@ -821,7 +821,9 @@ void TCustomcvDBGrid::LoadPartialWindow(int Direction, int TopPolicy, bool UseBo
     FDataLink->SetBufferCount(1);
     const int focusedRecord = FocusedRecordNumber();
     const int topDistance = FocusedNode() ? GetFocusedRowIndex() - GetTopRowIndex() : 0;
-    // A window loaded afresh selects again the records selected before.
+    // A window loaded afresh selects again the records selected before, and
+    // a range started before goes on from its anchor's record.
+    const bool anchored = GetSelectionAnchor() != nullptr;
     if (Direction == 0 || Direction == 3) SaveSelection();
     const TScopeGuard reselected([this] { DiscardSavedSelection(); });
 
@@ -867,6 +869,7 @@ void TCustomcvDBGrid::LoadPartialWindow(int Direction, int TopPolicy, bool UseBo
 
     position.Restore();
     if (Direction != 0 && Direction != 3) return;
+    if (anchored) PlaceSelectionAnchor();
     TcvTreeListNode* current = FindRecordNode(RecordKeyText());
     if (!current) return;
     FocusSynced(current);

@@ -159,7 +159,9 @@ void TCustomcvDBGrid::SetSelectionAnchor(TcvTreeListNode* Node) {
         TCustomcvDBTreeListControl::SetSelectionAnchor(Node);
         return;
     }
-    if (IsPartialLoadMode() && active) FSelectionAnchorBookmark = DataSet()->Bookmark();
+    // The node's own record: a Shift+click without a start passes the row
+    // focused before it, while the dataset is on the clicked one already.
+    if (IsPartialLoadMode() && active) FSelectionAnchorBookmark = Node ? NodeBookmark(Node) : DataSet()->Bookmark();
     TCustomcvDBTreeListControl::SetSelectionAnchor(Node);
 }
 
@@ -268,13 +270,28 @@ void TCustomcvDBGrid::SelectNodeRange(TcvTreeListNode* NodeA, TcvTreeListNode* N
     BeginSelectionChange();
     const TScopeGuard bracket([this] { EndSelectionChange(); });
     const std::string current = data->Bookmark();
-    const bool anchorFirst = CompareBookmarks(FSelectionAnchorBookmark, current) <= 0;
-    FRangeLow = anchorFirst ? FSelectionAnchorBookmark : current;
-    FRangeHigh = anchorFirst ? current : FSelectionAnchorBookmark;
+    const std::string anchor = ValidSelectionAnchor();
+    const bool anchorFirst = CompareBookmarks(anchor, current) <= 0;
+    FRangeLow = anchorFirst ? anchor : current;
+    FRangeHigh = anchorFirst ? current : anchor;
     // The load keeps what is selected and adds the range's records.
     FRangeReload = true;
     const TScopeGuard reloaded([this] { FRangeReload = false; });
     LoadPartialWindow(0, 0, true);
+}
+
+void TCustomcvDBGrid::PlaceSelectionAnchor() {
+    if (Count() == 0) return;
+    TcvTreeListNode* row = nullptr;
+    for (TcvTreeListNode* node = Items(0); node && !row; node = node->GetNext())
+        if (static_cast<TcvDBGridNode*>(node)->Bookmark == FSelectionAnchorBookmark) row = node;
+    // Outside the window the row at its end on the anchor's side marks that
+    // a range has a start; the range itself starts at the anchor's record.
+    if (!row)
+        row = CompareBookmarks(FSelectionAnchorBookmark, static_cast<TcvDBGridNode*>(Items(0))->Bookmark) < 0
+                  ? Items(0)
+                  : Items(Count() - 1);
+    TCustomcvDBTreeListControl::SetSelectionAnchor(row);
 }
 
 // Keeping the selection across reloads ------------------------------------------
@@ -314,12 +331,8 @@ void TCustomcvDBGrid::ReselectLoadedNode(TcvTreeListNode* Node) {
     const bool wasSelected =
         TakeSavedEntry(FSavedBookmarks, bookmark,
                        [this](const std::string& A, const std::string& B) { return CompareBookmarks(A, B); });
-    bool select = wasSelected;
-    if (FRangeReload) {
-        if (bookmark == FSelectionAnchorBookmark) TCustomcvDBTreeListControl::SetSelectionAnchor(Node);
-        select = select || (CompareBookmarks(FRangeLow, bookmark) <= 0 && CompareBookmarks(bookmark, FRangeHigh) <= 0 &&
-                            CanNodeSelected(Node));
-    }
+    const bool select = wasSelected || (FRangeReload && CompareBookmarks(FRangeLow, bookmark) <= 0 &&
+                                        CompareBookmarks(bookmark, FRangeHigh) <= 0 && CanNodeSelected(Node));
     int index = 0;
     if (select && !FindBookmark(bookmark, index)) SelectedList().InsertObject(index, bookmark, Node);
 }
@@ -364,10 +377,21 @@ void TCustomcvDBGrid::SelectCurrentRecord() {
     if (row) SetNodeSelected(row, true);
 }
 
-std::vector<std::string> TCustomcvDBGrid::ActedOnRows() const {
-    std::vector<std::string> rows;
+std::vector<std::string> TCustomcvDBGrid::SelectedBookmarks() const {
+    // A row picked by key value holds no bookmark: its record is its node's.
+    const bool byBookmark = IsBookmarkSelection();
+    std::vector<std::string> bookmarks;
     for (int i = 0; i < SelectedCount(); ++i)
-        rows.push_back(GetSelectedRow(i));
+        bookmarks.push_back(byBookmark ? GetSelectedRow(i) : NodeBookmark(GetSelectedNode(i)));
+    // Those rows stand in the order of their nodes in memory.
+    if (!byBookmark)
+        std::sort(bookmarks.begin(), bookmarks.end(),
+                  [this](const std::string& A, const std::string& B) { return CompareBookmarks(A, B) < 0; });
+    return bookmarks;
+}
+
+std::vector<std::string> TCustomcvDBGrid::ActedOnRows() const {
+    std::vector<std::string> rows = SelectedBookmarks();
     if (rows.empty() && GetDataLink()->Active() && !DataSet()->IsEmpty()) rows.push_back(DataSet()->Bookmark());
     return rows;
 }
@@ -377,11 +401,7 @@ void TCustomcvDBGrid::DeleteSelection() {
     TDataSet* const data = DataSet();
     const TDisableControlsScope disabled(data);
     const TScopeGuard emptied([this] { ClearSelection(); });
-    TStringList& list = SelectedList();
-    std::vector<std::string> bookmarks;
-    for (int i = 0; i < list.Count(); ++i)
-        bookmarks.push_back(list.Strings(i));
-    for (const std::string& bookmark : bookmarks) {
+    for (const std::string& bookmark : SelectedBookmarks()) {
         // Another control may have deleted the record meanwhile.
         if (!data->BookmarkValid(bookmark)) continue;
         data->GotoBookmark(bookmark);

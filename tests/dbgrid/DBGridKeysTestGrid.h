@@ -54,6 +54,15 @@ protected:
         }
         return ids;
     }
+    // The IDs of the records an action takes, read as the windows read them.
+    std::string ActedOnIds() {
+        std::string ids;
+        for (const std::string& row : Grid->ActedOnRows()) {
+            Data->Query->SetBookmark(row);
+            ids += (ids.empty() ? "" : " ") + std::to_string(Data->CurrentId());
+        }
+        return ids;
+    }
     // IDs First..Last joined as ExportedIds joins them.
     static std::string Ids(int First, int Last) {
         std::string ids;

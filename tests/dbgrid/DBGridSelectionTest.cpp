@@ -7,6 +7,8 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/StdCtrls.h"
 
+#include <cstdlib>
+
 namespace gridtest {
 namespace {
 
@@ -573,7 +575,7 @@ TEST_F(DBGridSelectionTest, InMemoryRangesSelectEachRowsOwnRecord) {
 }
 
 // A reload by the grid itself (a data-set change) in each loading mode:
-// the export loop reads the same records before and after, and the loaded
+// an action takes the same records before and after, and the loaded
 // rows show them selected.
 TEST_F(DBGridSelectionTest, TheSelectionOutlivesReloadsInEveryMode) {
     struct Case {
@@ -586,6 +588,7 @@ TEST_F(DBGridSelectionTest, TheSelectionOutlivesReloadsInEveryMode) {
         {"in memory by bookmarks", {edgoLoadAllRecords}, true},
         {"in memory by key values", {edgoLoadAllRecords}, false},
         {"partial", {edgoPartialLoad}, true},
+        {"partial by key values", {edgoPartialLoad}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -597,20 +600,45 @@ TEST_F(DBGridSelectionTest, TheSelectionOutlivesReloadsInEveryMode) {
         Click(1);
         Click(3, MK_CONTROL);
         Click(4, MK_CONTROL);
-        // Selected by key values, the entries carry no bookmark to export.
-        if (c.Bookmarks) {
-            ASSERT_EQ(ExportedIds(), "2 4 5");
-        }
+        ASSERT_EQ(ActedOnIds(), "2 4 5");
         Data->Query->Refresh();
         ProcessMessages();
-        if (c.Bookmarks) {
-            EXPECT_EQ(ExportedIds(), "2 4 5");
-        }
+        EXPECT_EQ(ActedOnIds(), "2 4 5");
         int shownSelected = 0;
         for (int row = 0; row < Grid->Count(); ++row)
             shownSelected += Grid->IsNodeSelected(Grid->Items(row));
         EXPECT_EQ(shownSelected, 3);
     }
+}
+
+// Rows picked by key value hold no bookmark of their own: what an action
+// takes, and what Ctrl+Del deletes, are the picked rows' records all the same.
+TEST_F(DBGridSelectionTest, RowsPickedByKeyValueAreTheRecordsActedOn) {
+    // Each answers the IDs acted on.
+    const std::pair<const char*, std::function<std::string()>> actions[] = {
+        {"an action", [this] { return ActedOnIds(); }},
+        {"Ctrl+Del",
+         [this] {
+             Key(VK_DELETE, MK_CONTROL);
+             std::string ids;
+             for (int id = 1; id <= 30; ++id)
+                 if (!Data->Query->Locate("ID", id, {})) ids += (ids.empty() ? "" : " ") + std::to_string(id);
+             return ids;
+         }},
+    };
+    for (const TLoadingMode& mode : LoadingModes)
+        for (const auto& [name, act] : actions) {
+            SCOPED_TRACE(std::string(mode.Name) + ", " + name);
+            Open(30, [&mode](TcvDBGrid& grid) {
+                KeyedIn(mode)(grid);
+                grid.SetUseBookmarks(false);
+            });
+            Click(4);
+            Click(1, MK_CONTROL);
+            Click(3, MK_CONTROL);
+            ASSERT_EQ(Grid->SelectedCount(), 3);
+            EXPECT_EQ(act(), "2 4 5");
+        }
 }
 
 // A range in a partial window of 1,000 records is loaded from its anchor to
@@ -644,6 +672,61 @@ TEST_F(DBGridSelectionTest, APartialWindowRangeLoadsBackToItsAnchor) {
     }
 }
 
+// The start of a range is the record clicked, not its row: a partial window
+// loaded afresh (a jump far away, a refresh) frees the row, and a Shift+click
+// then picks from that record to the clicked one, loading what lies between.
+TEST_F(DBGridSelectionTest, APartialWindowRangeStartsAtTheRecordClickedBeforeAReload) {
+    const TScroll reloads[] = {
+        {"the dataset's Last", [this] { Data->Query->Last(); }},
+        {"Ctrl+End", [this] { Key(VK_END, MK_CONTROL); }},
+        {"a refresh", [this] { Data->Query->Refresh(); }},
+    };
+    for (const TScroll& reload : reloads) {
+        SCOPED_TRACE(reload.Name);
+        Open(1000, [](TcvDBGrid& grid) { grid.SetOptionsDB(grid.OptionsDB() + edgoPartialLoad); });
+        Click(2);
+        const int anchor = Data->CurrentId();
+        reload.Do();
+        ProcessMessages();
+        const int row = Grid->GetFocusedRowIndex();
+        Click(row > 4 ? row - 3 : row + 3, MK_SHIFT);
+        const int clicked = Data->CurrentId();
+        ASSERT_NE(clicked, anchor);
+        ASSERT_EQ(Grid->SelectedCount(), std::abs(clicked - anchor) + 1);
+        for (int i = 0; i < Grid->SelectedCount(); ++i)
+            EXPECT_NE(Grid->SelectedList().Objects(i), nullptr) << "pick " << i + 1 << " has no row";
+        EXPECT_EQ(ExportedIds(), Ids(std::min(anchor, clicked), std::max(anchor, clicked)));
+    }
+}
+
+// A plain page key leaves no start for a range: a Shift+click then picks
+// from the row focused before it, in every loading mode.
+TEST_F(DBGridSelectionTest, AShiftClickWithoutAStartPicksFromTheRowFocusedBefore) {
+    for (const TLoadingMode& mode : LoadingModes) {
+        SCOPED_TRACE(mode.Name);
+        Open(1000, KeyedIn(mode));
+        Click(2);
+        Key(VK_NEXT);
+        const int before = Data->CurrentId();
+        Click(3, MK_SHIFT);
+        const int clicked = Data->CurrentId();
+        ASSERT_LT(clicked, before);
+        EXPECT_EQ(ExportedIds(), Ids(clicked, before));
+    }
+}
+
+// A range whose anchor record went (the window loaded afresh without it)
+// starts at the clicked record, as in the record-buffer mode.
+TEST_F(DBGridSelectionTest, APartialWindowRangeWhoseAnchorWentStartsAtTheClickedRecord) {
+    Open(1000, [](TcvDBGrid& grid) { grid.SetOptionsDB(grid.OptionsDB() + edgoPartialLoad); });
+    Click(2);
+    Data->Query->Delete();
+    ProcessMessages();
+    Click(6, MK_SHIFT);
+    const std::string clicked = std::to_string(Data->CurrentId());
+    EXPECT_EQ(ExportedIds(), clicked);
+}
+
 // A grouped grid whose highlight the program placed: a Ctrl key onto a
 // group row puts the current record on the group's first record, and the
 // highlight and what an action takes go with it. No group row is picked.
@@ -661,15 +744,12 @@ TEST_F(DBGridSelectionTest, TheProgramsHighlightFollowsTheCurrentRecordOntoGroup
         Data->Query->Open();
         ProcessMessages();
         ASSERT_TRUE(Grid->IsLoadAllMode());
-        // The one row picked is the current record's; without bookmarks the
-        // picks carry none, and an action cannot take them.
-        const auto expectCurrentRecordPicked = [this, bookmarks] {
+        // The one row picked, and what an action takes, is the current record.
+        const auto expectCurrentRecordPicked = [this] {
             ASSERT_EQ(Grid->SelectedCount(), 1);
             EXPECT_EQ(static_cast<TcvDBGridNode*>(Grid->GetSelectedNode(0))->KeyText,
                       std::to_string(Data->CurrentId()));
-            if (bookmarks) {
-                EXPECT_EQ(Grid->ActedOnRows(), std::vector<std::string>{Data->Query->Bookmark()});
-            }
+            EXPECT_EQ(Grid->ActedOnRows(), std::vector<std::string>{Data->Query->Bookmark()});
         };
         expectCurrentRecordPicked();
         const struct {
