@@ -157,30 +157,9 @@ Integer NewDocumentKey(const std::string& BaseFolder, const std::string& TableNa
 
 std::vector<Integer> NewDocumentKeys(const std::string& BaseFolder, const std::string& TableName,
                                      const std::string& KeyColumn, Integer Count) {
-    // The keys the rows of TableName hold in [first, last], as their own key
-    // or their folder's: one query for a whole import's draw.
-    const auto inRange = [&TableName](const std::string& Column) {
-        return "select " + SQLQuotedName(Column) + " from " + SQLQuotedName(TableName) + " where " +
-               SQLQuotedName(Column) + " between :first and :last";
-    };
-    TADOQuery held(nullptr);
-    held.SetConnection(DM->ADOConnection1);
-    held.SQL()->SetText(inRange(KeyColumn) + " union " + inRange("NXMLXID"));
-    std::vector<Integer> keys;
-    while (Integer(keys.size()) < Count) {
-        const Integer wanted = Count - Integer(keys.size());
-        const Integer first = DM->GetMaxIDs(TableName, wanted);
-        held.Close();
-        held.Parameters()->ParamByName("first")->SetValue(first);
-        held.Parameters()->ParamByName("last")->SetValue(first + (wanted - 1));
-        std::set<Int64> stored;
-        for (held.Open(); !held.Eof(); held.Next())
-            stored.insert(held.Fields()[0]->Value().AsInt64());
-        for (Integer i = 0; i < wanted; ++i)
-            if (!stored.count(first + i) && !PathExists(AttachmentFolder(BaseFolder, IntToStr(first + i))))
-                keys.push_back(first + i);
-    }
-    return keys;
+    return DM->GetFreeIDs(TableName, {KeyColumn, "NXMLXID"}, Count, [&BaseFolder](Integer Key) {
+        return PathExists(AttachmentFolder(BaseFolder, IntToStr(Key)));
+    });
 }
 
 bool ImportAttachment(const std::string& BaseFolder, const std::string& Key, const TFolderOwner* Owner) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <set>
 
 TDM* DM = nullptr;
 
@@ -169,4 +170,30 @@ Integer TDM::GetMaxIDs(const std::string& TableName, Integer Count) {
         // one on the disk too; unused, they may go back to the counter.
     }
     return result;
+}
+
+std::vector<Integer> TDM::GetFreeIDs(const std::string& TableName, const std::vector<std::string>& Columns,
+                                     Integer Count, const std::function<bool(Integer)>& Passed) {
+    // The ids the rows hold in [first, last]: one query for a whole draw.
+    std::string held;
+    for (const std::string& column : Columns)
+        held += (held.empty() ? "select " : " union select ") + SQLQuotedName(column) + " from " +
+                SQLQuotedName(TableName) + " where " + SQLQuotedName(column) + " between :first and :last";
+    TADOQuery query(nullptr);
+    query.SetConnection(ADOConnection1);
+    query.SQL()->SetText(held);
+    std::vector<Integer> ids;
+    while (Integer(ids.size()) < Count) {
+        const Integer wanted = Count - Integer(ids.size());
+        const Integer first = GetMaxIDs(TableName, wanted);
+        query.Close();
+        query.Parameters()->ParamByName("first")->SetValue(first);
+        query.Parameters()->ParamByName("last")->SetValue(first + (wanted - 1));
+        std::set<Int64> stored;
+        for (query.Open(); !query.Eof(); query.Next())
+            stored.insert(query.Fields()[0]->Value().AsInt64());
+        for (Integer i = 0; i < wanted; ++i)
+            if (!stored.count(first + i) && !(Passed && Passed(first + i))) ids.push_back(first + i);
+    }
+    return ids;
 }

@@ -9,7 +9,9 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/ImageList.h"
 
+#include <functional>
 #include <string>
+#include <vector>
 
 // The connection string every database connection of the program uses; the
 // data layer opens the file named by Data Source.
@@ -50,6 +52,14 @@ public:
     // a row would hand out, taken in one step. Raises EDatabaseError when
     // the last of them would not fit an Integer.
     Integer GetMaxIDs(const std::string& TableName, Integer Count);
+    // The next Count ids of the counter TableName, in order, that no row of
+    // the table TableName holds in any of Columns and that Passed (when
+    // given) does not pass over: a row stored past the counter (by another
+    // program, or before the counter was reset) never meets a second row
+    // under its key. Drawn in one step, and one more per shortfall; the ids
+    // passed over stay drawn. Database errors raise.
+    std::vector<Integer> GetFreeIDs(const std::string& TableName, const std::vector<std::string>& Columns,
+                                    Integer Count, const std::function<bool(Integer)>& Passed = {});
 };
 
 extern TDM* DM;
