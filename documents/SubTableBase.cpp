@@ -242,8 +242,8 @@ bool TfrmBase::Editing() const {
     return ADODataSet1->State() == dsInsert || ADODataSet1->State() == dsEdit;
 }
 
-Integer TfrmBase::GetMaxID(const std::string& TableName) {
-    return DM->GetMaxID(TableName);
+Integer TfrmBase::GetMaxID(const std::string& TableName, const std::string& KeyColumn) {
+    return DM->GetFreeIDs(TableName, {KeyColumn}, 1).front();
 }
 
 void TfrmBase::FormShow(TObject*) {
@@ -273,7 +273,7 @@ void TfrmBase::ADODataSet1BeforeClose(TDataSet* DataSet) {
 }
 
 void TfrmBase::ADODataSet1AfterInsert(TDataSet* DataSet) {
-    const Integer key = NewRowKey(DataSet, [this] { return GetMaxID(FLayout.Table); });
+    const Integer key = NewRowKey(DataSet, [this] { return GetMaxID(FLayout.Table, FLayout.KeyColumn); });
     DataSet->FieldByName("NXMLXID")->SetAsString(NXMLXID);
     DataSet->FieldByName(FLayout.KeyColumn)->SetAsInteger(key);
 }

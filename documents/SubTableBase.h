@@ -79,8 +79,9 @@ public:
     TDataSource* DataSource1 = nullptr;
     TADOQuery* ADOQuery1 = nullptr;
 
-    // The next id of the counter TableName, as the data module hands it out.
-    Integer GetMaxID(const std::string& TableName);
+    // The next id of the counter TableName that no row of the table holds
+    // as KeyColumn, as the data module hands it out.
+    Integer GetMaxID(const std::string& TableName, const std::string& KeyColumn);
 
     void FormShow(TObject* Sender);
     void FormClose(TObject* Sender, TCloseAction& Action);

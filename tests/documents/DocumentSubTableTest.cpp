@@ -58,6 +58,32 @@ TEST_P(SubTableTest, NewRowsTakeTheParentKeyAndTheirOwnCounterAndBlanksPass) {
               (std::vector<std::string>{"1: ", "50:seed"}));
 }
 
+// Rows another program stored lie where the counter points, under this
+// parent or another: a new row passes their keys over, saves beside them,
+// and the counter stays past every key drawn.
+TEST_P(SubTableTest, ANewRowNeverTakesTheKeyOfAStoredOne) {
+    const TEditorCase& c = GetParam();
+    StoreRows(c, "(1, 7, 'other'), (2, 100, 'seed')");
+    const std::unique_ptr<TfrmBase> editor = Editor(c);
+    bool saved = false;
+    WhenModal work([&] { return editor->Modal(); },
+                   [&] {
+                       Act(editor->DataSetInsert2);
+                       TypeInto(editor.get(), std::string("edt_") + c.Required, "new");
+                       Act(editor->DataSetPost2);
+                       saved = editor->ADODataSet1->State() == dsBrowse;
+                       if (!saved) Act(editor->DataSetCancel2);
+                       editor->Close();
+                   });
+    editor->ShowModal();
+    EXPECT_TRUE(saved) << ::testing::PrintToString(BoxTexts());
+    EXPECT_EQ(Shared(std::string("select ") + c.Key + "||':'||NXMLXID||':'||" + c.Required + " from " + c.Table +
+                     " order by " + c.Key),
+              (std::vector<std::string>{"1:7:other", "2:100:seed", "3:100:new"}));
+    EXPECT_EQ(Shared(std::string("select CurrentMaxID from SYS_MaxID where TableName = '") + c.Table + "'"),
+              std::vector<std::string>{"4"});
+}
+
 // While a row is edited the list does not move: a wheel notch or a click
 // on another row is refused with one message, and nothing is stored until
 // 保存.
