@@ -273,28 +273,29 @@ TPackageRows ReadPackageRows(TADOConnection* Connection, std::span<const TTransf
 // copied, so a new key that equals a package key still to come can never
 // pull a row under the wrong document. Rows are known by their place in the
 // file, not by their keys. Runs inside the import's transaction: a failed
-// import gives the keys back. A document's key has no row or folder yet. Each
-// table's keys are taken in one step and handed out in document order, as
-// one request a row would hand them out.
+// import gives the keys back. No key is one a stored row of its table holds,
+// and a document's key has no folder yet. Each table's keys are taken in one
+// step and handed out in document order, as one request a row would hand
+// them out.
 std::vector<std::vector<TRenumberedRow>> PlanRenumbering(TPackageRows& Package, std::span<const TTransferTable> Tables,
                                                          const std::string& BaseFolder) {
     std::vector<std::vector<TRenumberedRow>> plan(Tables.size());
-    const std::vector<Integer> documentKeys =
-        NewDocumentKeys(BaseFolder, Tables[0].Name, Tables[0].Key, Integer(Package.Documents.size()));
-    std::vector<Integer> firstKeys(Tables.size()), taken(Tables.size());
+    std::vector<std::vector<Integer>> keys(Tables.size());
+    keys[0] = NewDocumentKeys(BaseFolder, Tables[0].Name, Tables[0].Key, Integer(Package.Documents.size()));
     for (size_t i = 1; i < Tables.size(); ++i) {
         Integer rows = 0;
         for (const auto& [document, places] : Package.Children[i - 1])
             rows += Integer(places.size());
-        if (rows > 0) firstKeys[i] = DM->GetMaxIDs(Tables[i].Name, rows);
+        keys[i] = DM->GetFreeIDs(Tables[i].Name, {Tables[i].Key}, rows);
     }
+    std::vector<size_t> taken(Tables.size());
     for (size_t d = 0; d < Package.Documents.size(); ++d) {
         TImportedDocument& document = Package.Documents[d];
-        document.NewKey = documentKeys[d];
+        document.NewKey = keys[0][d];
         plan[0].push_back({document.RowId, document.NewKey, document.NewKey});
         for (size_t i = 1; i < Tables.size(); ++i)
             for (const Variant& row : Package.Children[i - 1][document.PackageKey])
-                plan[i].push_back({row, firstKeys[i] + taken[i]++, document.NewKey});
+                plan[i].push_back({row, keys[i][taken[i]++], document.NewKey});
     }
     return plan;
 }

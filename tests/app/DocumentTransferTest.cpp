@@ -362,21 +362,21 @@ TEST_F(DocumentTransferTest, AnImportedDocumentNeverInheritsAFolderLeftWithoutIt
                                         "101@报告~2.doc=one deep"}));
 }
 
-// Documents another program stored lie where the counter's next keys point:
-// no imported document takes one's key, and they stay as they were.
+// Documents and sub-table rows another program stored lie where the
+// counters' next keys point: no imported row takes one's key, each table's
+// counter stays past every key drawn, and the stored rows stay as they were.
 TEST_F(DocumentTransferTest, AnImportedDocumentNeverTakesTheKeyOfAStoredOne) {
     for (const KindCase& kind : {MidTerm, AcceptanceApplication}) {
         SCOPED_TRACE(kind.Folder);
         MakePackage(kind);
         Installation receiver;
         receiver.SetCounters(kind, 100);
-        // The sub-tables' rows keep clear of theirs.
-        receiver.Exec("update SYS_MaxID set CurrentMaxID = 200 where TableName <> ?", {kind.Tables[0].Name});
         receiver.AddDocument(kind, 100, "stored");
         receiver.AddDocument(kind, 102, "stored too");
         EXPECT_EQ(receiver.Import(kind, Package), ImportDone);
-        EXPECT_EQ(receiver.TableRows(kind.Tables[0]),
-                  (std::vector<std::string>{"100|100|stored", "101|101|甲", "102|102|stored too", "103|103|乙"}));
+        receiver.ExpectDocuments(kind, {{100, "stored"}, {101, "甲"}, {102, "stored too"}, {103, "乙"}});
+        for (const std::string& counter : receiver.Counters())
+            EXPECT_EQ(counter.substr(counter.find('|')), "|104");
         EXPECT_EQ(SubFolders(receiver.Base(kind)), (std::vector<std::string>{"101", "103"}));
         fs::remove(Package);
     }
