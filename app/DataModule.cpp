@@ -6,6 +6,7 @@
 #include "platform/ui/FormBuilder.h"
 #include "platform/ui/Graphics.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -182,17 +183,22 @@ std::vector<Integer> TDM::GetFreeIDs(const std::string& TableName, const std::ve
     TADOQuery query(nullptr);
     query.SetConnection(ADOConnection1);
     query.SQL()->SetText(held);
+    // Each draw after a shortfall takes what is still wanted times 2, 4, 8,
+    // ... (up to LargestDraw), so a counter far behind a run of stored rows
+    // catches up in a few synced steps; the ids left over stay drawn.
+    constexpr Int64 LargestDraw = 1 << 16;
     std::vector<Integer> ids;
-    while (Integer(ids.size()) < Count) {
+    for (Int64 growth = 1; Integer(ids.size()) < Count; growth = std::min(growth * 2, LargestDraw)) {
         const Integer wanted = Count - Integer(ids.size());
-        const Integer first = GetMaxIDs(TableName, wanted);
+        const Integer drawn = Integer(std::max<Int64>(wanted, std::min(wanted * growth, LargestDraw)));
+        const Integer first = GetMaxIDs(TableName, drawn);
         query.Close();
         query.Parameters()->ParamByName("first")->SetValue(first);
-        query.Parameters()->ParamByName("last")->SetValue(first + (wanted - 1));
+        query.Parameters()->ParamByName("last")->SetValue(first + (drawn - 1));
         std::set<Int64> stored;
         for (query.Open(); !query.Eof(); query.Next())
             stored.insert(query.Fields()[0]->Value().AsInt64());
-        for (Integer i = 0; i < wanted; ++i)
+        for (Integer i = 0; i < drawn && Integer(ids.size()) < Count; ++i)
             if (!stored.count(first + i) && !(Passed && Passed(first + i))) ids.push_back(first + i);
     }
     return ids;

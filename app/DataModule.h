@@ -56,8 +56,9 @@ public:
     // the table TableName holds in any of Columns and that Passed (when
     // given) does not pass over: a row stored past the counter (by another
     // program, or before the counter was reset) never meets a second row
-    // under its key. Drawn in one step, and one more per shortfall; the ids
-    // passed over stay drawn. Database errors raise.
+    // under its key. Drawn in one step, and one more per shortfall, each
+    // twice the one before; the ids passed over or left over stay drawn.
+    // Database errors raise.
     std::vector<Integer> GetFreeIDs(const std::string& TableName, const std::vector<std::string>& Columns,
                                     Integer Count, const std::function<bool(Integer)>& Passed = {});
 };

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -82,6 +83,23 @@ TEST_F(DataModuleTest, GetMaxIdsTakesARunOfIdsInOneStep) {
     EXPECT_EQ(StoredMaxID(dm, "T"), 2147483600);
     EXPECT_FALSE(dm.ADOConnection1->InTransaction());
     EXPECT_EQ(dm.GetMaxIDs("T", 48), 2147483600);
+}
+
+// A counter reset under a long run of stored rows: the draw passes over
+// the run in a few steps, not one synced step per stored row.
+TEST_F(DataModuleTest, GetFreeIdsPassesOverALongRunOfStoredIdsQuickly) {
+    TDM dm(nullptr);
+    constexpr Integer storedRows = 50000;
+    dm.ADOConnection1->Execute("CREATE TABLE T(ID INTEGER PRIMARY KEY)");
+    dm.ADOConnection1->Execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                               IntToStr(storedRows) + ") INSERT INTO T SELECT i FROM n");
+    const auto start = std::chrono::steady_clock::now();
+    const std::vector<Integer> ids = dm.GetFreeIDs("T", {"ID"}, 2);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    ASSERT_EQ(ids.size(), 2u);
+    EXPECT_GT(ids[0], storedRows);
+    EXPECT_GT(ids[1], ids[0]);
+    EXPECT_GT(StoredMaxID(dm, "T"), ids[1]);
 }
 
 TEST_F(DataModuleTest, GetMaxIdCountsEachNameOnItsOwn) {

@@ -375,8 +375,9 @@ TEST_F(DocumentTransferTest, AnImportedDocumentNeverTakesTheKeyOfAStoredOne) {
         receiver.AddDocument(kind, 102, "stored too");
         EXPECT_EQ(receiver.Import(kind, Package), ImportDone);
         receiver.ExpectDocuments(kind, {{100, "stored"}, {101, "甲"}, {102, "stored too"}, {103, "乙"}});
+        // Past every key drawn; what a draw passed over stays drawn.
         for (const std::string& counter : receiver.Counters())
-            EXPECT_EQ(counter.substr(counter.find('|')), "|104");
+            EXPECT_GE(std::stoi(counter.substr(counter.find('|') + 1)), 104) << counter;
         EXPECT_EQ(SubFolders(receiver.Base(kind)), (std::vector<std::string>{"101", "103"}));
         fs::remove(Package);
     }
