@@ -183,7 +183,7 @@ TEST_F(RequestOtherCopyTest, SaveRefusesAnApplicationTheOtherCopySavedSinceModif
     Other.Execute("update KJJHSB set XMMC='别人改的名称'");
     Type("edt_ZTC2", "新主题词");
     EXPECT_EQ(Told(Dialogs, [this] { Form->DatasetPost->Execute(); }),
-              "保存失败：该记录已被其他程序修改，请刷新后重新修改");
+              "保存失败：该记录已被其他程序修改，请取消后重新修改");
     EXPECT_TRUE(Editing());
     EXPECT_EQ(Named("edt_ZTC2")->Text(), "新主题词");
     EXPECT_EQ(Now("XMMC") + "," + Now("ZTC2"), "别人改的名称,");
