@@ -215,6 +215,7 @@ void TfrmDocument::BuildForm() {
 void TfrmDocument::BuildToolBar(TFormBuilder& Build) {
     static_cast<TDataSetToolBar&>(*this) = BuildDataSetToolBar(Build, this, DataSource1);
     DataSetDelete2->OnExecute = [this](TObject* Sender) { DataSetDelete2Execute(Sender); };
+    DataSetCancel2->OnExecute = [this](TObject*) { CancelEdit(ADODataSet1); };
     if (FLayout.RefreshReopens)
         DataSetRefresh2->OnExecute = [this](TObject*) {
             ADODataSet1->Close();

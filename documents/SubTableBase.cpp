@@ -193,6 +193,7 @@ void TfrmBase::BuildForm() {
     static_cast<TDataSetToolBar&>(*this) = BuildDataSetToolBar(build, this, DataSource1);
     DataSetDelete2->OnExecute = [this](TObject* Sender) { DataSetDelete2Execute(Sender); };
     DataSetPost2->OnExecute = [this](TObject* Sender) { DataSetPost2Execute(Sender); };
+    DataSetCancel2->OnExecute = [this](TObject*) { CancelEdit(ADODataSet1); };
 
     cvDBGrid1 = build.Control<TcvDBGrid>(this, "cvDBGrid1");
     cvDBGrid1->SetAlign(alLeft);

@@ -216,6 +216,7 @@ protected:
     void InternalPost(const TRecordBuffer* Old, TRecordBuffer& New) override;
     void InternalDelete(const TRecordBuffer& Record) override;
     void InternalRefresh() override;
+    bool InternalRefreshRecord(TRecordBuffer& Record) override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
     TSqliteDatabase& Database();
 

@@ -491,6 +491,11 @@ void TCustomADODataSet::InternalPost(const TRecordBuffer* Old, TRecordBuffer& Ne
     transaction.Commit();
 }
 
+bool TCustomADODataSet::InternalRefreshRecord(TRecordBuffer& Record) {
+    if (!FTarget) DatabaseError("Cannot refresh a record of a read-only dataset");
+    return ReadStoredRow(Record, Record);
+}
+
 bool TCustomADODataSet::ReadStoredRow(TRecordBuffer& Record, const std::string& Where,
                                       const std::function<void(TSqliteStatement&)>& Bind) {
     const TUpdateTarget& target = *FTarget;

@@ -377,6 +377,37 @@ TEST_F(QueryTest, AnEditSavedTwiceInARowIsNeverRefused) {
     }
 }
 
+// 取消 after an edit shows the row as another program stored it since, and
+// the next edit of the same column starts from that; a row it deleted is
+// told gone and stays as read.
+TEST_F(QueryTest, RefreshRecordReadsTheEditedRowAsStoredNow) {
+    auto query = OpenQuery(Connection.get(), "select ID, XMMC, BZ from KJJHSB order by ID");
+    query->Next();
+    const std::string second = query->Bookmark();
+    query->First();
+    EXPECT_THROW(query->RefreshRecord(), EDatabaseError); // browsing
+    query->Edit();
+    query->FieldByName("XMMC")->SetAsString("mine");
+    RunSql(File, "update KJJHSB set XMMC = 'theirs', BZ = 'note' where ID = 1");
+    EXPECT_TRUE(query->RefreshRecord());
+    EXPECT_EQ(query->FieldByName("XMMC")->AsString(), "mine"); // the edit keeps its own
+    query->Cancel();
+    EXPECT_EQ(query->FieldByName("XMMC")->AsString() + "|" + query->FieldByName("BZ")->AsString(), "theirs|note");
+    EXPECT_EQ(query->RecNo(), 1);
+    EXPECT_TRUE(query->BookmarkValid(second));
+    query->Edit();
+    query->FieldByName("XMMC")->SetAsString("mine");
+    EXPECT_NO_THROW(query->Post());
+    EXPECT_EQ(QueryText(File, "select XMMC || '|' || BZ from KJJHSB where ID = 1"), "mine|note");
+
+    query->Edit();
+    query->FieldByName("XMMC")->SetAsString("again");
+    RunSql(File, "delete from KJJHSB where ID = 1");
+    EXPECT_FALSE(query->RefreshRecord());
+    query->Cancel();
+    EXPECT_EQ(query->FieldByName("XMMC")->AsString(), "mine");
+}
+
 TEST_F(QueryTest, TablesWithoutAKeyWriteBackByRowid) {
     auto query = OpenQuery(Connection.get(), "select * from NOKEY");
     ASSERT_EQ(query->FieldCount(), 2); // the rowid travels hidden
