@@ -366,6 +366,20 @@ TEST_F(DocumentOtherCopyTest, SavesOfDifferentFieldsMerge) {
     EXPECT_EQ(Named("edt_XMMC")->Text() + "," + Named("edt_DWMC")->Text(), "本机的名称,别人的单位");
 }
 
+// A field copied by hand that the other copy saved meanwhile shows once
+// this copy's 保存 of another field merged with it, so the next 保存 keeps it.
+TEST_F(DocumentOtherCopyTest, AFieldCopiedByHandShowsTheOtherCopysSaveAfterAMerge) {
+    Act(Form->DataSetEdit2);
+    Type("edt_XMMC", "本机的名称");
+    Other.Execute("update KORIM_NWZQJCB set XMKSN='2024'");
+    Act(Form->DataSetPost2);
+    EXPECT_EQ(Named<TComboBox>("ComboBox1")->Text(), "2024");
+    Act(Form->DataSetEdit2);
+    Act(Form->DataSetPost2);
+    EXPECT_EQ(State(), dsBrowse);
+    EXPECT_EQ(Now("XMKSN"), "2024");
+}
+
 // 取消 of a 修改 of a document the other copy deleted meanwhile reads the
 // list again: the document goes from it and from the pages.
 TEST_F(DocumentOtherCopyTest, ACancelOfADocumentTheOtherCopyDeletedReadsTheListAgain) {
@@ -502,6 +516,34 @@ TEST_F(SubTableOtherCopyTest, SaveRefusesARowFieldTheOtherCopySavedSinceModify) 
         EXPECT_EQ(stored(), std::vector<std::string>{"again"});
         if (newDocument) Act(Form->DataSetCancel2);
     }
+}
+
+// The staff editor's boxes copied by hand show what the other copy saved
+// in them once this copy's 保存 of another field merged with it.
+TEST_F(SubTableOtherCopyTest, AStaffBoxShowsTheOtherCopysSaveAfterAMerge) {
+    TADOConnection other(nullptr);
+    other.SetConnectionString(Data.ADOConnection1->ConnectionString());
+    other.Open();
+    Data.ADOConnection1->Execute("insert into KORIM_YSXMRYBNB (RYID, NXMLXID, XM, XB) values (1, 100, '张三', '男')");
+    std::string shown;
+    WhenModal saving([this] { return ModalEditor() != nullptr; },
+                     [&] {
+                         auto* staff = dynamic_cast<TfrmYSXMRYB*>(ModalEditor());
+                         Act(staff->DataSetEdit2);
+                         TypeInto(staff, "edt_XM", "Li");
+                         other.Execute("update KORIM_YSXMRYBNB set XB='女'");
+                         Act(staff->DataSetPost2);
+                         shown = staff->ComboBox1->Text();
+                         Act(staff->DataSetEdit2);
+                         Act(staff->DataSetPost2);
+                         Act(staff->DataSetCancel2);
+                         staff->Close();
+                     });
+    for (const TSubTableButton& button : Form->Layout().SubTables)
+        if (std::string(button.Table) == "KORIM_YSXMRYBNB") Named<TButton>(button.Name)->Click();
+    ProcessMessages();
+    EXPECT_EQ(shown, "女");
+    EXPECT_EQ(Shared("select XM || XB from KORIM_YSXMRYBNB"), std::vector<std::string>{"Li女"});
 }
 
 } // namespace
