@@ -176,8 +176,8 @@ TEST_F(RequestOtherCopyTest, ModifyStartsFromTheApplicationAsStoredNow) {
 }
 
 // 保存 writes every column: one the other copy saved since 修改 would be
-// overwritten unseen. It is refused, the input kept; after 取消 and 修改
-// the pages hold the other copy's work, and 保存 keeps it.
+// overwritten unseen. It is refused, the input kept; after 取消 the pages
+// and the list hold the other copy's work, and 修改 and 保存 keep it.
 TEST_F(RequestOtherCopyTest, SaveRefusesAnApplicationTheOtherCopySavedSinceModify) {
     Form->DatasetEdit->Execute();
     Other.Execute("update KJJHSB set XMMC='别人改的名称'");
@@ -189,6 +189,8 @@ TEST_F(RequestOtherCopyTest, SaveRefusesAnApplicationTheOtherCopySavedSinceModif
     EXPECT_EQ(Now("XMMC") + "," + Now("ZTC2"), "别人改的名称,");
 
     Form->DatasetCancel->Execute();
+    EXPECT_EQ(Named("edt_XMMC")->Text(), "别人改的名称");
+    EXPECT_EQ(Form->qry_main->FieldByName("XMMC")->AsString(), "别人改的名称");
     Form->DatasetEdit->Execute();
     Type("edt_ZTC2", "新主题词");
     EXPECT_EQ(Told(Dialogs, [this] { Form->DatasetPost->Execute(); }), "数据保存成功");
