@@ -197,6 +197,18 @@ TEST_F(RequestOtherCopyTest, SaveRefusesAnApplicationTheOtherCopySavedSinceModif
     EXPECT_EQ(Now("XMMC") + "," + Now("ZTC2"), "别人改的名称,新主题词");
 }
 
+// 取消 of a 修改 of an application the other copy deleted meanwhile reads
+// the list again: the application goes from it and from the pages.
+TEST_F(RequestOtherCopyTest, ACancelOfAnApplicationTheOtherCopyDeletedReadsTheListAgain) {
+    Form->DatasetEdit->Execute();
+    Type("edt_ZTC2", "新主题词");
+    Other.Execute("delete from KJJHSB");
+    Form->DatasetCancel->Execute();
+    EXPECT_FALSE(Editing());
+    EXPECT_EQ(Form->qry_main->RecordCount(), 0);
+    EXPECT_EQ(Named("edt_XMMC")->Text(), "");
+}
+
 // The other copy deletes the application this copy's window shows, its
 // folder with it: a write on it stores nothing (no folder of no row, which a
 // later import of that id would empty), reads the list again and says so.
