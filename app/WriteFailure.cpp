@@ -22,7 +22,7 @@ std::string CauseText(TFailureCause Cause) {
     case TFailureCause::RowGone:
         return RowGoneCauseText;
     case TFailureCause::RowChanged:
-        return "该记录已被其他程序修改，请刷新后重新修改";
+        return "该记录已被其他程序修改，请取消后重新修改";
     case TFailureCause::Replaced:
         return DatabaseReplacedText;
     case TFailureCause::Unnamed:

@@ -7,6 +7,7 @@
 #include "app/SysPublic.h"
 #include "app/WriteFailure.h"
 #include "dbgrid/DBGrid.h"
+#include "platform/data/ADODB.h"
 #include "platform/data/DB.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/ComCtrls.h"
@@ -110,6 +111,14 @@ void TellWriteFailure(const TWriteWords& Words, const std::exception& Failure) {
 bool StoreEdit(TDataSet* DataSet, const std::function<void()>& RowGone) {
     const auto post = [DataSet] { DataSet->Post(); };
     return Told(SaveWords, post, RowGone);
+}
+
+void CancelEdit(TCustomADODataSet* DataSet) {
+    bool stored = true;
+    // Read under the edit: the cancel itself then shows it, once.
+    if (DataSet->State() == dsEdit) RereadAfterWrite([DataSet, &stored] { stored = DataSet->RefreshRecord(); });
+    DataSet->Cancel();
+    if (!stored) RereadAfterWrite([DataSet] { DataSet->Requery(); });
 }
 
 Integer NewRowKey(TDataSet* DataSet, const std::function<Integer()>& Draw) {

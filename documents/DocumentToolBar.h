@@ -15,6 +15,7 @@
 
 class TAction;
 class TActionList;
+class TCustomADODataSet;
 class TCustomForm;
 class TDataSet;
 class TDataSource;
@@ -51,6 +52,11 @@ TDataSetToolBar BuildDataSetToolBar(TFormBuilder& Build, TCustomForm* Form, TDat
 // deleted the row, or what it belongs to, RowGone (when given) runs before
 // the box: the window reads again what it shows.
 bool StoreEdit(TDataSet* DataSet, const std::function<void()>& RowGone = {});
+// 取消 of DataSet's edit. After 修改 the row is read again, so the pages,
+// the list's row and the next 修改 start from it as stored now (another
+// program may have saved it meanwhile); where another program deleted it,
+// the list is read again. A read that fails leaves the row as it was.
+void CancelEdit(TCustomADODataSet* DataSet);
 // The key of DataSet's new row (新建), drawn by Draw from the id counter. A
 // draw that fails ends the insert, the list as before it, is told as
 // StoreEdit tells a failure, and aborts.

@@ -165,6 +165,7 @@ void TfrmDocument::BuildForm() {
     ADODataSet1->BeforeClose = [this](TDataSet* DataSet) { ADODataSet1BeforeClose(DataSet); };
     ADODataSet1->BeforeCancel = [this](TDataSet* DataSet) { ADODataSet1BeforeCancel(DataSet); };
     ADODataSet1->AfterCancel = [this](TDataSet* DataSet) { ADODataSet1AfterCancel(DataSet); };
+    ADODataSet1->AfterPost = [this](TDataSet* DataSet) { ADODataSet1AfterPost(DataSet); };
     DataSource1 = build.Component<TDataSource>("DataSource1");
     DataSource1->SetAutoEdit(false);
     DataSource1->SetDataSet(ADODataSet1);
@@ -215,6 +216,7 @@ void TfrmDocument::BuildForm() {
 void TfrmDocument::BuildToolBar(TFormBuilder& Build) {
     static_cast<TDataSetToolBar&>(*this) = BuildDataSetToolBar(Build, this, DataSource1);
     DataSetDelete2->OnExecute = [this](TObject* Sender) { DataSetDelete2Execute(Sender); };
+    DataSetCancel2->OnExecute = [this](TObject*) { CancelEdit(ADODataSet1); };
     if (FLayout.RefreshReopens)
         DataSetRefresh2->OnExecute = [this](TObject*) {
             ADODataSet1->Close();
@@ -518,6 +520,13 @@ void TfrmDocument::ADODataSet1BeforeCancel(TDataSet* DataSet) {
 void TfrmDocument::ADODataSet1AfterCancel(TDataSet* DataSet) {
     // The bound editors show the stored row again; the controls copied by
     // hand are loaded from it too, so nothing cancelled stays on the pages.
+    LoadHandCopied(DataSet);
+}
+
+void TfrmDocument::ADODataSet1AfterPost(TDataSet* DataSet) {
+    // The row as stored holds what another copy saved in other columns
+    // meanwhile: the controls copied by hand show it too, so the next 保存
+    // does not write back what they showed before.
     LoadHandCopied(DataSet);
 }
 

@@ -183,6 +183,7 @@ public:
     void ADODataSet1BeforeClose(TDataSet* DataSet);
     void ADODataSet1BeforeCancel(TDataSet* DataSet);
     void ADODataSet1AfterCancel(TDataSet* DataSet);
+    void ADODataSet1AfterPost(TDataSet* DataSet);
     void DataSource1StateChange(TObject* Sender);
     void DataSource1DataChange(TObject* Sender, TField* Field);
     void DataSetDelete2Execute(TObject* Sender);

@@ -369,6 +369,10 @@ private:
     void RunStatements(bool NewRow);
     // Row's current row, column by column.
     static std::map<std::string, Variant> RowValues(TDataSet* Row);
+    // The first column of Stored whose value Row does not hold; empty where
+    // Row holds them all.
+    static std::string ChangedColumn(const std::map<std::string, Variant>& Row,
+                                     const std::map<std::string, Variant>& Stored);
     bool NameTaken();
     void GatherField(const TRequestField& Field);
 

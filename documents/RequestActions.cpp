@@ -253,8 +253,16 @@ void TfrmRequest::DatasetPostExecute(TObject*) {
 }
 
 void TfrmRequest::DatasetCancelExecute(TObject*) {
-    // What was typed goes: the pages show the stored application again.
+    // What was typed goes: the pages show the application as stored now.
+    // Where another copy saved or deleted it since the list read it, the
+    // list is read again, on it.
+    const std::string id = ListText("KJJHSBID");
     ShowListedRow();
+    if (id.empty()) return;
+    RereadAfterWrite([this, &id] {
+        const auto stored = RowValues(StoredApplication(id).get());
+        if (stored.empty() || !ChangedColumn(RowValues(qry_main), stored).empty()) RequeryOn(id);
+    });
 }
 
 void TfrmRequest::DatasetRefreshExecute(TObject*) {

@@ -209,9 +209,8 @@ void TfrmRequest::RunStatements(bool NewRow) {
         // pages were loaded would be overwritten unseen.
         const std::map<std::string, Variant> stored = RowValues(StoredApplication(CurrentId).get());
         if (stored.empty()) throw EDatabaseRowGone("The application " + CurrentId + " is gone");
-        for (const auto& [column, value] : stored)
-            if (const auto loaded = FLoadedRow.find(column); loaded == FLoadedRow.end() || !(loaded->second == value))
-                throw EDatabaseRowChanged("The application " + CurrentId + " was changed in " + column);
+        if (const std::string column = ChangedColumn(FLoadedRow, stored); !column.empty())
+            throw EDatabaseRowChanged("The application " + CurrentId + " was changed in " + column);
         Execute("update KJJHSB set " + Assignments(ListA[0]) + ",projectLevelID=1" + where, values);
         for (size_t i = 1; i < std::size(ListA); ++i)
             Execute("update KJJHSB set " + Assignments(ListA[i]) + where, values);
@@ -228,6 +227,13 @@ std::map<std::string, Variant> TfrmRequest::RowValues(TDataSet* Row) {
         for (TField* field : Row->Fields())
             values[field->FieldName()] = field->Value();
     return values;
+}
+
+std::string TfrmRequest::ChangedColumn(const std::map<std::string, Variant>& Row,
+                                       const std::map<std::string, Variant>& Stored) {
+    for (const auto& [column, value] : Stored)
+        if (const auto held = Row.find(column); held == Row.end() || !(held->second == value)) return column;
+    return {};
 }
 
 std::string TfrmRequest::MakeApplicationId(const std::set<std::string>& Reserved) {

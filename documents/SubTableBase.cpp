@@ -183,6 +183,7 @@ void TfrmBase::BuildForm() {
     ADODataSet1->BeforePost = [this](TDataSet* DataSet) { ADODataSet1BeforePost(DataSet); };
     ADODataSet1->AfterScroll = [this](TDataSet* DataSet) { ADODataSet1AfterScroll(DataSet); };
     ADODataSet1->AfterCancel = [this](TDataSet* DataSet) { ADODataSet1AfterCancel(DataSet); };
+    ADODataSet1->AfterPost = [this](TDataSet* DataSet) { ADODataSet1AfterPost(DataSet); };
     DataSource1 = build.Component<TDataSource>("DataSource1");
     DataSource1->SetAutoEdit(false);
     DataSource1->SetDataSet(ADODataSet1);
@@ -193,6 +194,7 @@ void TfrmBase::BuildForm() {
     static_cast<TDataSetToolBar&>(*this) = BuildDataSetToolBar(build, this, DataSource1);
     DataSetDelete2->OnExecute = [this](TObject* Sender) { DataSetDelete2Execute(Sender); };
     DataSetPost2->OnExecute = [this](TObject* Sender) { DataSetPost2Execute(Sender); };
+    DataSetCancel2->OnExecute = [this](TObject*) { CancelEdit(ADODataSet1); };
 
     cvDBGrid1 = build.Control<TcvDBGrid>(this, "cvDBGrid1");
     cvDBGrid1->SetAlign(alLeft);
@@ -375,6 +377,11 @@ void TfrmYSXMRYB::ADODataSet1AfterScroll(TDataSet* DataSet) {
 void TfrmYSXMRYB::ADODataSet1AfterCancel(TDataSet* DataSet) {
     // The bound editors show the stored row again, the boxes too: nothing
     // cancelled stays to be saved by the next 保存.
+    LoadBoxes(DataSet);
+}
+
+void TfrmYSXMRYB::ADODataSet1AfterPost(TDataSet* DataSet) {
+    // The row as stored, with what another copy saved meanwhile.
     LoadBoxes(DataSet);
 }
 

@@ -91,6 +91,7 @@ public:
     virtual void ADODataSet1BeforePost(TDataSet* DataSet);
     virtual void ADODataSet1AfterScroll(TDataSet* DataSet) { (void)DataSet; }
     virtual void ADODataSet1AfterCancel(TDataSet* DataSet) { (void)DataSet; }
+    virtual void ADODataSet1AfterPost(TDataSet* DataSet) { (void)DataSet; }
     virtual void DataSource1StateChange(TObject* Sender) { (void)Sender; }
 
     template <class T = TWinControl> T* Named(const std::string& Name) const { return NamedComponent<T>(this, Name); }
@@ -162,6 +163,7 @@ public:
     void ADODataSet1BeforePost(TDataSet* DataSet) override;
     void ADODataSet1AfterScroll(TDataSet* DataSet) override;
     void ADODataSet1AfterCancel(TDataSet* DataSet) override;
+    void ADODataSet1AfterPost(TDataSet* DataSet) override;
     void DataSource1StateChange(TObject* Sender) override;
 
 private:

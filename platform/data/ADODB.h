@@ -5,7 +5,9 @@
 // (select ... from T ...) is editable and writes each Post and Delete back at
 // once through the table's primary key, or its rowid; other results are
 // read-only. A Post whose row another program deleted raises
-// EDatabaseRowGone.
+// EDatabaseRowGone; one that changes a column another program stored anew
+// since the read raises EDatabaseRowChanged and writes nothing (what it
+// changed in other columns stays).
 //
 // Storage convention: dates are text "yyyy-mm-dd hh:nn:ss" (".zzz" added
 // when there are milliseconds), money REAL, Booleans 0/1. Declared column
@@ -18,6 +20,7 @@
 // BLOB/BINARY/OLEOBJECT -> TBlobField, IMAGE/PICTURE/GRAPHIC -> TGraphicField.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -28,6 +31,7 @@
 #include "platform/rtl/StringList.h"
 
 struct TSqliteDatabase;
+class TSqliteStatement;
 class TCustomADODataSet;
 class TADOCommand;
 
@@ -212,12 +216,20 @@ protected:
     void InternalPost(const TRecordBuffer* Old, TRecordBuffer& New) override;
     void InternalDelete(const TRecordBuffer& Record) override;
     void InternalRefresh() override;
+    bool InternalRefreshRecord(TRecordBuffer& Record) override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
     TSqliteDatabase& Database();
 
 private:
     struct TUpdateTarget;
     void LoadRecords(bool KeepIds);
+    // Puts into Record the values of the table's columns as the row that
+    // Where finds holds them now, read as the dataset reads them (Bind binds
+    // Where's values from 1); false, Record untouched, where none is found.
+    bool ReadStoredRow(TRecordBuffer& Record, const std::string& Where,
+                       const std::function<void(TSqliteStatement&)>& Bind);
+    // ReadStoredRow of the row Key's key finds.
+    bool ReadStoredRow(TRecordBuffer& Record, const TRecordBuffer& Key);
 
     TADOConnection* FConnection = nullptr;
     TParameters FParameters;

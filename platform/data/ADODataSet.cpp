@@ -431,6 +431,18 @@ void TCustomADODataSet::InternalPost(const TRecordBuffer* Old, TRecordBuffer& Ne
             sql += (i ? ", " : "") + SQLQuotedName(target.Columns[columns[i]]) + " = ?";
         sql += " WHERE " + target.KeyCondition();
         TTransactionGuard transaction(FConnection);
+        // Each column this edit changes must still hold what was read before
+        // it: another program's change of one since is refused, never
+        // overwritten, while its changes of the others stay beside this one.
+        // Compared as read, a value stored in a form this layer never writes
+        // is no change.
+        const TRecordPtr stored = TRecordBuffer::Create(*Old);
+        if (!ReadStoredRow(*stored, *Old))
+            throw EDatabaseRowGone("Row cannot be located for updating: it was deleted.");
+        for (Integer c : columns)
+            if (!SameValue(stored->Value(c), Old->Value(c)))
+                throw EDatabaseRowChanged("Row cannot be updated: " + target.Columns[c] +
+                                          " was changed since it was read.");
         {
             TSqliteStatement statement(db, sql);
             int index = 1;
@@ -438,12 +450,13 @@ void TCustomADODataSet::InternalPost(const TRecordBuffer* Old, TRecordBuffer& Ne
                 statement.Bind(index++, New.Value(c), defs[c].DataType);
             target.BindKey(statement, index, *Old, defs);
             statement.Step();
-            const int changed = sqlite3_changes(db.Handle);
-            if (changed == 0) throw EDatabaseRowGone("Row cannot be located for updating: it was deleted.");
-            if (changed != 1)
+            if (sqlite3_changes(db.Handle) != 1)
                 DatabaseError(
                     "Row cannot be located for updating. Some values may have been changed since it was last read.");
         }
+        // The record holds the row as a read finds it, the other program's
+        // changes with it, so the next edit is compared with what is stored.
+        ReadStoredRow(New, New);
         transaction.Commit();
         return;
     }
@@ -468,22 +481,48 @@ void TCustomADODataSet::InternalPost(const TRecordBuffer* Old, TRecordBuffer& Ne
         statement.Bind(index++, New.Value(c), defs[c].DataType);
     statement.Step();
     Int64 rowId = sqlite3_last_insert_rowid(db.Handle);
-    if (target.HasRowId) {
-        // Read the row back for what the table filled in (defaults, keys).
-        std::string select;
-        for (size_t c = 0; c < defs.size(); ++c)
-            if (!target.Columns[c].empty()) select += (select.empty() ? "" : ", ") + SQLQuotedName(target.Columns[c]);
-        TSqliteStatement reread(db, "SELECT " + select + " FROM " + target.QualifiedName() + " WHERE rowid = ?");
-        reread.Bind(1, Variant(rowId));
-        if (reread.Step()) {
-            int column = 0;
-            for (size_t c = 0; c < defs.size(); ++c)
-                if (!target.Columns[c].empty())
-                    New.SetValue(Integer(c), ColumnValue(reread.Handle(), column++, defs[c].DataType));
-        }
-    }
+    // Read the row back for what the table filled in (defaults, keys), as
+    // an update reads it back.
+    if (target.HasRowId)
+        ReadStoredRow(New, "rowid = ?", [rowId](TSqliteStatement& Statement) { Statement.Bind(1, Variant(rowId)); });
+    else
+        ReadStoredRow(New, New);
     if (target.RowIdColumn >= 0) New.SetValue(target.RowIdColumn, Variant(rowId));
     transaction.Commit();
+}
+
+bool TCustomADODataSet::InternalRefreshRecord(TRecordBuffer& Record) {
+    if (!FTarget) DatabaseError("Cannot refresh a record of a read-only dataset");
+    return ReadStoredRow(Record, Record);
+}
+
+bool TCustomADODataSet::ReadStoredRow(TRecordBuffer& Record, const std::string& Where,
+                                      const std::function<void(TSqliteStatement&)>& Bind) {
+    const TUpdateTarget& target = *FTarget;
+    const auto& defs = FieldDefs();
+    std::string select;
+    for (size_t c = 0; c < defs.size(); ++c)
+        if (!target.Columns[c].empty()) select += (select.empty() ? "" : ", ") + SQLQuotedName(target.Columns[c]);
+    TSqliteStatement statement(Database(), "SELECT " + select + " FROM " + target.QualifiedName() + " WHERE " + Where);
+    Bind(statement);
+    if (!statement.Step()) return false;
+    std::string packed;
+    int column = 0;
+    for (size_t c = 0; c < defs.size(); ++c)
+        if (target.Columns[c].empty())
+            packed += Record.PackedValue(Integer(c));
+        else
+            PackColumnValue(statement.Handle(), column++, defs[c].DataType, packed);
+    if (target.RowIdColumn >= 0) packed += Record.PackedValue(target.RowIdColumn);
+    Record.SetPackedValues(packed);
+    return true;
+}
+
+bool TCustomADODataSet::ReadStoredRow(TRecordBuffer& Record, const TRecordBuffer& Key) {
+    return ReadStoredRow(Record, FTarget->KeyCondition(), [this, &Key](TSqliteStatement& Statement) {
+        int index = 1;
+        FTarget->BindKey(Statement, index, Key, FieldDefs());
+    });
 }
 
 // A row that is already gone is not an error: what Delete asked for holds.

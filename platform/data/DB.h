@@ -709,6 +709,12 @@ public:
     void Delete();
     // Reads the records again, keeping the current record where possible.
     void Refresh();
+    // While a stored record is being edited, reads the record the edit
+    // started from again, as stored now: the edit keeps its own values,
+    // Cancel then shows the fresh ones and the next Edit starts from them.
+    // The record keeps its identity and place. False, the record as it was,
+    // where the store holds it no more. Raises outside the edit state.
+    bool RefreshRecord();
     // Asks the data links to write their controls' values (raises outside edit/insert).
     void UpdateRecord();
     void CheckBrowseMode();
@@ -768,6 +774,9 @@ protected:
     // Fresh records for Refresh; records keep their Id where the descendant
     // recognises them.
     virtual void InternalRefresh() = 0;
+    // Record's values as stored now; false, Record untouched, where the
+    // store holds it no more.
+    virtual bool InternalRefreshRecord(TRecordBuffer& Record) = 0;
 
     virtual void DoBeforeOpen();
     virtual void DoAfterOpen();

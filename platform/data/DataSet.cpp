@@ -940,6 +940,11 @@ void TDataSet::Refresh() {
     DataEvent(deDataSetChange);
 }
 
+bool TDataSet::RefreshRecord() {
+    if (FState != dsEdit) DatabaseError("Dataset not in edit mode");
+    return InternalRefreshRecord(*FView[FCurrent]);
+}
+
 // ---- Filter -----------------------------------------------------------------
 
 void TDataSet::SetFilter(const std::string& Value) {

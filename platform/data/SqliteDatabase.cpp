@@ -452,12 +452,6 @@ void PackColumnValue(sqlite3_stmt* Statement, int Column, TFieldType DataType, s
     }
 }
 
-Variant ColumnValue(sqlite3_stmt* Statement, int Column, TFieldType DataType) {
-    std::string packed;
-    PackColumnValue(Statement, Column, DataType, packed);
-    return TRecordBuffer::UnpackValue(packed);
-}
-
 namespace {
 
 bool Has(const std::string& Upper, const char* Word) {

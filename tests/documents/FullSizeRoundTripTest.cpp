@@ -6,7 +6,7 @@
 // files a user's folder holds beside the attachments (the word processor's
 // lock file, a file put there by hand, a sub-folder), exported from one
 // scratch program folder and imported into another, row for row and file
-// for file.
+// for file. And what one copy alone saves, it saves again unrefused.
 #include "app/ImportedTables.h"
 #include "app/Progress.h"
 #include "documents/Request.h"
@@ -365,6 +365,105 @@ void SaveAgain(DocumentWorld& World) {
         window.SubTableClick(i);
         ProcessMessages();
         EXPECT_TRUE(saved) << ::testing::PrintToString(World.BoxTexts());
+    }
+}
+
+// The value of Row's column in the round: every column takes a new value
+// in rounds 0 and 1; in round 2 those no check needs are emptied. Digits
+// go where the rules want them, sum totals and their first part take the
+// same amount and the other parts 0, so that the checks pass.
+void SetColumn(TfrmDocument& Window, const TDocumentKind& Kind, const TFieldRow& Row, int Round) {
+    TField* field = Window.ADODataSet1->FieldByName(Row.Column);
+    std::set<std::string> checked, zeroParts;
+    for (const TDocumentCheck& check : Window.Layout().Checks) {
+        checked.insert(check.Control);
+        for (size_t i = 0; i < check.Parts.size(); ++i)
+            (i == 0 ? checked : zeroParts).insert(check.Parts[i]);
+    }
+    const std::string control = Window.FindComponent("edt_" + std::string(Row.Column))   ? "edt_"
+                                : Window.FindComponent("cur_" + std::string(Row.Column)) ? "cur_"
+                                : Window.FindComponent("mem_" + std::string(Row.Column)) ? "mem_"
+                                : Window.FindComponent("dte_" + std::string(Row.Column)) ? "dte_"
+                                                                                         : "lkp_";
+    const std::string name = control + Row.Column;
+    const bool empty = Round == 2 && !checked.count(name);
+    if (zeroParts.count(name)) return field->SetAsString("0");
+    if (empty && Row.ControlClass != dcLookup) return field->Clear();
+    switch (Row.ControlClass) {
+    case dcEdit:
+    case dcMemo:
+        if (const auto digits = Kind.Rules.Digits.find(name); digits != Kind.Rules.Digits.end())
+            return field->SetAsString(std::to_string(std::stoi(digits->second) - Round));
+        return field->SetAsString(std::string(Row.Column) + "第" + std::to_string(Round) + "稿");
+    case dcCurrency:
+        return field->SetAsString(Round ? "0.0001" : "12345.6789");
+    case dcCount:
+        return field->SetAsString(Round ? "7" : "12");
+    case dcDate:
+        return field->SetAsDateTime(EncodeDate(2024, 5, 6) + Round);
+    case dcLookup:
+        return field->SetAsInteger(1);
+    }
+}
+
+// One copy alone never meets the refusal of a save over another copy's
+// change: every column of each window saved twice in a row, then emptied;
+// then values stored in forms the program never writes (a date without its
+// time, a text no date reads from, an amount of six decimals, a count
+// stored as text), each changed and saved twice.
+TEST(FullSizeRoundTripTest, OneCopyAloneSavesEveryColumnAgainUnrefused) {
+    for (const TDocumentKind& kind : DocumentKinds) {
+        SCOPED_TRACE(kind.Name);
+        DocumentWorld world;
+        kind.Open(world);
+        TfrmDocument& window = *world.Form;
+        const auto save = [&](int Round, const std::function<bool(const TFieldRow&)>& Changes) {
+            SCOPED_TRACE(Round);
+            DocumentWorld::Act(window.ADODataSet1->IsEmpty() ? window.DataSetInsert2 : window.DataSetEdit2);
+            for (const TFieldRow& row : window.Layout().Fields)
+                if (row.ControlClass != dcCombo && row.ControlClass != dcCheck && Changes(row))
+                    SetColumn(window, kind, row, Round);
+            for (const THandCopied& copied : window.Layout().HandCopied)
+                if (auto* box = dynamic_cast<TComboBox*>(window.FindComponent(copied.Name)))
+                    box->SetItemIndex((100 + Round) % box->Items()->Count());
+                else
+                    world.Named<TcvCheckEdit>(copied.Name)->SetChecked(Round % 2 == 0);
+            const size_t told = world.Dialogs.Boxes().size();
+            DocumentWorld::Act(window.DataSetPost2);
+            EXPECT_EQ(window.ADODataSet1->State(), dsBrowse);
+            EXPECT_EQ(world.Dialogs.Boxes().size(), told) << world.BoxTexts().back();
+            DocumentWorld::Act(window.DataSetCancel2);
+        };
+        const auto every = [](const TFieldRow&) { return true; };
+        for (int round : {0, 1, 2, 0})
+            save(round, every);
+
+        // Stored by another program, read by 刷新.
+        std::string foreign;
+        std::set<std::string> changed;
+        for (const TFieldRow& row : window.Layout().Fields) {
+            const char* form = row.ControlClass == dcDate       ? (changed.count("date") ? "'soon'" : "'2024-05-01'")
+                               : row.ControlClass == dcCurrency ? "1.123456"
+                               : row.ControlClass == dcCount    ? "'12'"
+                                                                : nullptr;
+            if (!form) continue;
+            changed.insert(row.ControlClass == dcDate ? "date" : row.Column);
+            foreign += std::string(foreign.empty() ? "" : ", ") + row.Column + " = " + form;
+        }
+        world.Data.ADOConnection1->Execute("update " + std::string(window.Layout().MainTable) + " set " + foreign);
+        DocumentWorld::Act(window.DataSetRefresh2);
+        const auto stored = [](const TFieldRow& Row) {
+            return Row.ControlClass == dcDate || Row.ControlClass == dcCurrency || Row.ControlClass == dcCount;
+        };
+        for (int round : {1, 0})
+            save(round, stored);
+        // What was saved last is stored.
+        for (const TFieldRow& row : window.Layout().Fields)
+            if (row.ControlClass == dcDate) {
+                SCOPED_TRACE(row.Column);
+                EXPECT_EQ(world.Shared(std::string("select ") + row.Column + " from " + window.Layout().MainTable),
+                          std::vector<std::string>{"2024-05-06"});
+            }
     }
 }
 

@@ -176,23 +176,37 @@ TEST_F(RequestOtherCopyTest, ModifyStartsFromTheApplicationAsStoredNow) {
 }
 
 // 保存 writes every column: one the other copy saved since 修改 would be
-// overwritten unseen. It is refused, the input kept; after 取消 and 修改
-// the pages hold the other copy's work, and 保存 keeps it.
+// overwritten unseen. It is refused, the input kept; after 取消 the pages
+// and the list hold the other copy's work, and 修改 and 保存 keep it.
 TEST_F(RequestOtherCopyTest, SaveRefusesAnApplicationTheOtherCopySavedSinceModify) {
     Form->DatasetEdit->Execute();
     Other.Execute("update KJJHSB set XMMC='别人改的名称'");
     Type("edt_ZTC2", "新主题词");
     EXPECT_EQ(Told(Dialogs, [this] { Form->DatasetPost->Execute(); }),
-              "保存失败：该记录已被其他程序修改，请刷新后重新修改");
+              "保存失败：该记录已被其他程序修改，请取消后重新修改");
     EXPECT_TRUE(Editing());
     EXPECT_EQ(Named("edt_ZTC2")->Text(), "新主题词");
     EXPECT_EQ(Now("XMMC") + "," + Now("ZTC2"), "别人改的名称,");
 
     Form->DatasetCancel->Execute();
+    EXPECT_EQ(Named("edt_XMMC")->Text(), "别人改的名称");
+    EXPECT_EQ(Form->qry_main->FieldByName("XMMC")->AsString(), "别人改的名称");
     Form->DatasetEdit->Execute();
     Type("edt_ZTC2", "新主题词");
     EXPECT_EQ(Told(Dialogs, [this] { Form->DatasetPost->Execute(); }), "数据保存成功");
     EXPECT_EQ(Now("XMMC") + "," + Now("ZTC2"), "别人改的名称,新主题词");
+}
+
+// 取消 of a 修改 of an application the other copy deleted meanwhile reads
+// the list again: the application goes from it and from the pages.
+TEST_F(RequestOtherCopyTest, ACancelOfAnApplicationTheOtherCopyDeletedReadsTheListAgain) {
+    Form->DatasetEdit->Execute();
+    Type("edt_ZTC2", "新主题词");
+    Other.Execute("delete from KJJHSB");
+    Form->DatasetCancel->Execute();
+    EXPECT_FALSE(Editing());
+    EXPECT_EQ(Form->qry_main->RecordCount(), 0);
+    EXPECT_EQ(Named("edt_XMMC")->Text(), "");
 }
 
 // The other copy deletes the application this copy's window shows, its
@@ -316,10 +330,84 @@ public:
         frmProgress = nullptr;
     }
     std::string Folder() const { return Form->BaseFolder() + "5"; }
+    // What the shared database holds now in Column of the document 5.
+    std::string Now(const std::string& Column) const {
+        return QueryText(Data.ADOConnection1->DatabaseFileName(),
+                         "select " + Column + " from KORIM_NWZQJCB where NXMLXID=5");
+    }
+    // The name the list shows on its focused row.
+    std::string ListedName() const {
+        Variant value;
+        Form->cvDBGrid1->FocusedNode()->GetValue(1, value);
+        return value.AsString();
+    }
 
     TADOConnection Other{nullptr};
     TScratchFolder Sources;
 };
+
+// Both copies change the document's name: the second 保存 is refused, the
+// edit kept and the first copy's name stored; 取消 shows the document as
+// stored now, on the pages and in the list, and 修改 again saves over it.
+TEST_F(DocumentOtherCopyTest, SaveRefusesAFieldTheOtherCopySavedSinceModify) {
+    Act(Form->DataSetEdit2);
+    Type("edt_XMMC", "本机的名称");
+    Other.Execute("update KORIM_NWZQJCB set XMMC='别人的名称', DWMC='别人的单位'");
+    EXPECT_EQ(Told(Dialogs, [this] { Form->DataSetPost2->Execute(); }),
+              "保存失败：该记录已被其他程序修改，请取消后重新修改");
+    EXPECT_EQ(State(), dsEdit);
+    EXPECT_EQ(Named("edt_XMMC")->Text(), "本机的名称");
+    EXPECT_EQ(Now("XMMC"), "别人的名称");
+
+    Act(Form->DataSetCancel2);
+    EXPECT_EQ(Named("edt_XMMC")->Text() + "," + Named("edt_DWMC")->Text(), "别人的名称,别人的单位");
+    EXPECT_EQ(ListedName(), "别人的名称");
+    Act(Form->DataSetEdit2);
+    Type("edt_XMMC", "本机的名称");
+    Act(Form->DataSetPost2);
+    EXPECT_EQ(State(), dsBrowse);
+    EXPECT_EQ(Now("XMMC") + "," + Now("DWMC"), "本机的名称,别人的单位");
+}
+
+// The copies change different fields: both stay, and the pages show both.
+TEST_F(DocumentOtherCopyTest, SavesOfDifferentFieldsMerge) {
+    Act(Form->DataSetEdit2);
+    Type("edt_XMMC", "本机的名称");
+    Other.Execute("update KORIM_NWZQJCB set DWMC='别人的单位'");
+    Act(Form->DataSetPost2);
+    EXPECT_EQ(State(), dsBrowse) << ::testing::PrintToString(BoxTexts());
+    EXPECT_EQ(Now("XMMC") + "," + Now("DWMC"), "本机的名称,别人的单位");
+    EXPECT_EQ(Named("edt_XMMC")->Text() + "," + Named("edt_DWMC")->Text(), "本机的名称,别人的单位");
+}
+
+// A field copied by hand that the other copy saved meanwhile shows once
+// this copy's 保存 of another field merged with it, so the next 保存 keeps it.
+TEST_F(DocumentOtherCopyTest, AFieldCopiedByHandShowsTheOtherCopysSaveAfterAMerge) {
+    Act(Form->DataSetEdit2);
+    Type("edt_XMMC", "本机的名称");
+    Other.Execute("update KORIM_NWZQJCB set XMKSN='2024'");
+    Act(Form->DataSetPost2);
+    EXPECT_EQ(Named<TComboBox>("ComboBox1")->Text(), "2024");
+    Act(Form->DataSetEdit2);
+    Act(Form->DataSetPost2);
+    EXPECT_EQ(State(), dsBrowse);
+    EXPECT_EQ(Now("XMKSN"), "2024");
+}
+
+// 取消 of a 修改 of a document the other copy deleted meanwhile reads the
+// list again: the document goes from it and from the pages.
+TEST_F(DocumentOtherCopyTest, ACancelOfADocumentTheOtherCopyDeletedReadsTheListAgain) {
+    Data.ADOConnection1->Execute("insert into KORIM_NWZQJCB(ZQJCBID,NXMLXID,VXMBH,XMMC) values(4,4,'ZQ-4','第四项')");
+    Form->ADODataSet1->Requery();
+    Act(Form->DataSetEdit2);
+    Type("edt_XMMC", "本机的名称");
+    Other.Execute("delete from KORIM_NWZQJCB where NXMLXID=5");
+    Act(Form->DataSetCancel2);
+    EXPECT_EQ(State(), dsBrowse);
+    EXPECT_EQ(Form->ADODataSet1->RecordCount(), 1);
+    EXPECT_EQ(Named("edt_XMMC")->Text(), "第四项");
+    EXPECT_EQ(ListedName(), "第四项");
+}
 
 TEST_F(DocumentOtherCopyTest, AnAttachmentOfADocumentTheOtherCopyDeletedIsNotStored) {
     Other.Execute("delete from KORIM_NWZQJCB");
@@ -392,6 +480,84 @@ TEST_F(SubTableOtherCopyTest, ARowOfADocumentTheOtherCopyDeletedIsNotStored) {
         other.Execute("insert into KORIM_YSZSBNB select * from kept");
         Form->ADODataSet1->Requery();
     }
+}
+
+// Both copies change a sub-table row's field, in the editor of a stored
+// certificate and in that of a new one, whose rows are stored before it: the
+// second 保存 is refused, the row as typed kept and the first copy's value
+// stored; 取消 shows the row as stored now, and 修改 again saves over it.
+TEST_F(SubTableOtherCopyTest, SaveRefusesARowFieldTheOtherCopySavedSinceModify) {
+    TADOConnection other(nullptr);
+    other.SetConnectionString(Data.ADOConnection1->ConnectionString());
+    other.Open();
+    const TSubTableButton& button = Form->Layout().SubTables[0];
+    const std::string table = button.Table;
+    const std::string column = "edt_ZBMC";
+    const auto stored = [&] { return Shared("select ZBMC from " + table); };
+    for (const bool newDocument : {false, true}) {
+        SCOPED_TRACE(newDocument ? "a new certificate" : "a stored certificate");
+        if (newDocument) Act(Form->DataSetInsert2);
+        Data.ADOConnection1->Execute("delete from " + table);
+        Data.ADOConnection1->Execute("insert into " + table + " (NXMLXID, ZBMC) values (" + Form->CurrentKey() +
+                                     ", 'first')");
+        std::string refused, typed, shown, listed, saved;
+        bool editing = false;
+        WhenModal changing([this] { return ModalEditor() != nullptr; },
+                           [&] {
+                               TfrmBase* editor = ModalEditor();
+                               Act(editor->DataSetEdit2);
+                               TypeInto(editor, column, "mine");
+                               other.Execute("update " + table + " set ZBMC='theirs'");
+                               refused = Told(Dialogs, [editor] { editor->DataSetPost2->Execute(); });
+                               editing = editor->ADODataSet1->State() == dsEdit;
+                               typed = editor->Named(column)->Text();
+                               Act(editor->DataSetCancel2);
+                               shown = editor->Named(column)->Text();
+                               listed = editor->ADODataSet1->FieldByName("ZBMC")->AsString();
+                               Act(editor->DataSetEdit2);
+                               TypeInto(editor, column, "again");
+                               saved = Told(Dialogs, [editor] { editor->DataSetPost2->Execute(); });
+                               Act(editor->DataSetCancel2);
+                               editor->Close();
+                           });
+        Named<TButton>(button.Name)->Click();
+        ProcessMessages();
+        EXPECT_EQ(refused, "保存失败：该记录已被其他程序修改，请取消后重新修改");
+        EXPECT_TRUE(editing);
+        EXPECT_EQ(typed, "mine");
+        EXPECT_EQ(shown + "," + listed, "theirs,theirs");
+        EXPECT_EQ(saved, "<nothing>");
+        EXPECT_EQ(stored(), std::vector<std::string>{"again"});
+        if (newDocument) Act(Form->DataSetCancel2);
+    }
+}
+
+// The staff editor's boxes copied by hand show what the other copy saved
+// in them once this copy's 保存 of another field merged with it.
+TEST_F(SubTableOtherCopyTest, AStaffBoxShowsTheOtherCopysSaveAfterAMerge) {
+    TADOConnection other(nullptr);
+    other.SetConnectionString(Data.ADOConnection1->ConnectionString());
+    other.Open();
+    Data.ADOConnection1->Execute("insert into KORIM_YSXMRYBNB (RYID, NXMLXID, XM, XB) values (1, 100, '张三', '男')");
+    std::string shown;
+    WhenModal saving([this] { return ModalEditor() != nullptr; },
+                     [&] {
+                         auto* staff = dynamic_cast<TfrmYSXMRYB*>(ModalEditor());
+                         Act(staff->DataSetEdit2);
+                         TypeInto(staff, "edt_XM", "Li");
+                         other.Execute("update KORIM_YSXMRYBNB set XB='女'");
+                         Act(staff->DataSetPost2);
+                         shown = staff->ComboBox1->Text();
+                         Act(staff->DataSetEdit2);
+                         Act(staff->DataSetPost2);
+                         Act(staff->DataSetCancel2);
+                         staff->Close();
+                     });
+    for (const TSubTableButton& button : Form->Layout().SubTables)
+        if (std::string(button.Table) == "KORIM_YSXMRYBNB") Named<TButton>(button.Name)->Click();
+    ProcessMessages();
+    EXPECT_EQ(shown, "女");
+    EXPECT_EQ(Shared("select XM || XB from KORIM_YSXMRYBNB"), std::vector<std::string>{"Li女"});
 }
 
 } // namespace

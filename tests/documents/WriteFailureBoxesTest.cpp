@@ -86,8 +86,10 @@ TEST_F(DocumentWriteFailureTest, AFailedSaveNamesItsCauseAndKeepsTheEdit) {
         EXPECT_EQ(Dialogs.Boxes().back().Flags & MB_ICONMASK, MB_ICONERROR);
         if (other.InTransaction()) other.RollbackTrans();
         EXPECT_EQ(StoredName(), c.Stored);
+        // 取消 reads the list again, without the deleted document.
         Act(Form->DataSetCancel2);
         Store();
+        Form->ADODataSet1->Requery();
     }
 }
 

@@ -114,8 +114,6 @@ std::string_view ColumnText(sqlite3_stmt* Statement, int Column);
 // Adds the value of column Column of the current row, as the field type
 // reads it, to Packed in a record's packed form (TRecordBuffer::PackValue).
 void PackColumnValue(sqlite3_stmt* Statement, int Column, TFieldType DataType, std::string& Packed);
-// The same value as a Variant.
-Variant ColumnValue(sqlite3_stmt* Statement, int Column, TFieldType DataType);
 // The field definition a declared column type gives ("VARCHAR(50)" is a
 // string of 50, "MONEY" a currency BCD, "INTEGER" an integer, ...).
 TFieldDef FieldDefFromDeclaredType(const std::string& Name, const std::string& DeclaredType);

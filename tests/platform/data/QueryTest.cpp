@@ -6,6 +6,7 @@
 #include "tests/support/ScratchQuery.h"
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -288,6 +289,123 @@ TEST_F(QueryTest, EditsWriteBackByKeyInTheOrderTheyHappen) {
     query->FieldByName("XMMC")->SetAsString("lost");
     EXPECT_THROW(query->Post(), EDatabaseError);
     query->Cancel();
+}
+
+// Another program stores the row between this read and its post: a column
+// both changed is refused (the edit kept, nothing written), a row it
+// deleted is told gone, and its change of another column stays beside this
+// one's, which the record then shows.
+TEST_F(QueryTest, APostOverAColumnAnotherProgramChangedSinceTheReadIsRefused) {
+    const struct {
+        const char* Meanwhile;
+        const char* Statement;
+        const char* Refusal; // the exception's class, empty for none
+        const char* Stored;  // XMMC|BZ afterwards
+    } cases[] = {
+        {"the same column", "update KJJHSB set XMMC = 'theirs' where ID = 1", "EDatabaseRowChanged", "theirs|-"},
+        {"the same column, emptied", "update KJJHSB set XMMC = '' where ID = 1", "EDatabaseRowChanged", "|-"},
+        {"another column", "update KJJHSB set BZ = 'their note' where ID = 1", "", "mine|their note"},
+        {"the row deleted", "delete from KJJHSB where ID = 1", "EDatabaseRowGone", "<none>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Meanwhile);
+        RunSql(File, "delete from KJJHSB where ID = 1; insert into KJJHSB (ID, XMMC) values (1, 'first')");
+        auto query = OpenQuery(Connection.get(), "select ID, XMMC, BZ from KJJHSB order by ID");
+        query->Edit();
+        query->FieldByName("XMMC")->SetAsString("mine");
+        RunSql(File, c.Statement);
+        std::string refusal;
+        try {
+            query->Post();
+        } catch (const EDatabaseRowChanged&) {
+            refusal = "EDatabaseRowChanged";
+        } catch (const EDatabaseRowGone&) {
+            refusal = "EDatabaseRowGone";
+        }
+        EXPECT_EQ(refusal, c.Refusal);
+        EXPECT_EQ(query->State(), *c.Refusal ? dsEdit : dsBrowse);
+        EXPECT_EQ(query->FieldByName("XMMC")->AsString(), "mine");
+        EXPECT_EQ(QueryText(File, "select XMMC || '|' || ifnull(BZ, '-') from KJJHSB where ID = 1"), c.Stored);
+        if (!*c.Refusal) {
+            EXPECT_EQ(query->FieldByName("XMMC")->AsString() + "|" + query->FieldByName("BZ")->AsString(),
+                      QueryText(File, "select XMMC || '|' || ifnull(BZ, '') from KJJHSB where ID = 1"));
+        }
+    }
+}
+
+// One program alone never meets the refusal: every kind of column saved
+// twice in a row, each time to a new value, emptied or cleared, and values
+// stored in forms this layer never writes, changed twice.
+TEST_F(QueryTest, AnEditSavedTwiceInARowIsNeverRefused) {
+    RunSql(File, "insert into KJJHSB (ID, XMMC, JE, BL, QTY, RATE, RQ) values "
+                 "(3, 'foreign', 1.123456, '12.5', '7', '2.5', '2024-05-01');"
+                 "insert into KJJHSB (ID, XMMC, RQ) values (4, 'unreadable', 'soon')");
+    const TDateTime moment = EncodeDate(2024, 5, 6) + EncodeTime(7, 8, 9, 0) + 0.3 / MSecsPerDay;
+    const struct {
+        const char* Column;
+        std::function<void(TField*, int)> Set; // the value of the round
+    } columns[] = {
+        {"XMMC", [](TField* F, int Round) { F->SetAsString(Round ? "二" : "一"); }},
+        {"BZ", [](TField* F, int Round) { Round ? F->Clear() : F->SetAsString("note\r\nline"); }},
+        {"JE", [](TField* F, int Round) { F->SetAsString(Round ? "0.0001" : "12345.6789"); }},
+        {"BL", [](TField* F, int Round) { F->SetAsString(Round ? "" : "3.14"); }},
+        {"QTY", [](TField* F, int Round) { F->SetAsInteger(Round ? -1 : 12); }},
+        {"RATE", [](TField* F, int Round) { F->SetAsFloat(Round ? 0.1 : 1.0 / 3); }},
+        {"SB", [](TField* F, int Round) { F->SetAsBoolean(Round == 0); }},
+        {"RQ", [moment](TField* F, int Round) { F->SetAsDateTime(moment + Round); }},
+        {"PIC", [](TField* F, int Round) { F->SetAsString(Round ? "" : std::string("\0\1", 2)); }},
+        {"HF", [](TField* F, int Round) { F->SetAsString(Round ? "" : "x"); }},
+    };
+    auto query = OpenQuery(Connection.get(), "select * from KJJHSB order by ID");
+    for (; !query->Eof(); query->Next()) {
+        SCOPED_TRACE(query->FieldByName("XMMC")->AsString());
+        for (int round = 0; round < 2; ++round) {
+            for (const auto& column : columns) {
+                SCOPED_TRACE(column.Column);
+                query->Edit();
+                column.Set(query->FieldByName(column.Column), round);
+                EXPECT_NO_THROW(query->Post());
+                query->Cancel();
+            }
+            // All at once too, unchanged ones among them.
+            query->Edit();
+            for (const auto& column : columns)
+                column.Set(query->FieldByName(column.Column), 1 - round);
+            EXPECT_NO_THROW(query->Post());
+            query->Cancel();
+        }
+    }
+}
+
+// 取消 after an edit shows the row as another program stored it since, and
+// the next edit of the same column starts from that; a row it deleted is
+// told gone and stays as read.
+TEST_F(QueryTest, RefreshRecordReadsTheEditedRowAsStoredNow) {
+    auto query = OpenQuery(Connection.get(), "select ID, XMMC, BZ from KJJHSB order by ID");
+    query->Next();
+    const std::string second = query->Bookmark();
+    query->First();
+    EXPECT_THROW(query->RefreshRecord(), EDatabaseError); // browsing
+    query->Edit();
+    query->FieldByName("XMMC")->SetAsString("mine");
+    RunSql(File, "update KJJHSB set XMMC = 'theirs', BZ = 'note' where ID = 1");
+    EXPECT_TRUE(query->RefreshRecord());
+    EXPECT_EQ(query->FieldByName("XMMC")->AsString(), "mine"); // the edit keeps its own
+    query->Cancel();
+    EXPECT_EQ(query->FieldByName("XMMC")->AsString() + "|" + query->FieldByName("BZ")->AsString(), "theirs|note");
+    EXPECT_EQ(query->RecNo(), 1);
+    EXPECT_TRUE(query->BookmarkValid(second));
+    query->Edit();
+    query->FieldByName("XMMC")->SetAsString("mine");
+    EXPECT_NO_THROW(query->Post());
+    EXPECT_EQ(QueryText(File, "select XMMC || '|' || BZ from KJJHSB where ID = 1"), "mine|note");
+
+    query->Edit();
+    query->FieldByName("XMMC")->SetAsString("again");
+    RunSql(File, "delete from KJJHSB where ID = 1");
+    EXPECT_FALSE(query->RefreshRecord());
+    query->Cancel();
+    EXPECT_EQ(query->FieldByName("XMMC")->AsString(), "mine");
 }
 
 TEST_F(QueryTest, TablesWithoutAKeyWriteBackByRowid) {
