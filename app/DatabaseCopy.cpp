@@ -1,6 +1,7 @@
 // Column lists come from SQLite's table_info of each schema.
 #include "app/DatabaseCopy.h"
 
+#include "app/ImportStaging.h"
 #include "app/PackagedFiles.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/SysUtils.h"
@@ -37,7 +38,10 @@ std::string Lower(std::string S) {
 // its journals and the copies under way that a killed export left.
 const std::string& MadeAfresh(const std::string& Template, const std::string& FileName) {
     const std::string folder = ExtractFilePath(FileName);
-    if (!ForceDirectories(folder)) ExportWriteFailed(FileName, errno);
+    // A work folder that is a link goes as one, before anything of an earlier
+    // export is removed there: what it leads to is not ours.
+    if (!UnlinkWorkRoot(ExcludeTrailingPathDelimiter(folder)) || !ForceDirectories(folder))
+        ExportWriteFailed(FileName, errno);
     // The journal goes before its database: without the database, no
     // later open takes it for the new copy's.
     for (const char* suffix : {"-journal", "-wal", "-shm", ""})

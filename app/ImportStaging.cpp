@@ -443,14 +443,6 @@ void RemoveWorkFolder(const std::string& Work) {
     fs::remove_all(Work, error);
 }
 
-// A work root that is a symbolic link (to a folder on a bigger disk, say)
-// goes as a link: what it leads to is no work of ours, and is never walked
-// or touched. False when a link stays there.
-bool UnlinkWorkRoot(const std::string& Root) {
-    std::error_code error;
-    return !fs::is_symlink(Root, error) || ::unlink(Root.c_str()) == 0;
-}
-
 // The staging folders of imports that ended without their destructor go,
 // with whatever else lies in "unzip"; the base folder's lock is held. False
 // when "unzip" stays a link (UnlinkWorkRoot), with errno telling why.
@@ -479,6 +471,11 @@ size_t NameLimit(const std::string& Folder) {
 }
 
 } // namespace
+
+bool UnlinkWorkRoot(const std::string& Root) {
+    std::error_code error;
+    return !fs::is_symlink(Root, error) || ::unlink(Root.c_str()) == 0;
+}
 
 const char* DiskErrorText() {
     return errno == ENOSPC || errno == EDQUOT ? DiskFullText : FileFailureText;

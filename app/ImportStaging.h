@@ -56,6 +56,13 @@ public:
 // The folder, below a base folder, that holds the imports' work folders.
 inline constexpr const char* ImportWorkRoot = "unzip";
 
+// A work root (an import's ImportWorkRoot, an export's work folder) that is a
+// symbolic link (to a folder on a bigger disk, say) goes as a link: what it
+// leads to is no work of ours, and is never walked or touched. Root names
+// the link itself, without a trailing '/'. False when a link stays there,
+// errno telling why.
+bool UnlinkWorkRoot(const std::string& Root);
+
 // The refusals every import shares.
 inline constexpr const char* DamagedPackageText = "导入压缩包失败，请尝试重新导入";
 inline constexpr const char* OversizedPackageText = "压缩包解压后过大或文件过多，无法导入";
