@@ -46,11 +46,10 @@ const std::string& MadeAfresh(const std::string& Template, const std::string& Fi
     // later open takes it for the new copy's.
     for (const char* suffix : {"-journal", "-wal", "-shm", ""})
         if (::unlink((FileName + suffix).c_str()) != 0 && errno != ENOENT) ExportWriteFailed(FileName, errno);
-    // CopyFile's copy under way is "." + name + ".copy" and a number.
-    const std::string copying = "." + ExtractFileName(FileName) + ".copy";
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error))
-        if (entry.path().filename().string().starts_with(copying)) std::filesystem::remove(entry.path(), error);
+        if (IsCopyUnderWay(entry.path().filename().string(), ExtractFileName(FileName)))
+            std::filesystem::remove(entry.path(), error);
     if (!CopyFile(Template, FileName, true)) ExportWriteFailed(FileName, errno);
     return FileName;
 }

@@ -45,9 +45,9 @@ void WriteWholeArchive(const std::string& Archive, const std::vector<std::string
                        const std::map<std::string, std::string>& EntryNames = {});
 // Copies Source over Target as WriteWholeArchive writes an archive: whole
 // and on the disk when this returns true, its folder synced through the
-// handle opened before the copy, with what a killed copy left there gone
-// first. False when it failed, errno telling why: Target is then as it was
-// (or, when only the folder's sync failed, already the copy).
+// handle opened before the copy, with what a killed copy to Target left
+// there gone first. False when it failed, errno telling why: Target is then
+// as it was (or, when only the folder's sync failed, already the copy).
 bool CopyWholeFile(const std::string& Source, const std::string& Target);
 
 class TPackagedFiles {

@@ -17,6 +17,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -90,34 +91,55 @@ TEST(PackagedFilesTest, AnAttachmentGoneBeforeThePackageIsWrittenLeavesThePackag
 
 // A killed export leaves its temporary names beside the chosen path; the
 // next export into that folder removes them, and nothing else, unless
-// another export is writing there (it holds the folder's shared lock).
-TEST(PackagedFilesTest, AnExportRemovesTheLeftoversOfAKilledOneBesideIt) {
+// another export is writing there (it holds the folder's shared lock). A
+// name alike of another writer's, or another program's, stays: the
+// package's writer makes no copies, the task book's copy makes no archive,
+// and a copy to another name is not this one's.
+TEST(PackagedFilesTest, AnExportRemovesTheLeftoversOfAKilledOneOfItsOwnBesideIt) {
     const TScratchFolder folder;
     WriteFileContents(folder / "iovoltrane.mdb", "rows");
-    const char* leftovers[] = {".exportAb3xZ9.zip", ".zipQ1w2E3.tmp"};
-    const char* others[] = {".export.zip", ".exportAb3xZ.zip", ".zipQ1w2E3.tmp.bak", "zipQ1w2E3.tmp", "a.tmp"};
-    for (const bool anotherWrites : {true, false}) {
-        SCOPED_TRACE(anotherWrites ? "another export writes there" : "no other export");
-        const TScratchFolder out;
-        for (const char* name : leftovers)
-            WriteFileContents(out / name, "x");
-        for (const char* name : others)
-            WriteFileContents(out / name, "x");
-        const int other = ::open(out.Path().c_str(), O_RDONLY | O_DIRECTORY);
-        ASSERT_GE(other, 0);
-        if (anotherWrites) {
-            ASSERT_EQ(::flock(other, LOCK_SH), 0);
+    const struct {
+        const char* Writer;
+        const char* Written;
+        std::function<void(const std::string& Out)> Write;
+        std::vector<const char*> Leftovers;
+        std::vector<const char*> Others;
+    } writers[] = {
+        {"a package",
+         "p.zip",
+         [&folder](const std::string& Out) { TPackagedFiles().Write(Out + "p.zip", folder / "iovoltrane.mdb"); },
+         {".exportAb3xZ9.zip", ".zipQ1w2E3.tmp"},
+         {".export.zip", ".exportAb3xZ.zip", ".zipQ1w2E3.tmp.bak", "zipQ1w2E3.tmp", "a.tmp", ".other.doc.copy1-0",
+          ".p.zip.copy1-0"}},
+        {"a copy",
+         "t.doc",
+         [&folder](const std::string& Out) { ASSERT_TRUE(CopyWholeFile(folder / "iovoltrane.mdb", Out + "t.doc")); },
+         {".t.doc.copy1-0", ".t.doc.copy4242-17"},
+         {".other.doc.copy1-0", ".t.doc.copy1-0.bak", ".exportAb3xZ9.zip", ".zipQ1w2E3.tmp"}},
+    };
+    for (const auto& writer : writers)
+        for (const bool anotherWrites : {true, false}) {
+            SCOPED_TRACE(std::string(writer.Writer) + (anotherWrites ? ", another export writes there" : ""));
+            const TScratchFolder out;
+            for (const char* name : writer.Leftovers)
+                WriteFileContents(out / name, "x");
+            for (const char* name : writer.Others)
+                WriteFileContents(out / name, "x");
+            const int other = ::open(out.Path().c_str(), O_RDONLY | O_DIRECTORY);
+            ASSERT_GE(other, 0);
+            if (anotherWrites) {
+                ASSERT_EQ(::flock(other, LOCK_SH), 0);
+            }
+            writer.Write(out.Path());
+            ::close(other);
+            for (const char* name : writer.Leftovers) {
+                EXPECT_EQ(fs::exists(out / name), anotherWrites) << name;
+            }
+            for (const char* name : writer.Others) {
+                EXPECT_TRUE(fs::exists(out / name)) << name;
+            }
+            EXPECT_TRUE(fs::exists(out / writer.Written));
         }
-        TPackagedFiles().Write(out / "p.zip", folder / "iovoltrane.mdb");
-        ::close(other);
-        for (const char* name : leftovers) {
-            EXPECT_EQ(fs::exists(out / name), anotherWrites) << name;
-        }
-        for (const char* name : others) {
-            EXPECT_TRUE(fs::exists(out / name)) << name;
-        }
-        EXPECT_TRUE(fs::exists(out / "p.zip"));
-    }
 }
 
 } // namespace
