@@ -477,8 +477,12 @@ bool UnlinkWorkRoot(const std::string& Root) {
     return !fs::is_symlink(Root, error) || ::unlink(Root.c_str()) == 0;
 }
 
+bool IsDiskFull(int Error) {
+    return Error == ENOSPC || Error == EDQUOT;
+}
+
 const char* DiskErrorText() {
-    return errno == ENOSPC || errno == EDQUOT ? DiskFullText : FileFailureText;
+    return IsDiskFull(errno) ? DiskFullText : FileFailureText;
 }
 
 size_t ReadHead(const std::string& File, char* Head, size_t Size) {

@@ -83,6 +83,9 @@ inline constexpr const char* DatabaseInUseText = "数据库正被另一程序使
 // Whether the import committed its rows cannot be told now; the next start
 // puts it right by its rows.
 inline constexpr const char* UndecidedImportText = "无法确认数据是否已导入，请重新启动程序后查看导入结果";
+// Whether Error (an errno value) says the disk is full: its blocks, a quota,
+// or a file system out of inodes.
+bool IsDiskFull(int Error);
 // What the staging refuses with for the disk's failure that errno holds:
 // DiskFullText for a full disk or quota, else FileFailureText.
 const char* DiskErrorText();

@@ -115,8 +115,7 @@ private:
 } // namespace
 
 void ExportWriteFailed(const std::string& File, int Error) {
-    throw EInOutError((Error == ENOSPC || Error == EDQUOT ? DiskFullExportText : UnwrittenFileText) +
-                      VisibleFileName(File));
+    throw EInOutError((IsDiskFull(Error) ? DiskFullExportText : UnwrittenFileText) + VisibleFileName(File));
 }
 
 void CheckPackable(const std::string& File) {
