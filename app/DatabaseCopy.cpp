@@ -3,6 +3,7 @@
 
 #include "app/ImportStaging.h"
 #include "app/PackagedFiles.h"
+#include "app/WriteFailure.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -234,7 +235,11 @@ TTransferFile::TTransferFile(TADOConnection* Connection, const std::string& Temp
     throw;
 } catch (const EDatabaseReplaced&) {
     throw; // the connection's file, not this one
-} catch (const std::exception&) {
-    // The database's own text is for no user.
+} catch (const std::exception& failure) {
+    // A disk that fails or fills as the file is attached is told by that
+    // cause, as under the writes that fill it; the database's own text is
+    // for no user.
+    const TFailureCause cause = FailureCause(failure);
+    if (cause == TFailureCause::DiskError || cause == TFailureCause::DiskFull) throw;
     ExportWriteFailed(FileName, errno);
 }
