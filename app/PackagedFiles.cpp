@@ -145,6 +145,9 @@ void WriteWholeArchive(const std::string& Archive, const std::vector<std::string
         writer.SetZipName(written->FileName());
         writer.SetRecurse(true);
         writer.Zip();
+    } catch (const EOSError&) {
+        // The disk would not read a file as it went in: it is the first of
+        // those not packed, named below.
     } catch (const std::exception&) {
         // The writers' and the streams' own texts ("Seek error", ...) are
         // for no user; the failed call's errno tells a full disk.

@@ -38,9 +38,10 @@ void CheckPackable(const std::string& File);
 // earlier run that was killed left beside it under the writers' temporary
 // names goes first, unless another run writes into that folder. Raises
 // EInOutError: UnpackedFileText when one of the files does not go in whole
-// (it vanished or became unreadable meanwhile), ExportWriteFailed's texts
-// when the archive cannot be written; Archive is then as it was (or, when
-// only the folder's sync failed, already the new archive).
+// (it vanished or became unreadable meanwhile, or the disk would not read
+// it), ExportWriteFailed's texts when the archive cannot be written;
+// Archive is then as it was (or, when only the folder's sync failed,
+// already the new archive).
 void WriteWholeArchive(const std::string& Archive, const std::vector<std::string>& Files,
                        const std::map<std::string, std::string>& EntryNames = {});
 // Copies Source over Target as WriteWholeArchive writes an archive: whole

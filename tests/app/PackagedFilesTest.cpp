@@ -7,12 +7,14 @@
 #include "platform/rtl/SysUtils.h"
 #include "tests/support/FileContents.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/UnopenableFolders.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -87,6 +89,24 @@ TEST(PackagedFilesTest, AnAttachmentGoneBeforeThePackageIsWrittenLeavesThePackag
               UnpackedFileText + folder / "7/7@b.txt");
     EXPECT_EQ(ReadFileContents(out / "项目.zip"), "old");
     EXPECT_EQ(std::distance(fs::directory_iterator(out.Path()), fs::directory_iterator()), 1);
+}
+
+// A file the disk will not read as it goes in fails the package, named, as
+// one that could not be read; it is never packed empty or cut short.
+TEST(PackagedFilesTest, AFileTheDiskWillNotReadFailsThePackageByName) {
+    const TScratchFolder folder;
+    WriteFileContents(folder / "7/7@a.txt", "a");
+    WriteFileContents(folder / "iovoltrane.mdb", "rows");
+    const TScratchFolder out;
+    WriteFileContents(out / "项目.zip", "old");
+    const std::string told = RunWhereCallFails({__NR_read, EIO}, [&] {
+        TPackagedFiles files;
+        files.Add(folder / "7", "7");
+        return FailureOf([&] { files.Write(out / "项目.zip", folder / "iovoltrane.mdb"); });
+    });
+    if (told == "unsupported" || told == ThreadedText) GTEST_SKIP() << told;
+    EXPECT_EQ(told, UnpackedFileText + folder / "7/7@a.txt");
+    EXPECT_EQ(ReadFileContents(out / "项目.zip"), "old");
 }
 
 // A killed export leaves its temporary names beside the chosen path; the
