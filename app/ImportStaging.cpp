@@ -465,6 +465,22 @@ bool ClearDeadImports(const std::string& Base) {
     return true;
 }
 
+// A package the disk would not open or read, Cause telling why: told after
+// the package's own text, at its first read as at any later one.
+[[noreturn]] void RefuseUnreadable(const char* Cause) {
+    throw EImportRefused(TextWithCause(DamagedPackageText, EImportRefused(Cause)));
+}
+
+// What the reader's Failure says: the disk refusing to read the package, or
+// to open it again (it opened at first), is the disk's; anything else is
+// the package's.
+[[noreturn]] void RefusePackage(const std::exception& Failure) {
+    if (const auto* refused = dynamic_cast<const EOSError*>(&Failure))
+        RefuseUnreadable(IsDiskFull(refused->ErrorCode) ? DiskFullText : FileFailureText);
+    if (dynamic_cast<const EFOpenError*>(&Failure)) RefuseUnreadable(FileFailureText);
+    throw EImportRefused(DamagedPackageText);
+}
+
 size_t NameLimit(const std::string& Folder) {
     const long limit = ::pathconf(Folder.empty() ? "." : Folder.c_str(), _PC_NAME_MAX);
     return limit > 0 ? size_t(limit) : 255;
@@ -667,7 +683,7 @@ void TImportStaging::Unpack(const std::string& Package) {
         char first = 0;
         ReadHead(Package, &first, 1);
     } catch (const EImportRefused& failure) {
-        throw EImportRefused(TextWithCause(DamagedPackageText, failure));
+        RefuseUnreadable(failure.what());
     }
     zip::TZipReader reader(nullptr);
     reader.SetZipName(Package);
@@ -675,8 +691,8 @@ void TImportStaging::Unpack(const std::string& Package) {
     reader.SetIncompleteZipMode(zip::izAssumeNotAZip);
     try {
         reader.ReadZip();
-    } catch (const std::exception&) {
-        throw EImportRefused(DamagedPackageText);
+    } catch (const std::exception& failure) {
+        RefusePackage(failure);
     }
     const int count = reader.GetCount();
     if (reader.EndCentral().ThisDisk != 0) throw EImportRefused(DamagedPackageText);
@@ -718,8 +734,8 @@ void TImportStaging::Unpack(const std::string& Package) {
         // No fault of the package: the disk filled meanwhile, or refused,
         // as it said.
         throw EImportRefused(DiskErrorText());
-    } catch (const std::exception&) {
-        throw EImportRefused(DamagedPackageText);
+    } catch (const std::exception& failure) {
+        RefusePackage(failure);
     }
     // A bad check sum or an unknown method leaves its entry out without raising.
     if (extracted != count) throw EImportRefused(DamagedPackageText);

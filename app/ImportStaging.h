@@ -138,8 +138,9 @@ public:
     // Refused as DamagedPackageText: no readable zip, a set of disks, an entry
     // name with a folder part, "." or "..", a separator or a control
     // character, or neither valid GBK nor flagged UTF-8, an entry that does
-    // not unpack whole; a package the disk would not open or read, with the
-    // disk's cause on a line of its own (TextWithCause). As
+    // not unpack whole; a package the disk would not open or read, at its
+    // first read or any later open, read or seek, with the disk's cause on
+    // a line of its own (TextWithCause). As
     // OversizedPackageText past the limits above, as DiskFullText when the
     // disk cannot hold it (its files by the blocks they take) or fills while
     // it unpacks, and as FileFailureText when a file cannot be written for
