@@ -1,7 +1,9 @@
 // Column lists come from SQLite's table_info of each schema.
 #include "app/DatabaseCopy.h"
 
+#include "app/ImportStaging.h"
 #include "app/PackagedFiles.h"
+#include "app/WriteFailure.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -37,16 +39,18 @@ std::string Lower(std::string S) {
 // its journals and the copies under way that a killed export left.
 const std::string& MadeAfresh(const std::string& Template, const std::string& FileName) {
     const std::string folder = ExtractFilePath(FileName);
-    if (!ForceDirectories(folder)) ExportWriteFailed(FileName, errno);
+    // A work folder that is a link goes as one, before anything of an earlier
+    // export is removed there: what it leads to is not ours.
+    if (!UnlinkWorkRoot(ExcludeTrailingPathDelimiter(folder)) || !ForceDirectories(folder))
+        ExportWriteFailed(FileName, errno);
     // The journal goes before its database: without the database, no
     // later open takes it for the new copy's.
     for (const char* suffix : {"-journal", "-wal", "-shm", ""})
         if (::unlink((FileName + suffix).c_str()) != 0 && errno != ENOENT) ExportWriteFailed(FileName, errno);
-    // CopyFile's copy under way is "." + name + ".copy" and a number.
-    const std::string copying = "." + ExtractFileName(FileName) + ".copy";
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error))
-        if (entry.path().filename().string().starts_with(copying)) std::filesystem::remove(entry.path(), error);
+        if (IsCopyUnderWay(entry.path().filename().string(), ExtractFileName(FileName)))
+            std::filesystem::remove(entry.path(), error);
     if (!CopyFile(Template, FileName, true)) ExportWriteFailed(FileName, errno);
     return FileName;
 }
@@ -231,7 +235,11 @@ TTransferFile::TTransferFile(TADOConnection* Connection, const std::string& Temp
     throw;
 } catch (const EDatabaseReplaced&) {
     throw; // the connection's file, not this one
-} catch (const std::exception&) {
-    // The database's own text is for no user.
+} catch (const std::exception& failure) {
+    // A disk that fails or fills as the file is attached is told by that
+    // cause, as under the writes that fill it; the database's own text is
+    // for no user.
+    const TFailureCause cause = FailureCause(failure);
+    if (cause == TFailureCause::DiskError || cause == TFailureCause::DiskFull) throw;
     ExportWriteFailed(FileName, errno);
 }

@@ -85,7 +85,9 @@ private:
 // is scratch: it keeps its journal in memory and waits for no sync, so a
 // transaction that writes it costs no more than its writes and leaves no
 // journal of its own beside the connection's file. Raises EInOutError
-// (ExportWriteFailed's texts) when it cannot be made.
+// (ExportWriteFailed's texts) when it cannot be made, and the database's
+// failure when the disk fails or fills as it is attached (FailureCause
+// names it), as when the disk fails under the writes that fill it.
 class TTransferFile : public TAttachedDatabase {
 public:
     TTransferFile(TADOConnection* Connection, const std::string& Template, const std::string& FileName,

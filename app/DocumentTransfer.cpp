@@ -145,8 +145,8 @@ void RefuseOversizedExport(const TStrings& Keys, int Kind, const TPackageNames& 
 void FillTransferFile(const std::string& TransferFile, const TStrings& Keys, int Kind, const TPackageNames& Names) {
     TADOConnection* connection = DM->ADOConnection1;
     const auto tables = KindTables(Kind);
-    TTransferFile transfer(connection, ApplicationFolder() + TransferFileName, TransferFile, TransferAlias);
     try {
+        TTransferFile transfer(connection, ApplicationFolder() + TransferFileName, TransferFile, TransferAlias);
         std::vector<std::string> keys;
         for (int i = 0; i < Keys.Count(); ++i)
             keys.push_back(Keys.Get(i));
@@ -176,6 +176,8 @@ void FillTransferFile(const std::string& TransferFile, const TStrings& Keys, int
         for (const TTransferTable& table : tables)
             CheckImportedTable(connection, TransferAlias, table.Name, Names);
         transfer.Detach();
+    } catch (const EInOutError&) {
+        throw; // the file that could not be made, named
     } catch (const EImportRefused& refusal) {
         throw Exception(ExportRefusedText(refusal));
     } catch (const EDocumentsGone&) {

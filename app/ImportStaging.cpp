@@ -443,14 +443,6 @@ void RemoveWorkFolder(const std::string& Work) {
     fs::remove_all(Work, error);
 }
 
-// A work root that is a symbolic link (to a folder on a bigger disk, say)
-// goes as a link: what it leads to is no work of ours, and is never walked
-// or touched. False when a link stays there.
-bool UnlinkWorkRoot(const std::string& Root) {
-    std::error_code error;
-    return !fs::is_symlink(Root, error) || ::unlink(Root.c_str()) == 0;
-}
-
 // The staging folders of imports that ended without their destructor go,
 // with whatever else lies in "unzip"; the base folder's lock is held. False
 // when "unzip" stays a link (UnlinkWorkRoot), with errno telling why.
@@ -473,6 +465,22 @@ bool ClearDeadImports(const std::string& Base) {
     return true;
 }
 
+// A package the disk would not open or read, Cause telling why: told after
+// the package's own text, at its first read as at any later one.
+[[noreturn]] void RefuseUnreadable(const char* Cause) {
+    throw EImportRefused(TextWithCause(DamagedPackageText, EImportRefused(Cause)));
+}
+
+// What the reader's Failure says: the disk refusing to read the package, or
+// to open it again (it opened at first), is the disk's; anything else is
+// the package's.
+[[noreturn]] void RefusePackage(const std::exception& Failure) {
+    if (const auto* refused = dynamic_cast<const EOSError*>(&Failure))
+        RefuseUnreadable(IsDiskFull(refused->ErrorCode) ? DiskFullText : FileFailureText);
+    if (dynamic_cast<const EFOpenError*>(&Failure)) RefuseUnreadable(FileFailureText);
+    throw EImportRefused(DamagedPackageText);
+}
+
 size_t NameLimit(const std::string& Folder) {
     const long limit = ::pathconf(Folder.empty() ? "." : Folder.c_str(), _PC_NAME_MAX);
     return limit > 0 ? size_t(limit) : 255;
@@ -480,8 +488,17 @@ size_t NameLimit(const std::string& Folder) {
 
 } // namespace
 
+bool UnlinkWorkRoot(const std::string& Root) {
+    std::error_code error;
+    return !fs::is_symlink(Root, error) || ::unlink(Root.c_str()) == 0;
+}
+
+bool IsDiskFull(int Error) {
+    return Error == ENOSPC || Error == EDQUOT;
+}
+
 const char* DiskErrorText() {
-    return errno == ENOSPC || errno == EDQUOT ? DiskFullText : FileFailureText;
+    return IsDiskFull(errno) ? DiskFullText : FileFailureText;
 }
 
 size_t ReadHead(const std::string& File, char* Head, size_t Size) {
@@ -666,7 +683,7 @@ void TImportStaging::Unpack(const std::string& Package) {
         char first = 0;
         ReadHead(Package, &first, 1);
     } catch (const EImportRefused& failure) {
-        throw EImportRefused(TextWithCause(DamagedPackageText, failure));
+        RefuseUnreadable(failure.what());
     }
     zip::TZipReader reader(nullptr);
     reader.SetZipName(Package);
@@ -674,8 +691,8 @@ void TImportStaging::Unpack(const std::string& Package) {
     reader.SetIncompleteZipMode(zip::izAssumeNotAZip);
     try {
         reader.ReadZip();
-    } catch (const std::exception&) {
-        throw EImportRefused(DamagedPackageText);
+    } catch (const std::exception& failure) {
+        RefusePackage(failure);
     }
     const int count = reader.GetCount();
     if (reader.EndCentral().ThisDisk != 0) throw EImportRefused(DamagedPackageText);
@@ -717,8 +734,8 @@ void TImportStaging::Unpack(const std::string& Package) {
         // No fault of the package: the disk filled meanwhile, or refused,
         // as it said.
         throw EImportRefused(DiskErrorText());
-    } catch (const std::exception&) {
-        throw EImportRefused(DamagedPackageText);
+    } catch (const std::exception& failure) {
+        RefusePackage(failure);
     }
     // A bad check sum or an unknown method leaves its entry out without raising.
     if (extracted != count) throw EImportRefused(DamagedPackageText);

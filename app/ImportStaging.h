@@ -56,6 +56,13 @@ public:
 // The folder, below a base folder, that holds the imports' work folders.
 inline constexpr const char* ImportWorkRoot = "unzip";
 
+// A work root (an import's ImportWorkRoot, an export's work folder) that is a
+// symbolic link (to a folder on a bigger disk, say) goes as a link: what it
+// leads to is no work of ours, and is never walked or touched. Root names
+// the link itself, without a trailing '/'. False when a link stays there,
+// errno telling why.
+bool UnlinkWorkRoot(const std::string& Root);
+
 // The refusals every import shares.
 inline constexpr const char* DamagedPackageText = "导入压缩包失败，请尝试重新导入";
 inline constexpr const char* OversizedPackageText = "压缩包解压后过大或文件过多，无法导入";
@@ -76,6 +83,9 @@ inline constexpr const char* DatabaseInUseText = "数据库正被另一程序使
 // Whether the import committed its rows cannot be told now; the next start
 // puts it right by its rows.
 inline constexpr const char* UndecidedImportText = "无法确认数据是否已导入，请重新启动程序后查看导入结果";
+// Whether Error (an errno value) says the disk is full: its blocks, a quota,
+// or a file system out of inodes.
+bool IsDiskFull(int Error);
 // What the staging refuses with for the disk's failure that errno holds:
 // DiskFullText for a full disk or quota, else FileFailureText.
 const char* DiskErrorText();
@@ -128,8 +138,9 @@ public:
     // Refused as DamagedPackageText: no readable zip, a set of disks, an entry
     // name with a folder part, "." or "..", a separator or a control
     // character, or neither valid GBK nor flagged UTF-8, an entry that does
-    // not unpack whole; a package the disk would not open or read, with the
-    // disk's cause on a line of its own (TextWithCause). As
+    // not unpack whole; a package the disk would not open or read, at its
+    // first read or any later open, read or seek, with the disk's cause on
+    // a line of its own (TextWithCause). As
     // OversizedPackageText past the limits above, as DiskFullText when the
     // disk cannot hold it (its files by the blocks they take) or fills while
     // it unpacks, and as FileFailureText when a file cannot be written for

@@ -23,6 +23,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -46,11 +47,10 @@ bool Readable(const std::string& File) {
     throw EInOutError(Text + VisibleFileName(File));
 }
 
-// The names a file is written under beside its place: this file's own
+// The names an archive is written under beside its place: this file's own
 // reservation and the zip writer's, each a prefix, six letters or digits
-// (mkstemps) and an extension, and a copy's.
+// (mkstemps) and an extension.
 bool IsWritersTemporaryName(const std::string& Name) {
-    if (IsCopyUnderWay(Name)) return true;
     const std::pair<const char*, const char*> patterns[] = {{".export", ".zip"}, {".zip", ".tmp"}};
     for (const auto& [prefix, extension] : patterns) {
         const std::string_view head(prefix), tail(extension);
@@ -63,15 +63,17 @@ bool IsWritersTemporaryName(const std::string& Name) {
 }
 
 // The archive's folder while an archive is written there. Each run holds
-// a shared lock on it; the leftovers of a run that was killed are removed
-// only under the exclusive one, so never a file another run is writing.
+// a shared lock on it; the leftovers of a run that was killed, the names
+// IsLeftover takes for the writer's own, are removed only under the
+// exclusive one, so never a file another run is writing. A name alike that
+// another writer or program gave its file stays.
 class TArchiveFolder {
 public:
-    explicit TArchiveFolder(const std::string& Folder)
+    TArchiveFolder(const std::string& Folder, const std::function<bool(const std::string& Name)>& IsLeftover)
         : FHandle(::open(Folder.empty() ? "." : Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)),
           FOpenError(FHandle < 0 ? errno : 0) {
         if (FHandle < 0) return;
-        if (::flock(FHandle, LOCK_EX | LOCK_NB) == 0) RemoveLeftovers();
+        if (::flock(FHandle, LOCK_EX | LOCK_NB) == 0) RemoveLeftovers(IsLeftover);
         // Another holds it exclusively (an import locks its base folder so):
         // this run goes on unlocked rather than wait for it.
         ::flock(FHandle, LOCK_SH | LOCK_NB);
@@ -89,7 +91,7 @@ public:
     bool Sync() const { return ::fsync(FHandle) == 0; }
 
 private:
-    void RemoveLeftovers() const {
+    void RemoveLeftovers(const std::function<bool(const std::string& Name)>& IsLeftover) const {
         const int handle = ::dup(FHandle);
         DIR* folder = handle < 0 ? nullptr : ::fdopendir(handle);
         if (!folder) {
@@ -99,7 +101,7 @@ private:
         ::rewinddir(folder);
         std::vector<std::string> leftovers;
         while (const dirent* entry = ::readdir(folder))
-            if (IsWritersTemporaryName(entry->d_name)) leftovers.push_back(entry->d_name);
+            if (IsLeftover(entry->d_name)) leftovers.push_back(entry->d_name);
         ::closedir(folder);
         // Left when it cannot go: it hides no archive.
         for (const std::string& name : leftovers)
@@ -113,8 +115,7 @@ private:
 } // namespace
 
 void ExportWriteFailed(const std::string& File, int Error) {
-    throw EInOutError((Error == ENOSPC || Error == EDQUOT ? DiskFullExportText : UnwrittenFileText) +
-                      VisibleFileName(File));
+    throw EInOutError((IsDiskFull(Error) ? DiskFullExportText : UnwrittenFileText) + VisibleFileName(File));
 }
 
 void CheckPackable(const std::string& File) {
@@ -123,7 +124,7 @@ void CheckPackable(const std::string& File) {
 
 void WriteWholeArchive(const std::string& Archive, const std::vector<std::string>& Files,
                        const std::map<std::string, std::string>& EntryNames) {
-    const TArchiveFolder folder(ExtractFilePath(Archive));
+    const TArchiveFolder folder(ExtractFilePath(Archive), IsWritersTemporaryName);
     // Refused before a byte is written: the chosen file stays as it was.
     if (folder.OpenError() != 0) ExportWriteFailed(Archive, folder.OpenError());
     std::set<std::string> packed;
@@ -144,6 +145,9 @@ void WriteWholeArchive(const std::string& Archive, const std::vector<std::string
         writer.SetZipName(written->FileName());
         writer.SetRecurse(true);
         writer.Zip();
+    } catch (const EOSError&) {
+        // The disk would not read a file as it went in: it is the first of
+        // those not packed, named below.
     } catch (const std::exception&) {
         // The writers' and the streams' own texts ("Seek error", ...) are
         // for no user; the failed call's errno tells a full disk.
@@ -156,7 +160,9 @@ void WriteWholeArchive(const std::string& Archive, const std::vector<std::string
 }
 
 bool CopyWholeFile(const std::string& Source, const std::string& Target) {
-    const TArchiveFolder folder(ExtractFilePath(Target));
+    const TArchiveFolder folder(ExtractFilePath(Target), [&Target](const std::string& Name) {
+        return IsCopyUnderWay(Name, ExtractFileName(Target));
+    });
     if (folder.OpenError() != 0) {
         errno = folder.OpenError();
         return false;

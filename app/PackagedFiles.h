@@ -38,16 +38,17 @@ void CheckPackable(const std::string& File);
 // earlier run that was killed left beside it under the writers' temporary
 // names goes first, unless another run writes into that folder. Raises
 // EInOutError: UnpackedFileText when one of the files does not go in whole
-// (it vanished or became unreadable meanwhile), ExportWriteFailed's texts
-// when the archive cannot be written; Archive is then as it was (or, when
-// only the folder's sync failed, already the new archive).
+// (it vanished or became unreadable meanwhile, or the disk would not read
+// it), ExportWriteFailed's texts when the archive cannot be written;
+// Archive is then as it was (or, when only the folder's sync failed,
+// already the new archive).
 void WriteWholeArchive(const std::string& Archive, const std::vector<std::string>& Files,
                        const std::map<std::string, std::string>& EntryNames = {});
 // Copies Source over Target as WriteWholeArchive writes an archive: whole
 // and on the disk when this returns true, its folder synced through the
-// handle opened before the copy, with what a killed copy left there gone
-// first. False when it failed, errno telling why: Target is then as it was
-// (or, when only the folder's sync failed, already the copy).
+// handle opened before the copy, with what a killed copy to Target left
+// there gone first. False when it failed, errno telling why: Target is then
+// as it was (or, when only the folder's sync failed, already the copy).
 bool CopyWholeFile(const std::string& Source, const std::string& Target);
 
 class TPackagedFiles {

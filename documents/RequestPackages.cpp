@@ -194,15 +194,8 @@ void TfrmRequest::ExportApplications(const std::vector<std::string>& Ids) {
     if (FileExists(package) && ActiveWindowBox("有文件存在，是否覆盖？", MB_YESNO | MB_ICONWARNING) != IDYES) return;
 
     const std::string transferFile = userFolder + ExportWorkFolder + PathDelim + TransferFileName;
-    std::unique_ptr<TTransferFile> transfer;
     try {
-        transfer = std::make_unique<TTransferFile>(frmMain->adocon, ApplicationFolder() + TransferFileName,
-                                                   transferFile, TransferAlias);
-    } catch (const std::exception& failure) {
-        ExportFailed(progress, failure);
-        return;
-    }
-    try {
+        TTransferFile transfer(frmMain->adocon, ApplicationFolder() + TransferFileName, transferFile, TransferAlias);
         TADOCommand copy(nullptr);
         copy.SetConnection(frmMain->adocon);
         copy.SetPrepared(true); // it runs once an application
@@ -218,9 +211,15 @@ void TfrmRequest::ExportApplications(const std::vector<std::string>& Ids) {
         // A value another program stored that no import takes: no package.
         CheckImportedTable(frmMain->adocon, TransferAlias, "KJJHSB", RequestPackageNames(), "main",
                            RequestByteLimits());
-        transfer->Detach();
+        transfer.Detach();
     } catch (const EImportRefused& refusal) {
         ExportFailed(progress, Exception(ExportRefusedText(refusal)));
+        return;
+    } catch (const EInOutError& failure) {
+        ExportFailed(progress, failure); // the file that could not be made, named
+        return;
+    } catch (const EDatabaseReplaced& failure) {
+        ExportFailed(progress, failure); // the other copy's update, while the package was named
         return;
     } catch (const std::exception& failure) {
         progress.Close();

@@ -317,7 +317,9 @@ void TfrmRequest::ActionOutTaskExecute(TObject*) {
         MessageBox(Handle(), "是否覆盖本地同名文件", BoxCaption, MB_YESNO | MB_ICONINFORMATION) != IDYES)
         return;
     if (!CopyWholeFile(source, target)) {
-        Box(FileFailureText, MB_ICONERROR);
+        // A full disk is told as every export tells it, by the file.
+        Box(IsDiskFull(errno) ? DiskFullExportText + VisibleFileName(target) : std::string(FileFailureText),
+            MB_ICONERROR);
         return;
     }
     Box("WORD导出成功", MB_ICONINFORMATION);

@@ -90,6 +90,17 @@ void ProbeDatabase(TSqliteDatabase& Database, const std::string& Schema, const s
     }
 }
 
+// SQLite opens read-only a file the disk would not open for writing: a
+// failing or full disk is told now, not by the first write, as one the user
+// may not write to always was. Called right after the open of Schema.
+void RefuseReadOnlyFallback(TSqliteDatabase& Database, const std::string& Schema, const std::string& FileName) {
+    if (sqlite3_db_readonly(Database.Handle, Schema.c_str()) != 1) return;
+    const int error = FirstFailedFileErrno();
+    if (error == ENOSPC || error == EDQUOT)
+        throw EDatabaseFull("Could not open file '" + FileName + "' for writing: database or disk is full");
+    if (error == EIO) throw EDatabaseIOError("Could not open file '" + FileName + "' for writing: disk I/O error");
+}
+
 // The URI of an absolute or relative path, opened read-only.
 std::string ReadOnlyUri(const std::string& FileName) {
     static const char Hex[] = "0123456789ABCDEF";
@@ -128,11 +139,7 @@ std::unique_ptr<TSqliteDatabase> OpenDatabaseFile(const std::string& FileName, b
         // A file the disk would not open is told by the disk's cause.
         database->RaiseError();
     }
-    // SQLite opens read-only a file the disk would not open for writing: a
-    // failing disk is told now, not by the first write, as one the user may
-    // not write to always was.
-    if (!ReadOnly && sqlite3_db_readonly(database->Handle, "main") == 1 && FirstFailedFileErrno() == EIO)
-        throw EDatabaseIOError("Could not open file '" + FileName + "' for writing: disk I/O error");
+    if (!ReadOnly) RefuseReadOnlyFallback(*database, "main", FileName);
     database->NoteOpenedFile();
     sqlite3_busy_timeout(database->Handle, BusyTimeoutMs);
     sqlite3_extended_result_codes(database->Handle, 0);
@@ -321,6 +328,7 @@ void TADOConnection::Attach(const std::string& FileName, const std::string& Alia
         throw;
     }
     try {
+        if (!ReadOnly) RefuseReadOnlyFallback(db, Alias, FileName);
         ProbeDatabase(db, Alias, FileName);
         if (!ReadOnly) db.ExecuteAll(DurableCommits(Alias), nullptr);
     } catch (const EDatabaseError&) {

@@ -141,6 +141,11 @@ bool RenameFile(const std::string& OldName, const std::string& NewName) {
 
 static const char CopyMark[] = ".copy";
 
+// What the names of copies to a file named FileName begin with.
+static std::string CopyStem(const std::string& FileName) {
+    return "." + FileName + CopyMark;
+}
+
 // Runs Work, errno as it was before it.
 template <class TWork> static void KeepingErrno(TWork Work) {
     const int error = errno;
@@ -152,7 +157,7 @@ template <class TWork> static void KeepingErrno(TWork Work) {
 // when SyncBytes; returns its name, or empty when the copy fails (nothing is
 // then left behind).
 static std::string CopyBeside(int In, const struct stat& Source, const std::string& Target, bool SyncBytes) {
-    const std::string stem = ExtractFilePath(Target) + "." + ExtractFileName(Target) + CopyMark;
+    const std::string stem = ExtractFilePath(Target) + CopyStem(ExtractFileName(Target));
     std::string name;
     int out = -1;
     for (unsigned attempt = 0; out < 0 && attempt < 100; ++attempt) {
@@ -189,11 +194,11 @@ static std::string CopyBeside(int In, const struct stat& Source, const std::stri
     return {};
 }
 
-bool IsCopyUnderWay(const std::string& Name) {
-    // "." name ".copy" pid "-" attempt
-    const size_t mark = Name.rfind(CopyMark);
-    if (Name.size() < 2 || Name[0] != '.' || mark == std::string::npos || mark < 2) return false;
-    const std::string numbers = Name.substr(mark + std::size(CopyMark) - 1);
+bool IsCopyUnderWay(const std::string& Name, const std::string& Of) {
+    // "." Of ".copy" pid "-" attempt
+    const std::string stem = CopyStem(Of);
+    if (Of.empty() || !Name.starts_with(stem)) return false;
+    const std::string numbers = Name.substr(stem.size());
     const size_t dash = numbers.find('-');
     const auto digits = [](const std::string& Text) {
         return !Text.empty() && Text.find_first_not_of("0123456789") == std::string::npos;

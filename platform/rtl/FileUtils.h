@@ -44,9 +44,10 @@ bool CopyFile(const std::string& ExistingFileName, const std::string& NewFileNam
 // handle it opened before the copy (a later open of the folder may fail with
 // the copy already in place).
 bool CopyFileSynced(const std::string& ExistingFileName, const std::string& NewFileName, bool FailIfExists);
-// A name CopyFile gives a copy while it is under way ("." + the new file's
-// name + ".copy" and two numbers), which a kill leaves behind.
-bool IsCopyUnderWay(const std::string& Name);
+// A name CopyFile gives a copy to a file named Of (a bare name) while it is
+// under way ("." + Of + ".copy" and two numbers), which a kill leaves
+// behind. A copy to another name is none of that copy's leftovers.
+bool IsCopyUnderWay(const std::string& Name, const std::string& Of);
 // Puts a file's bytes on the disk; errno tells why not.
 bool SyncFile(const std::string& FileName);
 // Puts the names made, renamed or removed in Folder on the disk; errno tells

@@ -45,13 +45,20 @@ Int64 TStream::CopyFrom(TStream* Source, Int64 Count) {
 
 // ---- THandleStream / TFileStream ------------------------------------------------------
 
+// A read or seek the disk refused: no end of the file, and never told as one.
+[[noreturn]] static void RaiseRefused(const char* What) {
+    const int error = errno;
+    throw EOSError(std::string(What) + ": " + std::strerror(error), error);
+}
+
 Integer THandleStream::Read(void* Buffer, Integer Count) {
     if (Count <= 0) return 0;
     Integer done = 0;
     while (done < Count) {
         const ssize_t n = ::read(FHandle, static_cast<char*>(Buffer) + done, size_t(Count - done));
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
+        if (n < 0) RaiseRefused("Stream read error");
+        if (n == 0) break;
         done += Integer(n);
     }
     return done;
@@ -72,6 +79,8 @@ Integer THandleStream::Write(const void* Buffer, Integer Count) {
 Int64 THandleStream::Seek(Int64 Offset, TSeekOrigin Origin) {
     const int whence = Origin == soBeginning ? SEEK_SET : Origin == soCurrent ? SEEK_CUR : SEEK_END;
     const off_t r = ::lseek(FHandle, off_t(Offset), whence);
+    // A place before the start is the caller's own mistake, told by -1.
+    if (r < 0 && errno != EINVAL) RaiseRefused("Seek error");
     return r < 0 ? -1 : Int64(r);
 }
 

@@ -45,7 +45,10 @@ inline constexpr Word fmShareDenyWrite = 0x0020;
 inline constexpr Word fmShareDenyRead = 0x0030;
 inline constexpr Word fmShareDenyNone = 0x0040;
 
-// A stream on a POSIX file descriptor it does not own.
+// A stream on a POSIX file descriptor it does not own. A read or a seek
+// that the system refuses (a failing disk) raises EOSError; Read returns
+// fewer bytes than asked only at the end of the file, and Seek -1 only for
+// a place before the start.
 class THandleStream : public TStream {
 public:
     explicit THandleStream(int AHandle) : FHandle(AHandle) {}

@@ -78,6 +78,13 @@ CORVANTA_EXCEPTION_CLASS(EInOutError, Exception);
 
 #undef CORVANTA_EXCEPTION_CLASS
 
+// A call the operating system refused; ErrorCode is the errno it gave.
+class EOSError : public Exception {
+public:
+    EOSError(std::string Message, int Code) : Exception(std::move(Message)), ErrorCode(Code) {}
+    int ErrorCode;
+};
+
 template <typename T> void FreeAndNil(T*& Obj) {
     T* p = Obj;
     Obj = nullptr;

@@ -5,8 +5,14 @@
 #include "app/DataModule.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/SqliteFile.h"
+#include "tests/support/UnopenableFolders.h"
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/syscall.h>
+
+#include <cerrno>
 
 namespace {
 
@@ -42,4 +48,34 @@ TEST_F(DatabaseCopyTest, ValuesTakeTheirColumnsPlaceEvenWhereTheSourceLacksThem)
     EXPECT_EQ(QueryText(Scratch / "target.db", "select Name || '|' || Id || '|' || Parent || '|' || "
                                                "coalesce(Extra, '<null>') from T"),
               "it's|100|5|<null>");
+}
+
+// A transfer file the disk will not open for writing, or fills as it is
+// attached, is told by that cause, as the writes that fill it are, not by
+// the file's name as one that could not be made.
+TEST_F(DatabaseCopyTest, ATransferFileTheDiskWillNotOpenForWritingIsToldByItsCause) {
+    const struct {
+        int Error;
+        const char* Told;
+    } cases[] = {{EIO, "disk error"}, {ENOSPC, "full"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("refused with " + std::to_string(c.Error));
+        // The template is copied and the connection's own file open already:
+        // only the transfer file's open for writing meets the disk.
+        const std::string told = RunWhereCallFails({__NR_openat, c.Error, O_RDWR}, [this]() -> std::string {
+            try {
+                const TTransferFile transfer(&Connection, Scratch / "source.db", Scratch / "temp/transfer.db",
+                                             "transfer");
+                return "attached";
+            } catch (const EDatabaseFull&) {
+                return "full";
+            } catch (const EDatabaseIOError&) {
+                return "disk error";
+            } catch (const std::exception& failure) {
+                return failure.what();
+            }
+        });
+        if (told == "unsupported" || told == ThreadedText) GTEST_SKIP() << told;
+        EXPECT_EQ(told, c.Told);
+    }
 }

@@ -795,6 +795,25 @@ TEST_F(DocumentTransferTest, AnAttachmentThatCannotBeReadFailsTheExportAndWrites
     EXPECT_TRUE(fs::is_empty(Packages.Path()));
 }
 
+// A work folder that is a link (to a folder on another disk, say) goes as a
+// link: the export fills a folder of its own, and what the link led to,
+// files named as the export's own among them, stays as it was.
+TEST_F(DocumentTransferTest, AWorkFolderThatIsALinkGoesAsALinkAndWhatItLedToStays) {
+    Installation sender;
+    sender.AddDocument(MidTerm, 1, "doc");
+    const TScratchFolder outside;
+    for (const char* name : {"iovoltrane.mdb", "iovoltrane.mdb-journal", ".iovoltrane.mdb.copy1-0"})
+        WriteFileContents(outside / name, "theirs");
+    const std::vector<std::string> theirs = FolderFiles(outside.Path());
+    fs::create_directories(sender.Base(MidTerm));
+    fs::create_directory_symlink(outside.Path(), sender.Base(MidTerm) + "temp");
+    EXPECT_EQ(sender.Export(MidTerm, {"1"}, Package), ExportDone);
+    EXPECT_EQ(FolderFiles(outside.Path()), theirs);
+    EXPECT_FALSE(fs::is_symlink(sender.Base(MidTerm) + "temp"));
+    EXPECT_EQ(PackageEntries(Package), std::vector<std::string>{"iovoltrane.mdb"});
+    sender.ExpectSettled();
+}
+
 TEST_F(DocumentTransferTest, ExportOfNoKeysShowsNothing) {
     Installation sender;
     uitest::DialogRecorder dialogs;

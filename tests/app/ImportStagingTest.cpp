@@ -12,6 +12,7 @@
 #include "tests/support/SmallDisk.h"
 #include "tests/support/SqliteFile.h"
 #include "tests/support/UndeletableFile.h"
+#include "tests/support/UnopenableFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@
 #include <memory>
 #include <stdexcept>
 #include <sys/file.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
@@ -364,6 +366,32 @@ TEST_F(ImportStagingTest, WhatIsStagedForRemovalGoesOnlyWithItsWitness) {
 // their bytes but not by the blocks they take are refused before anything
 // is written, and a disk that another program fills meanwhile is told too,
 // by what the disk said, though its bytes are not all taken.
+// A package whose first byte the disk read, but not a later read or seek,
+// is told by the disk's cause as one it would not read at all, not as a
+// damaged package, nor as one without the documents it holds.
+TEST_F(ImportStagingTest, APackageTheDiskStopsReadingIsToldByTheDisksCause) {
+    WriteFileContents(Package, HandMadeZip({{"7@a.bin", std::string(40000, 'a')}, {"iodata.mdb", "rows"}}));
+    const struct {
+        const char* Call;
+        TRefusedCall Refused;
+    } cases[] = {
+        {"every seek", {__NR_lseek, EIO}},
+        // The reader's buffer is 8192 bytes; the first read takes one.
+        {"every read of a buffer's size", {__NR_read, EIO, 8192}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Call);
+        const std::string told = RunWhereCallFails(c.Refused, [this] {
+            TImportStaging staging(Home.Path());
+            staging.Unpack(Package);
+            return std::string("unpacked");
+        });
+        if (told == "unsupported" || told == ThreadedText) GTEST_SKIP() << told;
+        EXPECT_EQ(told, std::string("raised: ") + DamagedPackageText + "\n" + FileFailureText);
+        EXPECT_FALSE(fs::exists(Work));
+    }
+}
+
 TEST_F(ImportStagingTest, AFullDiskIsToldAsFull) {
     std::vector<THandMadeEntry> small, large;
     for (int i = 0; i < 300; ++i)

@@ -7,16 +7,19 @@
 #include "platform/rtl/SysUtils.h"
 #include "tests/support/FileContents.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/UnopenableFolders.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <functional>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -88,36 +91,75 @@ TEST(PackagedFilesTest, AnAttachmentGoneBeforeThePackageIsWrittenLeavesThePackag
     EXPECT_EQ(std::distance(fs::directory_iterator(out.Path()), fs::directory_iterator()), 1);
 }
 
+// A file the disk will not read as it goes in fails the package, named, as
+// one that could not be read; it is never packed empty or cut short.
+TEST(PackagedFilesTest, AFileTheDiskWillNotReadFailsThePackageByName) {
+    const TScratchFolder folder;
+    WriteFileContents(folder / "7/7@a.txt", "a");
+    WriteFileContents(folder / "iovoltrane.mdb", "rows");
+    const TScratchFolder out;
+    WriteFileContents(out / "项目.zip", "old");
+    const std::string told = RunWhereCallFails({__NR_read, EIO}, [&] {
+        TPackagedFiles files;
+        files.Add(folder / "7", "7");
+        return FailureOf([&] { files.Write(out / "项目.zip", folder / "iovoltrane.mdb"); });
+    });
+    if (told == "unsupported" || told == ThreadedText) GTEST_SKIP() << told;
+    EXPECT_EQ(told, UnpackedFileText + folder / "7/7@a.txt");
+    EXPECT_EQ(ReadFileContents(out / "项目.zip"), "old");
+}
+
 // A killed export leaves its temporary names beside the chosen path; the
 // next export into that folder removes them, and nothing else, unless
-// another export is writing there (it holds the folder's shared lock).
-TEST(PackagedFilesTest, AnExportRemovesTheLeftoversOfAKilledOneBesideIt) {
+// another export is writing there (it holds the folder's shared lock). A
+// name alike of another writer's, or another program's, stays: the
+// package's writer makes no copies, the task book's copy makes no archive,
+// and a copy to another name is not this one's.
+TEST(PackagedFilesTest, AnExportRemovesTheLeftoversOfAKilledOneOfItsOwnBesideIt) {
     const TScratchFolder folder;
     WriteFileContents(folder / "iovoltrane.mdb", "rows");
-    const char* leftovers[] = {".exportAb3xZ9.zip", ".zipQ1w2E3.tmp"};
-    const char* others[] = {".export.zip", ".exportAb3xZ.zip", ".zipQ1w2E3.tmp.bak", "zipQ1w2E3.tmp", "a.tmp"};
-    for (const bool anotherWrites : {true, false}) {
-        SCOPED_TRACE(anotherWrites ? "another export writes there" : "no other export");
-        const TScratchFolder out;
-        for (const char* name : leftovers)
-            WriteFileContents(out / name, "x");
-        for (const char* name : others)
-            WriteFileContents(out / name, "x");
-        const int other = ::open(out.Path().c_str(), O_RDONLY | O_DIRECTORY);
-        ASSERT_GE(other, 0);
-        if (anotherWrites) {
-            ASSERT_EQ(::flock(other, LOCK_SH), 0);
+    const struct {
+        const char* Writer;
+        const char* Written;
+        std::function<void(const std::string& Out)> Write;
+        std::vector<const char*> Leftovers;
+        std::vector<const char*> Others;
+    } writers[] = {
+        {"a package",
+         "p.zip",
+         [&folder](const std::string& Out) { TPackagedFiles().Write(Out + "p.zip", folder / "iovoltrane.mdb"); },
+         {".exportAb3xZ9.zip", ".zipQ1w2E3.tmp"},
+         {".export.zip", ".exportAb3xZ.zip", ".zipQ1w2E3.tmp.bak", "zipQ1w2E3.tmp", "a.tmp", ".other.doc.copy1-0",
+          ".p.zip.copy1-0"}},
+        {"a copy",
+         "t.doc",
+         [&folder](const std::string& Out) { ASSERT_TRUE(CopyWholeFile(folder / "iovoltrane.mdb", Out + "t.doc")); },
+         {".t.doc.copy1-0", ".t.doc.copy4242-17"},
+         {".other.doc.copy1-0", ".t.doc.copy1-0.bak", ".exportAb3xZ9.zip", ".zipQ1w2E3.tmp"}},
+    };
+    for (const auto& writer : writers)
+        for (const bool anotherWrites : {true, false}) {
+            SCOPED_TRACE(std::string(writer.Writer) + (anotherWrites ? ", another export writes there" : ""));
+            const TScratchFolder out;
+            for (const char* name : writer.Leftovers)
+                WriteFileContents(out / name, "x");
+            for (const char* name : writer.Others)
+                WriteFileContents(out / name, "x");
+            const int other = ::open(out.Path().c_str(), O_RDONLY | O_DIRECTORY);
+            ASSERT_GE(other, 0);
+            if (anotherWrites) {
+                ASSERT_EQ(::flock(other, LOCK_SH), 0);
+            }
+            writer.Write(out.Path());
+            ::close(other);
+            for (const char* name : writer.Leftovers) {
+                EXPECT_EQ(fs::exists(out / name), anotherWrites) << name;
+            }
+            for (const char* name : writer.Others) {
+                EXPECT_TRUE(fs::exists(out / name)) << name;
+            }
+            EXPECT_TRUE(fs::exists(out / writer.Written));
         }
-        TPackagedFiles().Write(out / "p.zip", folder / "iovoltrane.mdb");
-        ::close(other);
-        for (const char* name : leftovers) {
-            EXPECT_EQ(fs::exists(out / name), anotherWrites) << name;
-        }
-        for (const char* name : others) {
-            EXPECT_TRUE(fs::exists(out / name)) << name;
-        }
-        EXPECT_TRUE(fs::exists(out / "p.zip"));
-    }
 }
 
 } // namespace

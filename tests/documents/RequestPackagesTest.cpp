@@ -278,6 +278,25 @@ TEST_F(RequestPackagesTest, AnAttachmentThatCannotBeReadFailsTheExportAndKeepsTh
     EXPECT_FALSE(frmProgress->Visible());
 }
 
+// A work folder that is a link (to a folder on another disk, say) goes as a
+// link: the export fills a folder of its own, and what the link led to,
+// files named as the export's own among them, stays as it was.
+TEST_F(RequestPackagesTest, AWorkFolderThatIsALinkGoesAsALinkAndWhatItLedToStays) {
+    const TScratchFolder outside;
+    const std::vector<std::string> theirs{"iodata.mdb", "iodata.mdb-journal", ".iodata.mdb.copy1-0"};
+    for (const std::string& name : theirs)
+        WriteFileContents(outside / name, "theirs");
+    fs::create_directory_symlink(outside.Path(), UserFolder + "temp");
+    const std::string package = Sources / "all.zip";
+    ExportAll(package);
+    EXPECT_EQ(BoxesSince(0), (std::vector<std::string>{"确定全部导出所有数据吗？", "数据导出成功"}));
+    for (const std::string& name : theirs)
+        EXPECT_EQ(ReadFileContents(outside / name), "theirs") << name;
+    EXPECT_EQ(std::distance(fs::directory_iterator(outside.Path()), fs::directory_iterator()), 3);
+    EXPECT_FALSE(fs::is_symlink(UserFolder + "temp"));
+    EXPECT_TRUE(fs::exists(UserFolder + "temp/iodata.mdb"));
+}
+
 TEST_F(RequestPackagesTest, TheSelectedRowsAreExportedUnderTheOneRowsName) {
     // A selection as large as the list would be named for the whole list.
     Insert("2026120002", "未选的项目");

@@ -175,6 +175,29 @@ TEST_F(RequestTaskBookTest, ExportCopiesTheTaskBookUnderTheNameTheUserGives) {
     EXPECT_EQ(ReadFileContents(TaskBook), "task");
 }
 
+// A full disk under the chosen path is told as every export tells it,
+// naming the file; nothing is left there.
+TEST_F(RequestTaskBookTest, AnExportOntoAFullDiskSaysSoByTheFile) {
+    Put("2026120001@科技项目设计书.doc", "task");
+    Exec("update KJJHSB set RWSWJM='2026120001@科技项目设计书.doc'");
+    Requery();
+    const TSmallDisk disk(Sources / "small", 1 << 20);
+    if (!disk.Mounted()) GTEST_SKIP() << "no rights to mount a small file system";
+    disk.Fill();
+    const auto names = [this] {
+        std::vector<std::string> found;
+        for (const auto& entry : fs::directory_iterator(Sources / "small"))
+            found.push_back(entry.path().filename().string());
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    const std::vector<std::string> before = names();
+    Dialogs.Files = {Sources / "small/copy.doc"};
+    Form->ActionOutTaskExecute(nullptr);
+    EXPECT_EQ(LastBox(), WindowBox("磁盘空间不足，未能导出：" + Sources / "small/copy.doc", MB_ICONERROR));
+    EXPECT_EQ(names(), before);
+}
+
 // A stored name that is no plain file name (a row edited outside the
 // program) names no file of the application's folder: 导出任务书 and
 // 打开任务书 take it for a missing file and read nothing, the user's

@@ -19,7 +19,9 @@ Chinese. Then the next export succeeds whole, and no temporary or
 SQLite file of the exports stays behind. An earlier version's hot journal
 beside the transfer file does not reach the next package either, and an
 export whose every open of the chosen folder but the first fails is whole
-and says so (the folder is synced through the handle of that first open).
+and says so (the folder is synced through the handle of that first open),
+and one whose transfer file's open for writing fails once names the disk's
+cause on a line of its own.
 
 With --power-cut, an installation on a small ext4 file system in a loop
 device exports both kinds over an earlier file; once they said "成功", the
@@ -312,6 +314,27 @@ def later_opens_of_the_folder():
     return problems
 
 
+def transfer_file_failing_once():
+    """The transfer file whose open for writing fails once (SQLite then opens
+    it read-only): each package export names the disk's cause on a line of
+    its own, after its own words, as it does for a write that fails there."""
+    problems = []
+    for export, transfer in ((EXPORTS[0], os.path.join("zqjcb", "temp", "iovoltrane.mdb")),
+                             (EXPORTS[1], os.path.join("user", "u001", "temp", "iodata.mdb"))):
+        for mode, cause in (("EIO", "文件I/O错误"), ("ENOSPC", "磁盘空间不足")):
+            folder = os.path.join(scratch, "transfer-once-%s-%s" % (export[0], mode))
+            installation, out = os.path.join(folder, "from"), os.path.join(folder, "out")
+            make_installation(installation)
+            os.makedirs(out)
+            stdout = run([export[0], installation, export[1], os.path.join(out, "pkg.zip")],
+                         ["-P", os.path.join(installation, transfer), "-e", "trace=openat",
+                          "-e", "inject=openat:error=%s:when=1" % mode])[1]
+            told = [box for box in boxes(stdout) if "icon=error" in box]
+            if not told or not told[-1].endswith("\\n" + cause):
+                problems.append("%s, the transfer file's open failing once with %s: %r" % (export[0], mode, stdout))
+    return problems
+
+
 def power_cut(powercut):
     """Each export that said "成功" is on the disk after a power cut."""
     with PowerCutDisk(scratch, powercut) as disk:
@@ -347,7 +370,8 @@ if sys.argv[4:5] == ["--power-cut"]:
 if not shutil.which("strace"):
     fail("strace is missing (tools/deps.sh installs it)")
 hot_journal_of_an_earlier_version()
-problems = later_opens_of_the_folder() + [p for export in EXPORTS for p in sweep(export)]
+problems = (later_opens_of_the_folder() + transfer_file_failing_once() +
+            [p for export in EXPORTS for p in sweep(export)])
 for problem in problems:
     print("FAIL: " + problem, file=sys.stderr)
 if problems:

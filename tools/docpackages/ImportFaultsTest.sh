@@ -11,7 +11,8 @@
 # (strace's fault injection). After the next start the installation must
 # be as before with a failure told (exit 1), or as after with success told
 # (exit 0; a killed one may be either), with no stray file: so no user
-# code is left registered without its registration.
+# code is left registered without its registration. A package import
+# whose package the disk will not open a second time names that cause.
 # Usage: ImportFaultsTest.sh DOCPACKAGES PROGRAM_FOLDER SCRATCH [KINDS [POINTS]]
 # KINDS, a comma-separated list of the kinds below (all by default), lets
 # the kinds run as tests of their own, side by side.
@@ -94,6 +95,17 @@ run_import() { # KIND INSTALLATION [TRACER...] -> exit status of the import
 calls=write,pwrite64,fsync,fdatasync,mkdir,rename,unlink,close
 for kind in ${kinds//,/ }; do
   trace_clean "$kind run" $calls run_import $kind
+  # A package the disk will not open again once its first byte was read
+  # is told by the disk's cause, as one it will not read at all.
+  case $kind in documents | applications)
+    rm -rf "$scratch/run"
+    cp -a "$scratch/base" "$scratch/run"
+    status=0
+    told=$(run_import $kind "$scratch/run" limited strace -qq -o /dev/null -P "$scratch/$kind.zip" -e trace=openat \
+      -e inject=openat:error=EIO:when=2 2>/dev/null) || status=$?
+    [ $status = 1 ] && grep -q '^box icon=error .*\\n文件I/O错误$' <<<"$told" ||
+      fail "$kind run, the package's second open failing: $told"
+  esac
   for call in ${calls//,/ }; do
     count=$(grep -c "^$call(" "$scratch/trace" || true)
     [ "$count" -gt 0 ] || continue

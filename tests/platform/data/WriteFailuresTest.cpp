@@ -137,6 +137,7 @@ TEST_F(WriteFailuresTest, AFileOperationTheDiskRefusesIsToldByItsCause) {
         {"a journal's creation", {__NR_openat, EACCES, O_CREAT}, "attempt to write a readonly database"},
         {"a database's open", {__NR_openat, EIO}, "disk error"},
         {"a database's open for writing", {__NR_openat, EIO, O_RDWR}, "disk error"},
+        {"a database's open for writing", {__NR_openat, ENOSPC, O_RDWR}, "full"},
         {"a database's open for writing", {__NR_openat, EACCES, O_RDWR}, "attempt to write a readonly database"},
     };
     const std::string before = Rows();
@@ -147,6 +148,35 @@ TEST_F(WriteFailuresTest, AFileOperationTheDiskRefusesIsToldByItsCause) {
         if (told == "unsupported") GTEST_SKIP() << "this kernel sets no seccomp filter";
         EXPECT_EQ(told, c.Told);
         EXPECT_EQ(Rows(), before);
+    }
+}
+
+// A file attached for writing that the disk would open only read-only (its
+// open for writing refused) is told by the disk's cause as it is attached,
+// as a database's own file is, not as a read-only one at its first write.
+TEST_F(WriteFailuresTest, AFileAttachedForWritingThatTheDiskWouldNotOpenSoIsToldByItsCause) {
+    RunSql(Folder / "scratch.mdb", "create table S (A integer);");
+    const struct {
+        int Error;
+        const char* Told;
+    } cases[] = {
+        {EIO, "disk error"},
+        {ENOSPC, "full"},
+        {EACCES, "attempt to write a readonly database"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("refused with " + std::to_string(c.Error));
+        // Opened before the disk refuses: only the attached file meets it.
+        const auto connection = Connect(File);
+        const std::string told = RunWhereCallFails({__NR_openat, c.Error, O_RDWR}, [this, &connection] {
+            return Raised([&] {
+                connection->Attach(Folder / "scratch.mdb", "scratch");
+                connection->Execute("insert into scratch.S values (1)");
+            });
+        });
+        if (told == "unsupported") GTEST_SKIP() << "this kernel sets no seccomp filter";
+        EXPECT_EQ(told, c.Told);
+        EXPECT_EQ(QueryText(Folder / "scratch.mdb", "select count(*) from S"), "0");
     }
 }
 

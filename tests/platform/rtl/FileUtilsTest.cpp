@@ -124,15 +124,26 @@ TEST(FileUtilsTest, ACopyUnderWayIsToldByItsNameAlone) {
     EXPECT_EQ(ReadFileContents(folder / "任务书.doc"), "a");
     const struct {
         const char* Name;
+        const char* Of; // the file the copy is to
         bool UnderWay;
     } cases[] = {
-        {".任务书.doc.copy4242-0", true}, {".a.copy1-12", true},   {".a.copy.copy7-1", true},
-        {"任务书.doc.copy4242-0", false}, {".a.copy", false},      {".a.copy12", false},
-        {".a.copy12-", false},            {".a.copy-3", false},    {".a.copy1-2.doc", false},
-        {".copy1-2", false},              {"..copy1-2", false},    {".a.copyx-2", false},
+        {".任务书.doc.copy4242-0", "任务书.doc", true},
+        {".a.copy1-12", "a", true},
+        {".a.copy.copy7-1", "a.copy", true},
+        // A copy to another file is that file's.
+        {".other.doc.copy1-0", "任务书.doc", false},
+        {".a.copy.copy7-1", "a", false},
+        {"任务书.doc.copy4242-0", "任务书.doc", false},
+        {".a.copy", "a", false},
+        {".a.copy12", "a", false},
+        {".a.copy12-", "a", false},
+        {".a.copy-3", "a", false},
+        {".a.copy1-2.doc", "a", false},
+        {".copy1-2", "", false},
+        {".a.copyx-2", "a", false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(IsCopyUnderWay(c.Name), c.UnderWay) << c.Name;
+        EXPECT_EQ(IsCopyUnderWay(c.Name, c.Of), c.UnderWay) << c.Name << " of " << c.Of;
 }
 
 TEST(FileUtilsTest, PackedDosDatesRoundTripToTwoSeconds) {

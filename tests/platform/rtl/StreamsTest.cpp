@@ -2,11 +2,15 @@
 // the file modes.
 #include <gtest/gtest.h>
 
+#include <sys/syscall.h>
+
+#include <cerrno>
 #include <cstring>
 
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/Streams.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/UnopenableFolders.h"
 
 namespace {
 
@@ -58,6 +62,41 @@ TEST(StreamsTest, OpenAndCreateFailuresNameTheFile) {
     EXPECT_EQ(MessageOf<EFCreateError>([&] { TFileStream s(noFolder, fmCreate); }),
               "Cannot create file \"" + noFolder + "\". No such file or directory");
     EXPECT_THROW(TFileStream(folder.Path(), fmOpenRead), EFOpenError) << "a folder is no file";
+}
+
+// A read or a seek the disk refuses is no end of the file: it raises, with
+// the system's errno, where the end reads short and a place before the
+// start is -1, as ever.
+TEST(StreamsTest, AReadOrSeekTheDiskRefusesRaisesAndIsNoEndOfTheFile) {
+    TScratchFolder folder;
+    {
+        TFileStream create(folder / "f.bin", fmCreate);
+        create.WriteBuffer("abcdef", 6);
+    }
+    TFileStream stream(folder / "f.bin", fmOpenRead);
+    char buffer[8] = {};
+    EXPECT_EQ(stream.Read(buffer, 8), 6);
+    EXPECT_EQ(stream.Seek(-7, soCurrent), -1);
+    const struct {
+        const char* Call;
+        long Number;
+        int Error;
+    } cases[] = {{"read", __NR_read, EIO}, {"lseek", __NR_lseek, EIO}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Call);
+        const std::string told = RunWhereCallFails({c.Number, c.Error}, [&folder]() -> std::string {
+            TFileStream refused(folder / "f.bin", fmOpenRead);
+            char bytes[8] = {};
+            try {
+                refused.Seek(2, soBeginning);
+                return "read " + std::to_string(refused.Read(bytes, 8));
+            } catch (const EOSError& failure) {
+                return "raised " + std::to_string(failure.ErrorCode);
+            }
+        });
+        if (told == "unsupported" || told == ThreadedText) GTEST_SKIP() << told;
+        EXPECT_EQ(told, "raised " + std::to_string(c.Error));
+    }
 }
 
 TEST(StreamsTest, FileModesAndSeekOrigins) {
