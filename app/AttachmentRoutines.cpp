@@ -275,9 +275,9 @@ std::string DeleteAttachmentsQuestion(const std::string& Name, const std::vector
     return text + "\r\n删除后不能恢复，确认吗？";
 }
 
-bool HasAttachmentFiles(const std::string& Folder, const std::string& Key) {
+bool HasAttachmentFiles(const std::string& Folder, const std::string& Key, TAttachmentFolder Kind) {
     try {
-        return !AttachmentFiles(Folder, Key, TAttachmentFolder::Application).empty();
+        return !AttachmentFiles(Folder, Key, Kind).empty();
     } catch (...) {
         return false;
     }

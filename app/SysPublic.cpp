@@ -96,11 +96,7 @@ bool DeleteFolder(const std::string& Path) {
 
 bool FolderHasFiles(const std::string& Folder, const std::string& Key) {
     if (Key.empty()) return false;
-    try {
-        return !AttachmentFiles(IncludeTrailingPathDelimiter(Folder) + Key, Key, TAttachmentFolder::Document).empty();
-    } catch (...) {
-        return false;
-    }
+    return HasAttachmentFiles(IncludeTrailingPathDelimiter(Folder) + Key, Key, TAttachmentFolder::Document);
 }
 
 bool ListFiles(const std::string& Folder, TStrings* List) {

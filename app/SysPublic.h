@@ -148,9 +148,9 @@ enum class TAttachmentFolder { Document, Application };
 // either (names compared exactly). None where Folder is not there; a folder
 // that cannot be read raises EInOutError (ReadFilesBelow).
 std::vector<std::string> AttachmentFiles(const std::string& Folder, const std::string& Key, TAttachmentFolder Kind);
-// True when Folder, an application's folder, holds an attachment of Key;
-// false on any failure.
-bool HasAttachmentFiles(const std::string& Folder, const std::string& Key);
+// True when Folder, of the Kind given, holds an attachment of Key
+// (AttachmentFiles); false on any failure.
+bool HasAttachmentFiles(const std::string& Folder, const std::string& Key, TAttachmentFolder Kind);
 // The question asked before the attachments Files (full paths) of the
 // document called Name go: it names the document and the files.
 std::string DeleteAttachmentsQuestion(const std::string& Name, const std::vector<std::string>& Files);

@@ -126,7 +126,8 @@ void TfrmRequest::EnableItems(const std::vector<TMenuItem*>& Items) {
     const bool listed = qry_main->Active() && qry_main->RecordCount() > 0;
     const std::string id = ListText("KJJHSBID");
     const bool hasTask = listed && !ListText("RWSWJM").empty();
-    const bool hasAttachments = listed && SysPublic::HasAttachmentFiles(ApplicationFolderOf(id), id);
+    const bool hasAttachments =
+        listed && SysPublic::HasAttachmentFiles(ApplicationFolderOf(id), id, SysPublic::TAttachmentFolder::Application);
     size_t item = 0;
     for (const TMenuEntry& entry : MenuEntries) {
         if (!entry.Action) continue;

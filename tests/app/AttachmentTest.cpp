@@ -306,7 +306,7 @@ TEST_F(AttachmentTest, AFolderHoldingOnlyALinkToAFolderHasNoAttachments) {
     WriteFileContents(Sources / "drawings/原图.dwg", "original");
     fs::create_directories(Folder);
     fs::create_directory_symlink(Sources / "drawings", Folder + "/7@图纸");
-    EXPECT_FALSE(SysPublic::HasAttachmentFiles(Folder, "7"));
+    EXPECT_FALSE(SysPublic::HasAttachmentFiles(Folder, "7", SysPublic::TAttachmentFolder::Application));
     const std::string archive = Sources / "out.zip";
     Dialogs.Files = {archive};
     SysPublic::ExportAttachments(Base.Path(), "7");
@@ -352,7 +352,8 @@ TEST_F(AttachmentTest, TaskBookTransferAndLockFilesAreNoAttachments) {
         EXPECT_EQ(names(Document), c.OfDocument);
         EXPECT_EQ(names(Application), c.OfApplication);
         EXPECT_EQ(SysPublic::FolderHasFiles(Base.Path(), "7"), !c.OfDocument.empty());
-        EXPECT_EQ(SysPublic::HasAttachmentFiles(Folder, "7"), !c.OfApplication.empty());
+        EXPECT_EQ(SysPublic::HasAttachmentFiles(Folder, "7", SysPublic::TAttachmentFolder::Application),
+                  !c.OfApplication.empty());
     }
 }
 

@@ -163,7 +163,8 @@ TEST_F(SysPublicTest, AnAttachmentFolderThatCannotBeOpenedIsAFailureNotAnEmptyOn
         TStringList list;
         const bool listFiles = SysPublic::ListFiles(folder, &list);
         return listed + "ListFiles " + (listFiles ? "true " : "false ") + std::to_string(list.Count()) +
-               (SysPublic::FolderHasFiles(Root.string(), "7") || SysPublic::HasAttachmentFiles(folder, "7")
+               (SysPublic::FolderHasFiles(Root.string(), "7") ||
+                        SysPublic::HasAttachmentFiles(folder, "7", SysPublic::TAttachmentFolder::Application)
                     ? ", has attachments"
                     : ", has none");
     });

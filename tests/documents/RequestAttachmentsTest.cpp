@@ -124,7 +124,7 @@ TEST_F(RequestAttachmentsTest, OpenOffersOnlyAttachmentsAndOpensThePickedOne) {
     Put("iodata.mdb");
     Form->ActionOpenAttachmentExecute(nullptr);
     EXPECT_EQ(LastBox(), WindowBox("该记录没有附件", MB_ICONERROR));
-    EXPECT_FALSE(SysPublic::HasAttachmentFiles(Folder, Id));
+    EXPECT_FALSE(SysPublic::HasAttachmentFiles(Folder, Id, SysPublic::TAttachmentFolder::Application));
 
     Put("sub/2026120001@b.txt");
     std::vector<std::string> labels;
